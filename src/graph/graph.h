@@ -1,0 +1,162 @@
+#ifndef QVN_GRAPH_H
+#define QVN_GRAPH_H
+
+#include <QColor>
+#include <QMutex>
+#include <QObject>
+#include <QPointF>
+#include <QString>
+#include <QVector>
+
+#include <atomic>
+
+// Every graph has at most this many vertices; all storage is sized for it.
+constexpr int QVN_MAX_NODES = 32;
+
+// The order and the raw current (or best) matrix taken under one lock.
+// Bit j of rows[i] is cell (i, j); edge() follows Graph::edge.
+struct GraphSnapshot {
+    int n = 0;
+    quint32 rows[QVN_MAX_NODES] = {};
+
+    bool edge(int i, int j) const
+    {
+        if (i < 0 || j < 0 || i >= n || j >= n || i == j)
+            return false;
+        return ((rows[i] >> j) | (rows[j] >> i)) & 1u;
+    }
+    // Neighbours of i below n, as a bit set (cells read in both directions).
+    quint32 neighbours(int i) const;
+};
+
+// What the board shows of one vertex; kept in the model so headless graphs,
+// clones and history entries need no graphics items.
+struct VertexData {
+    QString name;
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    bool exists = false;
+    bool visible = false;
+    int colorIndex = 0;
+    QString label;
+    bool hilighted = false;
+};
+
+// What the board shows of one vertex pair besides its presence.
+struct EdgeData {
+    QString label;
+    bool hilighted = false;
+};
+
+// A simple undirected graph of at most 32 vertices: the current graph (read by
+// every item, changed by edits and the search) and the best graph (drawn and
+// saved), with a change counter that moves on every edit of the current graph.
+// A plain model: any thread may create and use one; the board is a separate view.
+class Graph : public QObject
+{
+    Q_OBJECT
+public:
+    Graph(QString name, bool display);
+    ~Graph() override;
+
+    // Queries of the current graph.
+    int getNbNodes() const { return nbNodes.load(std::memory_order_relaxed); }
+    int getID() const { return ID.load(std::memory_order_relaxed); }
+    bool edge(int i, int j) const;
+    int getNbEdges() const;
+    GraphSnapshot snapshot() const;
+
+    // Queries of the best graph.
+    int getBestNbNodes() const { return bestNbNodes.load(std::memory_order_relaxed); }
+    int getBestID() const { return bestID.load(std::memory_order_relaxed); }
+    int getShownID() const { return shownID.load(std::memory_order_relaxed); }
+    bool bestEdge(int i, int j) const;
+    GraphSnapshot bestSnapshot() const;
+
+    // Edits of the current graph.
+    bool addEdge(int i, int j);
+    bool remEdge(int i, int j);
+    void toggleEdge(int i, int j);
+    void invert();
+    bool addNode();
+    bool remNode();
+    bool remNode(int i);
+    void clear();
+    void randomGraph(int k);
+    void perturb(int k);
+    void copy(Graph *other);
+    Graph *clone();
+
+    // Publishing the current graph as the best graph and taking it back.
+    void best_backup();
+    void best_restore();
+    void changeBest();
+    void lock();
+    void unlock();
+
+    QString getName() const { return name; }
+    bool isDisplayed() const { return display; }
+    void setWD(QString dir) { WD = dir; }
+    QString getWD() const { return WD; }
+
+    // Vertex data (names, positions, decorations); read by the board.
+    const VertexData &node(int i) const { return nodes[i]; }
+    void setNodePosition(int i, double x, double y, double z = 0.0);
+    void setNodeName(int i, const QString &text);
+    QString getNodeName(int i) const { return nodes[i].name; }
+    const EdgeData &edgeData(int i, int j) const { return edgeDecorations[i][j]; }
+    // Scene point under the mouse; addNode places the new vertex there.
+    void setLastMousePos(QPointF scenePos) { lastMousePos = scenePos; }
+    QPointF getLastMousePos() const { return lastMousePos; }
+
+    // Display and decorations: values only; a view redraws on signal_display_changed.
+    void update_display();
+    void setViolated(bool v);
+    bool isViolated() const { return violated; }
+    void setColors(QVector<double> v);
+    void setLabels(QVector<double> v);
+    void resetColors();
+    void resetLabels();
+    void setELabels(QVector<QVector<double> > m, bool on);
+    void setEHilight(QVector<QVector<double> > m, bool on);
+
+signals:
+    void signal_start_vns();
+    void signal_stop_vns();
+    void coordschanged();
+    void signal_best_graph_changed();
+    void signal_set_edit_mode(bool);
+    void signal_console(QString text, bool debug, int level, QColor colour);
+    void signal_hilight_node(int);
+    void signal_place_graph();
+    void signal_load_next();
+    void signal_interactive_graph_changed();
+    // The shown state changed (best graph, vertex flags, violated flag); views redraw.
+    void signal_display_changed();
+
+private:
+    Q_DISABLE_COPY(Graph)
+
+    void setExistence(int order);
+    static quint32 lowMask(int n) { return n >= 32 ? 0xFFFFFFFFu : ((1u << n) - 1u); }
+
+    QVector<VertexData> nodes;
+    EdgeData edgeDecorations[QVN_MAX_NODES][QVN_MAX_NODES];
+    quint32 adjacency[QVN_MAX_NODES];      // current graph, guarded by currentMutex
+    quint32 bestAdjacency[QVN_MAX_NODES];  // best graph, guarded by bestMutex
+    QString name;
+    std::atomic<int> ID{0};
+    std::atomic<int> bestID{0};
+    std::atomic<int> shownID{0};
+    bool display;
+    bool violated = false;
+    mutable QMutex bestMutex;
+    mutable QMutex currentMutex;
+    std::atomic<int> nbNodes{0};
+    std::atomic<int> bestNbNodes{0};
+    QPointF lastMousePos;
+    QString WD;
+};
+
+#endif

@@ -1,0 +1,44 @@
+#ifndef QVN_UTILS_H
+#define QVN_UTILS_H
+
+#include <QVector>
+#include <QtGlobal>
+
+// Largest value of the raw generator; qvn_rand() divides by it, so 1.0 can occur.
+constexpr int QVN_RAND_MAX = 2147483647;
+
+// Raw draw in [0, QVN_RAND_MAX] from the calling thread's own generator.
+// Every thread starts from a different seed unless qvn_srand fixes it.
+int qvn_qrand();
+
+// Seeds the calling thread's generator; the same seed gives the same draws.
+void qvn_srand(quint64 seed);
+
+// Uniform double in [0, 1].
+double qvn_rand();
+
+// Uniform int in [0, n-1]; 0 when n < 1 (nothing is drawn then).
+int qvn_rand(int n);
+
+// The scaling step of qvn_rand(int) for a given uniform draw u in [0, 1]:
+// a draw of exactly 1.0 would give n, which is reported and mapped to n-1.
+int qvn_rand_scale(double u, int n);
+
+// Lowest bit of a.
+int is_odd(int a);
+
+// Least-squares style solve of A x + c0 = b with centred columns and complete
+// pivoting; returns x followed by the intercept c0. Throws int 1 on a
+// dimension mismatch.
+QVector<double> solve(QVector<QVector<double> > A, QVector<double> b);
+
+// True when called on the thread of the application object (or when there is none).
+bool qvn_on_gui_thread();
+
+#ifdef QT_DEBUG
+#define QVN_ASSERT_GUI_THREAD() Q_ASSERT_X(qvn_on_gui_thread(), Q_FUNC_INFO, "called outside the GUI thread")
+#else
+#define QVN_ASSERT_GUI_THREAD() do { } while (false)
+#endif
+
+#endif

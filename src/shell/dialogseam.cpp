@@ -1,0 +1,102 @@
+#include "dialogseam.h"
+
+#include "graph/utils.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+QMutex handlerMutex;
+DialogSeam::Handler &handlerSlot()
+{
+    static DialogSeam::Handler h;
+    return h;
+}
+} // namespace
+
+void DialogSeam::setHandler(Handler handler)
+{
+    QMutexLocker locker(&handlerMutex);
+    handlerSlot() = std::move(handler);
+}
+
+DialogSeam::Answer DialogSeam::ask(QWidget *parent, const Request &request)
+{
+    Handler h;
+    {
+        QMutexLocker locker(&handlerMutex);
+        h = handlerSlot();
+    }
+    if (h)
+        return h(request);
+
+    Answer answer;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || !qvn_on_gui_thread()) {
+        answer.button = (request.kind == Question) ? QMessageBox::Cancel : QMessageBox::Ok;
+        return answer;
+    }
+    switch (request.kind) {
+    case Warning:
+        answer.button = QMessageBox::warning(parent, request.title, request.text, request.buttons);
+        break;
+    case Critical:
+        answer.button = QMessageBox::critical(parent, request.title, request.text, request.buttons);
+        break;
+    case Information:
+        answer.button = QMessageBox::information(parent, request.title, request.text, request.buttons);
+        break;
+    case Question:
+        answer.button = QMessageBox::question(parent, request.title, request.text, request.buttons);
+        break;
+    case OpenFile:
+        answer.fileName = QFileDialog::getOpenFileName(parent, request.title, request.dir, request.filter);
+        break;
+    case SaveFile:
+        answer.fileName = QFileDialog::getSaveFileName(parent, request.title, request.dir, request.filter);
+        break;
+    case ExistingDirectory:
+        answer.fileName = QFileDialog::getExistingDirectory(parent, request.title, request.dir);
+        break;
+    }
+    return answer;
+}
+
+QString DialogSeam::getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+{
+    return ask(parent, {OpenFile, caption, QString(), dir, filter}).fileName;
+}
+
+QString DialogSeam::getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+{
+    return ask(parent, {SaveFile, caption, QString(), dir, filter}).fileName;
+}
+
+QString DialogSeam::getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)
+{
+    return ask(parent, {ExistingDirectory, caption, QString(), dir, QString()}).fileName;
+}
+
+QMessageBox::StandardButton DialogSeam::warning(QWidget *parent, const QString &title, const QString &text)
+{
+    return ask(parent, {Warning, title, text, QString(), QString()}).button;
+}
+
+QMessageBox::StandardButton DialogSeam::critical(QWidget *parent, const QString &title, const QString &text)
+{
+    return ask(parent, {Critical, title, text, QString(), QString()}).button;
+}
+
+QMessageBox::StandardButton DialogSeam::information(QWidget *parent, const QString &title, const QString &text)
+{
+    return ask(parent, {Information, title, text, QString(), QString()}).button;
+}
+
+QMessageBox::StandardButton DialogSeam::question(QWidget *parent, const QString &title, const QString &text,
+                                                 QMessageBox::StandardButtons buttons)
+{
+    Request r{Question, title, text, QString(), QString()};
+    r.buttons = buttons;
+    return ask(parent, r).button;
+}

@@ -1,0 +1,54 @@
+#ifndef QVN_DIALOGSEAM_H
+#define QVN_DIALOGSEAM_H
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// Every modal message box and file dialog of the program goes through here, so
+// that tests can answer them. Without a handler the real dialogs are shown;
+// without a QApplication (headless use) nothing is shown and the answer is
+// "cancelled".
+class DialogSeam
+{
+public:
+    enum Kind { Warning, Critical, Information, Question, OpenFile, SaveFile, ExistingDirectory };
+
+    struct Request {
+        Kind kind;
+        QString title;   // box title or dialog caption
+        QString text;    // box text
+        QString dir;     // start directory of file dialogs
+        QString filter;  // file dialogs' name filter
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    };
+
+    // The handler's answer: a file name for file dialogs (empty when
+    // cancelled), a QMessageBox::StandardButton for boxes.
+    struct Answer {
+        QString fileName;
+        QMessageBox::StandardButton button = QMessageBox::NoButton;
+    };
+
+    using Handler = std::function<Answer(const Request &)>;
+
+    // Installs a handler (tests); an empty handler restores the real dialogs.
+    static void setHandler(Handler handler);
+
+    static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
+    static QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
+    static QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
+    static QMessageBox::StandardButton warning(QWidget *parent, const QString &title, const QString &text);
+    static QMessageBox::StandardButton critical(QWidget *parent, const QString &title, const QString &text);
+    static QMessageBox::StandardButton information(QWidget *parent, const QString &title, const QString &text);
+    static QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
+                                                QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No);
+
+private:
+    static Answer ask(QWidget *parent, const Request &request);
+};
+
+#endif

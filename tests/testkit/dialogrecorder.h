@@ -1,0 +1,31 @@
+#ifndef QVN_TEST_DIALOGRECORDER_H
+#define QVN_TEST_DIALOGRECORDER_H
+
+#include "shell/dialogseam.h"
+
+#include <QList>
+#include <QQueue>
+
+// Answers every dialog of the program while it lives and records what was asked.
+// File dialogs take the queued file names (empty = cancelled), boxes the queued
+// buttons (Ok / Yes by default).
+class DialogRecorder
+{
+public:
+    DialogRecorder();
+    ~DialogRecorder();
+
+    void queueFileName(const QString &name) { fileNames.enqueue(name); }
+    void queueButton(QMessageBox::StandardButton b) { buttons.enqueue(b); }
+
+    QList<DialogSeam::Request> requests;
+
+    // Requests of one kind, in order.
+    QList<DialogSeam::Request> of(DialogSeam::Kind kind) const;
+
+private:
+    QQueue<QString> fileNames;
+    QQueue<QMessageBox::StandardButton> buttons;
+};
+
+#endif
