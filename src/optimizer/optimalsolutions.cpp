@@ -1,0 +1,282 @@
+#include "optimalsolutions.h"
+
+#include "problem/solution.h"
+
+#include <QMutexLocker>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+constexpr double TOL = 1e-6;
+
+// p dominates v: no worse in every coordinate, within the tolerance.
+bool dominates(const QVector<double> &p, const QVector<double> &v)
+{
+    for (int d = 0; d < v.size(); ++d)
+        if (!(p[d] - TOL <= v[d]))
+            return false;
+    return true;
+}
+
+bool samePoint(const QVector<double> &a, const QVector<double> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int d = 0; d < a.size(); ++d)
+        if (!(std::fabs(a[d] - b[d]) <= TOL))
+            return false;
+    return true;
+}
+} // namespace
+
+OptimalSolutions::OptimalSolutions() = default;
+
+OptimalSolutions::~OptimalSolutions()
+{
+    qDeleteAll(solutions);
+}
+
+QList<QVector<double> > OptimalSolutions::pointsOf(const Solution *s)
+{
+    QList<QVector<double> > out;
+    const QList<QVector<double> > &Z = *s->getValue()->z();
+    int L = 0;
+    for (const QVector<double> &z : Z) {
+        if (z.isEmpty())
+            return out;
+        L = qMax(L, z.size());
+    }
+    for (int k = 0; k < L; ++k) {
+        QVector<double> p(Z.size());
+        for (int j = 0; j < Z.size(); ++j) {
+            const QVector<double> &z = Z[j];
+            const double x = z.size() == L ? z[k] : z[0];
+            p[j] = std::isfinite(x) ? x : 1e12;
+        }
+        out.append(p);
+    }
+    return out;
+}
+
+void OptimalSolutions::dropAll()
+{
+    qDeleteAll(solutions);
+    solutions.clear();
+    points.clear();
+}
+
+bool OptimalSolutions::addSolution(Solution *s)
+{
+    if (closed.load() || !s)
+        return false;
+    QMutexLocker locker(&mutex);
+    if (closed.load())
+        return false;
+    const Eval *e = s->getValue();
+    const QList<QVector<double> > &Z = *e->z();
+    int L = 0;
+    for (const QVector<double> &z : Z) {
+        if (z.isEmpty())
+            return false;
+        L = qMax(L, z.size());
+    }
+    if (!family && L > 1)
+        return false;
+    const QList<QVector<double> > pts = pointsOf(s);
+
+    if (solutions.isEmpty()) {
+        for (const QVector<double> &p : pts)
+            isDominated(p);
+        solutions.append(s);
+        return true;
+    }
+
+    const Eval *f = solutions.first()->getValue();
+    const bool fFeasible = !f->violated();
+    const bool eFeasible = !e->violated();
+    if (fFeasible && !eFeasible)
+        return false;
+    if (!fFeasible && eFeasible) {
+        dropAll();
+    } else if (!fFeasible && !eFeasible) {
+        for (int i = 0; i < f->size(); ++i) {
+            const double fv = f->value(i);
+            const double ev = i < e->size() ? e->value(i) : 1e12;
+            if (std::fabs(fv - ev) > TOL) {
+                if (fv < ev)
+                    return false;
+                dropAll();
+                for (const QVector<double> &p : pts)
+                    isDominated(p);
+                solutions.append(s);
+                locker.unlock();
+                updateSolutions();
+                return true;
+            }
+        }
+    }
+
+    bool allDominated = true;
+    for (const QVector<double> &p : pts)
+        if (!isDominated(p))
+            allDominated = false;
+    if (allDominated)
+        return false;
+    if (!family) {
+        qDeleteAll(solutions);
+        solutions.clear();
+        points.clear();
+        if (!pts.isEmpty())
+            points.append(pts.first());
+    }
+    solutions.append(s);
+    locker.unlock();
+    updateSolutions();
+    return true;
+}
+
+bool OptimalSolutions::isDominated(QVector<double> v)
+{
+    QMutexLocker locker(&mutex);
+    for (const QVector<double> &p : qAsConst(points)) {
+        if (p.size() != v.size())
+            return false;
+        if (dominates(p, v))
+            return true;
+    }
+    for (int i = points.size() - 1; i >= 0; --i)
+        if (dominates(v, points[i]))
+            points.removeAt(i);
+    points.append(v);
+    return false;
+}
+
+void OptimalSolutions::updateSolutions()
+{
+    QMutexLocker locker(&mutex);
+    for (int i = 0; i < solutions.size();) {
+        bool onFront = false;
+        const QList<QVector<double> > pts = pointsOf(solutions[i]);
+        for (const QVector<double> &p : pts) {
+            for (const QVector<double> &q : qAsConst(points))
+                if (samePoint(p, q)) {
+                    onFront = true;
+                    break;
+                }
+            if (onFront)
+                break;
+        }
+        if (onFront) {
+            ++i;
+        } else {
+            delete solutions[i];
+            solutions.removeAt(i);
+        }
+    }
+}
+
+void OptimalSolutions::clear()
+{
+    QMutexLocker locker(&mutex);
+    dropAll();
+}
+
+void OptimalSolutions::close()
+{
+    QMutexLocker locker(&mutex);
+    closed.store(true);
+}
+
+void OptimalSolutions::open()
+{
+    QMutexLocker locker(&mutex);
+    closed.store(false);
+}
+
+void OptimalSolutions::setFamily(bool f)
+{
+    QMutexLocker locker(&mutex);
+    family = f;
+}
+
+bool OptimalSolutions::isFamily() const
+{
+    QMutexLocker locker(&mutex);
+    return family;
+}
+
+void OptimalSolutions::setName(const QString &n)
+{
+    QMutexLocker locker(&mutex);
+    name = n;
+}
+
+QString OptimalSolutions::getName() const
+{
+    QMutexLocker locker(&mutex);
+    return name;
+}
+
+int OptimalSolutions::size() const
+{
+    QMutexLocker locker(&mutex);
+    return solutions.size();
+}
+
+int OptimalSolutions::nbPoints() const
+{
+    QMutexLocker locker(&mutex);
+    return points.size();
+}
+
+Solution *OptimalSolutions::lastSolution() const
+{
+    QMutexLocker locker(&mutex);
+    return solutions.isEmpty() ? nullptr : solutions.last();
+}
+
+Solution *OptimalSolutions::OSSolution(int i) const
+{
+    QMutexLocker locker(&mutex);
+    return (i >= 0 && i < solutions.size()) ? solutions[i] : nullptr;
+}
+
+QString OptimalSolutions::graph(int i) const
+{
+    QMutexLocker locker(&mutex);
+    if (i < 0 || i >= solutions.size())
+        return QString();
+    if (!solutions[i]) {
+        std::fputs("Unallocated solution\n", stderr);
+        return QString();
+    }
+    return solutions[i]->getGraph();
+}
+
+QVector<QString> OptimalSolutions::graphs() const
+{
+    QMutexLocker locker(&mutex);
+    QVector<QString> out;
+    out.reserve(solutions.size());
+    for (const Solution *s : solutions)
+        out.append(s ? s->getGraph() : QString());
+    return out;
+}
+
+QList<QVector<double> > OptimalSolutions::front() const
+{
+    QMutexLocker locker(&mutex);
+    return points;
+}
+
+void OptimalSolutions::display() const
+{
+    QMutexLocker locker(&mutex);
+    std::fprintf(stderr, "%d-----------Solutions-------------%s\n", int(solutions.size()),
+                 name.toLocal8Bit().constData());
+    for (const Solution *s : solutions)
+        if (s)
+            s->display();
+    std::fflush(stderr);
+}

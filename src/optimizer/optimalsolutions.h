@@ -1,0 +1,69 @@
+#ifndef QVN_OPTIMALSOLUTIONS_H
+#define QVN_OPTIMALSOLUTIONS_H
+
+#include <QList>
+#include <QRecursiveMutex>
+#include <QString>
+#include <QVector>
+
+#include <atomic>
+
+class Solution;
+
+// The best solutions of a search: feasible graphs before infeasible ones (the
+// latter compared lexicographically on their penalties), then the Pareto front
+// of their objective points, every objective minimised, with tolerance 1e-6.
+// In single mode the set keeps one graph with a scalar objective.
+//
+// Shared between threads: every operation locks the set's own mutex. The
+// mutex is recursive, so a caller may hold lock() around several reads (and
+// must do so while it uses a pointer that lastSolution() or OSSolution() gave).
+class OptimalSolutions
+{
+public:
+    OptimalSolutions();
+    ~OptimalSolutions();
+
+    bool addSolution(Solution *s);
+    bool isDominated(QVector<double> v);
+    void updateSolutions();
+    void clear();
+    void close();
+    void open();
+    bool isClosed() const { return closed.load(); }
+    void lock() { mutex.lock(); }
+    void unlock() { mutex.unlock(); }
+    void setFamily(bool f);
+    bool isFamily() const;
+    void setName(const QString &n);
+    QString getName() const;
+
+    int size() const;
+    int nbPoints() const;
+    Solution *lastSolution() const;
+    Solution *OSSolution(int i) const;
+    QString graph(int i) const;
+    QVector<QString> graphs() const;
+    QList<QVector<double> > front() const;
+    void display() const;
+
+    // The objective points of an evaluation: one per row of the longest
+    // objective vector, shorter vectors broadcast by their first entry. A
+    // non-finite entry counts as the undefined value 1e12. Empty when an
+    // objective vector is empty.
+    static QList<QVector<double> > pointsOf(const Solution *s);
+
+private:
+    Q_DISABLE_COPY(OptimalSolutions)
+
+    void dropAll();
+
+    QList<Solution *> solutions;
+    mutable QRecursiveMutex mutex;
+    QString name;
+    bool family = true;
+    std::atomic<bool> closed{false};
+    QList<QVector<double> > points;
+};
+
+#endif

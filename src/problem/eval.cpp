@@ -1,0 +1,46 @@
+#include "eval.h"
+
+void Eval::copy(Eval *other)
+{
+    if (!other || other == this)
+        return;
+    values.clear();
+    objectives.clear();
+    for (const QVector<double> &v : qAsConst(other->objectives))
+        objectives.append(v);
+    for (double v : qAsConst(other->values))
+        values.append(v);
+}
+
+void Eval::clear()
+{
+    values.clear();
+    objectives.clear();
+}
+
+bool Eval::violated() const
+{
+    for (int i = values.size() - 1; i >= 0; --i)
+        if (values.at(i) > 1e-6)
+            return true;
+    return false;
+}
+
+QString Eval::display() const
+{
+    QString text;
+    for (const QVector<double> &v : objectives) {
+        text += QLatin1Char('<');
+        for (double x : v) {
+            text += QString::number(x, 'g', 6);
+            text += QLatin1Char(' ');
+        }
+        text += QLatin1Char('>');
+    }
+    for (double x : values) {
+        text += QLatin1Char('[');
+        text += QString::number(x, 'g', 6);
+        text += QLatin1Char(']');
+    }
+    return text;
+}
