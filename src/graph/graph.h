@@ -110,6 +110,37 @@ public:
     void setLastMousePos(QPointF scenePos) { lastMousePos = scenePos; }
     QPointF getLastMousePos() const { return lastMousePos; }
 
+    // Vertex placement, on the vertex data (definitions in placement.cpp).
+    // relabel and reorganize permute the current matrix while the positions stay.
+    void place_circle(double d);
+    void setPos(int i, QPointF p);
+    void setPos(int i, double x, double y, double z);
+    void scaleCoords(double w, double h);
+    void scaleCoords(double s);
+    void scaleCoords(double w, double h, double d);
+    void center();
+    void rotate(double a, double b, double c);
+    void relabel();
+    double sum_edges_length() const;
+    double reorganize();
+    double getScale() const { return scale; }
+    double getNodeRadius() const { return nodeRadius; }
+public slots:
+    void slot_randomPosition();
+    void slot_set_node_radius(double r);
+    void slot_scale_graph(int size, bool);
+    void slot_rescale_graph(int size);
+    void slot_rescale(bool);
+    void slot_relabel();
+    void slot_reorganize();
+private:
+    void exchangeLabels(int i, int j);
+    double edgesLength() const;
+    void centerPositions();
+    double scale = 300.0;      // size the drawing is stretched to
+    double nodeRadius = 20.0;  // radius the board draws every vertex with
+public:
+
     // Display and decorations: values only; a view redraws on signal_display_changed.
     void update_display();
     void setViolated(bool v);
