@@ -8,12 +8,7 @@
 namespace {
 QString edgeText(const Graph &g)
 {
-    QStringList out;
-    for (int i = 0; i < g.getNbNodes(); ++i)
-        for (int j = i + 1; j < g.getNbNodes(); ++j)
-            if (g.edge(i, j))
-                out << QString("%1-%2").arg(i).arg(j);
-    return QString::number(g.getNbNodes()) + ": " + out.join(' ');
+    return GraphFixtures::describe(g);
 }
 
 // Three recorded edits on P3: A adds 0-2, B adds a vertex, C joins it to 0.
