@@ -6,9 +6,11 @@
 #include <QObject>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <atomic>
+#include <iosfwd>
 
 // Every graph has at most this many vertices; all storage is sized for it.
 constexpr int QVN_MAX_NODES = 32;
@@ -94,6 +96,33 @@ public:
     void changeBest();
     void lock();
     void unlock();
+
+    // Graph strings, graph6, edge lists and graph files (graphio.cpp).
+    // Readers validate first: a refused text or file returns false and leaves
+    // the graph unchanged.
+    QString graphData() const;
+    QString currentGraphData() const;
+    bool loadCurrentGraph(const QString &s);
+    bool loadqvn(const QString &s, bool rebuild);
+    QString g6currentGraphData() const;
+    bool loadg6(const QString &s, bool rebuild);
+    bool loadg6(std::istream &in);
+    bool export_graph(const QString &path);
+    bool save(const QString &path);
+    bool open(const QString &path);
+    void autosave();
+    bool autoload();
+    QStringList buildInitGraphs(int n);
+public slots:
+    void slot_open();
+    void slot_save();
+    void slot_export_graph();
+private:
+    void loadPairs(int order, const quint32 *rows);
+    QByteArray graphFileText(bool withCounter) const;
+    bool readGraphFile(const QString &path, bool autosaveLayout);
+    QString autosavePath() const;
+public:
 
     QString getName() const { return name; }
     bool isDisplayed() const { return display; }
