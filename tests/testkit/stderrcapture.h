@@ -1,0 +1,11 @@
+#ifndef QVN_TEST_STDERRCAPTURE_H
+#define QVN_TEST_STDERRCAPTURE_H
+
+#include <QByteArray>
+
+#include <functional>
+
+// What a call writes to standard error (file descriptor 2), byte for byte.
+QByteArray captureStderr(const std::function<void()> &f);
+
+#endif
