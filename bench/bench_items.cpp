@@ -1,6 +1,7 @@
 // Prints the cost of the item compute protocol that every search thread runs
 // millions of times: a cache hit, a chain of 30 linked items on n = 32, and the
 // heap allocations per compute.
+#include "alloccounter.h"
 #include "graph/graph.h"
 #include "graph/utils.h"
 #include "items/invariant.h"
@@ -15,18 +16,6 @@
 #include <memory>
 #include <new>
 #include <vector>
-
-static std::atomic<long> allocations{0};
-
-void *operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 
 // The adjacency matrix, n x n: the heaviest shape an item fills.
 class AdjacencyItem : public Invariant
