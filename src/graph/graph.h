@@ -6,9 +6,11 @@
 #include <QObject>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <atomic>
+#include <iosfwd>
 
 // Every graph has at most this many vertices; all storage is sized for it.
 constexpr int QVN_MAX_NODES = 32;
@@ -97,6 +99,33 @@ public:
     void lock();
     void unlock();
 
+    // Graph strings, graph6, edge lists and graph files (graphio.cpp).
+    // Readers validate first: a refused text or file returns false and leaves
+    // the graph unchanged.
+    QString graphData() const;
+    QString currentGraphData() const;
+    bool loadCurrentGraph(const QString &s);
+    bool loadqvn(const QString &s, bool rebuild);
+    QString g6currentGraphData() const;
+    bool loadg6(const QString &s, bool rebuild);
+    bool loadg6(std::istream &in);
+    bool export_graph(const QString &path);
+    bool save(const QString &path);
+    bool open(const QString &path);
+    void autosave();
+    bool autoload();
+    QStringList buildInitGraphs(int n);
+public slots:
+    void slot_open();
+    void slot_save();
+    void slot_export_graph();
+private:
+    void loadPairs(int order, const quint32 *rows);
+    QByteArray graphFileText(bool withCounter) const;
+    bool readGraphFile(const QString &path, bool autosaveLayout);
+    QString autosavePath() const;
+public:
+
     QString getName() const { return name; }
     bool isDisplayed() const { return display; }
     void setWD(QString dir) { WD = dir; }
@@ -111,6 +140,37 @@ public:
     // Scene point under the mouse; addNode places the new vertex there.
     void setLastMousePos(QPointF scenePos) { lastMousePos = scenePos; }
     QPointF getLastMousePos() const { return lastMousePos; }
+
+    // Vertex placement, on the vertex data (definitions in placement.cpp).
+    // relabel and reorganize permute the current matrix while the positions stay.
+    void place_circle(double d);
+    void setPos(int i, QPointF p);
+    void setPos(int i, double x, double y, double z);
+    void scaleCoords(double w, double h);
+    void scaleCoords(double s);
+    void scaleCoords(double w, double h, double d);
+    void center();
+    void rotate(double a, double b, double c);
+    void relabel();
+    double sum_edges_length() const;
+    double reorganize();
+    double getScale() const { return scale; }
+    double getNodeRadius() const { return nodeRadius; }
+public slots:
+    void slot_randomPosition();
+    void slot_set_node_radius(double r);
+    void slot_scale_graph(int size, bool);
+    void slot_rescale_graph(int size);
+    void slot_rescale(bool);
+    void slot_relabel();
+    void slot_reorganize();
+private:
+    void exchangeLabels(int i, int j);
+    double edgesLength() const;
+    void centerPositions();
+    double scale = 300.0;      // size the drawing is stretched to
+    double nodeRadius = 20.0;  // radius the board draws every vertex with
+public:
 
     // Display and decorations: values only; a view redraws on signal_display_changed.
     void update_display();

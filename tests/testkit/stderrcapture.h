@@ -1,0 +1,25 @@
+#ifndef QVN_TEST_STDERRCAPTURE_H
+#define QVN_TEST_STDERRCAPTURE_H
+
+#include <QByteArray>
+
+// Collects what the code under test writes to standard error while it lives
+// (the file descriptor itself is redirected, so fputs and std::cerr are both caught).
+class StderrCapture
+{
+public:
+    StderrCapture();
+    ~StderrCapture();
+
+    // Stops capturing (once) and returns everything written since construction.
+    QByteArray text();
+
+private:
+    void finish();
+
+    int savedFd = -1;
+    int fileFd = -1;
+    QByteArray captured;
+};
+
+#endif
