@@ -116,6 +116,8 @@ private slots:
     void keySignals();
     void keyFraming();
     void undoRedoKeys();
+    void arrowKeysRotate_data();
+    void arrowKeysRotate();
     void zoomBounds();
     void displayFollowsBestGraph();
     void decorationsReachItems();
@@ -519,6 +521,52 @@ void TestGraphBoard::undoRedoKeys()
         QCOMPARE(w.b.nodeItem(i)->isVisible(), i < w.g.getNbNodes());
 }
 
+void TestGraphBoard::arrowKeysRotate_data()
+{
+    const double t = GraphBoard::rotationStep;
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("alt");
+    QTest::addColumn<double>("a");
+    QTest::addColumn<double>("b");
+    QTest::addColumn<double>("c");
+    QTest::newRow("Right") << int(Qt::Key_Right) << false << 0.0 << t << 0.0;
+    QTest::newRow("Alt+Right") << int(Qt::Key_Right) << true << 0.0 << 0.0 << t;
+    QTest::newRow("Left") << int(Qt::Key_Left) << false << 0.0 << -t << 0.0;
+    QTest::newRow("Alt+Left") << int(Qt::Key_Left) << true << 0.0 << 0.0 << -t;
+    QTest::newRow("Up") << int(Qt::Key_Up) << false << t << 0.0 << 0.0;
+    QTest::newRow("Down") << int(Qt::Key_Down) << false << -t << 0.0 << 0.0;
+}
+
+void TestGraphBoard::arrowKeysRotate()
+{
+    QFETCH(int, key);
+    QFETCH(bool, alt);
+    QFETCH(double, a);
+    QFETCH(double, b);
+    QFETCH(double, c);
+    Board w;
+    place(w, "Petersen");
+    for (int i = 0; i < 10; ++i)
+        w.g.setNodePosition(i, w.g.node(i).x + 3 * i, w.g.node(i).y - i, 10.0 * i);
+    Graph expected("expected", false);
+    GraphFixtures::load(expected, "Petersen");
+    for (int i = 0; i < 10; ++i)
+        expected.setNodePosition(i, w.g.node(i).x, w.g.node(i).y, w.g.node(i).z);
+    expected.rotate(a, b, c);
+    if (alt)
+        QTest::keyPress(&w.b, Qt::Key_Alt);
+    QTest::keyClick(&w.b, Qt::Key(key));
+    if (alt)
+        QTest::keyRelease(&w.b, Qt::Key_Alt);
+    for (int i = 0; i < 10; ++i) {
+        QCOMPARE(w.g.node(i).x, expected.node(i).x);
+        QCOMPARE(w.g.node(i).z, expected.node(i).z);
+        QCOMPARE(w.b.nodeItem(i)->pos(), QPointF(expected.node(i).x, expected.node(i).y));
+        QCOMPARE(w.b.nodeItem(i)->zValue(), expected.node(i).z);
+    }
+    QCOMPARE(w.g.getHistorySize(), 0);
+}
+
 void TestGraphBoard::zoomBounds()
 {
     Board w;
@@ -608,6 +656,9 @@ void TestGraphBoard::decorationsReachItems()
     w.g.resetLabels();
     w.g.update_display();
     QCOMPARE(w.b.nodeItem(1)->label, QString());
+    w.g.slot_set_node_radius(12.5);
+    for (int i = 0; i < QVN_MAX_NODES; ++i)
+        QCOMPARE(w.b.nodeItem(i)->getRadius(), 12.5);
 }
 
 void TestGraphBoard::workerPublicationIsQueued()

@@ -45,6 +45,7 @@ private slots:
     void init() { qvn_srand(3); }
     void offsetShiftsPicture();
     void printLooks();
+    void layoutStretchedToPage();
     void pdfPage();
     void cancelledDialog();
     void unwritableFile();
@@ -62,7 +63,7 @@ void TestGraphPrint::offsetShiftsPicture()
 void TestGraphPrint::printLooks()
 {
     Printed w("P3");
-    w.b.slot_set_node_radius(15);
+    w.g.slot_set_node_radius(15);
     w.g.setSelected(1, true);
     w.g.update_display();
     const QImage img = w.image(500, 0, 0, 500);
@@ -72,6 +73,34 @@ void TestGraphPrint::printLooks()
     const QPointF c = w.b.nodeItem(1)->pos() + QPointF(250, 250);
     QCOMPARE(img.pixelColor((c + QPointF(0, 40)).toPoint()), QColor(Qt::blue));
     QVERIFY(img.pixelColor((c + QPointF(0, 30)).toPoint()) != QColor(Qt::white));
+}
+
+void TestGraphPrint::layoutStretchedToPage()
+{
+    // The 80 mm page at 300 dpi is about 945 pixels: centres between 50 and 895.
+    Printed w("C5");
+    w.image(945, 0, 0, 945);
+    double lo = 1e9, hi = -1e9;
+    for (int i = 0; i < 5; ++i) {
+        lo = qMin(lo, w.g.node(i).x);
+        hi = qMax(hi, w.g.node(i).x);
+        QCOMPARE(w.b.nodeItem(i)->pos(), QPointF(w.g.node(i).x, w.g.node(i).y));
+    }
+    QCOMPARE(lo, -422.5);
+    QCOMPARE(hi, 422.5);
+    // After an export the layout is back at the drawing scale.
+    QTemporaryDir dir;
+    DialogRecorder dialogs;
+    dialogs.queueFileName(dir.filePath("c5.pdf"));
+    w.b.slot_print();
+    lo = 1e9;
+    hi = -1e9;
+    for (int i = 0; i < 5; ++i) {
+        lo = qMin(lo, w.g.node(i).x);
+        hi = qMax(hi, w.g.node(i).x);
+    }
+    QCOMPARE(lo, -w.g.getScale() / 2);
+    QCOMPARE(hi, w.g.getScale() / 2);
 }
 
 void TestGraphPrint::pdfPage()
