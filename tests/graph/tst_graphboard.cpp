@@ -122,6 +122,7 @@ private slots:
     void displayFollowsBestGraph();
     void decorationsReachItems();
     void workerPublicationIsQueued();
+    void timers();
 };
 
 void TestGraphBoard::clickTogglesSelection_data()
@@ -676,6 +677,28 @@ void TestGraphBoard::workerPublicationIsQueued()
     // The board is only touched on the GUI thread, once the queued call runs.
     QVERIFY(!w.b.edgeItem(0, 1)->isVisible());
     QTRY_VERIFY(w.b.edgeItem(0, 1)->isVisible());
+}
+
+void TestGraphBoard::timers()
+{
+    Board w;
+    place(w, "C5");
+    QSignalSpy console(&w.g, &Graph::signal_console);
+    w.b.optimizationStarts();
+    QCOMPARE(console.count(), 2);
+    QCOMPARE(console.at(0).at(0).toString(), QString("Graph Start timer 0"));
+    const QString started = console.at(1).at(0).toString();
+    QVERIFY(started.startsWith("Timer ") && started.endsWith(" started."));
+    QCOMPARE(console.at(1).at(1).toBool(), true);
+    QCOMPARE(console.at(1).at(3).value<QColor>(), QColor(Qt::gray));
+    w.b.optimizationStops();
+    QCOMPARE(console.at(2).at(0).toString(), "Graph Kill timer " + started.mid(6, started.size() - 15));
+    // The animation turns the drawing about the y axis until toggled off.
+    const double x0 = w.g.node(0).x;
+    w.b.toggleAnim();
+    QTRY_VERIFY(w.g.node(0).x != x0);
+    w.b.toggleAnim();
+    QCOMPARE(w.b.nodeItem(0)->pos().x(), w.g.node(0).x);
 }
 
 QTEST_MAIN(TestGraphBoard)
