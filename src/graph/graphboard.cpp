@@ -16,6 +16,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QStyleOptionGraphicsItem>
+#include <QTimerEvent>
 
 GraphBoard::GraphBoard(Graph *graph, QWidget *parent)
     : QGraphicsView(parent), model(graph)
@@ -78,9 +79,11 @@ void GraphBoard::refresh()
     if (!model)
         return;
     const GraphSnapshot best = model->bestSnapshot();
+    const double radius = model->getNodeRadius();
     for (int i = 0; i < QVN_MAX_NODES; ++i) {
         const VertexData &d = model->node(i);
         Node *v = nodes[i];
+        v->setRadius(radius);
         if (v->getCoordX() != d.x || v->getCoordY() != d.y || v->getCoordZ() != d.z || v->pos() != QPointF(d.x, d.y))
             v->setPosition(d.x, d.y, d.z);
         if (v->nodeName() != d.name)
@@ -120,12 +123,6 @@ void GraphBoard::setEdgeEditMode(bool b)
 {
     Node::setNodeUnderMouse(nullptr);
     edgeEditMode = b;
-}
-
-void GraphBoard::slot_set_node_radius(double r)
-{
-    for (Node *v : qAsConst(nodes))
-        v->setRadius(r);
 }
 
 Node *GraphBoard::grabbed() const
@@ -297,7 +294,26 @@ void GraphBoard::keyPressEvent(QKeyEvent *event)
 
 void GraphBoard::plainKey(int key)
 {
+    const double t = rotationStep;
     switch (key) {
+    case Qt::Key_Right:
+        if (altDown)
+            model->rotate(0, 0, t);
+        else
+            model->rotate(0, t, 0);
+        break;
+    case Qt::Key_Left:
+        if (altDown)
+            model->rotate(0, 0, -t);
+        else
+            model->rotate(0, -t, 0);
+        break;
+    case Qt::Key_Up:
+        model->rotate(t, 0, 0);
+        break;
+    case Qt::Key_Down:
+        model->rotate(-t, 0, 0);
+        break;
     case Qt::Key_Minus:
         scaleView(1 / 1.1);
         break;
@@ -436,7 +452,8 @@ void GraphBoard::timerEvent(QTimerEvent *event)
 {
     if (!model)
         return;
-    Q_UNUSED(event);
+    if (event->timerId() == animTimer)
+        model->rotate(0, rotationStep, 0);
     model->update_display();
 }
 
@@ -445,6 +462,8 @@ void GraphBoard::print(QPainter *p, double size, double x, double y)
     if (!model)
         return;
     const double s = size - 100;
+    // The stretched layout stays after printing, as on the board.
+    model->scaleCoords(s, s);
     refresh();
     const QPointF offset(s / 2 + 50 + x, s / 2 + 50 + y);
     QStyleOptionGraphicsItem option;
@@ -499,6 +518,7 @@ void GraphBoard::slot_print()
         if (ok) {
             const double size = qMin(writer.width(), writer.height());
             print(&painter, size);
+            model->slot_rescale(true);
             ok = painter.end();
         }
     }

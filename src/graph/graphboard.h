@@ -50,7 +50,6 @@ public slots:
     // Carries the model's shown state (best graph, vertex data, decorations) to the items.
     void refresh();
     void slot_print();
-    void slot_set_node_radius(double r);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -20,7 +20,7 @@ MainWindow::MainWindow()
     QSplitter *splitter = new QSplitter(Qt::Vertical);
     mainBoard = new GraphBoard(graph, splitter);
     bakBoard = new GraphBoard(graphBak, splitter);
-    bakBoard->slot_set_node_radius(10);
+    graphBak->slot_set_node_radius(10);
     splitter->addWidget(mainBoard);
     splitter->addWidget(bakBoard);
     splitter->setStretchFactor(0, 3);

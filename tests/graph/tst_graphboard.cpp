@@ -116,10 +116,13 @@ private slots:
     void keySignals();
     void keyFraming();
     void undoRedoKeys();
+    void arrowKeysRotate_data();
+    void arrowKeysRotate();
     void zoomBounds();
     void displayFollowsBestGraph();
     void decorationsReachItems();
     void workerPublicationIsQueued();
+    void timers();
 };
 
 void TestGraphBoard::clickTogglesSelection_data()
@@ -519,6 +522,52 @@ void TestGraphBoard::undoRedoKeys()
         QCOMPARE(w.b.nodeItem(i)->isVisible(), i < w.g.getNbNodes());
 }
 
+void TestGraphBoard::arrowKeysRotate_data()
+{
+    const double t = GraphBoard::rotationStep;
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("alt");
+    QTest::addColumn<double>("a");
+    QTest::addColumn<double>("b");
+    QTest::addColumn<double>("c");
+    QTest::newRow("Right") << int(Qt::Key_Right) << false << 0.0 << t << 0.0;
+    QTest::newRow("Alt+Right") << int(Qt::Key_Right) << true << 0.0 << 0.0 << t;
+    QTest::newRow("Left") << int(Qt::Key_Left) << false << 0.0 << -t << 0.0;
+    QTest::newRow("Alt+Left") << int(Qt::Key_Left) << true << 0.0 << 0.0 << -t;
+    QTest::newRow("Up") << int(Qt::Key_Up) << false << t << 0.0 << 0.0;
+    QTest::newRow("Down") << int(Qt::Key_Down) << false << -t << 0.0 << 0.0;
+}
+
+void TestGraphBoard::arrowKeysRotate()
+{
+    QFETCH(int, key);
+    QFETCH(bool, alt);
+    QFETCH(double, a);
+    QFETCH(double, b);
+    QFETCH(double, c);
+    Board w;
+    place(w, "Petersen");
+    for (int i = 0; i < 10; ++i)
+        w.g.setNodePosition(i, w.g.node(i).x + 3 * i, w.g.node(i).y - i, 10.0 * i);
+    Graph expected("expected", false);
+    GraphFixtures::load(expected, "Petersen");
+    for (int i = 0; i < 10; ++i)
+        expected.setNodePosition(i, w.g.node(i).x, w.g.node(i).y, w.g.node(i).z);
+    expected.rotate(a, b, c);
+    if (alt)
+        QTest::keyPress(&w.b, Qt::Key_Alt);
+    QTest::keyClick(&w.b, Qt::Key(key));
+    if (alt)
+        QTest::keyRelease(&w.b, Qt::Key_Alt);
+    for (int i = 0; i < 10; ++i) {
+        QCOMPARE(w.g.node(i).x, expected.node(i).x);
+        QCOMPARE(w.g.node(i).z, expected.node(i).z);
+        QCOMPARE(w.b.nodeItem(i)->pos(), QPointF(expected.node(i).x, expected.node(i).y));
+        QCOMPARE(w.b.nodeItem(i)->zValue(), expected.node(i).z);
+    }
+    QCOMPARE(w.g.getHistorySize(), 0);
+}
+
 void TestGraphBoard::zoomBounds()
 {
     Board w;
@@ -608,6 +657,9 @@ void TestGraphBoard::decorationsReachItems()
     w.g.resetLabels();
     w.g.update_display();
     QCOMPARE(w.b.nodeItem(1)->label, QString());
+    w.g.slot_set_node_radius(12.5);
+    for (int i = 0; i < QVN_MAX_NODES; ++i)
+        QCOMPARE(w.b.nodeItem(i)->getRadius(), 12.5);
 }
 
 void TestGraphBoard::workerPublicationIsQueued()
@@ -625,6 +677,28 @@ void TestGraphBoard::workerPublicationIsQueued()
     // The board is only touched on the GUI thread, once the queued call runs.
     QVERIFY(!w.b.edgeItem(0, 1)->isVisible());
     QTRY_VERIFY(w.b.edgeItem(0, 1)->isVisible());
+}
+
+void TestGraphBoard::timers()
+{
+    Board w;
+    place(w, "C5");
+    QSignalSpy console(&w.g, &Graph::signal_console);
+    w.b.optimizationStarts();
+    QCOMPARE(console.count(), 2);
+    QCOMPARE(console.at(0).at(0).toString(), QString("Graph Start timer 0"));
+    const QString started = console.at(1).at(0).toString();
+    QVERIFY(started.startsWith("Timer ") && started.endsWith(" started."));
+    QCOMPARE(console.at(1).at(1).toBool(), true);
+    QCOMPARE(console.at(1).at(3).value<QColor>(), QColor(Qt::gray));
+    w.b.optimizationStops();
+    QCOMPARE(console.at(2).at(0).toString(), "Graph Kill timer " + started.mid(6, started.size() - 15));
+    // The animation turns the drawing about the y axis until toggled off.
+    const double x0 = w.g.node(0).x;
+    w.b.toggleAnim();
+    QTRY_VERIFY(w.g.node(0).x != x0);
+    w.b.toggleAnim();
+    QCOMPARE(w.b.nodeItem(0)->pos().x(), w.g.node(0).x);
 }
 
 QTEST_MAIN(TestGraphBoard)
