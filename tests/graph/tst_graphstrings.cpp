@@ -229,10 +229,11 @@ void TestGraphStrings::counterAndSignals_data()
     QTest::addColumn<int>("counterMoves");
     QTest::addColumn<QString>("best"); // "old", "loaded" or "empty"
     QTest::addColumn<int>("emitted");
-    // P4: 6 pairs; a rebuild adds 496 (clear) and 4 (vertices).
+    // P4: 6 pairs; a rebuild adds 496 (clear) and 4 (vertices), and
+    // loadqvn one more for unselecting the vertices.
     QTest::newRow("loadCurrentGraph") << Current << 6 << "old" << 0;
     QTest::newRow("loadqvn") << Qvn << 6 << "loaded" << 0;
-    QTest::newRow("loadqvn rebuild") << QvnRebuild << 506 << "loaded" << 1;
+    QTest::newRow("loadqvn rebuild") << QvnRebuild << 507 << "loaded" << 1;
     QTest::newRow("loadg6") << G6 << 6 << "old" << 0;
     QTest::newRow("loadg6 rebuild") << G6Rebuild << 506 << "empty" << 0;
     QTest::newRow("loadg6 stream") << G6Stream << 506 << "old" << 0;
