@@ -5,7 +5,8 @@
 
 #include <functional>
 
-// What a call writes to standard error (file descriptor 2), byte for byte.
+// What a call writes to standard error (file descriptor 2), diagnostics of
+// the program included.
 QByteArray captureStderr(const std::function<void()> &f);
 
 #endif
