@@ -22,6 +22,11 @@
 #include "invariants/invabc.h"
 #include "invariants/invirrdiv.h"
 #include "invariants/invirrmult.h"
+#include "invariants/invtriangles.h"
+#include "invariants/invk4.h"
+#include "invariants/invclaws.h"
+#include "invariants/invcluscoef.h"
+#include "invariants/invgcluscoef.h"
 #include "items/calculus.h"
 
 #include <QMap>
@@ -57,6 +62,11 @@ inline const QMap<QString, Maker> &makers()
         {QStringLiteral("ABC"), [](bool d) -> Calculus * { return new invABC(d); }},
         {QStringLiteral("IRRDIV"), [](bool d) -> Calculus * { return new invIRRDIV(d); }},
         {QStringLiteral("IRRMULT"), [](bool d) -> Calculus * { return new invIRRMULT(d); }},
+        {QStringLiteral("TRIANGLES"), [](bool d) -> Calculus * { return new invTRIANGLES(d); }},
+        {QStringLiteral("K4"), [](bool d) -> Calculus * { return new invK4(d); }},
+        {QStringLiteral("CLAWS"), [](bool d) -> Calculus * { return new invCLAWS(d); }},
+        {QStringLiteral("CLUSCOEF"), [](bool d) -> Calculus * { return new invCLUSCOEF(d); }},
+        {QStringLiteral("GCLUSCOEF"), [](bool d) -> Calculus * { return new invGCLUSCOEF(d); }},
     };
     return table;
 }
