@@ -43,6 +43,42 @@ double sumOverEdges(const Graph *g, Term term)
     return s;
 }
 
+// The degrees into column 0 of m (work space of the caller's value matrix),
+// then the sum over the edges of term(d_i, d_j) in the order of sumOverEdges.
+template <typename Term>
+double degreeSumOverEdges(const Graph *g, QVector<QVector<double> > &m, Term term)
+{
+    storeDegreeColumn(g, m);
+    return sumOverEdges(g, [&m, &term](int i, int j) { return term(m[i][0], m[j][0]); });
+}
+
+// The irregularity (eta - 1) / n + the sum over the edges jk of
+// term(d_j, mu_j, d_k, mu_k), with mu_v the number of vertices of degree d_v
+// and eta the number of distinct degrees (0 included), for n >= 1. Leaves the
+// degrees and their multiplicities in the two 32-entry vectors.
+template <typename Term>
+double irregularity(const Graph *g, QVector<int> &degrees, QVector<int> &multiplicity, Term term)
+{
+    const int n = g->getNbNodes();
+    for (int v = 0; v < n; ++v) {
+        multiplicity[v] = 0;
+        degrees[v] = 0;
+    }
+    for (int v = 0; v < n; ++v) {
+        degrees[v] = countDegree(g, v);
+        ++multiplicity[degrees[v]];
+    }
+    const double s = sumOverEdges(g, [&](int j, int k) {
+        const int dj = degrees[j], dk = degrees[k];
+        return term(double(dj), double(multiplicity[dj]), double(dk), double(multiplicity[dk]));
+    });
+    double eta = 0;
+    for (int x = 0; x < n; ++x)
+        if (multiplicity[x] > 0)
+            eta += 1;
+    return (eta - 1) / n + s;
+}
+
 // Adjacency matrix into the leading n x n block of m, each pair asked once.
 void assembleAdjacency(const Graph *g, QVector<QVector<double> > &m, int n);
 

@@ -14,6 +14,19 @@
 #include "invariants/invpending.h"
 #include "invariants/invkcherries.h"
 #include "invariants/invdensity.h"
+#include "invariants/invplatt.h"
+#include "invariants/invrandic.h"
+#include "invariants/invzagrebm1.h"
+#include "invariants/invzagrebm2.h"
+#include "invariants/invga.h"
+#include "invariants/invabc.h"
+#include "invariants/invirrdiv.h"
+#include "invariants/invirrmult.h"
+#include "invariants/invtriangles.h"
+#include "invariants/invk4.h"
+#include "invariants/invclaws.h"
+#include "invariants/invcluscoef.h"
+#include "invariants/invgcluscoef.h"
 #include "items/calculus.h"
 
 #include <QMap>
@@ -41,6 +54,19 @@ inline const QMap<QString, Maker> &makers()
         {QStringLiteral("PENDING"), [](bool d) -> Calculus * { return new invPENDING(d); }},
         {QStringLiteral("KCHERRIES"), [](bool d) -> Calculus * { return new invKCHERRIES(d); }},
         {QStringLiteral("DENSITY"), [](bool d) -> Calculus * { return new invDENSITY(d); }},
+        {QStringLiteral("PLATT"), [](bool d) -> Calculus * { return new invPLATT(d); }},
+        {QStringLiteral("RANDIC"), [](bool d) -> Calculus * { return new invRANDIC(d); }},
+        {QStringLiteral("ZAGREBM1"), [](bool d) -> Calculus * { return new invZAGREBM1(d); }},
+        {QStringLiteral("ZAGREBM2"), [](bool d) -> Calculus * { return new invZAGREBM2(d); }},
+        {QStringLiteral("GA"), [](bool d) -> Calculus * { return new invGA(d); }},
+        {QStringLiteral("ABC"), [](bool d) -> Calculus * { return new invABC(d); }},
+        {QStringLiteral("IRRDIV"), [](bool d) -> Calculus * { return new invIRRDIV(d); }},
+        {QStringLiteral("IRRMULT"), [](bool d) -> Calculus * { return new invIRRMULT(d); }},
+        {QStringLiteral("TRIANGLES"), [](bool d) -> Calculus * { return new invTRIANGLES(d); }},
+        {QStringLiteral("K4"), [](bool d) -> Calculus * { return new invK4(d); }},
+        {QStringLiteral("CLAWS"), [](bool d) -> Calculus * { return new invCLAWS(d); }},
+        {QStringLiteral("CLUSCOEF"), [](bool d) -> Calculus * { return new invCLUSCOEF(d); }},
+        {QStringLiteral("GCLUSCOEF"), [](bool d) -> Calculus * { return new invGCLUSCOEF(d); }},
     };
     return table;
 }
