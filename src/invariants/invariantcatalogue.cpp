@@ -1,23 +1,39 @@
 #include "invariants/invariantcatalogue.h"
 
 #include "invariants/invabc.h"
+#include "invariants/invadjacency.h"
+#include "invariants/invalgconn.h"
+#include "invariants/invchemenergy.h"
 #include "invariants/invclaws.h"
 #include "invariants/invcluscoef.h"
+#include "invariants/invcomneigh.h"
 #include "invariants/invdegmax.h"
 #include "invariants/invdegmin.h"
 #include "invariants/invdegrees.h"
 #include "invariants/invdensity.h"
+#include "invariants/invee.h"
+#include "invariants/invenergy.h"
 #include "invariants/invga.h"
 #include "invariants/invgcluscoef.h"
+#include "invariants/invhomolumo.h"
+#include "invariants/invidentity.h"
 #include "invariants/invirrdiv.h"
 #include "invariants/invirrmult.h"
 #include "invariants/invk4.h"
 #include "invariants/invkcherries.h"
+#include "invariants/invkirchhoff.h"
+#include "invariants/invlaplacian.h"
+#include "invariants/invmodularity.h"
+#include "invariants/invnlaplacian.h"
+#include "invariants/invnumero.h"
+#include "invariants/invonemat.h"
+#include "invariants/invonevec.h"
 #include "invariants/invorder.h"
 #include "invariants/invpending.h"
 #include "invariants/invplatt.h"
 #include "invariants/invrandic.h"
 #include "invariants/invsize.h"
+#include "invariants/invsllaplacian.h"
 #include "invariants/invtriangles.h"
 #include "invariants/invzagrebm1.h"
 #include "invariants/invzagrebm2.h"
@@ -49,5 +65,23 @@ QVector<CatalogueRow> invariantCatalogue()
         {"K4", makeCatalogueItem<invK4>},
         {"TRIANGLES", makeCatalogueItem<invTRIANGLES>},
         {"CLUSCOEF", makeCatalogueItem<invCLUSCOEF>},
+        // Graph matrices.
+        {"ADJACENCY", makeCatalogueItem<invADJACENCY>},
+        {"COMNEIGH", makeCatalogueItem<invCOMNEIGH>},
+        {"IDENTITY", makeCatalogueItem<invIDENTITY>},
+        {"LAPLACIAN", makeCatalogueItem<invLAPLACIAN>},
+        {"MODULARITY", makeCatalogueItem<invMODULARITY>},
+        {"NLAPLACIAN", makeCatalogueItem<invNLAPLACIAN>},
+        {"NUMERO", makeCatalogueItem<invNUMERO>},
+        {"ONEMAT", makeCatalogueItem<invONEMAT>},
+        {"ONEVEC", makeCatalogueItem<invONEVEC>},
+        {"SLLAPLACIAN", makeCatalogueItem<invSLLAPLACIAN>},
+        // Spectral invariants.
+        {"ALGCONN", makeCatalogueItem<invALGCONN>},
+        {"CHEMENERGY", makeCatalogueItem<invCHEMENERGY>},
+        {"EE", makeCatalogueItem<invEE>},
+        {"ENERGY", makeCatalogueItem<invENERGY>},
+        {"HOMOLUMO", makeCatalogueItem<invHOMOLUMO>},
+        {"KIRCHHOFF", makeCatalogueItem<invKIRCHHOFF>},
     };
 }
