@@ -194,6 +194,14 @@ void OptimalSolutions::open()
     closed.store(false);
 }
 
+bool OptimalSolutions::claimStart()
+{
+    QMutexLocker locker(&mutex);
+    const bool first = !started;
+    started = true;
+    return first;
+}
+
 void OptimalSolutions::setFamily(bool f)
 {
     QMutexLocker locker(&mutex);

@@ -33,6 +33,9 @@ public:
     bool isClosed() const { return closed.load(); }
     void lock() { mutex.lock(); }
     void unlock() { mutex.unlock(); }
+    // True for the first caller only: the one optimizer of a job that seeds
+    // the job set with its start graphs.
+    bool claimStart();
     void setFamily(bool f);
     bool isFamily() const;
     void setName(const QString &n);
@@ -63,6 +66,7 @@ private:
     QString name;
     bool family = true;
     std::atomic<bool> closed{false};
+    bool started = false;
     QList<QVector<double> > points;
 };
 
