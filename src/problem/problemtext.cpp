@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -33,6 +34,13 @@ QString latin1Text(QByteArray data)
     if (nul >= 0)
         data.truncate(nul);
     return QString::fromLatin1(data);
+}
+
+// A position that is not a finite number reads as 0.
+double coordinate(const QString &field)
+{
+    const double v = field.toDouble();
+    return std::isfinite(v) ? v : 0.0;
 }
 
 // Writes the whole text or leaves the previous file as it was.
@@ -130,8 +138,8 @@ bool Problem::readText(Problem *t, const QString &text, bool *hasDescription)
         const bool nod = f[3] == QLatin1String("1");
         const bool vec = f[4] == QLatin1String("1");
         const bool invert = f[5] == QLatin1String("1");
-        const double x = f[6].toDouble();
-        const double y = f[7].toDouble();
+        const double x = coordinate(f[6]);
+        const double y = coordinate(f[7]);
 
         if (keyword == QLatin1String("CONSTANT")) {
             std::unique_ptr<invConstant> constant(BuildCalculus::makeConstant(gui));

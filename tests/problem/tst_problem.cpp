@@ -343,12 +343,17 @@ void TestProblem::fastModeComputesOnlyWhatIsNeeded()
     p.link1(forZ, z);
     p.link1(unused, r);
     p.link1(unused, p.getLabels());
+    // Report items are never arguments: fast mode leaves them alone.
+    auto *counted = new SumOperator(true, 1);
+    p.addReportItem(counted);
+    p.link1(forZ, counted);
     // A full computation marks everything; fast mode must narrow it again.
     p.compute(true);
     for (CountingItem *i : {used, unused, forZ, family})
         i->recomputes = 0;
     op->recomputes = 0;
     c->recomputes = 0;
+    counted->recomputes = 0;
 
     loadGraph(*g, "K4");
     Eval e;
@@ -359,6 +364,7 @@ void TestProblem::fastModeComputesOnlyWhatIsNeeded()
     QCOMPARE(c->recomputes, 1);
     QCOMPARE(unused->recomputes, 0);
     QCOMPARE(family->recomputes, 0);
+    QCOMPARE(counted->recomputes, 0);
     QCOMPARE(e.display(), QString("<6 >[0][0]"));
 
     // Nothing changed: nothing is recomputed.
