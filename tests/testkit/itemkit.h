@@ -1,6 +1,7 @@
 #ifndef QVN_TEST_ITEMKIT_H
 #define QVN_TEST_ITEMKIT_H
 
+#include "graph/graph.h"
 #include "items/invariant.h"
 #include "items/operator.h"
 
@@ -11,7 +12,6 @@
 #include <functional>
 #include <memory>
 
-class Graph;
 class Link;
 
 // Helpers for testing white-board items: run an item on a named graph, compare

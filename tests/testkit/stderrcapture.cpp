@@ -1,30 +1,52 @@
 #include "stderrcapture.h"
 
-#include <QFile>
-
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
-QByteArray captureStderr(const std::function<void()> &f)
+StderrCapture::StderrCapture()
 {
     std::fflush(stderr);
-    char path[] = "/tmp/qvnstderrXXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0) {
-        f();
-        return QByteArray("<capture failed>");
-    }
-    const int saved = dup(2);
-    dup2(fd, 2);
-    f();
-    std::fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    QFile file(QString::fromLatin1(path));
-    file.open(QIODevice::ReadOnly);
-    const QByteArray out = file.readAll();
-    close(fd);
+    char path[] = "/tmp/qvn-stderr-XXXXXX";
+    fileFd = mkstemp(path);
+    if (fileFd < 0)
+        return;
     unlink(path);
-    return out;
+    savedFd = dup(STDERR_FILENO);
+    dup2(fileFd, STDERR_FILENO);
+}
+
+StderrCapture::~StderrCapture()
+{
+    finish();
+}
+
+void StderrCapture::finish()
+{
+    if (savedFd < 0)
+        return;
+    std::fflush(stderr);
+    dup2(savedFd, STDERR_FILENO);
+    close(savedFd);
+    savedFd = -1;
+    lseek(fileFd, 0, SEEK_SET);
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(fileFd, buffer, sizeof buffer)) > 0)
+        captured.append(buffer, int(got));
+    close(fileFd);
+    fileFd = -1;
+}
+
+QByteArray StderrCapture::text()
+{
+    finish();
+    return captured;
+}
+
+QByteArray captureStderr(const std::function<void()> &f)
+{
+    StderrCapture capture;
+    f();
+    return capture.text();
 }
