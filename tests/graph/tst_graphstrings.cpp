@@ -3,6 +3,7 @@
 #include "graph/utils.h"
 #include "graphfixtures.h"
 #include "graphstate.h"
+#include "requestlist.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -377,6 +378,7 @@ void TestGraphStrings::fuzzedInput()
         seeds << s.currentGraphData() << s.g6currentGraphData();
     }
     Graph g("g", false);
+    int accepted = 0, refused = 0;
     for (int round = 0; round < 3000; ++round) {
         QString input;
         if (round % 3 == 0) {
@@ -407,8 +409,10 @@ void TestGraphStrings::fuzzedInput()
             const GraphState before = GraphState::of(g);
             if (!read(g, r, input)) {
                 QVERIFY(GraphState::of(g) == before);
+                ++refused;
                 continue;
             }
+            ++accepted;
             QVERIFY(g.getNbNodes() >= 0 && g.getNbNodes() <= QVN_MAX_NODES);
             const QString shape = currentShape(g);
             Graph h("h", false);
@@ -417,6 +421,7 @@ void TestGraphStrings::fuzzedInput()
             QCOMPARE(currentShape(h), shape);
         }
     }
+    QVERIFY2(accepted > 500 && refused > 500, qPrintable(QString("%1 accepted, %2 refused").arg(accepted).arg(refused)));
 }
 
 void TestGraphStrings::edgeList_data()
@@ -449,30 +454,23 @@ void TestGraphStrings::edgeList()
 void TestGraphStrings::exportDialog()
 {
     QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("sub"));
     Graph g("g", false);
     GraphFixtures::load(g, "P3");
     g.setWD(dir.path());
+    const QString ask = "file Export graph as | " + dir.path() + " | *.edgelist";
     {
         DialogRecorder answers; // cancelled
         g.slot_export_graph();
-        QCOMPARE(answers.requests.size(), 2);
-        const DialogSeam::Request ask = answers.requests.at(0);
-        QCOMPARE(ask.kind, DialogSeam::SaveFile);
-        QCOMPARE(ask.title, QString("Export graph as"));
-        QCOMPARE(ask.dir, dir.path());
-        QCOMPARE(ask.filter, QString("*.edgelist"));
-        QCOMPARE(answers.requests.at(1).kind, DialogSeam::Warning);
-        QCOMPARE(answers.requests.at(1).title, QString("Warning"));
-        QCOMPARE(answers.requests.at(1).text, QString("Failed to export graph."));
+        QCOMPARE(requestList(answers), QStringList({ask, "Warning: Failed to export graph."}));
         QCOMPARE(g.getWD(), dir.path());
     }
     {
         DialogRecorder answers;
-        QVERIFY(QDir(dir.path()).mkdir("sub"));
         const QString file = dir.filePath("sub/p3");
         answers.queueFileName(file);
         g.slot_export_graph();
-        QCOMPARE(answers.requests.size(), 1);
+        QCOMPARE(requestList(answers), QStringList({ask}));
         QCOMPARE(readAll(file), QByteArray("FROM\tTO\n0\t1\n1\t2\n"));
         QCOMPARE(g.getWD(), dir.filePath("sub"));
     }
