@@ -105,8 +105,6 @@ void Optimizer::init(int order, int maxTime, OptimalSolutions *jobSet, QVector<d
     job = jobIndex;
     start_graphs = startGraphs;
     factors = f;
-    if (board_graph)
-        graph->copy(board_graph);
     if (problemText.isEmpty() && board_problem) {
         QMutexLocker locker(shared_mutex);
         problemText = board_problem->saveString();

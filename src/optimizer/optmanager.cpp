@@ -10,6 +10,8 @@
 #include <QMutexLocker>
 #include <QTimerEvent>
 
+#include <chrono>
+
 namespace {
 constexpr int NB_OPTIMIZERS = 16;
 // Safety net for the blocking waits of run(); every change also wakes it at once.
@@ -49,7 +51,7 @@ OPTManager::OPTManager(Problem *p, Graph *g, AnalystWidget *ag, AnalystWidget *a
 OPTManager::~OPTManager()
 {
     {
-        QMutexLocker locker(&mutex);
+        std::lock_guard<std::mutex> locker(mutex);
         cursor = orders.size();
         halted = true;
     }
@@ -228,7 +230,7 @@ void OPTManager::slot_startVNS()
     // The optimizers copy the problem from this text, taken here on the GUI thread.
     problem_text = problem ? problem->saveString() : QString();
     {
-        QMutexLocker locker(&mutex);
+        std::lock_guard<std::mutex> locker(mutex);
         cursor = 0;
         halted = false;
     }
@@ -239,7 +241,7 @@ void OPTManager::slot_startVNS()
 void OPTManager::slot_stopVNS()
 {
     {
-        QMutexLocker locker(&mutex);
+        std::lock_guard<std::mutex> locker(mutex);
         cursor = orders.size();
         halted = true;
     }
@@ -250,17 +252,16 @@ void OPTManager::slot_stopVNS()
 
 void OPTManager::wakeRun()
 {
-    QMutexLocker locker(&wakeMutex);
+    std::unique_lock<std::mutex> locker(wakeMutex);
     ++wakeCount;
-    wakeCondition.wakeAll();
+    wakeCondition.notify_all();
 }
 
 // Blocks until something changed since the count `seen` was read.
 void OPTManager::waitForChange(quint64 seen)
 {
-    QMutexLocker locker(&wakeMutex);
-    if (wakeCount == seen)
-        wakeCondition.wait(&wakeMutex, WAKE_TIMEOUT_MS);
+    std::unique_lock<std::mutex> locker(wakeMutex);
+    wakeCondition.wait_for(locker, std::chrono::milliseconds(WAKE_TIMEOUT_MS), [&] { return wakeCount != seen; });
 }
 
 // Forgets the optimizers whose thread has ended.
@@ -279,12 +280,12 @@ void OPTManager::handOut(const QStringList &start)
     for (;;) {
         quint64 seen;
         {
-            QMutexLocker locker(&wakeMutex);
+            std::unique_lock<std::mutex> locker(wakeMutex);
             seen = wakeCount;
         }
         reap();
         {
-            QMutexLocker locker(&mutex);
+            std::lock_guard<std::mutex> locker(mutex);
             if (cursor >= jobs || halted)
                 return;
         }
@@ -302,7 +303,7 @@ void OPTManager::handOut(const QStringList &start)
                     break;
                 QString text;
                 {
-                    QMutexLocker locker(&mutex);
+                    std::lock_guard<std::mutex> locker(mutex);
                     if (cursor >= jobs || halted)
                         break;
                     job = cursor;
@@ -318,7 +319,7 @@ void OPTManager::handOut(const QStringList &start)
                 emit signal_jobs_remaining(jobs - job);
             }
             if (started == perJob) {
-                QMutexLocker locker(&mutex);
+                std::lock_guard<std::mutex> locker(mutex);
                 if (cursor == job)
                     ++cursor;
             }

@@ -6,9 +6,10 @@
 #include <QStringList>
 #include <QThread>
 #include <QVector>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 class AnalystWidget;
 class DataLoader;
@@ -122,7 +123,7 @@ private:
     QVector<OptimalSolutions *> job_sets;
     QVector<QVector<double> > factors;
     QMutex *shared_mutex;
-    QMutex mutex;
+    std::mutex mutex;
     QVector<Optimizer *> optimizers;
     AnalystWidget *analyst_g;
     AnalystWidget *analyst_v;
@@ -139,8 +140,8 @@ private:
     std::atomic<int> threads_per_job{1};
     QString problem_text;
     // Wakes run() when an optimizer ends, a halt comes or the thread counts change.
-    QMutex wakeMutex;
-    QWaitCondition wakeCondition;
+    std::mutex wakeMutex;
+    std::condition_variable wakeCondition;
     quint64 wakeCount = 0;
     // Newest board publication not yet shown (GUI thread only).
     QString pending_graph;
