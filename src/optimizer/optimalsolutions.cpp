@@ -2,8 +2,6 @@
 
 #include "problem/solution.h"
 
-#include <QMutexLocker>
-
 #include <cmath>
 #include <cstdio>
 
@@ -70,7 +68,7 @@ bool OptimalSolutions::addSolution(Solution *s)
 {
     if (closed.load() || !s)
         return false;
-    QMutexLocker locker(&mutex);
+    std::unique_lock<std::recursive_mutex> locker(mutex);
     if (closed.load())
         return false;
     const Eval *e = s->getValue();
@@ -138,7 +136,7 @@ bool OptimalSolutions::addSolution(Solution *s)
 
 bool OptimalSolutions::isDominated(QVector<double> v)
 {
-    QMutexLocker locker(&mutex);
+    std::lock_guard<std::recursive_mutex> locker(mutex);
     for (const QVector<double> &p : qAsConst(points)) {
         if (p.size() != v.size())
             return false;
@@ -154,7 +152,7 @@ bool OptimalSolutions::isDominated(QVector<double> v)
 
 void OptimalSolutions::updateSolutions()
 {
-    QMutexLocker locker(&mutex);
+    std::lock_guard<std::recursive_mutex> locker(mutex);
     for (int i = 0; i < solutions.size();) {
         bool onFront = false;
         const QList<QVector<double> > pts = pointsOf(solutions[i]);
@@ -178,73 +176,81 @@ void OptimalSolutions::updateSolutions()
 
 void OptimalSolutions::clear()
 {
-    QMutexLocker locker(&mutex);
+    std::lock_guard<std::recursive_mutex> locker(mutex);
     dropAll();
 }
 
 void OptimalSolutions::close()
 {
-    QMutexLocker locker(&mutex);
+    std::lock_guard<std::recursive_mutex> locker(mutex);
     closed.store(true);
 }
 
 void OptimalSolutions::open()
 {
-    QMutexLocker locker(&mutex);
+    std::lock_guard<std::recursive_mutex> locker(mutex);
     closed.store(false);
+}
+
+bool OptimalSolutions::claimStart()
+{
+    std::lock_guard<std::recursive_mutex> locker(mutex);
+    const bool first = !started;
+    started = true;
+    return first;
 }
 
 void OptimalSolutions::setFamily(bool f)
 {
-    QMutexLocker locker(&mutex);
+    std::lock_guard<std::recursive_mutex> locker(mutex);
     family = f;
 }
 
 bool OptimalSolutions::isFamily() const
 {
-    QMutexLocker locker(&mutex);
+    std::lock_guard<std::recursive_mutex> locker(mutex);
     return family;
 }
 
 void OptimalSolutions::setName(const QString &n)
 {
-    QMutexLocker locker(&mutex);
+    std::lock_guard<std::recursive_mutex> locker(mutex);
     name = n;
 }
 
 QString OptimalSolutions::getName() const
 {
-    QMutexLocker locker(&mutex);
+    std::lock_guard<std::recursive_mutex> locker(mutex);
     return name;
 }
 
 int OptimalSolutions::size() const
 {
-    QMutexLocker locker(&mutex);
+    std::lock_guard<std::recursive_mutex> locker(mutex);
     return solutions.size();
 }
 
 int OptimalSolutions::nbPoints() const
 {
-    QMutexLocker locker(&mutex);
+    std::lock_guard<std::recursive_mutex> locker(mutex);
     return points.size();
 }
 
 Solution *OptimalSolutions::lastSolution() const
 {
-    QMutexLocker locker(&mutex);
+    std::lock_guard<std::recursive_mutex> locker(mutex);
     return solutions.isEmpty() ? nullptr : solutions.last();
 }
 
 Solution *OptimalSolutions::OSSolution(int i) const
 {
-    QMutexLocker locker(&mutex);
+    std::lock_guard<std::recursive_mutex> locker(mutex);
     return (i >= 0 && i < solutions.size()) ? solutions[i] : nullptr;
 }
 
 QString OptimalSolutions::graph(int i) const
 {
-    QMutexLocker locker(&mutex);
+    std::lock_guard<std::recursive_mutex> locker(mutex);
     if (i < 0 || i >= solutions.size())
         return QString();
     if (!solutions[i]) {
@@ -256,7 +262,7 @@ QString OptimalSolutions::graph(int i) const
 
 QVector<QString> OptimalSolutions::graphs() const
 {
-    QMutexLocker locker(&mutex);
+    std::lock_guard<std::recursive_mutex> locker(mutex);
     QVector<QString> out;
     out.reserve(solutions.size());
     for (const Solution *s : solutions)
@@ -266,13 +272,13 @@ QVector<QString> OptimalSolutions::graphs() const
 
 QList<QVector<double> > OptimalSolutions::front() const
 {
-    QMutexLocker locker(&mutex);
+    std::lock_guard<std::recursive_mutex> locker(mutex);
     return points;
 }
 
 void OptimalSolutions::display() const
 {
-    QMutexLocker locker(&mutex);
+    std::lock_guard<std::recursive_mutex> locker(mutex);
     std::fprintf(stderr, "%d-----------Solutions-------------%s\n", int(solutions.size()),
                  name.toLocal8Bit().constData());
     for (const Solution *s : solutions)

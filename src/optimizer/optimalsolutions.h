@@ -2,11 +2,11 @@
 #define QVN_OPTIMALSOLUTIONS_H
 
 #include <QList>
-#include <QRecursiveMutex>
 #include <QString>
 #include <QVector>
 
 #include <atomic>
+#include <mutex>
 
 class Solution;
 
@@ -15,9 +15,10 @@ class Solution;
 // of their objective points, every objective minimised, with tolerance 1e-6.
 // In single mode the set keeps one graph with a scalar objective.
 //
-// Shared between threads: every operation locks the set's own mutex. The
-// mutex is recursive, so a caller may hold lock() around several reads (and
-// must do so while it uses a pointer that lastSolution() or OSSolution() gave).
+// Shared between threads: every operation locks the set's own mutex (a
+// standard one, which thread checkers see). The mutex is recursive, so a
+// caller may hold lock() around several reads (and must do so while it uses
+// a pointer that lastSolution() or OSSolution() gave).
 class OptimalSolutions
 {
 public:
@@ -33,6 +34,9 @@ public:
     bool isClosed() const { return closed.load(); }
     void lock() { mutex.lock(); }
     void unlock() { mutex.unlock(); }
+    // True for the first caller only: the one optimizer of a job that seeds
+    // the job set with its start graphs.
+    bool claimStart();
     void setFamily(bool f);
     bool isFamily() const;
     void setName(const QString &n);
@@ -59,10 +63,11 @@ private:
     void dropAll();
 
     QList<Solution *> solutions;
-    mutable QRecursiveMutex mutex;
+    mutable std::recursive_mutex mutex;
     QString name;
     bool family = true;
     std::atomic<bool> closed{false};
+    bool started = false;
     QList<QVector<double> > points;
 };
 

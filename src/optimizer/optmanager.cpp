@@ -1,0 +1,424 @@
+#include "optmanager.h"
+
+#include "analysis/dataloader.h"
+#include "graph/graph.h"
+#include "graph/utils.h"
+#include "optimalsolutions.h"
+#include "optimizer.h"
+#include "problem/problem.h"
+
+#include <QMutexLocker>
+#include <QTimerEvent>
+
+#include <chrono>
+
+namespace {
+constexpr int NB_OPTIMIZERS = 16;
+// Safety net for the blocking waits of run(); every change also wakes it at once.
+constexpr int WAKE_TIMEOUT_MS = 200;
+} // namespace
+
+OPTManager::OPTManager(Problem *p, Graph *g, AnalystWidget *ag, AnalystWidget *av, DataLoader *l)
+    : QThread(nullptr), problem(p), graph(g), shared_mutex(new QMutex), analyst_g(ag), analyst_v(av), loader(l)
+{
+    const int ideal = QThread::idealThreadCount();
+    nb_threads = ideal < 1 ? 1 : qMin(ideal, NB_OPTIMIZERS);
+    for (int i = 0; i < NB_OPTIMIZERS; ++i) {
+        new_bests[i] = 0;
+        busy[i] = false;
+        Optimizer *opt = new Optimizer(problem, graph, i, shared_mutex);
+        optimizers.append(opt);
+        connect(this, &OPTManager::signal_max_evals, opt, &Optimizer::slot_set_max_evals);
+        connect(this, &OPTManager::signal_terminate_jobs, opt, &Optimizer::slot_terminate);
+        connect(this, &OPTManager::signal_set_amnesy_mode, opt, &Optimizer::slot_set_amnesy_mode);
+        connect(this, &OPTManager::signal_optimize_family_in_ls, opt, &Optimizer::slot_optimize_family_in_ls);
+        connect(this, &OPTManager::signal_set_start_random, opt, &Optimizer::slot_set_start_random);
+        connect(this, &OPTManager::signal_reset_stats, opt, &Optimizer::slot_reset_stats);
+        connect(this, &OPTManager::signal_set_agressivity, opt, &Optimizer::slot_set_agressivity);
+        connect(this, &OPTManager::signal_early_exit, opt, &Optimizer::slot_early_exit);
+        connect(this, &OPTManager::signal_exhaustive, opt, &Optimizer::slot_exhaustive);
+        connect(this, &OPTManager::signal_timer, opt, &Optimizer::slot_timer);
+        connect(opt, &Optimizer::signal_best_solution_changed, this, &OPTManager::slot_new_solution);
+        connect(opt, &Optimizer::signal_console, this, &OPTManager::slot_console);
+        connect(opt, &Optimizer::signal_progress, this, &OPTManager::slot_vns_progress);
+        connect(opt, &Optimizer::signal_best_graph, this, &OPTManager::slot_best_graph);
+        // Emitted in the optimizer's thread as it ends: wakes the hand-out at once.
+        connect(opt, &QThread::finished, this, [this] { wakeRun(); }, Qt::DirectConnection);
+    }
+    timer = startTimer(1000, Qt::CoarseTimer);
+}
+
+OPTManager::~OPTManager()
+{
+    {
+        std::lock_guard<std::mutex> locker(mutex);
+        cursor = orders.size();
+        halted = true;
+    }
+    wakeRun();
+    for (Optimizer *opt : qAsConst(optimizers))
+        opt->slot_terminate();
+    wait();
+    killTimer(timer);
+    for (Optimizer *opt : qAsConst(optimizers)) {
+        disconnect(opt, nullptr, this, nullptr);
+        disconnect(this, nullptr, opt, nullptr);
+        delete opt;
+    }
+    qDeleteAll(job_sets);
+    delete shared_mutex;
+}
+
+Optimizer *OPTManager::getVns(int i) const
+{
+    return (i >= 0 && i < optimizers.size()) ? optimizers[i] : nullptr;
+}
+
+void OPTManager::setSeed(qint64 seed)
+{
+    for (Optimizer *opt : qAsConst(optimizers))
+        opt->setSeed(seed);
+}
+
+QVector<QVector<double> > OPTManager::senseVectors(const QVector<int> &pattern)
+{
+    QVector<QVector<double> > V;
+    for (int code : pattern) {
+        if (code == 1 || code == -1) {
+            const double f = code;
+            if (V.isEmpty())
+                V.append(QVector<double>{f});
+            else
+                for (QVector<double> &v : V)
+                    v.append(f);
+        } else if (code == 0) {
+            if (V.isEmpty()) {
+                V.append(QVector<double>{-1.0});
+                V.append(QVector<double>{1.0});
+            } else {
+                const int half = V.size();
+                V += V;
+                for (int i = 0; i < V.size(); ++i)
+                    V[i].append(i < half ? -1.0 : 1.0);
+            }
+        }
+    }
+    return V;
+}
+
+void OPTManager::buildJobs(const QVector<int> &pattern, int min, int max, QVector<int> &jobOrders,
+                           QVector<QVector<double> > &jobFactors)
+{
+    jobOrders.clear();
+    jobFactors.clear();
+    const QVector<QVector<double> > V = senseVectors(pattern);
+    for (int o = min; o <= max; ++o)
+        for (const QVector<double> &v : V) {
+            jobOrders.append(o);
+            jobFactors.append(v);
+        }
+}
+
+void OPTManager::slot_set_nb_threads(int n)
+{
+    nb_threads = qBound(1, n, NB_OPTIMIZERS);
+    wakeRun();
+}
+
+void OPTManager::slot_set_nb_threads_per_job(int n)
+{
+    if (n >= 1 && n <= nb_threads)
+        threads_per_job = n;
+    if (threads_per_job > nb_threads)
+        threads_per_job = nb_threads.load();
+    wakeRun();
+}
+
+void OPTManager::slot_console(QString text, bool debug, int level, QColor colour, int thread)
+{
+    emit signal_console(text, debug, level, colour, thread);
+}
+
+void OPTManager::slot_vns_progress(int a, int b, int c)
+{
+    emit signal_vns_progress(a, b, c);
+}
+
+void OPTManager::slot_new_solution(int i)
+{
+    if (i >= 0 && i < NB_OPTIMIZERS)
+        ++new_bests[i];
+}
+
+void OPTManager::slot_set_max_evals(int n)
+{
+    emit signal_max_evals(n);
+}
+
+void OPTManager::slot_set_amnesy_mode(bool b)
+{
+    emit signal_set_amnesy_mode(b);
+}
+
+void OPTManager::slot_optimize_family_in_ls(bool b)
+{
+    emit signal_optimize_family_in_ls(b);
+}
+
+void OPTManager::slot_set_start_random(bool b)
+{
+    start_random = b;
+    emit signal_set_start_random(b);
+}
+
+void OPTManager::slot_reset_stats(bool b)
+{
+    emit signal_reset_stats(b);
+}
+
+void OPTManager::slot_set_agressivity(int a)
+{
+    emit signal_set_agressivity(a);
+}
+
+void OPTManager::slot_early_exit(bool b)
+{
+    emit signal_early_exit(b);
+}
+
+void OPTManager::slot_exhaustive(bool b)
+{
+    emit signal_exhaustive(b);
+}
+
+void OPTManager::slot_set_max_time(int s)
+{
+    max_time = s * 1000;
+}
+
+void OPTManager::slot_add_graphs_analyst()
+{
+    emit signal_graphs_ready();
+    emit signal_enable_add_graphs(false);
+    emit signal_nb_graphs(QStringLiteral("0 graphs waiting"));
+}
+
+void OPTManager::slot_auto_add_graphs(bool b)
+{
+    auto_add = b;
+    if (!b)
+        emit signal_enable_add_graphs(false);
+}
+
+void OPTManager::slot_startVNS()
+{
+    if (isRunning())
+        return;
+    // A random graph has at most 32 vertices, and shaking needs two.
+    if ((p1min < 2 || p1max > QVN_MAX_NODES) && p1min <= p1max) {
+        emit signal_console(QStringLiteral("Graph orders must lie between 2 and ") + QString::number(QVN_MAX_NODES)
+                                + QStringLiteral(": search not started."),
+                            false, 0, Qt::red);
+        return;
+    }
+    qDeleteAll(job_sets);
+    job_sets.clear();
+    const QVector<int> pattern = problem ? problem->getOptimizationPattern() : QVector<int>();
+    buildJobs(pattern, p1min, p1max, orders, factors);
+    for (int k = 0; k < orders.size(); ++k)
+        job_sets.append(new OptimalSolutions);
+    // The optimizers copy the problem from this text, taken here on the GUI thread.
+    problem_text = problem ? problem->saveString() : QString();
+    {
+        std::lock_guard<std::mutex> locker(mutex);
+        cursor = 0;
+        halted = false;
+    }
+    emit signal_nb_jobs(orders.size());
+    start();
+}
+
+void OPTManager::slot_stopVNS()
+{
+    {
+        std::lock_guard<std::mutex> locker(mutex);
+        cursor = orders.size();
+        halted = true;
+    }
+    wakeRun();
+    emit signal_jobs_remaining(0);
+    emit signal_terminate_jobs();
+}
+
+void OPTManager::wakeRun()
+{
+    std::unique_lock<std::mutex> locker(wakeMutex);
+    ++wakeCount;
+    wakeCondition.notify_all();
+}
+
+// Blocks until something changed since the count `seen` was read.
+void OPTManager::waitForChange(quint64 seen)
+{
+    std::unique_lock<std::mutex> locker(wakeMutex);
+    wakeCondition.wait_for(locker, std::chrono::milliseconds(WAKE_TIMEOUT_MS), [&] { return wakeCount != seen; });
+}
+
+// Forgets the optimizers whose thread has ended.
+void OPTManager::reap()
+{
+    for (int i = 0; i < NB_OPTIMIZERS; ++i)
+        if (busy[i] && (optimizers[i]->hasEnded() || optimizers[i]->isFinished())) {
+            optimizers[i]->wait();
+            busy[i] = false;
+        }
+}
+
+void OPTManager::handOut(const QStringList &start)
+{
+    const int jobs = orders.size();
+    for (;;) {
+        quint64 seen;
+        {
+            std::unique_lock<std::mutex> locker(wakeMutex);
+            seen = wakeCount;
+        }
+        reap();
+        {
+            std::lock_guard<std::mutex> locker(mutex);
+            if (cursor >= jobs || halted)
+                return;
+        }
+        const int threads = qBound(1, nb_threads.load(), NB_OPTIMIZERS);
+        const int perJob = qBound(1, threads_per_job.load(), threads);
+        QVector<int> idle;
+        for (int i = 0; i < threads; ++i)
+            if (!busy[i] && !optimizers[i]->isRunning())
+                idle.append(i);
+        if (idle.size() >= perJob) {
+            int started = 0;
+            int job = -1;
+            for (int i : qAsConst(idle)) {
+                if (started == perJob)
+                    break;
+                QString text;
+                {
+                    std::lock_guard<std::mutex> locker(mutex);
+                    if (cursor >= jobs || halted)
+                        break;
+                    job = cursor;
+                    text = QStringLiteral("Starting job ") + QString::number(job + 1) + QStringLiteral("/")
+                           + QString::number(jobs);
+                    optimizers[i]->init(orders[job], max_time, job_sets[job], factors[job], job, start, problem_text);
+                    busy[i] = true;
+                    optimizers[i]->start();
+                }
+                ++started;
+                emit signal_console(text, false, 0, Qt::black);
+                emit signal_start_job_on_process(job, i);
+                emit signal_jobs_remaining(jobs - job);
+            }
+            if (started == perJob) {
+                std::lock_guard<std::mutex> locker(mutex);
+                if (cursor == job)
+                    ++cursor;
+            }
+        }
+        // Optimizers beyond a lowered thread count stop.
+        for (int i = threads; i < NB_OPTIMIZERS; ++i)
+            if (busy[i] && !optimizers[i]->isStopped())
+                optimizers[i]->slot_terminate();
+        if (idle.size() < perJob)
+            waitForChange(seen);
+    }
+}
+
+void OPTManager::run()
+{
+    emit signal_optimization_starts();
+    for (int i = 0; i < NB_OPTIMIZERS; ++i) {
+        new_bests[i] = 0;
+        busy[i] = false;
+    }
+    QStringList start;
+    if (loader)
+        for (const QString &g : loader->getGraphs())
+            start.append(g);
+    if (!start_random)
+        emit signal_clear_database();
+
+    handOut(start);
+
+    emit signal_jobs_remaining(0);
+    for (int i = 0; i < NB_OPTIMIZERS; ++i) {
+        optimizers[i]->wait();
+        busy[i] = false;
+    }
+
+    emit signal_please_wait(true);
+    if (loader)
+        loader->clear();
+    emit signal_nb_graphs(QStringLiteral("0 graphs waiting"));
+    start.clear();
+    int count = 0;
+    for (OptimalSolutions *set : qAsConst(job_sets)) {
+        const QVector<QString> graphs = set->graphs();
+        count += graphs.size();
+        if (loader)
+            for (const QString &g : graphs)
+                loader->addGraph(g);
+    }
+    const int added = loader ? loader->size() : 0;
+    emit signal_console(QStringLiteral("Nb Sols = ") + QString::number(count), false, 0, Qt::blue);
+    emit signal_console(QString::number(added) + QStringLiteral(" Graphs added."), false, 0, Qt::blue);
+    emit signal_optimization_complete();
+    emit signal_nb_graphs(QString::number(added) + QStringLiteral(" graphs waiting"));
+    if (auto_add)
+        slot_add_graphs_analyst();
+    else
+        emit signal_enable_add_graphs(true);
+    emit signal_please_wait(false);
+}
+
+void OPTManager::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != timer) {
+        QThread::timerEvent(event);
+        return;
+    }
+    const bool running = isRunning();
+    const int threads = nb_threads;
+    for (int i = 0; i < NB_OPTIMIZERS; ++i) {
+        const int v = (running && i < threads && busy[i]) ? new_bests[i].load() : -1;
+        emit signal_opt_stats(i, v);
+    }
+    emit signal_timer();
+    for (int i = 0; i < NB_OPTIMIZERS; ++i)
+        new_bests[i] = 0;
+}
+
+void OPTManager::slot_best_graph(QString g, QString record, int thread)
+{
+    Q_UNUSED(record)
+    Q_UNUSED(thread)
+    pending_graph = g;
+    if (publish_scheduled)
+        return;
+    publish_scheduled = true;
+    QMetaObject::invokeMethod(this, [this] { publishBest(); }, Qt::QueuedConnection);
+}
+
+// The board shows the newest best graph and the board problem's values on it.
+void OPTManager::publishBest()
+{
+    QVN_ASSERT_GUI_THREAD();
+    publish_scheduled = false;
+    if (!graph || pending_graph.isEmpty())
+        return;
+    graph->loadCurrentGraph(pending_graph);
+    pending_graph.clear();
+    graph->best_backup();
+    if (problem)
+        problem->best_backup();
+    graph->update_display();
+}

@@ -1,0 +1,151 @@
+#ifndef QVN_OPTMANAGER_H
+#define QVN_OPTMANAGER_H
+
+#include <QColor>
+#include <QMutex>
+#include <QStringList>
+#include <QThread>
+#include <QVector>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+class AnalystWidget;
+class DataLoader;
+class Graph;
+class OptimalSolutions;
+class Optimizer;
+class Problem;
+class QTimerEvent;
+
+// Runs a search: one job per graph order and per combination of objective
+// senses, handed to groups of its 16 optimizer threads; collects every job's
+// graphs into the loader's list at the end. The object lives on the GUI
+// thread (slots, timer, board publication); run() hands out and waits.
+class OPTManager : public QThread
+{
+    Q_OBJECT
+public:
+    OPTManager(Problem *problem, Graph *graph, AnalystWidget *analyst_g, AnalystWidget *analyst_v,
+               DataLoader *loader);
+    ~OPTManager() override;
+
+    Optimizer *getVns(int i) const;
+
+    // The objective sense factors of the jobs of one order, from the problem's
+    // optimization pattern (1 minimise, -1 maximise, 0 both senses).
+    static QVector<QVector<double> > senseVectors(const QVector<int> &pattern);
+    // Job k has the order p1min + k / m and the factors of vector k mod m.
+    static void buildJobs(const QVector<int> &pattern, int p1min, int p1max, QVector<int> &orders,
+                          QVector<QVector<double> > &factors);
+
+    int nbJobs() const { return orders.size(); }
+    QVector<int> jobOrders() const { return orders; }
+    QVector<QVector<double> > jobFactors() const { return factors; }
+    OptimalSolutions *jobSet(int k) const { return (k >= 0 && k < job_sets.size()) ? job_sets[k] : nullptr; }
+    int getNbThreads() const { return nb_threads; }
+    int getThreadsPerJob() const { return threads_per_job; }
+    int getMaxTime() const { return max_time; }
+    bool isBusy(int i) const { return i >= 0 && i < 16 && busy[i].load(); }
+    // Seam for tests and benchmarks: fixes the seed of every optimizer (-1: from the time).
+    void setSeed(qint64 seed);
+
+signals:
+    void signal_clear_database();
+    void signal_optimization_complete();
+    void signal_optimization_starts();
+    void signal_please_wait(bool);
+    void signal_terminate_jobs();
+    void signal_max_evals(int);
+    void signal_console(QString text, bool debug, int level, QColor colour);
+    void signal_console(QString text, bool debug, int level, QColor colour, int thread);
+    void signal_set_amnesy_mode(bool);
+    void signal_optimize_family_in_ls(bool);
+    void signal_set_start_random(bool);
+    void signal_reset_stats(bool);
+    void signal_set_agressivity(int);
+    void signal_graphs_ready();
+    void signal_nb_graphs(QString);
+    void signal_enable_add_graphs(bool);
+    void signal_nb_jobs(int);
+    void signal_vns_progress(int, qlonglong, qlonglong);
+    void signal_timer();
+    void signal_opt_stats(int thread, int value);
+    void signal_start_job_on_process(int job, int thread);
+    void signal_jobs_remaining(int);
+    void signal_exhaustive(bool);
+    void signal_early_exit(bool);
+
+public slots:
+    void slot_set_nb_threads(int n);
+    void slot_console(QString text, bool debug, int level, QColor colour, int thread);
+    void slot_vns_progress(int a, int b, int c);
+    void slot_new_solution(int i);
+    void slot_set_p1min(int n) { p1min = n; }
+    void slot_set_p1max(int n) { p1max = n; }
+    void slot_set_max_evals(int n);
+    void slot_startVNS();
+    void slot_stopVNS();
+    void slot_set_amnesy_mode(bool b);
+    void slot_optimize_family_in_ls(bool b);
+    void slot_set_start_random(bool b);
+    void slot_reset_stats(bool b);
+    void slot_set_agressivity(int a);
+    void slot_early_exit(bool b);
+    void slot_exhaustive(bool b);
+    void slot_set_max_time(int s);
+    void slot_add_graphs_analyst();
+    void slot_auto_add_graphs(bool b);
+    void slot_set_nb_threads_per_job(int n);
+    // A new best graph of a job, from an optimizer's thread: shown on the
+    // board by the GUI thread; a burst of them shows only the newest.
+    void slot_best_graph(QString graph, QString record, int thread);
+
+protected:
+    void run() override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    Q_DISABLE_COPY(OPTManager)
+
+    void handOut(const QStringList &start);
+    void reap();
+    void wakeRun();
+    void waitForChange(quint64 seen);
+    void publishBest();
+
+    Problem *problem;
+    Graph *graph;
+    int timer = 0;
+    QVector<int> orders;
+    std::atomic<int> max_time{600000};
+    QVector<OptimalSolutions *> job_sets;
+    QVector<QVector<double> > factors;
+    QMutex *shared_mutex;
+    std::mutex mutex;
+    QVector<Optimizer *> optimizers;
+    AnalystWidget *analyst_g;
+    AnalystWidget *analyst_v;
+    DataLoader *loader;
+    std::atomic<int> nb_threads{1};
+    int cursor = 0;       // guarded by mutex
+    bool halted = false;  // guarded by mutex
+    std::atomic<bool> auto_add{true};
+    std::atomic<bool> start_random{false};
+    int p1min = 10;
+    int p1max = 10;
+    std::atomic<int> new_bests[16];
+    std::atomic<bool> busy[16];
+    std::atomic<int> threads_per_job{1};
+    QString problem_text;
+    // Wakes run() when an optimizer ends, a halt comes or the thread counts change.
+    std::mutex wakeMutex;
+    std::condition_variable wakeCondition;
+    quint64 wakeCount = 0;
+    // Newest board publication not yet shown (GUI thread only).
+    QString pending_graph;
+    bool publish_scheduled = false;
+};
+
+#endif

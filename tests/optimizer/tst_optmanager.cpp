@@ -1,0 +1,343 @@
+#include "analysis/dataloader.h"
+#include "graph/graph.h"
+#include "optimizer/optimalsolutions.h"
+#include "optimizer/optimizer.h"
+#include "optimizer/optmanager.h"
+#include "problem/problem.h"
+#include "problemtexts.h"
+
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using Factors = QVector<QVector<double> >;
+Q_DECLARE_METATYPE(Factors)
+
+namespace {
+// A board graph and problem with a loader list and a job manager on them.
+struct Fixture {
+    Graph board{QStringLiteral("graph"), false};
+    Problem boardProblem{&board, QStringLiteral("problem"), false};
+    DataLoader loader{nullptr, nullptr, nullptr};
+    std::unique_ptr<OPTManager> manager;
+    explicit Fixture(const QString &text)
+    {
+        boardProblem.openString(text);
+        manager.reset(new OPTManager(&boardProblem, &board, nullptr, nullptr, &loader));
+        manager->setSeed(4242);
+    }
+    bool runToEnd(int timeoutMs = 60000)
+    {
+        QSignalSpy finished(manager.get(), &QThread::finished);
+        manager->slot_startVNS();
+        return manager->wait(timeoutMs) && (QCoreApplication::processEvents(), true);
+    }
+};
+
+QStringList texts(const QSignalSpy &spy)
+{
+    QStringList out;
+    for (const QList<QVariant> &args : spy)
+        out << args[0].toString();
+    return out;
+}
+} // namespace
+
+// The search tests need the invariants their problems name; until the
+// catalogue holds them the problem has no objective and the test is skipped.
+#define REQUIRE_OBJECTIVE(fixture)                                                                                    \
+    do {                                                                                                               \
+        if (!(fixture).boardProblem.needOptimization())                                                                \
+            QSKIP("the problem's invariants are not in the catalogue");                                               \
+    } while (false)
+
+class TestOPTManager : public QObject
+{
+    Q_OBJECT
+private slots:
+    void jobs_data();
+    void jobs();
+    void settingSlots();
+    void ordersOutsideTheModelAreRefused();
+    void idleMonitorsAndRelays();
+    void groupsOfThreadsPerJob();
+    void resultsWaitForTheAddButton();
+    void haltDuringTheFirstJob();
+    void haltAtRandomMomentsNeverHangs();
+    void boardShowsTheNewestBest();
+    void sixteenThreads();
+};
+
+void TestOPTManager::jobs_data()
+{
+    QTest::addColumn<QVector<int> >("pattern");
+    QTest::addColumn<int>("p1min");
+    QTest::addColumn<int>("p1max");
+    QTest::addColumn<QVector<int> >("orders");
+    QTest::addColumn<Factors>("factors");
+    QTest::newRow("minimise, 10 to 12") << QVector<int>{1} << 10 << 12 << QVector<int>{10, 11, 12}
+                                        << Factors{{1.0}, {1.0}, {1.0}};
+    QTest::newRow("maximise and both, 7") << QVector<int>{-1, 0} << 7 << 7 << QVector<int>{7, 7}
+                                          << Factors{{-1.0, -1.0}, {-1.0, 1.0}};
+    QTest::newRow("minimise and both") << QVector<int>{1, 0} << 3 << 3 << QVector<int>{3, 3}
+                                       << Factors{{1.0, -1.0}, {1.0, 1.0}};
+    QTest::newRow("both and both, 5 to 6")
+        << QVector<int>{0, 0} << 5 << 6 << QVector<int>{5, 5, 5, 5, 6, 6, 6, 6}
+        << Factors{{-1, -1}, {1, -1}, {-1, 1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    QTest::newRow("no objective") << QVector<int>{} << 5 << 8 << QVector<int>{} << Factors{};
+    QTest::newRow("min above max") << QVector<int>{1} << 9 << 8 << QVector<int>{} << Factors{};
+}
+
+void TestOPTManager::jobs()
+{
+    QFETCH(QVector<int>, pattern);
+    QFETCH(int, p1min);
+    QFETCH(int, p1max);
+    QFETCH(QVector<int>, orders);
+    QFETCH(Factors, factors);
+    QVector<int> o;
+    Factors f;
+    OPTManager::buildJobs(pattern, p1min, p1max, o, f);
+    QCOMPARE(o, orders);
+    QCOMPARE(f, factors);
+}
+
+void TestOPTManager::settingSlots()
+{
+    Fixture fx(ProblemTexts::single("SIZE", "max"));
+    REQUIRE_OBJECTIVE(fx);
+    OPTManager &m = *fx.manager;
+    QVERIFY(m.getNbThreads() >= 1 && m.getNbThreads() <= 16);
+    m.slot_set_nb_threads(4);
+    m.slot_set_nb_threads_per_job(5);
+    QCOMPARE(m.getThreadsPerJob(), 1);
+    m.slot_set_nb_threads_per_job(3);
+    QCOMPARE(m.getThreadsPerJob(), 3);
+    // A lower thread count leaves the per-job count until it is set again.
+    m.slot_set_nb_threads(2);
+    QCOMPARE(m.getThreadsPerJob(), 3);
+    m.slot_set_nb_threads_per_job(7);
+    QCOMPARE(m.getThreadsPerJob(), 2);
+    m.slot_set_nb_threads(0);
+    QCOMPARE(m.getNbThreads(), 1);
+    m.slot_set_nb_threads(40);
+    QCOMPARE(m.getNbThreads(), 16);
+    m.slot_set_max_time(600);
+    QCOMPARE(m.getMaxTime(), 600000);
+    m.slot_set_max_time(0);
+    QCOMPARE(m.getMaxTime(), 0);
+    // Settings reach all 16 optimizers.
+    m.slot_set_agressivity(3);
+    for (int i = 0; i < 16; ++i)
+        QCOMPARE(m.getVns(i)->getAgressivity(), 3);
+    QVERIFY(m.getVns(-1) == nullptr);
+    QVERIFY(m.getVns(16) == nullptr);
+    QSignalSpy enable(&m, &OPTManager::signal_enable_add_graphs);
+    m.slot_auto_add_graphs(false);
+    QCOMPARE(enable.count(), 1);
+    QCOMPARE(enable[0][0].toBool(), false);
+}
+
+void TestOPTManager::ordersOutsideTheModelAreRefused()
+{
+    Fixture fx(ProblemTexts::single("SIZE", "max"));
+    REQUIRE_OBJECTIVE(fx);
+    QSignalSpy console(fx.manager.get(), qOverload<QString, bool, int, QColor>(&OPTManager::signal_console));
+    QSignalSpy starts(fx.manager.get(), &OPTManager::signal_nb_jobs);
+    for (const auto &range : {qMakePair(1, 5), qMakePair(30, 33), qMakePair(10, 1000)}) {
+        fx.manager->slot_set_p1min(range.first);
+        fx.manager->slot_set_p1max(range.second);
+        fx.manager->slot_startVNS();
+        QVERIFY(!fx.manager->isRunning());
+    }
+    QCOMPARE(starts.count(), 0);
+    QCOMPARE(console.count(), 3);
+    QVERIFY(console[0][0].toString().contains("32"));
+}
+
+void TestOPTManager::idleMonitorsAndRelays()
+{
+    Fixture fx(ProblemTexts::single("SIZE", "max"));
+    REQUIRE_OBJECTIVE(fx);
+    QSignalSpy stats(fx.manager.get(), &OPTManager::signal_opt_stats);
+    QVERIFY(stats.wait(3000));
+    QTRY_VERIFY(stats.count() >= 16);
+    for (int i = 0; i < 16; ++i)
+        QCOMPARE(stats[i], QList<QVariant>({i, -1}));
+    QSignalSpy relayed(fx.manager.get(), qOverload<QString, bool, int, QColor, int>(&OPTManager::signal_console));
+    fx.manager->getVns(5)->slot_set_start_random(true);
+    QCOMPARE(relayed.count(), 1);
+    QCOMPARE(relayed[0][0].toString(), QString("start random = 1"));
+    QCOMPARE(relayed[0][4].toInt(), 5);
+}
+
+// 4 threads, 2 per job, 3 jobs: two jobs at a time, each on two optimizers
+// started together, and every job's graphs reach the loader list.
+void TestOPTManager::groupsOfThreadsPerJob()
+{
+    Fixture fx(ProblemTexts::single("SIZE", "max"));
+    REQUIRE_OBJECTIVE(fx);
+    OPTManager &m = *fx.manager;
+    m.slot_set_nb_threads(4);
+    m.slot_set_nb_threads_per_job(2);
+    m.slot_set_p1min(6);
+    m.slot_set_p1max(8);
+    m.slot_set_max_time(1);
+    fx.loader.addGraph("7 000000000000000000000");
+    QVector<QPair<int, int> > starts;
+    int mostJobs = 0;
+    bool shared = true;
+    connect(&m, &OPTManager::signal_start_job_on_process, &m, [&](int job, int thread) {
+        starts.append(qMakePair(job, thread));
+        QSet<int> running;
+        for (int i = 0; i < 16; ++i)
+            if (m.getVns(i)->isRunning() && !m.getVns(i)->getBest()->isClosed())
+                running.insert(m.getVns(i)->currentJob());
+        running.insert(job);
+        mostJobs = qMax(mostJobs, running.size());
+        shared = shared && m.getVns(thread)->getBest() == m.jobSet(job);
+    }, Qt::DirectConnection);
+    QSignalSpy console(&m, qOverload<QString, bool, int, QColor>(&OPTManager::signal_console));
+    QSignalSpy complete(&m, &OPTManager::signal_optimization_complete);
+    QSignalSpy cleared(&m, &OPTManager::signal_clear_database);
+    QVERIFY(fx.runToEnd());
+    QCOMPARE(m.nbJobs(), 3);
+    QCOMPARE(starts.size(), 6);
+    for (int k = 0; k < 3; ++k) {
+        QCOMPARE(starts[2 * k].first, k);
+        QCOMPARE(starts[2 * k + 1].first, k);
+        QVERIFY(starts[2 * k].second < 4 && starts[2 * k + 1].second < 4);
+    }
+    QVERIFY(mostJobs <= 2);
+    QVERIFY(shared);
+    QCOMPARE(cleared.count(), 1);
+    QCOMPARE(complete.count(), 1);
+    // Every job found its complete graph; the list holds the job sets in job order.
+    QVector<QString> expected;
+    for (int k = 0; k < 3; ++k)
+        expected += m.jobSet(k)->graphs();
+    QCOMPARE(fx.loader.getGraphs(), expected);
+    QVERIFY(expected.contains(QString("6 ") + QString(15, '1')));
+    QVERIFY(expected.contains(QString("7 ") + QString(21, '1')));
+    QVERIFY(expected.contains(QString("8 ") + QString(28, '1')));
+    const QStringList lines = texts(console);
+    QVERIFY(lines.contains("Starting job 1/3"));
+    QVERIFY(lines.contains("Starting job 3/3"));
+    QVERIFY(lines.contains("Nb Sols = " + QString::number(expected.size())));
+    QVERIFY(lines.contains(QString::number(expected.size()) + " Graphs added."));
+}
+
+void TestOPTManager::resultsWaitForTheAddButton()
+{
+    Fixture fx(ProblemTexts::single("SIZE", "min"));
+    REQUIRE_OBJECTIVE(fx);
+    OPTManager &m = *fx.manager;
+    m.slot_set_nb_threads(2);
+    m.slot_set_p1min(5);
+    m.slot_set_p1max(5);
+    m.slot_set_max_time(0);
+    m.slot_set_max_evals(3000);
+    m.slot_auto_add_graphs(false);
+    QSignalSpy label(&m, &OPTManager::signal_nb_graphs);
+    QSignalSpy enable(&m, &OPTManager::signal_enable_add_graphs);
+    QSignalSpy ready(&m, &OPTManager::signal_graphs_ready);
+    QVERIFY(fx.runToEnd());
+    QCOMPARE(fx.loader.size(), 1);
+    QCOMPARE(fx.loader.getGraphs().first(), QString("5 0000000000"));
+    QCOMPARE(label.last()[0].toString(), QString("1 graphs waiting"));
+    QCOMPARE(enable.last()[0].toBool(), true);
+    QCOMPARE(ready.count(), 0);
+    m.slot_add_graphs_analyst();
+    QCOMPARE(ready.count(), 1);
+    QCOMPARE(label.last()[0].toString(), QString("0 graphs waiting"));
+    QCOMPARE(enable.last()[0].toBool(), false);
+}
+
+void TestOPTManager::haltDuringTheFirstJob()
+{
+    Fixture fx(ProblemTexts::single("SIZE", "max"));
+    REQUIRE_OBJECTIVE(fx);
+    OPTManager &m = *fx.manager;
+    m.slot_set_nb_threads(1);
+    m.slot_set_p1min(20);
+    m.slot_set_p1max(25);
+    m.slot_set_max_time(0);
+    QSignalSpy started(&m, &OPTManager::signal_start_job_on_process);
+    m.slot_startVNS();
+    QTRY_VERIFY_WITH_TIMEOUT(m.jobSet(0)->size() > 0, 10000);
+    m.slot_stopVNS();
+    QVERIFY(m.wait(10000));
+    QCoreApplication::processEvents();
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(fx.loader.getGraphs(), m.jobSet(0)->graphs());
+    QVERIFY(fx.loader.size() > 0);
+    for (int i = 0; i < 16; ++i)
+        QVERIFY(!m.getVns(i)->isRunning());
+}
+
+void TestOPTManager::haltAtRandomMomentsNeverHangs()
+{
+    Fixture fx(ProblemTexts::single("SIZE", "max"));
+    REQUIRE_OBJECTIVE(fx);
+    OPTManager &m = *fx.manager;
+    m.slot_set_nb_threads(4);
+    m.slot_set_nb_threads_per_job(2);
+    m.slot_set_p1min(8);
+    m.slot_set_p1max(12);
+    m.slot_set_max_time(0);
+    QRandomGenerator rng(7);
+    for (int round = 0; round < 200; ++round) {
+        m.slot_startVNS();
+        const int pause = rng.bounded(12);
+        if (pause > 0)
+            QThread::msleep(pause);
+        m.slot_stopVNS();
+        QVERIFY2(m.wait(20000), qPrintable(QString("round %1 hangs").arg(round)));
+        for (int i = 0; i < 16; ++i)
+            QVERIFY(!m.getVns(i)->isRunning());
+    }
+}
+
+void TestOPTManager::boardShowsTheNewestBest()
+{
+    Fixture fx(ProblemTexts::single("SIZE", "max"));
+    REQUIRE_OBJECTIVE(fx);
+    OPTManager &m = *fx.manager;
+    m.slot_set_nb_threads(2);
+    m.slot_set_p1min(7);
+    m.slot_set_p1max(7);
+    m.slot_set_max_time(1);
+    QVERIFY(fx.runToEnd());
+    QTRY_COMPARE(fx.board.graphData(), QString("7 ") + QString(21, '1'));
+    QCOMPARE(fx.board.currentGraphData(), QString("7 ") + QString(21, '1'));
+}
+
+// Every optimizer busy: four jobs of four threads each, halted while they run.
+void TestOPTManager::sixteenThreads()
+{
+    Fixture fx(ProblemTexts::single("SIZE", "max"));
+    REQUIRE_OBJECTIVE(fx);
+    OPTManager &m = *fx.manager;
+    m.slot_set_nb_threads(16);
+    m.slot_set_nb_threads_per_job(4);
+    m.slot_set_p1min(9);
+    m.slot_set_p1max(12);
+    m.slot_set_max_time(0);
+    QSignalSpy started(&m, &OPTManager::signal_start_job_on_process);
+    m.slot_startVNS();
+    QTRY_COMPARE_WITH_TIMEOUT(started.count(), 16, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m.jobSet(3)->size() > 0, 20000);
+    QTest::qWait(300);
+    m.slot_stopVNS();
+    QVERIFY(m.wait(20000));
+    QCoreApplication::processEvents();
+    QVector<QString> expected;
+    for (int k = 0; k < 4; ++k)
+        expected += m.jobSet(k)->graphs();
+    QCOMPARE(fx.loader.getGraphs(), expected);
+}
+
+QTEST_GUILESS_MAIN(TestOPTManager)
+#include "tst_optmanager.moc"
