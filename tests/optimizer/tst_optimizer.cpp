@@ -321,8 +321,9 @@ void TestOptimizer::pairMoves_data()
     QTest::addColumn<bool>("earlyExit");
     QTest::addColumn<QString>("end");
     QTest::addColumn<int>("evaluations");
-    QTest::newRow("early exit") << true << "" << 2;
-    QTest::newRow("whole passes") << false << "4 111111" << 13;
+    // Every backup to the board also counts one evaluation of the copy.
+    QTest::newRow("early exit") << true << "" << 4;
+    QTest::newRow("whole passes") << false << "4 111111" << 20;
 }
 
 // Agressivity 2, maximise the size: additions stay, removals are undone.
@@ -355,7 +356,8 @@ void TestOptimizer::tupleLargerThanOrder()
     opt->slot_set_agressivity(3);
     opt->getGraph()->loadCurrentGraph("2 0");
     QVERIFY(!opt->localSearch());
-    QCOMPARE(opt->getProblem()->nbEvals(), 1);
+    // The start graph's evaluation and the backup of its acceptance.
+    QCOMPARE(opt->getProblem()->nbEvals(), 2);
     QCOMPARE(f.jobSet.size(), 1);
     QCOMPARE(opt->getLocal()->size(), 1);
 }
@@ -368,7 +370,7 @@ void TestOptimizer::stopPreventsMoves()
     opt->getGraph()->loadCurrentGraph("6 000000000000000");
     opt->slot_terminate();
     QVERIFY(!opt->localSearch());
-    QCOMPARE(opt->getProblem()->nbEvals(), 1);
+    QCOMPARE(opt->getProblem()->nbEvals(), 2);
 }
 
 void TestOptimizer::runWithoutInitDoesNothing()
@@ -456,7 +458,8 @@ void TestOptimizer::startRandomSeedsTheSetOnce()
     // The start graph K6 was offered, then the set was cleared for 100 random graphs.
     QVERIFY(f.jobSet.size() > 0);
     QVERIFY(!f.jobSet.graphs().contains("6 111111111111111"));
-    QCOMPARE(a.getProblem()->nbEvals(), 101);
+    // The limit is met inside the backup of the last accepted graph.
+    QCOMPARE(a.getProblem()->nbEvals(), 102);
     const QVector<QString> seeded = f.jobSet.graphs();
     f.jobSet.open();
     Optimizer b(&f.boardProblem, &f.board, 1, &f.shared);
@@ -466,7 +469,8 @@ void TestOptimizer::startRandomSeedsTheSetOnce()
     b.start();
     QVERIFY(b.wait(10000));
     // No start graph offer and no clearing: only random graphs were added.
-    QCOMPARE(b.getProblem()->nbEvals(), 100);
+    // (plus at most one evaluation inside the backup that met the limit).
+    QVERIFY(b.getProblem()->nbEvals() == 100 || b.getProblem()->nbEvals() == 101);
     QVERIFY(!f.jobSet.graphs().contains("6 111111111111111"));
 }
 
