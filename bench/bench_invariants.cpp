@@ -1,6 +1,7 @@
 // Prints the time per recompute of every elementary invariant on K32 and on a
 // G(32, 1/2) graph, and the heap allocations per recompute (only the spectral
 // items should allocate: they make a fresh decomposition each time).
+#include "alloccounter.h"
 #include "graph/graph.h"
 #include "graph/utils.h"
 #include "invariants/invorder.h"
@@ -43,24 +44,9 @@
 
 #include <QElapsedTimer>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <new>
-
-static std::atomic<long> allocations{0};
-
-void *operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 
 struct Row {
     const char *keyword;
