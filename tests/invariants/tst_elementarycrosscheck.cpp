@@ -336,5 +336,5 @@ void TestElementaryCrossCheck::randomGraphs()
     QVERIFY(checked > 300 * 30);
 }
 
-QTEST_MAIN(TestElementaryCrossCheck)
+QTEST_GUILESS_MAIN(TestElementaryCrossCheck)
 #include "tst_elementarycrosscheck.moc"

@@ -95,5 +95,5 @@ void TestGraphMatrices::orderShrinks()
     QCOMPARE(reused->getValueMatrix(), fresh->getValueMatrix());
 }
 
-QTEST_MAIN(TestGraphMatrices)
+QTEST_GUILESS_MAIN(TestGraphMatrices)
 #include "tst_graphmatrices.moc"

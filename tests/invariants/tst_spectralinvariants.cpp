@@ -152,5 +152,5 @@ void TestSpectralInvariants::failedDecomposition()
     QVERIFY(!InvTools::spectrum(m, 3, lambda));
 }
 
-QTEST_MAIN(TestSpectralInvariants)
+QTEST_GUILESS_MAIN(TestSpectralInvariants)
 #include "tst_spectralinvariants.moc"
