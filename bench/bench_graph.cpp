@@ -1,5 +1,6 @@
 // Prints the cost of the graph queries that every item and search thread
 // makes millions of times, on n = 32.
+#include "alloccounter.h"
 #include "graph/graph.h"
 #include "graph/utils.h"
 
@@ -12,18 +13,6 @@
 #include <memory>
 #include <new>
 #include <vector>
-
-static std::atomic<long> allocations{0};
-
-void *operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 
 static long queryLoop(Graph &g, long rounds)
 {

@@ -289,7 +289,11 @@ void Graph::copy(Graph *other)
         return;
     // Read the source under its own lock first, so two graphs copying each
     // other never hold both locks.
-    const GraphSnapshot src = other->snapshot();
+    copySnapshot(other->snapshot());
+}
+
+void Graph::copySnapshot(const GraphSnapshot &src)
+{
     const int n = src.n;
     const quint32 inside = lowMask(n);
     {

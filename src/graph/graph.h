@@ -43,6 +43,8 @@ struct VertexData {
     int colorIndex = 0;
     QString label;
     bool hilighted = false;
+    // Board selection; kept here so it follows the vertex through renumbering.
+    bool selected = false;
 };
 
 // What the board shows of one vertex pair besides its presence.
@@ -180,6 +182,53 @@ public:
     void resetLabels();
     void setELabels(QVector<QVector<double> > m, bool on);
     void setEHilight(QVector<QVector<double> > m, bool on);
+
+    // Board editing, selection and undo history (graphediting.cpp, graphhistory.cpp).
+    // The commands work on the current graph and end by publishing it (changeBest),
+    // showing it and recording it for undo. History entries hold order and adjacency only.
+public:
+    enum AddMode { AddClique = 0, AddBipartite = 1, AddTail = 2 };
+    bool isSelected(int i) const { return i >= 0 && i < QVN_MAX_NODES && nodes[i].selected; }
+    void setSelected(int i, bool on);
+    int getAddMode() const { return addMode; }
+    int getLastClickedNode() const { return lastClickedNode; }
+    void setLastClickedNode(int i) { lastClickedNode = i; }
+    void hilight(int i);
+    void addK() { addJoined(AddClique); }
+    void addBip() { addJoined(AddBipartite); }
+    void addTail() { addJoined(AddTail); }
+    void commit();
+    void backup();
+    int getHistorySize() const { return history.size(); }
+    int getHistoryPos() const { return historyPos; }
+public slots:
+    void slot_duplicate() { duplicateSelection(false); }
+    void slot_duplicate_link() { duplicateSelection(true); }
+    void slot_undo();
+    void slot_redo();
+    void slot_set_add_k() { addMode = AddClique; }
+    void slot_set_add_bip() { addMode = AddBipartite; }
+    void slot_set_add_tail() { addMode = AddTail; }
+    void slot_invert_selection();
+    void slot_select_all();
+    void slot_unselect_all();
+    void slot_complement();
+    void slot_adde();
+    void slot_reme();
+    void slot_remcut();
+    void slot_addv();
+    void slot_remv();
+    void slot_update();
+private:
+    void addJoined(int mode);
+    void duplicateSelection(bool link);
+    void selectionChanged();
+    void loadHistoryEntry();
+    void copySnapshot(const GraphSnapshot &src);
+    int addMode = AddClique;
+    int lastClickedNode = 0;
+    QVector<GraphSnapshot> history;
+    int historyPos = -1;
 
 signals:
     void signal_start_vns();

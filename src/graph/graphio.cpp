@@ -239,8 +239,10 @@ bool Graph::loadqvn(const QString &s, bool rebuild)
     }
     loadPairs(d.order, d.rows);
     best_backup();
-    if (rebuild)
+    if (rebuild) {
+        slot_unselect_all();
         emit signal_best_graph_changed();
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "graph/utils.h"
 #include "graphfixtures.h"
 #include "graphstate.h"
+#include "requestlist.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -79,6 +80,7 @@ private slots:
     void tolerantInput_data();
     void tolerantInput();
     void streamReadsLineByLine();
+    void settingsStoreKeepsGraphStrings();
     void fuzzedInput();
     void edgeList_data();
     void edgeList();
@@ -227,10 +229,11 @@ void TestGraphStrings::counterAndSignals_data()
     QTest::addColumn<int>("counterMoves");
     QTest::addColumn<QString>("best"); // "old", "loaded" or "empty"
     QTest::addColumn<int>("emitted");
-    // P4: 6 pairs; a rebuild adds 496 (clear) and 4 (vertices).
+    // P4: 6 pairs; a rebuild adds 496 (clear) and 4 (vertices), and
+    // loadqvn one more for unselecting the vertices.
     QTest::newRow("loadCurrentGraph") << Current << 6 << "old" << 0;
     QTest::newRow("loadqvn") << Qvn << 6 << "loaded" << 0;
-    QTest::newRow("loadqvn rebuild") << QvnRebuild << 506 << "loaded" << 1;
+    QTest::newRow("loadqvn rebuild") << QvnRebuild << 507 << "loaded" << 1;
     QTest::newRow("loadg6") << G6 << 6 << "old" << 0;
     QTest::newRow("loadg6 rebuild") << G6Rebuild << 506 << "empty" << 0;
     QTest::newRow("loadg6 stream") << G6Stream << 506 << "old" << 0;
@@ -365,6 +368,25 @@ void TestGraphStrings::streamReadsLineByLine()
     QVERIFY(!g.loadg6(in));
 }
 
+void TestGraphStrings::settingsStoreKeepsGraphStrings()
+{
+    // The shell keeps the board graph under "graph"; orders 0 and 1 end with a blank.
+    QCoreApplication::setOrganizationName("Quelvan");
+    QCoreApplication::setApplicationName("Quelvan-III");
+    for (const char *fixture : {"empty0", "K1", "Petersen", "K32"}) {
+        Graph g("g", false);
+        GraphFixtures::load(g, fixture);
+        {
+            QSettings settings;
+            settings.setValue("graph", g.graphData());
+        }
+        QSettings settings;
+        Graph h("h", false);
+        QVERIFY(h.loadqvn(settings.value("graph").toString(), true));
+        QCOMPARE(bestShape(h), bestShape(g));
+    }
+}
+
 void TestGraphStrings::fuzzedInput()
 {
     // Random texts and mutations of valid strings; every reader either refuses
@@ -377,6 +399,7 @@ void TestGraphStrings::fuzzedInput()
         seeds << s.currentGraphData() << s.g6currentGraphData();
     }
     Graph g("g", false);
+    int accepted = 0, refused = 0;
     for (int round = 0; round < 3000; ++round) {
         QString input;
         if (round % 3 == 0) {
@@ -407,8 +430,10 @@ void TestGraphStrings::fuzzedInput()
             const GraphState before = GraphState::of(g);
             if (!read(g, r, input)) {
                 QVERIFY(GraphState::of(g) == before);
+                ++refused;
                 continue;
             }
+            ++accepted;
             QVERIFY(g.getNbNodes() >= 0 && g.getNbNodes() <= QVN_MAX_NODES);
             const QString shape = currentShape(g);
             Graph h("h", false);
@@ -417,6 +442,7 @@ void TestGraphStrings::fuzzedInput()
             QCOMPARE(currentShape(h), shape);
         }
     }
+    QVERIFY2(accepted > 500 && refused > 500, qPrintable(QString("%1 accepted, %2 refused").arg(accepted).arg(refused)));
 }
 
 void TestGraphStrings::edgeList_data()
@@ -449,30 +475,23 @@ void TestGraphStrings::edgeList()
 void TestGraphStrings::exportDialog()
 {
     QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("sub"));
     Graph g("g", false);
     GraphFixtures::load(g, "P3");
     g.setWD(dir.path());
+    const QString ask = "file Export graph as | " + dir.path() + " | *.edgelist";
     {
         DialogRecorder answers; // cancelled
         g.slot_export_graph();
-        QCOMPARE(answers.requests.size(), 2);
-        const DialogSeam::Request ask = answers.requests.at(0);
-        QCOMPARE(ask.kind, DialogSeam::SaveFile);
-        QCOMPARE(ask.title, QString("Export graph as"));
-        QCOMPARE(ask.dir, dir.path());
-        QCOMPARE(ask.filter, QString("*.edgelist"));
-        QCOMPARE(answers.requests.at(1).kind, DialogSeam::Warning);
-        QCOMPARE(answers.requests.at(1).title, QString("Warning"));
-        QCOMPARE(answers.requests.at(1).text, QString("Failed to export graph."));
+        QCOMPARE(requestList(answers), QStringList({ask, "Warning: Failed to export graph."}));
         QCOMPARE(g.getWD(), dir.path());
     }
     {
         DialogRecorder answers;
-        QVERIFY(QDir(dir.path()).mkdir("sub"));
         const QString file = dir.filePath("sub/p3");
         answers.queueFileName(file);
         g.slot_export_graph();
-        QCOMPARE(answers.requests.size(), 1);
+        QCOMPARE(requestList(answers), QStringList({ask}));
         QCOMPARE(readAll(file), QByteArray("FROM\tTO\n0\t1\n1\t2\n"));
         QCOMPARE(g.getWD(), dir.filePath("sub"));
     }

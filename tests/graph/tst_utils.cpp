@@ -1,4 +1,5 @@
 #include "graph/utils.h"
+#include "stderrcapture.h"
 
 #include <QtTest>
 
@@ -51,26 +52,6 @@ void TestUtils::randBounds()
         qvn_rand(n);
         QCOMPARE(qvn_qrand(), a);
     }
-}
-
-// Captures what a call writes to standard error.
-static QByteArray captureStderr(const std::function<void()> &f)
-{
-    std::fflush(stderr);
-    char path[] = "/tmp/qvnstderrXXXXXX";
-    const int fd = mkstemp(path);
-    const int saved = dup(2);
-    dup2(fd, 2);
-    f();
-    std::fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    QFile file(QString::fromLatin1(path));
-    file.open(QIODevice::ReadOnly);
-    const QByteArray out = file.readAll();
-    close(fd);
-    unlink(path);
-    return out;
 }
 
 void TestUtils::randMaximumDrawIsReported()

@@ -109,6 +109,17 @@ bool edges(const QString &name, int &order, QVector<QPair<int, int> > &e)
     return false;
 }
 
+QString describe(const Graph &g)
+{
+    QStringList pairs;
+    const int n = g.getNbNodes();
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if (g.edge(i, j))
+                pairs << QString("%1-%2").arg(i).arg(j);
+    return QString::number(n) + QStringLiteral(":") + (pairs.isEmpty() ? QString() : QStringLiteral(" ") + pairs.join(' '));
+}
+
 void set(Graph &g, int order, const QVector<QPair<int, int> > &e)
 {
     g.clear();

@@ -24,6 +24,9 @@ bool edges(const QString &name, int &order, QVector<QPair<int, int> > &edgeList)
 // best graph. Fails the calling test (QFAIL-like: returns false) for an unknown name.
 bool load(Graph &g, const QString &name);
 
+// The current graph as "n: i-j i-j ...", pairs with i < j in increasing order.
+QString describe(const Graph &g);
+
 // Sets the current graph to the given order and edges (no publication).
 void set(Graph &g, int order, const QVector<QPair<int, int> > &edgeList);
 

@@ -43,3 +43,10 @@ QByteArray StderrCapture::text()
     finish();
     return captured;
 }
+
+QByteArray captureStderr(const std::function<void()> &f)
+{
+    StderrCapture capture;
+    f();
+    return capture.text();
+}

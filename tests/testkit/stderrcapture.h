@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 // Collects what the code under test writes to standard error while it lives
 // (the file descriptor itself is redirected, so fputs and std::cerr are both caught).
 class StderrCapture
@@ -21,5 +23,8 @@ private:
     int fileFd = -1;
     QByteArray captured;
 };
+
+// What a call writes to standard error, diagnostics of the program included.
+QByteArray captureStderr(const std::function<void()> &f);
 
 #endif

@@ -1,0 +1,6 @@
+#include "invariants/invariantcatalogue.h"
+
+QVector<CatalogueRow> invariantCatalogue()
+{
+    return {};
+}

@@ -1,0 +1,6 @@
+#include "operators/operatorcatalogue.h"
+
+QVector<CatalogueRow> operatorCatalogue()
+{
+    return {};
+}

@@ -1,0 +1,206 @@
+#include "graph/edge.h"
+#include "graph/node.h"
+
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+#include <QtTest>
+
+#include <climits>
+
+namespace {
+// The vertex drawn alone, centred in a 100 x 100 white image.
+QImage render(Node &v)
+{
+    QImage img(100, 100, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.translate(50, 50);
+    QStyleOptionGraphicsItem option;
+    v.paint(&p, &option, nullptr);
+    return img;
+}
+
+bool near(QColor a, QColor b, int tolerance = 40)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+           && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+} // namespace
+
+class TestNodeEdge : public QObject
+{
+    Q_OBJECT
+private slots:
+    void colourTable_data();
+    void colourTable();
+    void nodeLooks_data();
+    void nodeLooks();
+    void labelBox();
+    void markToggles();
+    void deletedNodeLeavesNoMark();
+    void edgeFollowsAndCollapses();
+    void edgeBelowLowerEnd();
+    void edgeWithHiddenEnd();
+};
+
+void TestNodeEdge::colourTable_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("0 yellow") << 0 << QColor(255, 255, 0);
+    QTest::newRow("4 gray") << 4 << QColor(160, 160, 164);
+    QTest::newRow("9 dark blue") << 9 << QColor(0, 0, 128);
+    QTest::newRow("15 dark yellow") << 15 << QColor(128, 128, 0);
+    QTest::newRow("17 wraps to cyan") << 17 << QColor(0, 255, 255);
+    QTest::newRow("-1 wraps to dark yellow") << -1 << QColor(128, 128, 0);
+    QTest::newRow("-18 wraps to dark red") << -18 << QColor(128, 0, 0);
+    QTest::newRow("INT_MIN") << INT_MIN << QColor(255, 255, 0);
+    QTest::newRow("INT_MAX") << INT_MAX << QColor(128, 128, 0);
+}
+
+void TestNodeEdge::colourTable()
+{
+    QFETCH(int, index);
+    QFETCH(QColor, colour);
+    QCOMPARE(Node::colorOf(index), colour);
+    Node::initColors();
+    Node::initColors();
+    QCOMPARE(Node::NbNodeColors, 16);
+    QCOMPARE(Node::NodeColor.size(), 16);
+}
+
+void TestNodeEdge::nodeLooks_data()
+{
+    // What the centre-left of the gradient and the outline at (r, 0) show.
+    QTest::addColumn<int>("colorIndex");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<bool>("underMouse");
+    QTest::addColumn<bool>("hilighted");
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<QColor>("outline");
+    QTest::newRow("plain cyan") << 17 << false << false << false << QColor(Qt::cyan) << QColor();
+    QTest::newRow("selected") << 2 << true << false << false << QColor(Qt::red) << QColor(Qt::blue);
+    QTest::newRow("under mouse") << 0 << false << true << false << QColor(Qt::yellow) << QColor(Qt::red);
+    QTest::newRow("selected under mouse is red") << 0 << true << true << false << QColor(Qt::yellow) << QColor(Qt::red);
+    QTest::newRow("highlighted") << 8 << true << false << true << QColor(Qt::green) << QColor(Qt::blue);
+}
+
+void TestNodeEdge::nodeLooks()
+{
+    QFETCH(int, colorIndex);
+    QFETCH(bool, selected);
+    QFETCH(bool, underMouse);
+    QFETCH(bool, hilighted);
+    QFETCH(QColor, fill);
+    QFETCH(QColor, outline);
+    Node v(0, 0, "Node 1", true);
+    v.colorIndex = colorIndex;
+    v.selected = selected;
+    v.hilighted = hilighted;
+    if (underMouse)
+        Node::setNodeUnderMouse(&v);
+    const QImage img = render(v);
+    Node::setNodeUnderMouse(nullptr);
+    // The focal point holds the first gradient stop.
+    const QPoint focal = hilighted ? QPoint(52, 52) : QPoint(45, 45);
+    QVERIFY2(near(img.pixelColor(focal), fill), qPrintable(img.pixelColor(focal).name()));
+    if (outline.isValid())
+        QVERIFY2(near(img.pixelColor(70, 50), outline), qPrintable(img.pixelColor(70, 50).name()));
+}
+
+void TestNodeEdge::labelBox()
+{
+    Node v(0, 0, "Node 1", true);
+    v.colorIndex = 2;
+    // (-12, 8) lies on the disc, inside the label box of radius 20, below the text.
+    QVERIFY(!near(render(v).pixelColor(38, 58), Qt::white));
+    v.label = "x";
+    QCOMPARE(render(v).pixelColor(38, 58), QColor(Qt::white));
+    v.label = "a much longer label than the box";
+    QCOMPARE(render(v).pixelColor(38, 58), QColor(Qt::white));
+    QVERIFY(!near(render(v).pixelColor(50, 35), Qt::white)); // above the box: still the disc
+    QCOMPARE(v.boundingRect(), QRectF(-22, -22, 45, 45));
+    v.setRadius(15);
+    QCOMPARE(v.boundingRect(), QRectF(-17, -17, 35, 35));
+}
+
+void TestNodeEdge::markToggles()
+{
+    Node a(0, 0, "a", true);
+    Node b(0, 0, "b", true);
+    Node::setNodeUnderMouse(&a);
+    QCOMPARE(Node::nodeUnderMouse(), &a);
+    Node::setNodeUnderMouse(&b);
+    QCOMPARE(Node::nodeUnderMouse(), &b);
+    Node::setNodeUnderMouse(&b);
+    QCOMPARE(Node::nodeUnderMouse(), static_cast<Node *>(nullptr));
+    Node::setNodeUnderMouse(nullptr);
+    QCOMPARE(Node::nodeUnderMouse(), static_cast<Node *>(nullptr));
+}
+
+void TestNodeEdge::deletedNodeLeavesNoMark()
+{
+    auto *v = new Node(0, 0, "v", true);
+    Node::setNodeUnderMouse(v);
+    delete v;
+    QCOMPARE(Node::nodeUnderMouse(), static_cast<Node *>(nullptr));
+}
+
+void TestNodeEdge::edgeFollowsAndCollapses()
+{
+    QGraphicsScene scene;
+    Node *a = new Node(0, 0, "a", true);
+    Node *b = new Node(100, 0, "b", true);
+    scene.addItem(a);
+    scene.addItem(b);
+    Edge *e = new Edge(a, b);
+    scene.addItem(e);
+    a->addENeighbor(e);
+    b->addENeighbor(e);
+    e->resetVisible(true);
+    QVERIFY(e->isVisible());
+    QCOMPARE(e->line(), QLineF(0, 0, 100, 0));
+    b->setPosition(3, 4);
+    QCOMPARE(e->line(), QLineF(0, 0, 0, 0));
+    b->setPosition(30, 40);
+    QCOMPARE(e->line(), QLineF(0, 0, 30, 40));
+    // Moving the item by other means keeps the edge attached too.
+    a->setPos(10, 10);
+    QCOMPARE(e->line(), QLineF(10, 10, 30, 40));
+    QCOMPARE(e->boundingRect(), QRectF(QPointF(-11.5, -1.5), QPointF(51.5, 51.5)));
+}
+
+void TestNodeEdge::edgeBelowLowerEnd()
+{
+    Node a(0, 0, "a", true);
+    Node b(50, 0, "b", true);
+    Edge e(&a, &b);
+    a.setPosition(0, 0, 1);
+    b.setPosition(50, 0, 0);
+    e.resetVisible(true);
+    QCOMPARE(e.zValue(), -0.1);
+}
+
+void TestNodeEdge::edgeWithHiddenEnd()
+{
+    QGraphicsScene scene;
+    Node *a = new Node(0, 0, "a", true);
+    Node *b = new Node(50, 0, "b", true);
+    Edge *e = new Edge(a, b);
+    scene.addItem(a);
+    scene.addItem(b);
+    scene.addItem(e);
+    b->visible = false;
+    b->updateVisible();
+    e->resetVisible(true);
+    QVERIFY(!e->isVisible());
+    QVERIFY(!e->getVisible());
+    b->visible = true;
+    e->resetVisible(true);
+    QVERIFY(e->isVisible());
+}
+
+QTEST_MAIN(TestNodeEdge)
+#include "tst_nodeedge.moc"
