@@ -3,12 +3,15 @@
 // layout on 32 vertices.
 #include "graph/eig.h"
 #include "graph/graph.h"
+#include "graph/isomorphic.h"
 #include "graph/mds.h"
 #include "graph/utils.h"
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <random>
 
 namespace {
 using Matrix = QVector<QVector<double> >;
@@ -70,6 +73,53 @@ void benchMds(int dim, int count)
     }
     std::printf("MDS on G(32, 1/2), %dD, %d layouts: %8.1f ms each\n", dim, count, ms / count);
 }
+// A random graph string of order n (edge probability 1/2) and a randomly
+// relabelled copy. The pairs come from their own generator: the test reseeds
+// the thread's generator at every call.
+struct Pair {
+    QString first, second;
+};
+
+Pair relabelledPair(std::mt19937 &rng, int n)
+{
+    std::vector<int> perm(n);
+    for (int i = 0; i < n; ++i)
+        perm[i] = i;
+    std::shuffle(perm.begin(), perm.end(), rng);
+    std::vector<std::vector<int> > a(n, std::vector<int>(n, 0));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < i; ++j)
+            a[i][j] = a[j][i] = int(rng() & 1u);
+    Pair p;
+    p.first = QString::number(n) + ' ';
+    p.second = p.first;
+    for (int i = 1; i < n; ++i)
+        for (int j = 0; j < i; ++j) {
+            p.first += a[i][j] ? '1' : '0';
+            p.second += a[perm[i]][perm[j]] ? '1' : '0';
+        }
+    return p;
+}
+
+void benchIsomorphic(std::mt19937 &rng, int n, int count)
+{
+    int found = 0;
+    long evaluations = 0;
+    double ms = 0;
+    for (int k = 0; k < count; ++k) {
+        const Pair p = relabelledPair(rng, n);
+        Isomorphic iso;
+        iso.setG1(p.first);
+        iso.setG2(p.second);
+        QElapsedTimer t;
+        t.start();
+        found += iso.isIsomorphic() == 1 ? 1 : 0;
+        ms += t.nsecsElapsed() / 1e6;
+        evaluations += iso.getEvaluations();
+    }
+    std::printf("Isomorphic, order %2d, %3d relabelled pairs: %3d found (%5.1f %%), %8.0f evaluations and %8.1f ms each\n",
+                n, count, found, 100.0 * found / count, double(evaluations) / count, ms / count);
+}
 } // namespace
 
 int main()
@@ -79,5 +129,8 @@ int main()
     benchEig("adjacency of G(32, 1/2)", gnpHalf, 200);
     benchMds(2, 10);
     benchMds(3, 10);
+    std::mt19937 rng(11);
+    for (int n = 9; n <= 12; ++n)
+        benchIsomorphic(rng, n, 10);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "eig.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -11,14 +12,14 @@ int Eig::rotationCap(int n)
     return n < 2 ? 0 : 1000 + 50 * n * n;
 }
 
-Eig::Eig(QVector<QVector<double> > matrix, int n, int maxRotations)
+Eig::Eig(QVector<QVector<double> > matrix, int n, int maxRotations, bool withVectors)
     : order(n < 0 ? 0 : n)
 {
     const int N = order;
     // Flat working copies: W[i * N + j], V likewise.
     std::vector<double> W(size_t(N) * N, 0.0);
-    std::vector<double> V(size_t(N) * N, 0.0);
-    for (int i = 0; i < N; ++i)
+    std::vector<double> V(withVectors ? size_t(N) * N : 0, 0.0);
+    for (int i = 0; i < N && withVectors; ++i)
         V[size_t(i) * N + i] = 1.0;
 
     bool usable = matrix.size() >= N;
@@ -45,12 +46,36 @@ Eig::Eig(QVector<QVector<double> > matrix, int n, int maxRotations)
     }
 
     const int cap = !usable ? 0 : (maxRotations < 0 ? rotationCap(N) : maxRotations);
+    // rowMax[i] is the largest |W[i][j]|, j > i, found at column rowArg[i].
+    // A row whose largest entry cannot beat the running candidate is skipped,
+    // and a row stops being read once it can no longer: the pivot is the same
+    // as with the full scan, at a fraction of its cost.
+    std::vector<double> rowMax(size_t(N), 0.0);
+    std::vector<int> rowArg(size_t(N), -1);
+    const auto refresh = [&W, &rowMax, &rowArg, N](int i) {
+        double best = 0.0;
+        int arg = -1;
+        const double *row = &W[size_t(i) * N];
+        for (int j = i + 1; j < N; ++j) {
+            const double a = std::fabs(row[j]);
+            if (arg < 0 || a > best) {
+                best = a;
+                arg = j;
+            }
+        }
+        rowMax[i] = best;
+        rowArg[i] = arg;
+    };
+    for (int i = 0; i < N; ++i)
+        refresh(i);
     while (N >= 2) {
-        // Pivot: the first entry of the upper triangle that beats the running
-        // candidate by more than 1e-6.
+        // Pivot: the first entry of the upper triangle, row by row, that beats
+        // the running candidate by more than 1e-6.
         int p = 0, q = 1;
         double m = std::fabs(W[1]);
-        for (int i = 0; i < N; ++i) {
+        for (int i = 0; i + 1 < N; ++i) {
+            if (rowMax[i] <= m + 1e-6)
+                continue;
             const double *row = &W[size_t(i) * N];
             for (int j = i + 1; j < N; ++j) {
                 const double a = std::fabs(row[j]);
@@ -58,6 +83,8 @@ Eig::Eig(QVector<QVector<double> > matrix, int n, int maxRotations)
                     p = i;
                     q = j;
                     m = a;
+                    if (rowMax[i] <= m + 1e-6)
+                        break;
                 }
             }
         }
@@ -80,8 +107,11 @@ Eig::Eig(QVector<QVector<double> > matrix, int n, int maxRotations)
             double t = Wk[p];
             Wk[p] = c * t + s * Wk[q];
             Wk[q] = -s * t + c * Wk[q];
+        }
+        // The same rotation accumulated; it never feeds back into W.
+        for (int k = 0; k < N && withVectors; ++k) {
             double *Vk = &V[size_t(k) * N];
-            t = Vk[p];
+            const double t = Vk[p];
             Vk[p] = c * t + s * Vk[q];
             Vk[q] = -s * t + c * Vk[q];
         }
@@ -99,6 +129,29 @@ Eig::Eig(QVector<QVector<double> > matrix, int n, int maxRotations)
             success = false;
             break;
         }
+        // Rows above q changed at columns p and q only; rows p and q throughout.
+        for (int k = 0; k < q; ++k) {
+            if (k == p)
+                continue;
+            const double *Wk = &W[size_t(k) * N];
+            const double ap = k < p ? std::fabs(Wk[p]) : 0.0;
+            const double aq = std::fabs(Wk[q]);
+            const double top = std::max(ap, aq);
+            const int topArg = (k < p && ap >= aq) ? p : q;
+            if (rowArg[k] == p || rowArg[k] == q) {
+                if (top >= rowMax[k]) {
+                    rowMax[k] = top;
+                    rowArg[k] = topArg;
+                } else {
+                    refresh(k);
+                }
+            } else if (top > rowMax[k]) {
+                rowMax[k] = top;
+                rowArg[k] = topArg;
+            }
+        }
+        refresh(p);
+        refresh(q);
     }
 
     eigenvalues.resize(N);
@@ -115,13 +168,15 @@ Eig::Eig(QVector<QVector<double> > matrix, int n, int maxRotations)
         for (int k = 0; k + 1 < N; ++k) {
             if (eigenvalues[k + 1] > eigenvalues[k]) {
                 std::swap(eigenvalues[k], eigenvalues[k + 1]);
-                for (int r = 0; r < N; ++r)
+                for (int r = 0; r < N && withVectors; ++r)
                     std::swap(V[size_t(r) * N + k], V[size_t(r) * N + k + 1]);
                 swapped = true;
             }
         }
     }
 
+    if (!withVectors)
+        return;
     eigenvectors.resize(N);
     for (int r = 0; r < N; ++r) {
         QVector<double> &row = eigenvectors[r];
@@ -148,6 +203,8 @@ QVector<double> Eig::eigvec(int i) const
         std::fputs("Error index out of range for Eig::vector(index)\n", stderr);
         return QVector<double>();
     }
+    if (eigenvectors.isEmpty())
+        return QVector<double>();
     QVector<double> v(order);
     for (int r = 0; r < order; ++r)
         v[r] = eigenvectors.at(r).at(i);

@@ -15,8 +15,10 @@
 class Eig
 {
 public:
-    // maxRotations < 0 takes rotationCap(n).
-    Eig(QVector<QVector<double> > matrix, int n, int maxRotations = -1);
+    // maxRotations < 0 takes rotationCap(n). Without vectors only the
+    // eigenvalues are computed (the same values, bit for bit) and the
+    // eigenvector matrix stays empty.
+    Eig(QVector<QVector<double> > matrix, int n, int maxRotations = -1, bool withVectors = true);
     ~Eig();
 
     QVector<double> eigvals() const { return eigenvalues; }

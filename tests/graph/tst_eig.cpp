@@ -115,6 +115,12 @@ void checkDecomposition(const Matrix &a, const QString &what)
         }
     }
 
+    // Values alone come out bit for bit the same.
+    Eig valuesOnly(a, n, -1, false);
+    QCOMPARE(valuesOnly.eigvals(), values);
+    QCOMPARE(valuesOnly.getRotations(), e.getRotations());
+    QVERIFY(valuesOnly.eigvecs().isEmpty());
+
     Eigen::MatrixXd m(n, n);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
@@ -125,6 +131,50 @@ void checkDecomposition(const Matrix &a, const QString &what)
         QVERIFY2(std::fabs(values[k] - expected) < 1e-6,
                  qPrintable(QString("%1: eigenvalue %2 is %3, reference %4").arg(what).arg(k).arg(values[k], 0, 'g', 17).arg(expected, 0, 'g', 17)));
     }
+}
+// The rotations written out plainly, with the full pivot scan: the solver
+// skips rows it knows cannot hold the pivot and must turn the same planes.
+QVector<double> plainJacobi(Matrix w, int n, Matrix &v, int &rotations)
+{
+    v = zeros(n);
+    for (int i = 0; i < n; ++i)
+        v[i][i] = 1;
+    rotations = 0;
+    while (n >= 2) {
+        int p = 0, q = 1;
+        double m = std::fabs(w[0][1]);
+        for (int i = 0; i < n; ++i)
+            for (int j = i + 1; j < n; ++j)
+                if (std::fabs(w[i][j]) > m + 1e-6) {
+                    p = i;
+                    q = j;
+                    m = std::fabs(w[i][j]);
+                }
+        if (m < 1e-6)
+            break;
+        ++rotations;
+        const double theta = 0.5 * std::atan2(2 * w[p][q], w[p][p] - w[q][q]);
+        const double c = std::cos(theta), s = std::sin(theta);
+        for (int k = 0; k < n; ++k) {
+            double t = w[k][p];
+            w[k][p] = c * t + s * w[k][q];
+            w[k][q] = -s * t + c * w[k][q];
+            t = v[k][p];
+            v[k][p] = c * t + s * v[k][q];
+            v[k][q] = -s * t + c * v[k][q];
+        }
+        w[p][p] = c * w[p][p] + s * w[q][p];
+        w[q][q] = c * w[q][q] - s * w[p][q];
+        w[p][q] = 0;
+        for (int j = 0; j < n; ++j) {
+            w[p][j] = w[j][p];
+            w[q][j] = w[j][q];
+        }
+    }
+    QVector<double> d;
+    for (int i = 0; i < n; ++i)
+        d << w[i][i];
+    return d;
 }
 } // namespace
 
@@ -141,6 +191,7 @@ private slots:
     void knownSpectra();
     void randomSymmetric();
     void randomGraphs();
+    void samePivotsAsFullScan();
     void leadingBlockOnly();
     void accessorsOutOfRange();
     void unusableInput_data();
@@ -308,6 +359,34 @@ void TestEig::randomGraphs()
         checkDecomposition(laplacianOf(a), QString("Laplacian %1 of order %2").arg(trial).arg(n));
         if (QTest::currentTestFailed())
             return;
+    }
+}
+
+void TestEig::samePivotsAsFullScan()
+{
+    // Graph matrices are full of equal entries, where the pivot rule matters.
+    for (int trial = 0; trial < 120; ++trial) {
+        const int n = 2 + trial % 32;
+        Matrix a = randomGraph(n, 0.2 + 0.6 * qvn_rand());
+        if (trial % 3 == 1)
+            a = laplacianOf(a);
+        else if (trial % 3 == 2)
+            a = ::randomSymmetric(n, 1.0);
+        Matrix v;
+        int rotations = 0;
+        const QVector<double> diagonal = plainJacobi(a, n, v, rotations);
+        Eig e(a, n);
+        QCOMPARE(e.getRotations(), rotations);
+        // Same rotations, so the same numbers to the last bit, only sorted.
+        QVector<double> sorted = e.eigvals();
+        QCOMPARE(sortedDesc(diagonal), sorted);
+        for (int c = 0; c < n; ++c) {
+            const int from = int(std::find(diagonal.begin(), diagonal.end(), sorted[c]) - diagonal.begin());
+            if (std::count(diagonal.begin(), diagonal.end(), sorted[c]) != 1)
+                continue; // equal values: the column order is the sort's business
+            for (int r = 0; r < n; ++r)
+                QCOMPARE(e.eigvecs()[r][c], v[r][from]);
+        }
     }
 }
 
