@@ -55,6 +55,10 @@ Calculus::~Calculus()
         delete l;
     if (calculus_under_mouse == this)
         calculus_under_mouse = nullptr;
+    {
+        QMutexLocker lock(&c_mutex);
+        vector_calculus.removeAll(this);
+    }
     delete calculusDisplay;
     calculusDisplay = nullptr;
 }
@@ -632,6 +636,12 @@ void Calculus::clearVectorCalculus()
 {
     QMutexLocker lock(&c_mutex);
     vector_calculus.clear();
+}
+
+int Calculus::vectorCalculusSize()
+{
+    QMutexLocker lock(&c_mutex);
+    return vector_calculus.size();
 }
 
 void Calculus::mousePressEvent(QGraphicsSceneMouseEvent *event)

@@ -158,6 +158,7 @@ public:
     bool removeLink(Link *l);
     static void addVectorCalculus(Calculus *c);
     static void clearVectorCalculus();
+    static int vectorCalculusSize();
 
     // Values of the value matrix: read by the items that take this one as argument.
     QVector<QVector<double> > value;

@@ -522,7 +522,19 @@ void TestLink::selectionRules()
     QCOMPARE(Calculus::calculusUnderMouse(), &item);
     item.setMousePressPos(QPointF(3, 4));
     QCOMPARE(item.getMousePressPos(), QPointF(3, 4));
-    Calculus::setCalculusUnderMouse(nullptr);
+
+    // The program-wide records never keep a destroyed item.
+    auto *gone = new CountingItem;
+    Calculus::clearVectorCalculus();
+    Calculus::addVectorCalculus(&item);
+    Calculus::addVectorCalculus(gone);
+    QCOMPARE(Calculus::vectorCalculusSize(), 2);
+    Calculus::setCalculusUnderMouse(gone);
+    delete gone;
+    QCOMPARE(Calculus::calculusUnderMouse(), static_cast<Calculus *>(nullptr));
+    QCOMPARE(Calculus::vectorCalculusSize(), 1);
+    Calculus::clearVectorCalculus();
+    QCOMPARE(Calculus::vectorCalculusSize(), 0);
 }
 
 void TestLink::doubleClickTogglesTheDialog()
