@@ -1,0 +1,52 @@
+#include "cholesky.h"
+
+#include <cmath>
+
+Cholesky::Cholesky(QVector<QVector<double> > matrix, int n)
+    : success(true)
+{
+    if (n < 0)
+        n = 0;
+    factor = QVector<QVector<double> >(n, QVector<double>(n, 0.0));
+    if (matrix.size() < n) {
+        fail();
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (matrix.at(i).size() < n) {
+            fail();
+            return;
+        }
+        for (int j = 0; j < n; ++j)
+            factor[i][j] = matrix.at(i).at(j);
+    }
+
+    for (int k = 0; k < n; ++k) {
+        QVector<double> &Mk = factor[k];
+        for (int j = 0; j < k; ++j)
+            Mk[k] = Mk[k] - Mk[j] * Mk[j];
+        // A NaN or infinite pivot would spread through the factor and be
+        // taken for a result: it fails like a non-positive one.
+        if (!(Mk[k] > 0.0) || !std::isfinite(Mk[k])) {
+            fail();
+            return;
+        }
+        Mk[k] = std::sqrt(Mk[k]);
+        for (int i = k + 1; i < n; ++i) {
+            QVector<double> &Mi = factor[i];
+            for (int j = 0; j < k; ++j)
+                Mi[k] = Mi[k] - Mi[j] * Mk[j];
+            Mi[k] = Mi[k] / Mk[k];
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        for (int r = 0; r < i; ++r)
+            factor[r][i] = 0.0;
+}
+
+void Cholesky::fail()
+{
+    success = false;
+    for (QVector<double> &row : factor)
+        row.fill(0.0);
+}

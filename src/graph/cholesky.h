@@ -1,0 +1,25 @@
+#ifndef QVN_CHOLESKY_H
+#define QVN_CHOLESKY_H
+
+#include <QVector>
+
+// A = L L^T for a symmetric positive definite matrix, reading only the
+// diagonal and the lower triangle. The work is done in the constructor.
+// On failure (a pivot that is not positive and finite, or a matrix smaller
+// than n x n) succeeded() is false and q() is the n x n zero matrix.
+class Cholesky
+{
+public:
+    Cholesky(QVector<QVector<double> > matrix, int n);
+
+    bool succeeded() const { return success; }
+    QVector<QVector<double> > q() const { return factor; }
+
+private:
+    void fail();
+
+    QVector<QVector<double> > factor;
+    bool success;
+};
+
+#endif

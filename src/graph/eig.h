@@ -1,0 +1,41 @@
+#ifndef QVN_EIG_H
+#define QVN_EIG_H
+
+#include <QVector>
+
+// Eigenvalues and eigenvectors of a real symmetric matrix by the classical
+// Jacobi method (one rotation at a time on the largest off-diagonal entry).
+// The work is done in the constructor; the eigenvalues come in decreasing
+// order and column c of the eigenvector matrix belongs to eigenvalue c.
+//
+// Input holding NaN or infinity, a matrix smaller than n x n, a rotation that
+// overflows, and a matrix that does not reach the stop test within the
+// rotation cap are reported through succeeded(); the results are then still
+// sized n but not to be used.
+class Eig
+{
+public:
+    // maxRotations < 0 takes rotationCap(n).
+    Eig(QVector<QVector<double> > matrix, int n, int maxRotations = -1);
+    ~Eig();
+
+    QVector<double> eigvals() const { return eigenvalues; }
+    double eigval(int i) const;
+    QVector<QVector<double> > eigvecs() const { return eigenvectors; }
+    QVector<double> eigvec(int i) const;
+
+    bool succeeded() const { return success; }
+    int getRotations() const { return rotations; }
+
+    // Rotations allowed before giving up; the stop test normally ends far sooner.
+    static int rotationCap(int n);
+
+private:
+    QVector<double> eigenvalues;
+    QVector<QVector<double> > eigenvectors;
+    int order;
+    bool success = true;
+    int rotations = 0;
+};
+
+#endif

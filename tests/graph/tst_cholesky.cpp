@@ -1,0 +1,125 @@
+#include "graph/cholesky.h"
+#include "graph/utils.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+using Matrix = QVector<QVector<double> >;
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+const double Inf = std::numeric_limits<double>::infinity();
+
+Matrix zeros(int n)
+{
+    return Matrix(n, QVector<double>(n, 0.0));
+}
+} // namespace
+
+class TestCholesky : public QObject
+{
+    Q_OBJECT
+private slots:
+    void factors_data();
+    void factors();
+    void failures_data();
+    void failures();
+    void randomPositiveDefinite();
+};
+
+void TestCholesky::factors_data()
+{
+    QTest::addColumn<Matrix>("matrix");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<Matrix>("factor");
+    QTest::newRow("order 0") << Matrix() << 0 << Matrix();
+    QTest::newRow("1 x 1") << Matrix{{4}} << 1 << Matrix{{2}};
+    QTest::newRow("2 x 2") << Matrix{{4, 2}, {2, 5}} << 2 << Matrix{{2, 0}, {1, 2}};
+    // Only the lower triangle is read.
+    QTest::newRow("upper triangle ignored") << Matrix{{4, -7}, {2, 5}} << 2 << Matrix{{2, 0}, {1, 2}};
+    QTest::newRow("NaN above the diagonal") << Matrix{{4, NaN}, {2, 5}} << 2 << Matrix{{2, 0}, {1, 2}};
+    QTest::newRow("leading block of a larger matrix") << Matrix{{9, 0, 1}, {3, 5, 1}, {NaN, NaN, -1}} << 2
+                                                      << Matrix{{3, 0}, {1, 2}};
+    QTest::newRow("3 x 3") << Matrix{{4, 12, -16}, {12, 37, -43}, {-16, -43, 98}} << 3
+                           << Matrix{{2, 0, 0}, {6, 1, 0}, {-8, 5, 3}};
+}
+
+void TestCholesky::factors()
+{
+    QFETCH(Matrix, matrix);
+    QFETCH(int, order);
+    QFETCH(Matrix, factor);
+    Cholesky c(matrix, order);
+    QVERIFY(c.succeeded());
+    const Matrix l = c.q();
+    QCOMPARE(l.size(), order);
+    for (int i = 0; i < order; ++i) {
+        QCOMPARE(l[i].size(), order);
+        for (int j = 0; j < order; ++j)
+            QVERIFY2(std::fabs(l[i][j] - factor[i][j]) < 1e-12, qPrintable(QString("entry %1,%2 is %3").arg(i).arg(j).arg(l[i][j])));
+    }
+}
+
+void TestCholesky::failures_data()
+{
+    QTest::addColumn<Matrix>("matrix");
+    QTest::addColumn<int>("order");
+    QTest::newRow("second pivot exactly 0") << Matrix{{1, 1}, {1, 1}} << 2;
+    QTest::newRow("negative first entry") << Matrix{{-1, 0}, {0, 4}} << 2;
+    QTest::newRow("zero matrix") << zeros(3) << 3;
+    QTest::newRow("indefinite") << Matrix{{1, 2}, {2, 1}} << 2;
+    QTest::newRow("lower triangle not positive definite") << Matrix{{1, 0}, {3, 4}} << 2;
+    QTest::newRow("NaN on the diagonal") << Matrix{{NaN, 0}, {0, 1}} << 2;
+    QTest::newRow("NaN below the diagonal") << Matrix{{4, 0, 0}, {NaN, 4, 0}, {0, 0, 4}} << 3;
+    QTest::newRow("infinite diagonal") << Matrix{{Inf, 0}, {0, 1}} << 2;
+    QTest::newRow("infinity below the diagonal") << Matrix{{1, 0}, {Inf, 1}} << 2;
+    QTest::newRow("too few rows") << Matrix{{1, 0}} << 2;
+    QTest::newRow("short row") << Matrix{{1, 0}, {0}} << 2;
+}
+
+void TestCholesky::failures()
+{
+    QFETCH(Matrix, matrix);
+    QFETCH(int, order);
+    Cholesky c(matrix, order);
+    QVERIFY(!c.succeeded());
+    QCOMPARE(c.q(), zeros(order));
+}
+
+void TestCholesky::randomPositiveDefinite()
+{
+    // A = B B^T + n I is positive definite; L L^T must give it back.
+    qvn_srand(1111);
+    for (int trial = 0; trial < 60; ++trial) {
+        const int n = 1 + trial % 32;
+        Matrix b = zeros(n), a = zeros(n);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                b[i][j] = 2 * qvn_rand() - 1;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                for (int k = 0; k < n; ++k)
+                    a[i][j] += b[i][k] * b[j][k];
+                if (i == j)
+                    a[i][j] += n;
+            }
+        Cholesky c(a, n);
+        QVERIFY(c.succeeded());
+        const Matrix l = c.q();
+        for (int i = 0; i < n; ++i) {
+            QVERIFY(l[i][i] > 0);
+            for (int j = 0; j < n; ++j) {
+                if (j > i)
+                    QCOMPARE(l[i][j], 0.0);
+                double s = 0;
+                for (int k = 0; k < n; ++k)
+                    s += l[i][k] * l[j][k];
+                QVERIFY2(std::fabs(s - a[i][j]) < 1e-9 * n, qPrintable(QString("trial %1 entry %2,%3").arg(trial).arg(i).arg(j)));
+            }
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCholesky)
+#include "tst_cholesky.moc"
