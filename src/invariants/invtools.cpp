@@ -15,14 +15,14 @@ void assembleAdjacency(const Graph *g, QVector<QVector<double> > &m, int n)
     }
 }
 
-void assembleLaplacian(const Graph *g, QVector<QVector<double> > &m, int n)
+void assembleDegreeMatrix(const Graph *g, QVector<QVector<double> > &m, int n, double offDiagonal)
 {
     for (int i = 0; i < n; ++i)
         m[i][i] = 0.0;
     for (int i = 0; i < n; ++i)
         for (int j = i + 1; j < n; ++j) {
             if (g->edge(i, j)) {
-                m[i][j] = m[j][i] = -1.0;
+                m[i][j] = m[j][i] = offDiagonal;
                 m[i][i] += 1.0;
                 m[j][j] += 1.0;
             } else {

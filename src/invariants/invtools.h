@@ -82,8 +82,9 @@ double irregularity(const Graph *g, QVector<int> &degrees, QVector<int> &multipl
 // Adjacency matrix into the leading n x n block of m, each pair asked once.
 void assembleAdjacency(const Graph *g, QVector<QVector<double> > &m, int n);
 
-// Laplacian D - A into the leading n x n block of m, each pair asked once.
-void assembleLaplacian(const Graph *g, QVector<QVector<double> > &m, int n);
+// D + offDiagonal A into the leading n x n block of m, each pair asked once:
+// the Laplacian with -1, the signless Laplacian with +1.
+void assembleDegreeMatrix(const Graph *g, QVector<QVector<double> > &m, int n, double offDiagonal);
 
 // Eigenvalues of the leading n x n block of m, decreasing, from a fresh
 // decomposition; false when the decomposition reports a failure.

@@ -27,6 +27,16 @@
 #include "invariants/invclaws.h"
 #include "invariants/invcluscoef.h"
 #include "invariants/invgcluscoef.h"
+#include "invariants/invadjacency.h"
+#include "invariants/invlaplacian.h"
+#include "invariants/invsllaplacian.h"
+#include "invariants/invnlaplacian.h"
+#include "invariants/invmodularity.h"
+#include "invariants/invcomneigh.h"
+#include "invariants/invidentity.h"
+#include "invariants/invonemat.h"
+#include "invariants/invonevec.h"
+#include "invariants/invnumero.h"
 #include "items/calculus.h"
 
 #include <QMap>
@@ -67,6 +77,16 @@ inline const QMap<QString, Maker> &makers()
         {QStringLiteral("CLAWS"), [](bool d) -> Calculus * { return new invCLAWS(d); }},
         {QStringLiteral("CLUSCOEF"), [](bool d) -> Calculus * { return new invCLUSCOEF(d); }},
         {QStringLiteral("GCLUSCOEF"), [](bool d) -> Calculus * { return new invGCLUSCOEF(d); }},
+        {QStringLiteral("ADJACENCY"), [](bool d) -> Calculus * { return new invADJACENCY(d); }},
+        {QStringLiteral("LAPLACIAN"), [](bool d) -> Calculus * { return new invLAPLACIAN(d); }},
+        {QStringLiteral("SLLAPLACIAN"), [](bool d) -> Calculus * { return new invSLLAPLACIAN(d); }},
+        {QStringLiteral("NLAPLACIAN"), [](bool d) -> Calculus * { return new invNLAPLACIAN(d); }},
+        {QStringLiteral("MODULARITY"), [](bool d) -> Calculus * { return new invMODULARITY(d); }},
+        {QStringLiteral("COMNEIGH"), [](bool d) -> Calculus * { return new invCOMNEIGH(d); }},
+        {QStringLiteral("IDENTITY"), [](bool d) -> Calculus * { return new invIDENTITY(d); }},
+        {QStringLiteral("ONEMAT"), [](bool d) -> Calculus * { return new invONEMAT(d); }},
+        {QStringLiteral("ONEVEC"), [](bool d) -> Calculus * { return new invONEVEC(d); }},
+        {QStringLiteral("NUMERO"), [](bool d) -> Calculus * { return new invNUMERO(d); }},
     };
     return table;
 }
