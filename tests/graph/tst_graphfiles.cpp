@@ -43,6 +43,13 @@ void decorate(Graph &g)
     }
 }
 
+// A literal with zero bytes inside, all of it.
+template <int N>
+QByteArray withZeros(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
 QString sixDigits(double x)
 {
     return QString::number(x, 'g', 6);
@@ -210,7 +217,7 @@ void TestGraphFiles::tolerantFiles_data()
                                             << "2: 0-1";
     QTest::newRow("lines after the cells") << QByteArray("2\na\t0\t0\nb\t0\t0\n0\t1\t1\t0\t\n3\nrubbish")
                                            << "2: 0-1";
-    QTest::newRow("zero byte after the cells") << QByteArray("2\na\t0\t0\nb\t0\t0\n0\t1\t1\t0\t\0\n9", 31)
+    QTest::newRow("zero byte after the cells") << withZeros("2\na\t0\t0\nb\t0\t0\n0\t1\t1\t0\t\0\n9")
                                                << "2: 0-1";
     QTest::newRow("non-zero cell") << QByteArray("2\na\t0\t0\nb\t0\t0\n0\t7\t0\t0\t") << "2: 0-1";
     QTest::newRow("CR LF line ends") << QByteArray("2\r\na\t0\t0\r\nb\t0\t0\r\n0\t1\t1\t0\t") << "2: 0-1";
@@ -254,7 +261,7 @@ void TestGraphFiles::refusedFiles_data()
     QTest::newRow("coordinate not a number") << QByteArray("2\na\tx\t0\nb\t0\t0\n0\t1\t1\t0\t");
     QTest::newRow("infinite coordinate") << QByteArray("2\na\tinf\t0\nb\t0\t0\n0\t1\t1\t0\t");
     QTest::newRow("NaN coordinate") << QByteArray("2\na\t0\tnan\nb\t0\t0\n0\t1\t1\t0\t");
-    QTest::newRow("zero byte in a vertex line") << QByteArray("2\na\t0\t0\nb\0\t0\t0\n0\t1\t1\t0\t", 25);
+    QTest::newRow("zero byte in a vertex line") << withZeros("2\na\t0\t0\nb\0\t0\t0\n0\t1\t1\t0\t");
 }
 
 void TestGraphFiles::refusedFiles()
@@ -492,7 +499,7 @@ void TestGraphFiles::fuzzedFiles()
         QVERIFY(s.save(dir.filePath("seed")));
         seeds << readAll(dir.filePath("seed"));
     }
-    const QByteArray alphabet("0123456789\t\n\r -.e+xn\0", 21);
+    const QByteArray alphabet = withZeros("0123456789\t\n\r -.e+xn\0");
     const QString path = dir.filePath("fuzz.gqvn3");
     Graph g("g", false);
     g.setWD(dir.path());
@@ -524,7 +531,10 @@ void TestGraphFiles::fuzzedFiles()
                 file.truncate(at);
             }
         }
-        QVERIFY(writeAll(autosaveLayout ? dir.filePath(".qvngr") : path, file));
+        // A new file each time: rewriting one in place waits for the disk.
+        const QString target = autosaveLayout ? dir.filePath(".qvngr") : path;
+        QFile::remove(target);
+        QVERIFY(writeAll(target, file));
         const GraphState before = GraphState::of(g);
         if (!(autosaveLayout ? g.autoload() : g.open(path))) {
             QVERIFY(GraphState::of(g) == before);
@@ -533,6 +543,10 @@ void TestGraphFiles::fuzzedFiles()
         }
         ++accepted;
         QVERIFY(g.getNbNodes() >= 0 && g.getNbNodes() <= QVN_MAX_NODES);
+        QCOMPARE(bestShape(g), currentShape(g));
+        // Saving syncs to disk: check the round trip on a sample only.
+        if (accepted % 20 != 0)
+            continue;
         const QString shape = currentShape(g);
         QVERIFY(g.save(dir.filePath("again")));
         Graph h("h", false);

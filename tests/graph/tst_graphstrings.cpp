@@ -80,6 +80,7 @@ private slots:
     void tolerantInput_data();
     void tolerantInput();
     void streamReadsLineByLine();
+    void settingsStoreKeepsGraphStrings();
     void fuzzedInput();
     void edgeList_data();
     void edgeList();
@@ -364,6 +365,25 @@ void TestGraphStrings::streamReadsLineByLine()
     QVERIFY(g.loadg6(in));
     QCOMPARE(currentShape(g), QString("0:"));
     QVERIFY(!g.loadg6(in));
+}
+
+void TestGraphStrings::settingsStoreKeepsGraphStrings()
+{
+    // The shell keeps the board graph under "graph"; orders 0 and 1 end with a blank.
+    QCoreApplication::setOrganizationName("Quelvan");
+    QCoreApplication::setApplicationName("Quelvan-III");
+    for (const char *fixture : {"empty0", "K1", "Petersen", "K32"}) {
+        Graph g("g", false);
+        GraphFixtures::load(g, fixture);
+        {
+            QSettings settings;
+            settings.setValue("graph", g.graphData());
+        }
+        QSettings settings;
+        Graph h("h", false);
+        QVERIFY(h.loadqvn(settings.value("graph").toString(), true));
+        QCOMPARE(bestShape(h), bestShape(g));
+    }
 }
 
 void TestGraphStrings::fuzzedInput()
