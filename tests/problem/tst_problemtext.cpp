@@ -7,6 +7,7 @@
 #include "items/buildcalculus.h"
 #include "items/infonode.h"
 #include "items/invconstant.h"
+#include "items/link.h"
 #include "items/z.h"
 #include "problem/eval.h"
 #include "problem/problem.h"
@@ -174,6 +175,8 @@ void TestProblemText::everyKeywordRoundTrips()
     p.addZItem(both);
     p.link1(source, both);
     p.link1(source, p.getLabels());
+    p.getLabels()->setGivenName("vertex labels");
+    p.getLabels()->setPos(-7, 8.5);
     p.slot_set_title("A title");
     p.slot_set_description("First line\nsecond\tline");
     const QString text = p.saveString();
@@ -182,8 +185,15 @@ void TestProblemText::everyKeywordRoundTrips()
     QVERIFY(text.endsWith("DESC\tA title\tFirst line\nsecond\tline"));
 
     Problem board(graph.get(), "problem", true);
+    infoNODE *labels = board.getLabels();
     QVERIFY(board.openString(text));
     QCOMPARE(board.saveString(), text);
+    // The information items stay the board's own.
+    QCOMPARE(board.getLabels(), labels);
+    QCOMPARE(labels->getGivenName(), p.getLabels()->getGivenName());
+    QVERIFY(labels->getLink(1));
+    QCOMPARE(labels->getLink(1)->scene(), board.getScene());
+    QCOMPARE(board.getScene()->items().size(), p.getScene()->items().size());
     Problem headless(graph.get(), "clone", false);
     QVERIFY(headless.openString(text));
     QCOMPARE(headless.saveString(), text);
