@@ -32,6 +32,7 @@ private slots:
     void readerErrors_data();
     void readerErrors();
     void failedReadKeepsTheProblem();
+    void itemOfNoCategoryIsDropped();
     void flagsOnlyFromOne();
     void argumentAfterItsUserReadsBack();
     void constantSizes();
@@ -304,6 +305,31 @@ void TestProblemText::failedReadKeepsTheProblem()
                 QCOMPARE(p.getScene()->items().size(), sceneItems);
         }
     }
+}
+
+// A keyword the factory makes but files under no list: the item is deleted,
+// reported, and the rest of the text is read.
+void TestProblemText::itemOfNoCategoryIsDropped()
+{
+    BuildCalculus registry;
+    QString keyword;
+    for (const QString &k : BuildCalculus::factoryKeywords())
+        if (registry.type(k) == 0)
+            keyword = k;
+    if (keyword.isEmpty())
+        QSKIP("the factory makes no keyword of category 0 yet");
+    Problem p(graph.get(), "problem", false);
+    QSignalSpy messages(&p, &Problem::signal_console);
+    const QString text = four() + "<NEW>"
+                         + record({keyword, "", "0", "0", "0", "0", "1", "2", "NULL", "NULL", "NULL", "NULL"}) + "<NEW>"
+                         + four() + "<NEW>DESC\t\t";
+    bool ok = false;
+    const QByteArray err = captureStderr([&] { ok = p.openString(text); });
+    QVERIFY(ok);
+    QCOMPARE(p.getInvariants().size(), 2);
+    QCOMPARE(QString::fromLocal8Bit(err), keyword + " is not a valid name in problem description.\n");
+    QCOMPARE(messages[0][0].toString(), keyword + " is not a valid name in problem description.");
+    QCOMPARE(messages.last()[0].toString(), QString("Problem loaded"));
 }
 
 void TestProblemText::flagsOnlyFromOne()
