@@ -41,4 +41,19 @@ bool spectrum(const QVector<QVector<double> > &m, int n, QVector<double> &eigenv
     return eigenvalues.size() == n;
 }
 
+QString graphSpectrum(const Graph *g, SpectrumOf kind, QVector<QVector<double> > &work, int minOrder,
+                      QVector<double> &eigenvalues)
+{
+    const int n = g->getNbNodes();
+    if (n < minOrder)
+        return QStringLiteral("Undefined for fewer than %1 vertices").arg(minOrder);
+    if (kind == AdjacencySpectrum)
+        assembleAdjacency(g, work, n);
+    else
+        assembleDegreeMatrix(g, work, n, -1.0);
+    if (!spectrum(work, n, eigenvalues))
+        return QStringLiteral("Numerical error");
+    return QString();
+}
+
 } // namespace InvTools

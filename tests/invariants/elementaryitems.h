@@ -37,6 +37,12 @@
 #include "invariants/invonemat.h"
 #include "invariants/invonevec.h"
 #include "invariants/invnumero.h"
+#include "invariants/invkirchhoff.h"
+#include "invariants/invenergy.h"
+#include "invariants/invee.h"
+#include "invariants/invalgconn.h"
+#include "invariants/invhomolumo.h"
+#include "invariants/invchemenergy.h"
 #include "items/calculus.h"
 
 #include <QMap>
@@ -87,6 +93,12 @@ inline const QMap<QString, Maker> &makers()
         {QStringLiteral("ONEMAT"), [](bool d) -> Calculus * { return new invONEMAT(d); }},
         {QStringLiteral("ONEVEC"), [](bool d) -> Calculus * { return new invONEVEC(d); }},
         {QStringLiteral("NUMERO"), [](bool d) -> Calculus * { return new invNUMERO(d); }},
+        {QStringLiteral("KIRCHHOFF"), [](bool d) -> Calculus * { return new invKIRCHHOFF(d); }},
+        {QStringLiteral("ENERGY"), [](bool d) -> Calculus * { return new invENERGY(d); }},
+        {QStringLiteral("EE"), [](bool d) -> Calculus * { return new invEE(d); }},
+        {QStringLiteral("ALGCONN"), [](bool d) -> Calculus * { return new invALGCONN(d); }},
+        {QStringLiteral("HOMOLUMO"), [](bool d) -> Calculus * { return new invHOMOLUMO(d); }},
+        {QStringLiteral("CHEMENERGY"), [](bool d) -> Calculus * { return new invCHEMENERGY(d); }},
     };
     return table;
 }
