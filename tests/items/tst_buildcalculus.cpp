@@ -1,0 +1,300 @@
+#include "chainkit.h"
+#include "itemkit.h"
+#include "stderrcapture.h"
+
+#include "graph/graph.h"
+#include "graph/utils.h"
+#include "items/buildcalculus.h"
+#include "items/calculus.h"
+#include "items/invconstant.h"
+
+#include <QSet>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+// The registry's lists in their exact order.
+const struct {
+    const char *field;
+    const char *keywords;
+} expectedLists[] = {
+    {"invariantsVal",
+     "ABC,ALGCONN,AVDIST,BALABAN,CLAWS,CLIQMAX,CDOMINATION,CHEMENERGY,CHROMATIC,CVCOVER,DEGMAX,"
+     "DEGMIN,DENSITY,DIAMETER,DOMINATION,EE,ENERGY,GA,GCLUSCOEF,GIRTH,HARARY,HOMOLUMO,"
+     "IGSUURBALLE,IRRDIV,IRRMULT,ISUURBALLE,K4,KIRCHHOFF,MATCHING,NCONN,ORDER,PENDING,PLATT,"
+     "RADIUS,RANDIC,RWINDEX,SIZE,STABLEMAX,SZEGED,TRIANGLES,VCOVER,WIENER,ZAGREBM1,ZAGREBM2"},
+    {"invariantsVec",
+     "CENTRALITY,CLOSENESS,CLUSCOEF,CUTCENTRALITY,CHROMATICVAL,DCENTRALITY,DCENTRALITY2,DEGREES,"
+     "DISTCLOSESTLEAF,ECCENTRICITY,HARMONIC,IINDEX,INCLIQMAX,INCDOMINATION,INCVCOVER,"
+     "INDOMINATION,INSTABLEMAX,INVCOVER,KCHERRIES,NUMERO,NAVDISTIMPACT,NDISSIPATION,NTHROUGHPUT,"
+     "NWIENERIMPACT,ONEVEC,SUMDISTP,TRANSMISSION"},
+    {"invariantsMat",
+     "ADJACENCY,BETWEENNESS,COMNEIGH,CUT,DBETW,DBETW2,DISSIPATION,DISTANCES,EAVDISTIMPACT,"
+     "EINCLIQMAX,EINMATCHING,ELPATH,EWIENERIMPACT,GSUURBALLE,IDENTITY,INGIRTH,INDIAMETER,"
+     "INSHORTESTPATH,INTENSITY,LAPLACIAN,MODULARITY,MBETWEENNESS,NCUT,NLAPLACIAN,ONEMAT,"
+     "RESISTANCE,SBETWEENNESS,SLLAPLACIAN,SUURBALLE"},
+    {"invariantsFam",
+     "CATERPILLAR,COMET,LOBSTER,PATH,SPIDER,STAR,TREE,TWIN"},
+    {"operators",
+     "CONSTANT,+,-,*,.*,/,./,ABS,ADDCOLS,ANGLE,AVERAGE,AVERAGEEDGE,CEIL,CENTER,CENTRALIZATION,"
+     "CHOLESKY,COLUMN,CORR,DETERMINANT,DIAG,DPALINDROMIC,ECORR,EIGENVALUES,EIGENVECTORS,EPROD,"
+     "ESUM,EUCLIDIANDIST,EXP,FIRST,FLOOR,GAMATRIX,IFGE,INERTIA,INVERT,LAPLACIANOF,LAST,"
+     "MANHATTANDIST,MAX,MAXCOL,MAXEDGE,MAXROW,MIN,MINCOL,MINEDGE,MINROW,MMAX,MMIN,MOMENT,NBEQ,"
+     "NBVALUES,NORMALIZEMAT,ROW,SECOND,SLLAPLACIANOF,SORT,SQRT,SUM,SUMCOL,SUMGE,SUMPRODUCT,"
+     "SUMROW,TRANSPOSE,VALUE AT,VAR"},
+    {"constraints",
+     "<,<=,==,>=,>,CONNECTED,BICONNECTED,DEGMAXLEQ,MAXDIAMETER"},
+};
+
+const QStringList specials{"Z", "OBJECTIVE", "MINIMIZE", "MAXIMIZE", "MAXMIN", "OR", "REPORT"};
+// Made by the factory but offered by no list.
+const QStringList unlisted{"NBETWEENNESS", "RWBETWEENNESS", "SPSUURBALLE", "SPGSUURBALLE",
+                           "ISPSUURBALLE", "ISPGSUURBALLE", "NODEIMPACT"};
+const QStringList objectiveKeywords{"Z", "OBJECTIVE", "MINIMIZE", "MAXIMIZE", "MAXMIN"};
+
+const QList<QString> &field(const BuildCalculus &b, const QString &name)
+{
+    if (name == "invariantsVal")
+        return b.invariantsVal;
+    if (name == "invariantsVec")
+        return b.invariantsVec;
+    if (name == "invariantsMat")
+        return b.invariantsMat;
+    if (name == "invariantsFam")
+        return b.invariantsFam;
+    if (name == "operators")
+        return b.operators;
+    if (name == "constraints")
+        return b.constraints;
+    return b.all;
+}
+} // namespace
+
+class TestBuildCalculus : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { qvn_srand(2024); }
+    void listsInExactOrder_data();
+    void listsInExactOrder();
+    void allJoinsTheListsAndTheSpecials();
+    void type_data();
+    void type();
+    void unknownKeyword_data();
+    void unknownKeyword();
+    void factoryRowsAreUniqueAndListed();
+    void orGroupAndConstant();
+    void documentation();
+    void everyKeywordComputes_data();
+    void everyKeywordComputes();
+};
+
+void TestBuildCalculus::listsInExactOrder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("size");
+    const int sizes[] = {44, 27, 29, 8, 64, 9};
+    int k = 0;
+    for (const auto &l : expectedLists)
+        QTest::newRow(l.field) << QString::fromLatin1(l.field)
+                               << QString::fromLatin1(l.keywords).split(QLatin1Char(',')) << sizes[k++];
+}
+
+void TestBuildCalculus::listsInExactOrder()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, expected);
+    QFETCH(int, size);
+    BuildCalculus b;
+    const QList<QString> &got = field(b, name);
+    QCOMPARE(got.size(), size);
+    QCOMPARE(QStringList(got), expected);
+    QCOMPARE(QSet<QString>(got.begin(), got.end()).size(), size);
+}
+
+void TestBuildCalculus::allJoinsTheListsAndTheSpecials()
+{
+    BuildCalculus b;
+    QStringList joined;
+    for (const auto &l : expectedLists)
+        joined << QString::fromLatin1(l.keywords).split(QLatin1Char(','));
+    QCOMPARE(joined.size(), 181);
+    joined << specials;
+    QCOMPARE(b.all.size(), 188);
+    QCOMPARE(QStringList(b.all), joined);
+    // No keyword twice, so none is in two category lists.
+    QCOMPARE(QSet<QString>(b.all.begin(), b.all.end()).size(), 188);
+    QVERIFY(b.all.contains("VALUE AT"));
+}
+
+void TestBuildCalculus::type_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<int>("category");
+    QTest::newRow("REPORT") << "REPORT" << 7;
+    QTest::newRow("report") << "report" << 0;
+    QTest::newRow("OR") << "OR" << 6;
+    QTest::newRow("Z") << "Z" << 5;
+    QTest::newRow("OBJECTIVE") << "OBJECTIVE" << 5;
+    QTest::newRow("MAXMIN") << "MAXMIN" << 5;
+    QTest::newRow("CONSTANT") << "CONSTANT" << 3;
+    QTest::newRow("VALUE AT") << "VALUE AT" << 3;
+    QTest::newRow("+") << "+" << 3;
+    QTest::newRow("WIENER") << "WIENER" << 1;
+    QTest::newRow("DEGREES") << "DEGREES" << 1;
+    QTest::newRow("SUURBALLE") << "SUURBALLE" << 1;
+    QTest::newRow("TREE") << "TREE" << 2;
+    QTest::newRow(">=") << ">=" << 4;
+    QTest::newRow("MAXDIAMETER") << "MAXDIAMETER" << 4;
+    QTest::newRow("NODEIMPACT") << "NODEIMPACT" << 0;
+    QTest::newRow("SPSUURBALLE") << "SPSUURBALLE" << 0;
+    QTest::newRow("All") << "All" << 0;
+    QTest::newRow("empty") << "" << 0;
+}
+
+void TestBuildCalculus::type()
+{
+    QFETCH(QString, keyword);
+    QFETCH(int, category);
+    BuildCalculus b;
+    QCOMPARE(b.type(keyword), category);
+}
+
+void TestBuildCalculus::unknownKeyword_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::newRow("lower case") << "maximize";
+    QTest::newRow("value at without blank") << "VALUEAT";
+    QTest::newRow("value at joined") << "VALUE_AT";
+    QTest::newRow("empty") << "";
+    QTest::newRow("a category key") << "InvariantsVal";
+    QTest::newRow("an information item") << "Colors";
+    QTest::newRow("not latin") << QString::fromUtf8("Wi\xc3\xa9ner");
+}
+
+void TestBuildCalculus::unknownKeyword()
+{
+    QFETCH(QString, keyword);
+    for (bool display : {false, true}) {
+        Calculus *item = reinterpret_cast<Calculus *>(1);
+        const QByteArray err = captureStderr([&] { item = BuildCalculus::makeCalculus(keyword, display); });
+        QCOMPARE(item, static_cast<Calculus *>(nullptr));
+        QCOMPARE(err, keyword.toUtf8() + " unknown!!\n");
+    }
+    BuildCalculus b;
+    QString doc;
+    captureStderr([&] { doc = b.Documentation(keyword); });
+    QCOMPARE(doc, QString());
+    captureStderr([&] {
+        QCOMPARE(b.textDefinition(keyword), QStringLiteral("Undefined object."));
+        QCOMPARE(b.latexDefinition(keyword), QStringLiteral("Undefined object."));
+        QCOMPARE(b.toolTip(keyword), QStringLiteral("Undefined object."));
+    });
+}
+
+void TestBuildCalculus::factoryRowsAreUniqueAndListed()
+{
+    BuildCalculus b;
+    const QStringList made = BuildCalculus::factoryKeywords();
+    QCOMPARE(QSet<QString>(made.begin(), made.end()).size(), made.size());
+    for (const QString &k : made)
+        QVERIFY2(b.all.contains(k) || unlisted.contains(k), qPrintable(k));
+    for (const QString &k : unlisted)
+        QCOMPARE(b.type(k), 0);
+    // A listed keyword without its row yet gives no item and the diagnostic line.
+    for (const QString &k : qAsConst(b.all)) {
+        std::unique_ptr<Calculus> item;
+        const QByteArray err = captureStderr([&] { item.reset(BuildCalculus::makeCalculus(k, false)); });
+        QCOMPARE(item != nullptr, made.contains(k) && k != "OR");
+        QCOMPARE(err.isEmpty(), item != nullptr);
+    }
+}
+
+void TestBuildCalculus::orGroupAndConstant()
+{
+    for (bool display : {false, true}) {
+        std::unique_ptr<invConstant> c(BuildCalculus::makeConstant(display));
+        std::unique_ptr<Calculus> byKeyword(BuildCalculus::makeCalculus("CONSTANT", display));
+        QVERIFY(c && dynamic_cast<invConstant *>(byKeyword.get()));
+        QCOMPARE(c->getName(), QStringLiteral("CONSTANT"));
+        QCOMPARE(c->getCalculusDisplay() != nullptr, display);
+        // The OR group joins the catalogue with the problem board.
+        const QByteArray err = captureStderr([&] { QVERIFY(!BuildCalculus::makeOR(display)); });
+        QCOMPARE(err, QByteArray("OR unknown!!\n"));
+    }
+}
+
+void TestBuildCalculus::documentation()
+{
+    BuildCalculus b;
+    for (const QString &k : objectiveKeywords)
+        QCOMPARE(b.Documentation(k), QStringLiteral("Z : N/A\n"));
+    QCOMPARE(b.Documentation("REPORT"), QStringLiteral("REPORT : N/A\n"));
+    QCOMPARE(b.latexDefinition("CONSTANT"),
+             QStringLiteral("Constant value, vector or matrix defined by the user.\\n\\n"));
+    QCOMPARE(b.toolTip("MAXIMIZE"), QStringLiteral("Z: Z : N/A\n"));
+    QVERIFY(b.textDefinition("CONSTANT").startsWith("CONSTANT : Constant value, vector or matrix"));
+
+    // "All" is the entries of every keyword the factory makes, in list order.
+    QString expected;
+    for (const QString &k : qAsConst(b.all))
+        if (BuildCalculus::factoryKeywords().contains(k) && k != "OR")
+            expected += b.textDefinition(k);
+    QString all;
+    captureStderr([&] { all = b.Documentation("All"); });
+    QCOMPARE(all, expected);
+    QCOMPARE(all.count(QStringLiteral("Z : N/A\n")), 5);
+}
+
+void TestBuildCalculus::everyKeywordComputes_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<bool>("withDisplay");
+    for (const QString &k : BuildCalculus::factoryKeywords())
+        for (bool display : {false, true})
+            QTest::newRow(qPrintable(k + (display ? " board" : " bare"))) << k << display;
+}
+
+void TestBuildCalculus::everyKeywordComputes()
+{
+    QFETCH(QString, keyword);
+    QFETCH(bool, withDisplay);
+    std::unique_ptr<Calculus> item(BuildCalculus::makeCalculus(keyword, withDisplay));
+    QVERIFY(item);
+    const QString name = objectiveKeywords.contains(keyword) ? QStringLiteral("Z") : keyword;
+    QCOMPARE(item->getName(), name);
+    QCOMPARE(item->getCalculusDisplay() != nullptr, withDisplay);
+    BuildCalculus b;
+    const QString entry = b.Documentation(keyword);
+    QVERIFY(entry.startsWith(item->getName() + " : "));
+    QVERIFY(entry.size() > item->getName().size() + 4);
+
+    CountingItem argument(false, CountingItem::ColumnValue);
+    const bool takesArgument = item->setArg1(&argument);
+    Graph g(QStringLiteral("walk"), false);
+    const int orders[] = {0, 1, 2, 7, 13, 32};
+    for (int order : orders)
+        for (bool complement : {false, true}) {
+            g.randomGraph(order);
+            item->setInvertGraph(complement);
+            computeChain(g, {&argument, item.get()});
+            item->bestBackup();
+            if (item->getError()) {
+                QCOMPARE(item->getNbRows(), 0);
+                QCOMPARE(item->getNbCols(), 0);
+            } else {
+                QVERIFY(item->getNbRows() >= 0 && item->getNbRows() <= 32);
+                QVERIFY(item->getNbCols() >= 0 && item->getNbCols() <= 32);
+            }
+            QCOMPARE(g.getNbNodes(), order);
+        }
+    // The record's first field gives the factory its keyword back.
+    QVERIFY(item->getCaractToSave().startsWith(name + "\t"));
+    if (takesArgument)
+        QVERIFY(!item->formula().isEmpty());
+}
+
+QTEST_MAIN(TestBuildCalculus)
+#include "tst_buildcalculus.moc"

@@ -1,0 +1,290 @@
+#include "chainkit.h"
+#include "itemkit.h"
+#include "stderrcapture.h"
+
+#include "graph/graph.h"
+#include "graph/utils.h"
+#include "items/buildcalculus.h"
+#include "items/constantdisplay.h"
+#include "items/invconstant.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <memory>
+
+using ItemKit::Matrix;
+
+namespace {
+ConstantDisplay *dialogOf(invConstant &c)
+{
+    return qobject_cast<ConstantDisplay *>(c.getCalculusDisplay());
+}
+
+// The constant as the problem reader rebuilds it from its save tail.
+std::unique_ptr<invConstant> readBack(const QString &tail, bool withDisplay)
+{
+    const QStringList f = tail.split(QLatin1Char('\t'));
+    std::unique_ptr<invConstant> c(BuildCalculus::makeConstant(withDisplay));
+    QVector<double> values;
+    for (int k = 3; k < f.size(); ++k)
+        values << f[k].toDouble();
+    c->loadData(f.value(1).toInt(), f.value(2).toInt(), values);
+    return c;
+}
+
+Matrix valueOn(Graph &g, Calculus &item)
+{
+    computeChain(g, {&item});
+    return item.getValueMatrix();
+}
+
+QColor bodyColour(Calculus &item)
+{
+    QImage image(200, 200, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.translate(100, 100);
+        item.paint(&painter, nullptr, nullptr);
+    }
+    return image.pixelColor(100 + 40, 100 + 10);
+}
+} // namespace
+
+class TestInvConstant : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { qvn_srand(11); }
+    void freshBoardConstant();
+    void typedValueSavesAndReadsBack_data();
+    void typedValueSavesAndReadsBack();
+    void untouchedCellsKeepFullPrecision();
+    void saveTailRowByRow();
+    void loadDataRule_data();
+    void loadDataRule();
+    void cloneCopiesValues();
+    void cloneOfAnEmptyArgument();
+    void cloneWithoutArgumentOrGraph();
+    void sizeButtonsStayWithinBounds();
+    void tableCellsReadAsNumbers();
+};
+
+void TestInvConstant::freshBoardConstant()
+{
+    auto g = ItemKit::makeGraph("P4");
+    invConstant c(true);
+    QCOMPARE(c.getNbRows(), 0);
+    const QColor before = bodyColour(c);
+    QVERIFY(before.red() > before.green()); // red: no value yet
+    c.setGraph(g.get());
+    c.bestBackup();
+    QCOMPARE(ItemKit::compare(c.getValueMatrix(), ItemKit::number(0)), QString());
+    QCOMPARE(c.formula(), QStringLiteral("0"));
+    QCOMPARE(c.getSRows(), QStringLiteral("1"));
+    QCOMPARE(c.getSCols(), QStringLiteral("1"));
+    QCOMPARE(c.toolTip(), QString());
+    const QColor after = bodyColour(c);
+    QVERIFY(after.red() > after.blue() && after.green() > after.blue()); // yellow
+    ConstantDisplay *d = dialogOf(c);
+    QCOMPARE(d->nameLabelText(), QStringLiteral("CONSTANT"));
+    QCOMPARE(d->windowTitle(), QStringLiteral("Constant definition"));
+    QCOMPARE(c.getType(), QStringLiteral("Operator"));
+}
+
+void TestInvConstant::typedValueSavesAndReadsBack_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("tail");
+    QTest::newRow("pi to 9 digits") << "3.14159265" << 3.14159265 << "\t1\t1\t3.14159265";
+    QTest::newRow("integer") << "4" << 4.0 << "\t1\t1\t4";
+    QTest::newRow("tiny") << "1e-300" << 1e-300 << "\t1\t1\t1e-300";
+    QTest::newRow("not a number reads 0") << "abc" << 0.0 << "\t1\t1\t0";
+}
+
+void TestInvConstant::typedValueSavesAndReadsBack()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+    QFETCH(QString, tail);
+    auto g = ItemKit::makeGraph("C5");
+    invConstant c(true);
+    c.setGraph(g.get());
+    ConstantDisplay *d = dialogOf(c);
+    d->valueTable()->item(0, 0)->setText(typed);
+    d->slot_apply();
+    c.compute(true);
+    QCOMPARE(c.getValueMatrix(), ItemKit::number(value));
+    QCOMPARE(c.specificInformationToSave(), tail);
+    // The search threads' copies and a reloaded board compute the same number.
+    for (bool display : {false, true}) {
+        std::unique_ptr<invConstant> copy = readBack(tail, display);
+        QCOMPARE(valueOn(*g, *copy), ItemKit::number(value));
+        QCOMPARE(copy->specificInformationToSave(), tail);
+    }
+}
+
+void TestInvConstant::untouchedCellsKeepFullPrecision()
+{
+    auto g = ItemKit::makeGraph("P3");
+    invConstant c(true);
+    c.setGraph(g.get());
+    c.loadData(1, 2, {1.0 / 3.0, 2.0 / 3.0});
+    ConstantDisplay *d = dialogOf(c);
+    QCOMPARE(d->valueTable()->item(0, 0)->text(), QStringLiteral("0.333333"));
+    d->valueTable()->item(0, 1)->setText(QStringLiteral("5"));
+    d->slot_apply();
+    QCOMPARE(valueOn(*g, c), ItemKit::row({1.0 / 3.0, 5.0}));
+}
+
+void TestInvConstant::saveTailRowByRow()
+{
+    invConstant c(false);
+    c.loadData(3, 2, {1, 2, 3, 4, 5, 6.5});
+    QCOMPARE(c.specificInformationToSave(), QStringLiteral("\t3\t2\t1\t2\t3\t4\t5\t6.5"));
+    QVERIFY(c.getCaractToSave().endsWith(QStringLiteral("NULL\t3\t2\t1\t2\t3\t4\t5\t6.5\n")));
+    auto g = ItemKit::makeGraph("P3");
+    QCOMPARE(valueOn(*g, c), (Matrix{{1, 2}, {3, 4}, {5, 6.5}}));
+    QCOMPARE(c.getSRows(), QStringLiteral("3"));
+    QCOMPARE(c.getSCols(), QStringLiteral("2"));
+    QCOMPARE(c.formula(), QStringLiteral("CONSTANT"));
+}
+
+void TestInvConstant::loadDataRule_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<QVector<double> >("values");
+    QTest::addColumn<Matrix>("value"); // empty: error
+    QTest::addColumn<QByteArray>("diagnostic");
+    QTest::newRow("exact") << 2 << 2 << QVector<double>{1, 2, 3, 4} << Matrix{{1, 2}, {3, 4}} << QByteArray();
+    QTest::newRow("extra ignored") << 2 << 2 << QVector<double>{1, 2, 3, 4, 5} << Matrix{{1, 2}, {3, 4}}
+                                   << QByteArray();
+    QTest::newRow("fewer refused") << 2 << 2 << QVector<double>{1, 2, 3} << ItemKit::number(7)
+                                   << QByteArray("ERR r=2 c=2 v.size()3\n");
+    QTest::newRow("no rows: error") << 0 << 3 << QVector<double>() << Matrix() << QByteArray();
+    QTest::newRow("no cols: error") << 2 << 0 << QVector<double>{} << Matrix() << QByteArray();
+    QTest::newRow("too many rows refused") << 33 << 1 << QVector<double>(33, 1.0) << ItemKit::number(7)
+                                           << QByteArray("ERR r=33 c=1 v.size()33\n");
+    QTest::newRow("negative refused") << -1 << 2 << QVector<double>{1, 2} << ItemKit::number(7)
+                                      << QByteArray("ERR r=-1 c=2 v.size()2\n");
+    QTest::newRow("32 x 32") << 32 << 32 << QVector<double>(1024, 2.5)
+                             << Matrix(32, QVector<double>(32, 2.5)) << QByteArray();
+}
+
+void TestInvConstant::loadDataRule()
+{
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    QFETCH(QVector<double>, values);
+    QFETCH(Matrix, value);
+    QFETCH(QByteArray, diagnostic);
+    auto g = ItemKit::makeGraph("P4");
+    // One rule on and off the board.
+    for (bool display : {false, true}) {
+        invConstant c(display);
+        c.loadData(1, 1, {7});
+        const QByteArray err = captureStderr([&] { c.loadData(rows, cols, values); });
+        QCOMPARE(err, diagnostic);
+        valueOn(*g, c);
+        QCOMPARE(c.getError(), value.isEmpty());
+        QCOMPARE(ItemKit::compare(c.getValueMatrix(), value), QString());
+    }
+}
+
+void TestInvConstant::cloneCopiesValues()
+{
+    auto g = ItemKit::makeGraph("P4");
+    invConstant source(false);
+    source.loadData(2, 1, {1.0 / 3.0, 2.0 / 7.0});
+    invConstant c(true);
+    QVERIFY(c.setArg1(&source));
+    computeChain(*g, {&source, &c});
+    QCOMPARE(c.getValueMatrix(), ItemKit::number(0)); // no request yet
+    dialogOf(c)->slot_clone();
+    computeChain(*g, {&source, &c});
+    QCOMPARE(c.getValueMatrix(), ItemKit::column({1.0 / 3.0, 2.0 / 7.0}));
+    QCOMPARE(c.specificInformationToSave(), QStringLiteral("\t2\t1\t0.3333333333333333\t0.2857142857142857"));
+    // The table shows the copy, and "Apply" keeps it exact.
+    ConstantDisplay *d = dialogOf(c);
+    QCOMPARE(d->valueTable()->rowCount(), 2);
+    QCOMPARE(d->valueTable()->item(1, 0)->text(), QStringLiteral("0.285714"));
+    d->slot_apply();
+    QCOMPARE(valueOn(*g, c), ItemKit::column({1.0 / 3.0, 2.0 / 7.0}));
+}
+
+void TestInvConstant::cloneOfAnEmptyArgument()
+{
+    auto g = ItemKit::makeGraph("empty0");
+    CountingItem empty(false, CountingItem::ColumnValue);
+    invConstant c(true);
+    c.loadData(1, 1, {4});
+    c.setArg1(&empty);
+    dialogOf(c)->slot_clone();
+    computeChain(*g, {&empty, &c});
+    QVERIFY(c.getError());
+    QCOMPARE(c.getToolTipText(), QStringLiteral("Argument error"));
+    QCOMPARE(c.getNbRows(), 0);
+    QCOMPARE(dialogOf(c)->valueTable()->item(0, 0)->text(), QStringLiteral("4"));
+}
+
+void TestInvConstant::cloneWithoutArgumentOrGraph()
+{
+    invConstant c(true);
+    ConstantDisplay *d = dialogOf(c);
+    d->slot_clone(); // no graph: the request waits
+    QVERIFY(d->clone());
+    QVERIFY(!d->clone());
+    d->slot_clone();
+    auto g = ItemKit::makeGraph("P4");
+    QCOMPARE(valueOn(*g, c), ItemKit::number(0)); // no argument: nothing to copy
+    QVERIFY(!d->clone());
+}
+
+void TestInvConstant::sizeButtonsStayWithinBounds()
+{
+    auto g = ItemKit::makeGraph("P4");
+    invConstant c(true);
+    ConstantDisplay *d = dialogOf(c);
+    d->slot_del_row();
+    d->slot_del_col();
+    QCOMPARE(d->getNbRows(), 1);
+    QCOMPARE(d->getNbCols(), 1);
+    for (int k = 0; k < 40; ++k)
+        d->slot_add_row();
+    d->slot_add_col();
+    QCOMPARE(d->getNbRows(), 32);
+    QCOMPARE(d->getNbCols(), 2);
+    QCOMPARE(d->valueTable()->rowCount(), 32);
+    QCOMPARE(d->valueTable()->item(31, 1)->text(), QStringLiteral("0"));
+    QCOMPARE(d->valueTable()->item(31, 1)->textAlignment(), int(Qt::AlignRight));
+    // Resizing alone does not change the item.
+    QCOMPARE(valueOn(*g, c), ItemKit::number(0));
+    d->slot_apply();
+    QCOMPARE(valueOn(*g, c), Matrix(32, QVector<double>(2, 0.0)));
+}
+
+void TestInvConstant::tableCellsReadAsNumbers()
+{
+    ConstantDisplay d(QStringLiteral("CONSTANT"), QStringLiteral("text"));
+    d.loadData(2, 2, {1, 2, 3, 4});
+    delete d.valueTable()->takeItem(0, 1);
+    d.valueTable()->item(1, 0)->setText(QStringLiteral("x"));
+    d.valueTable()->item(1, 1)->setText(QStringLiteral("-2.5e3"));
+    const Matrix &m = d.getM();
+    QCOMPARE(m[0][0], 1.0);
+    QCOMPARE(m[0][1], 0.0);
+    QCOMPARE(m[1][0], 0.0);
+    QCOMPARE(m[1][1], -2500.0);
+    // Backups never overwrite the table.
+    d.setValues(Matrix{{9}}, 1, 1);
+    QCOMPARE(d.getNbRows(), 2);
+    QCOMPARE(d.valueTable()->item(0, 0)->text(), QStringLiteral("1"));
+}
+
+QTEST_MAIN(TestInvConstant)
+#include "tst_invconstant.moc"
