@@ -1,0 +1,31 @@
+#include "invariants/invdegmin.h"
+
+#include "graph/graph.h"
+#include "invariants/invtools.h"
+
+invDEGMIN::invDEGMIN(bool withDisplay)
+{
+    name = QStringLiteral("DEGMIN");
+    latexDoc = QStringLiteral("Minimum degree among vertices of the graph.");
+    textDoc = QStringLiteral("Minimum degree among vertices of the graph.");
+    sRows = QStringLiteral("1");
+    sCols = QStringLiteral("1");
+    onBoard = withDisplay;
+    setupBoard(ScalarProfile);
+}
+
+invDEGMIN::~invDEGMIN() = default;
+
+void invDEGMIN::recompute()
+{
+    if (!graph) {
+        nbRows = nbCols = 0;
+        error = true;
+        return;
+    }
+    nbRows = nbCols = 1;
+    int best = graph->getNbNodes();
+    for (int v = 0; v < graph->getNbNodes(); ++v)
+        best = qMin(best, InvTools::countDegree(graph, v));
+    value[0][0] = best;
+}

@@ -1,0 +1,47 @@
+#include "invariants/invga.h"
+
+#include "graph/graph.h"
+#include "invariants/invtools.h"
+
+#include <cmath>
+
+invGA::invGA(bool withDisplay)
+{
+    name = QStringLiteral("GA");
+    latexDoc = QStringLiteral("Geometric-algebraic index $GA = \\frac{\\sqrt{d_i\\times d_j}}{(d_i + d_j)/2}\\quad \\forall (i,j)\\in E$, $=0$ otherwise. Where $d_i$ is the degree of the vertex $i$.");
+    textDoc = QStringLiteral("Geometric-algebraic index GA = 2 sqrt(di x dj)/(di + dj) if (i,j) is an edge, and 0 otherwise. Where di is the degree of the vertex i");
+    sRows = QStringLiteral("1");
+    sCols = QStringLiteral("1");
+    onBoard = withDisplay;
+    // No report profile: the dialog keeps its defaults, so no complement box.
+    setupBoard(NoProfile);
+}
+
+invGA::~invGA() = default;
+
+void invGA::recompute()
+{
+    if (!graph) {
+        nbRows = nbCols = 0;
+        error = true;
+        return;
+    }
+    const int n = graph->getNbNodes();
+    // The n x n block is work space: the degrees sit on its diagonal.
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            value[i][j] = 0.0;
+    for (int v = 0; v < n; ++v)
+        value[v][v] = InvTools::countDegree(graph, v);
+    saveTooltip(QStringLiteral("GA"));
+    nbRows = nbCols = 1;
+    sRows = QStringLiteral("1");
+    sCols = QStringLiteral("1");
+    // Each edge is met from its larger end: (1,0), (2,0), (2,1), ...
+    double s = 0;
+    for (int i = 1; i < n; ++i)
+        for (int j = 0; j < i; ++j)
+            if (graph->edge(i, j))
+                s = std::sqrt(value[i][i] * value[j][j]) / (value[j][j] + value[i][i]) + s;
+    value[0][0] = s + s;
+}

@@ -1,0 +1,209 @@
+#ifndef QVN_TEST_ELEMENTARYITEMS_H
+#define QVN_TEST_ELEMENTARYITEMS_H
+
+// Shared by the tests of the elementary invariants: makes an item by keyword,
+// computes it on a graph written as text and compares its value with a table.
+
+#include "graph/graph.h"
+#include "graphfixtures.h"
+#include "invariants/invorder.h"
+#include "invariants/invsize.h"
+#include "invariants/invdegmax.h"
+#include "invariants/invdegmin.h"
+#include "invariants/invdegrees.h"
+#include "invariants/invpending.h"
+#include "invariants/invkcherries.h"
+#include "invariants/invdensity.h"
+#include "invariants/invplatt.h"
+#include "invariants/invrandic.h"
+#include "invariants/invzagrebm1.h"
+#include "invariants/invzagrebm2.h"
+#include "invariants/invga.h"
+#include "invariants/invabc.h"
+#include "invariants/invirrdiv.h"
+#include "invariants/invirrmult.h"
+#include "invariants/invtriangles.h"
+#include "invariants/invk4.h"
+#include "invariants/invclaws.h"
+#include "invariants/invcluscoef.h"
+#include "invariants/invgcluscoef.h"
+#include "items/calculus.h"
+
+#include <QMap>
+#include <QStringList>
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+namespace ElementaryItems {
+
+using Maker = std::function<Calculus *(bool)>;
+
+inline const QMap<QString, Maker> &makers()
+{
+    static const QMap<QString, Maker> table{
+        {QStringLiteral("ORDER"), [](bool d) -> Calculus * { return new invORDER(d); }},
+        {QStringLiteral("SIZE"), [](bool d) -> Calculus * { return new invSIZE(d); }},
+        {QStringLiteral("DEGMAX"), [](bool d) -> Calculus * { return new invDEGMAX(d); }},
+        {QStringLiteral("DEGMIN"), [](bool d) -> Calculus * { return new invDEGMIN(d); }},
+        {QStringLiteral("DEGREES"), [](bool d) -> Calculus * { return new invDEGREES(d); }},
+        {QStringLiteral("PENDING"), [](bool d) -> Calculus * { return new invPENDING(d); }},
+        {QStringLiteral("KCHERRIES"), [](bool d) -> Calculus * { return new invKCHERRIES(d); }},
+        {QStringLiteral("DENSITY"), [](bool d) -> Calculus * { return new invDENSITY(d); }},
+        {QStringLiteral("PLATT"), [](bool d) -> Calculus * { return new invPLATT(d); }},
+        {QStringLiteral("RANDIC"), [](bool d) -> Calculus * { return new invRANDIC(d); }},
+        {QStringLiteral("ZAGREBM1"), [](bool d) -> Calculus * { return new invZAGREBM1(d); }},
+        {QStringLiteral("ZAGREBM2"), [](bool d) -> Calculus * { return new invZAGREBM2(d); }},
+        {QStringLiteral("GA"), [](bool d) -> Calculus * { return new invGA(d); }},
+        {QStringLiteral("ABC"), [](bool d) -> Calculus * { return new invABC(d); }},
+        {QStringLiteral("IRRDIV"), [](bool d) -> Calculus * { return new invIRRDIV(d); }},
+        {QStringLiteral("IRRMULT"), [](bool d) -> Calculus * { return new invIRRMULT(d); }},
+        {QStringLiteral("TRIANGLES"), [](bool d) -> Calculus * { return new invTRIANGLES(d); }},
+        {QStringLiteral("K4"), [](bool d) -> Calculus * { return new invK4(d); }},
+        {QStringLiteral("CLAWS"), [](bool d) -> Calculus * { return new invCLAWS(d); }},
+        {QStringLiteral("CLUSCOEF"), [](bool d) -> Calculus * { return new invCLUSCOEF(d); }},
+        {QStringLiteral("GCLUSCOEF"), [](bool d) -> Calculus * { return new invGCLUSCOEF(d); }},
+    };
+    return table;
+}
+
+inline std::unique_ptr<Calculus> make(const QString &keyword, bool withDisplay = false)
+{
+    const Maker maker = makers().value(keyword);
+    return std::unique_ptr<Calculus>(maker ? maker(withDisplay) : nullptr);
+}
+
+// A graph as text: a fixture name ("P3", "K4", "Petersen", ...) or
+// "n:a-b,c-d,..." for n vertices and the listed edges ("3:" is edgeless).
+inline bool setGraph(Graph &g, const QString &spec)
+{
+    int order = 0;
+    QVector<QPair<int, int> > edges;
+    const int colon = spec.indexOf(QLatin1Char(':'));
+    if (colon < 0) {
+        if (!GraphFixtures::edges(spec, order, edges))
+            return false;
+    } else {
+        bool ok = false;
+        order = spec.left(colon).toInt(&ok);
+        if (!ok)
+            return false;
+        const QStringList pairs = spec.mid(colon + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString &p : pairs) {
+            const QStringList ends = p.split(QLatin1Char('-'));
+            if (ends.size() != 2)
+                return false;
+            edges.append({ends[0].toInt(), ends[1].toInt()});
+        }
+    }
+    GraphFixtures::set(g, order, edges);
+    return true;
+}
+
+// Expected values as text: "error", or rows of blank-separated numbers
+// separated by ';' ("1 0;0 1"), with "nan" for NaN; "0x1" and "0x0" for the
+// empty shapes.
+struct Expected {
+    bool error = false;
+    int rows = 0;
+    int cols = 0;
+    QVector<QVector<double> > m;
+};
+
+inline Expected parseExpected(const QString &text)
+{
+    Expected e;
+    if (text == QLatin1String("error")) {
+        e.error = true;
+        return e;
+    }
+    if (text == QLatin1String("0x1")) {
+        e.cols = 1;
+        return e;
+    }
+    if (text == QLatin1String("0x0"))
+        return e;
+    for (const QString &row : text.split(QLatin1Char(';'))) {
+        QVector<double> r;
+        for (const QString &x : row.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            r.append(x == QLatin1String("nan") ? std::nan("") : x.toDouble());
+        e.m.append(r);
+    }
+    e.rows = e.m.size();
+    e.cols = e.m.isEmpty() ? 0 : e.m[0].size();
+    return e;
+}
+
+// Computes the item on the graph (on its complement when asked) and checks the
+// error flag, the logical shape and every entry within tol.
+inline void check(const QString &keyword, const QString &graphSpec, bool complement, const QString &expected,
+                  double tol = 1e-5)
+{
+    Graph g(QStringLiteral("test"), false);
+    QVERIFY2(setGraph(g, graphSpec), qPrintable(graphSpec));
+    std::unique_ptr<Calculus> item = make(keyword);
+    QVERIFY2(item, qPrintable(keyword));
+    item->setGraph(&g);
+    item->setInvertGraph(complement);
+    QVERIFY(item->compute(true));
+    const Expected e = parseExpected(expected);
+    QCOMPARE(item->getError(), e.error);
+    if (e.error) {
+        QCOMPARE(item->getNbRows(), 0);
+        QCOMPARE(item->getNbCols(), 0);
+        return;
+    }
+    QCOMPARE(item->getNbRows(), e.rows);
+    QCOMPARE(item->getNbCols(), e.cols);
+    for (int i = 0; i < e.rows; ++i)
+        for (int j = 0; j < e.cols; ++j) {
+            const double got = item->value[i][j];
+            const double want = e.m[i][j];
+            const QString where = QStringLiteral("%1 on %2 at (%3, %4): got %5, want %6")
+                                      .arg(keyword, graphSpec)
+                                      .arg(i)
+                                      .arg(j)
+                                      .arg(got, 0, 'g', 10)
+                                      .arg(want, 0, 'g', 10);
+            if (std::isnan(want))
+                QVERIFY2(std::isnan(got), qPrintable(where));
+            else
+                QVERIFY2(std::abs(got - want) <= tol, qPrintable(where));
+        }
+}
+
+// The four columns of a value table: keyword, graph, complement, expected.
+inline void addColumns()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("graph");
+    QTest::addColumn<bool>("complement");
+    QTest::addColumn<QString>("expected");
+}
+
+// One row per (keyword, expected value) on one graph.
+inline void addRows(const char *graph, bool complement,
+                    std::initializer_list<std::pair<const char *, const char *> > cases)
+{
+    for (const auto &c : cases)
+        QTest::addRow("%s%s %s", complement ? "co-" : "", graph, c.first)
+            << QString(c.first) << QString(graph) << complement << QString(c.second);
+}
+
+// The test function of a value table.
+inline void checkRow()
+{
+    QFETCH(QString, keyword);
+    QFETCH(QString, graph);
+    QFETCH(bool, complement);
+    QFETCH(QString, expected);
+    check(keyword, graph, complement, expected);
+}
+
+} // namespace ElementaryItems
+
+#endif
