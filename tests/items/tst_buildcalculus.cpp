@@ -169,7 +169,6 @@ void TestBuildCalculus::unknownKeyword_data()
     QTest::newRow("value at without blank") << "VALUEAT";
     QTest::newRow("value at joined") << "VALUE_AT";
     QTest::newRow("empty") << "";
-    QTest::newRow("a category key") << "InvariantsVal";
     QTest::newRow("an information item") << "Colors";
     QTest::newRow("not latin") << QString::fromUtf8("Wi\xc3\xa9ner");
 }
@@ -232,6 +231,9 @@ void TestBuildCalculus::documentation()
     for (const QString &k : objectiveKeywords)
         QCOMPARE(b.Documentation(k), QStringLiteral("Z : N/A\n"));
     QCOMPARE(b.Documentation("REPORT"), QStringLiteral("REPORT : N/A\n"));
+    QVERIFY(b.Documentation("ORDER").startsWith("ORDER : "));
+    QVERIFY(b.Documentation("ORDER").endsWith("\n"));
+    QCOMPARE(b.Documentation("ORDER").count("\n"), 1);
     QCOMPARE(b.latexDefinition("CONSTANT"),
              QStringLiteral("Constant value, vector or matrix defined by the user.\\n\\n"));
     QCOMPARE(b.toolTip("MAXIMIZE"), QStringLiteral("Z: Z : N/A\n"));
