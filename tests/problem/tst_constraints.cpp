@@ -57,6 +57,7 @@ private slots:
     void missingArgument_data();
     void missingArgument();
     void argumentInError();
+    void unlinkedArgumentIsNotCached();
     void formula();
     void profile_data();
     void profile();
@@ -172,6 +173,23 @@ void TestConstraints::argumentInError()
     computeChain(g, {&left, &right, c.get()});
     QVERIFY(!c->getError());
     QCOMPARE(c->getValue(1), 0.0);
+}
+
+// Unlinking leaves the graph's counter alone; the constraint still recomputes.
+void TestConstraints::unlinkedArgumentIsNotCached()
+{
+    std::unique_ptr<Calculus> c(BuildCalculus::makeCalculus("==", false));
+    FixedItem left(1, 1, {4}), right(1, 1, {1});
+    QVERIFY(ItemKit::link(&left, c.get(), 1));
+    QVERIFY(ItemKit::link(&right, c.get(), 2));
+    Graph g(QStringLiteral("g"), false);
+    computeChain(g, {&left, &right, c.get()});
+    QCOMPARE(c->getValue(1), 9.0);
+    QVERIFY(!ItemKit::link(&right, c.get(), 2));
+    QVERIFY(!c->getArg(2));
+    QVERIFY(c->compute(true));
+    QCOMPARE(ItemKit::checkErrorState(*c, QStringLiteral("Missing arguments")), QString());
+    QVERIFY(!c->compute(true));
 }
 
 void TestConstraints::formula()
