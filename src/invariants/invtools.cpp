@@ -15,14 +15,14 @@ void assembleAdjacency(const Graph *g, QVector<QVector<double> > &m, int n)
     }
 }
 
-void assembleLaplacian(const Graph *g, QVector<QVector<double> > &m, int n)
+void assembleDegreeMatrix(const Graph *g, QVector<QVector<double> > &m, int n, double offDiagonal)
 {
     for (int i = 0; i < n; ++i)
         m[i][i] = 0.0;
     for (int i = 0; i < n; ++i)
         for (int j = i + 1; j < n; ++j) {
             if (g->edge(i, j)) {
-                m[i][j] = m[j][i] = -1.0;
+                m[i][j] = m[j][i] = offDiagonal;
                 m[i][i] += 1.0;
                 m[j][j] += 1.0;
             } else {
@@ -39,6 +39,21 @@ bool spectrum(const QVector<QVector<double> > &m, int n, QVector<double> &eigenv
         return false;
     eigenvalues = eig->eigvals();
     return eigenvalues.size() == n;
+}
+
+QString graphSpectrum(const Graph *g, SpectrumOf kind, QVector<QVector<double> > &work, int minOrder,
+                      QVector<double> &eigenvalues)
+{
+    const int n = g->getNbNodes();
+    if (n < minOrder)
+        return QStringLiteral("Undefined for fewer than %1 vertices").arg(minOrder);
+    if (kind == AdjacencySpectrum)
+        assembleAdjacency(g, work, n);
+    else
+        assembleDegreeMatrix(g, work, n, -1.0);
+    if (!spectrum(work, n, eigenvalues))
+        return QStringLiteral("Numerical error");
+    return QString();
 }
 
 } // namespace InvTools

@@ -3,6 +3,7 @@
 
 #include "graph/graph.h"
 
+#include <QString>
 #include <QVector>
 
 // Small reading helpers shared by the elementary invariants. Every item still
@@ -82,12 +83,22 @@ double irregularity(const Graph *g, QVector<int> &degrees, QVector<int> &multipl
 // Adjacency matrix into the leading n x n block of m, each pair asked once.
 void assembleAdjacency(const Graph *g, QVector<QVector<double> > &m, int n);
 
-// Laplacian D - A into the leading n x n block of m, each pair asked once.
-void assembleLaplacian(const Graph *g, QVector<QVector<double> > &m, int n);
+// D + offDiagonal A into the leading n x n block of m, each pair asked once:
+// the Laplacian with -1, the signless Laplacian with +1.
+void assembleDegreeMatrix(const Graph *g, QVector<QVector<double> > &m, int n, double offDiagonal);
 
 // Eigenvalues of the leading n x n block of m, decreasing, from a fresh
 // decomposition; false when the decomposition reports a failure.
 bool spectrum(const QVector<QVector<double> > &m, int n, QVector<double> &eigenvalues);
+
+enum SpectrumOf { AdjacencySpectrum, LaplacianSpectrum };
+
+// Assembles the adjacency matrix or the Laplacian of the current graph in
+// work and decomposes it: eigenvalues of the n-vertex graph, decreasing. The
+// result is empty on success, else the error message: for fewer than minOrder
+// vertices (the spectrum lacks what the caller reads), or a failed decomposition.
+QString graphSpectrum(const Graph *g, SpectrumOf kind, QVector<QVector<double> > &work, int minOrder,
+                      QVector<double> &eigenvalues);
 
 } // namespace InvTools
 

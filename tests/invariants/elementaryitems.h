@@ -27,6 +27,22 @@
 #include "invariants/invclaws.h"
 #include "invariants/invcluscoef.h"
 #include "invariants/invgcluscoef.h"
+#include "invariants/invadjacency.h"
+#include "invariants/invlaplacian.h"
+#include "invariants/invsllaplacian.h"
+#include "invariants/invnlaplacian.h"
+#include "invariants/invmodularity.h"
+#include "invariants/invcomneigh.h"
+#include "invariants/invidentity.h"
+#include "invariants/invonemat.h"
+#include "invariants/invonevec.h"
+#include "invariants/invnumero.h"
+#include "invariants/invkirchhoff.h"
+#include "invariants/invenergy.h"
+#include "invariants/invee.h"
+#include "invariants/invalgconn.h"
+#include "invariants/invhomolumo.h"
+#include "invariants/invchemenergy.h"
 #include "items/calculus.h"
 
 #include <QMap>
@@ -67,6 +83,22 @@ inline const QMap<QString, Maker> &makers()
         {QStringLiteral("CLAWS"), [](bool d) -> Calculus * { return new invCLAWS(d); }},
         {QStringLiteral("CLUSCOEF"), [](bool d) -> Calculus * { return new invCLUSCOEF(d); }},
         {QStringLiteral("GCLUSCOEF"), [](bool d) -> Calculus * { return new invGCLUSCOEF(d); }},
+        {QStringLiteral("ADJACENCY"), [](bool d) -> Calculus * { return new invADJACENCY(d); }},
+        {QStringLiteral("LAPLACIAN"), [](bool d) -> Calculus * { return new invLAPLACIAN(d); }},
+        {QStringLiteral("SLLAPLACIAN"), [](bool d) -> Calculus * { return new invSLLAPLACIAN(d); }},
+        {QStringLiteral("NLAPLACIAN"), [](bool d) -> Calculus * { return new invNLAPLACIAN(d); }},
+        {QStringLiteral("MODULARITY"), [](bool d) -> Calculus * { return new invMODULARITY(d); }},
+        {QStringLiteral("COMNEIGH"), [](bool d) -> Calculus * { return new invCOMNEIGH(d); }},
+        {QStringLiteral("IDENTITY"), [](bool d) -> Calculus * { return new invIDENTITY(d); }},
+        {QStringLiteral("ONEMAT"), [](bool d) -> Calculus * { return new invONEMAT(d); }},
+        {QStringLiteral("ONEVEC"), [](bool d) -> Calculus * { return new invONEVEC(d); }},
+        {QStringLiteral("NUMERO"), [](bool d) -> Calculus * { return new invNUMERO(d); }},
+        {QStringLiteral("KIRCHHOFF"), [](bool d) -> Calculus * { return new invKIRCHHOFF(d); }},
+        {QStringLiteral("ENERGY"), [](bool d) -> Calculus * { return new invENERGY(d); }},
+        {QStringLiteral("EE"), [](bool d) -> Calculus * { return new invEE(d); }},
+        {QStringLiteral("ALGCONN"), [](bool d) -> Calculus * { return new invALGCONN(d); }},
+        {QStringLiteral("HOMOLUMO"), [](bool d) -> Calculus * { return new invHOMOLUMO(d); }},
+        {QStringLiteral("CHEMENERGY"), [](bool d) -> Calculus * { return new invCHEMENERGY(d); }},
     };
     return table;
 }

@@ -94,5 +94,5 @@ void TestDegreeIndices::tooltipsAndLabels()
     QCOMPARE(item->getNbCols(), 1);
 }
 
-QTEST_MAIN(TestDegreeIndices)
+QTEST_GUILESS_MAIN(TestDegreeIndices)
 #include "tst_degreeindices.moc"

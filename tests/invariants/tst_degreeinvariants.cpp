@@ -49,5 +49,5 @@ void TestDegreeInvariants::values()
     ElementaryItems::checkRow();
 }
 
-QTEST_MAIN(TestDegreeInvariants)
+QTEST_GUILESS_MAIN(TestDegreeInvariants)
 #include "tst_degreeinvariants.moc"

@@ -55,5 +55,5 @@ void TestSubgraphCounts::values()
     ElementaryItems::checkRow();
 }
 
-QTEST_MAIN(TestSubgraphCounts)
+QTEST_GUILESS_MAIN(TestSubgraphCounts)
 #include "tst_subgraphcounts.moc"

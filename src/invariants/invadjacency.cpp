@@ -1,0 +1,29 @@
+#include "invariants/invadjacency.h"
+
+#include "graph/graph.h"
+#include "invariants/invtools.h"
+
+invADJACENCY::invADJACENCY(bool withDisplay)
+{
+    name = QStringLiteral("ADJACENCY");
+    latexDoc = QStringLiteral("Adjacency matrix");
+    textDoc = QStringLiteral("Adjacency matrix");
+    sRows = QStringLiteral("n");
+    sCols = QStringLiteral("n");
+    onBoard = withDisplay;
+    setupBoard(MatrixProfile);
+}
+
+invADJACENCY::~invADJACENCY() = default;
+
+void invADJACENCY::recompute()
+{
+    if (!graph) {
+        nbRows = nbCols = 0;
+        error = true;
+        return;
+    }
+    const int n = graph->getNbNodes();
+    nbRows = nbCols = n;
+    InvTools::assembleAdjacency(graph, value, n);
+}

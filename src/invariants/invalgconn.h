@@ -1,0 +1,24 @@
+#ifndef QVN_INVALGCONN_H
+#define QVN_INVALGCONN_H
+
+#include "items/invariant.h"
+
+#include <QVector>
+
+// Algebraic connectivity, the second smallest Laplacian eigenvalue: near 0
+// (no threshold, no error) on a disconnected graph; an error on the empty
+// graph and on one vertex, which have no second eigenvalue.
+class invALGCONN : public Invariant
+{
+public:
+    explicit invALGCONN(bool withDisplay);
+    ~invALGCONN() override;
+
+protected:
+    void recompute() override;
+
+private:
+    QVector<QVector<double> > work; // the matrix to decompose, leading n x n block
+};
+
+#endif

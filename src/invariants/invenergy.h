@@ -1,0 +1,24 @@
+#ifndef QVN_INVENERGY_H
+#define QVN_INVENERGY_H
+
+#include "items/invariant.h"
+
+#include <QVector>
+
+// Energy, the sum of the absolute adjacency eigenvalues: 0 on the empty
+// graph, on one vertex and on an edgeless graph; the sum over the components
+// of a disconnected graph.
+class invENERGY : public Invariant
+{
+public:
+    explicit invENERGY(bool withDisplay);
+    ~invENERGY() override;
+
+protected:
+    void recompute() override;
+
+private:
+    QVector<QVector<double> > work; // the matrix to decompose, leading n x n block
+};
+
+#endif
