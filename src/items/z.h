@@ -1,7 +1,7 @@
 #ifndef QVN_Z_H
 #define QVN_Z_H
 
-#include "items/calculus.h"
+#include "items/columnitem.h"
 
 #include <QPolygon>
 #include <QVector>
@@ -10,26 +10,14 @@
 // entry); the objective vector is the optimization factor times each entry.
 // The sense is minimize, maximize or both; on the board the dialog's two
 // boxes are the master copy of the sense.
-class Z : public Calculus
+class Z : public ColumnItem
 {
 public:
     explicit Z(bool withDisplay);
     ~Z() override;
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
-    bool setLink1(Link *link) override;
-    bool setLink2(Link *) override { return false; }
-    bool setLink3(Link *) override { return false; }
-    bool setLink4(Link *) override { return false; }
-    QString formula() override;
-    bool setLinkTo(Link *) override { return false; }
     QVector<QVector<double> > *getZ() override { return &objective; }
-    bool setArg1(Calculus *arg) override;
-    bool setArg2(Calculus *) override { return false; }
-    bool setArg3(Calculus *) override { return false; }
-    bool setArg4(Calculus *) override { return false; }
-    void setParam(int) override {}
-    int getParam() override { return -1; }
     void setMin(bool on) override;
     void setMax(bool on) override;
     void setOptFactor(double factor) override { optFactor = factor; }
@@ -51,7 +39,6 @@ private:
     void followSense();
     void takeSenseFromDialog();
 
-    bool display;
     bool objMin = true;
     bool objMax = false;
     QPolygon minOutline;
