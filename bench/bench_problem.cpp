@@ -52,10 +52,15 @@ void evalRate(Problem &p, Graph &g, int order, bool full)
     long calls = 0;
     QElapsedTimer t;
     t.start();
-    // Each call sees a new graph, as in the search: one edge toggled.
+    // Each call sees a new graph, as in the search: one edge added or removed.
     while (t.elapsed() < 1500) {
         for (int k = 0; k < 200; ++k) {
-            g.toggleEdge(qvn_rand(n), qvn_rand(n));
+            const int i = qvn_rand(n);
+            const int j = (i + 1 + qvn_rand(n - 1)) % n;
+            if (g.edge(i, j))
+                g.remEdge(i, j);
+            else
+                g.addEdge(i, j);
             if (full)
                 p.compute(true);
             p.eval(&e);

@@ -2,6 +2,7 @@
 
 #include "constraintgroupor.h"
 #include "graph/graph.h"
+#include "graph/utils.h"
 #include "items/calculus.h"
 #include "items/calculusdisplay.h"
 #include "items/infoedge.h"
@@ -108,6 +109,7 @@ void Problem::show(Calculus *item, double level, bool selectIt)
 {
     if (!scene)
         return;
+    QVN_ASSERT_GUI_THREAD();
     scene->addItem(item);
     item->setZ(level);
     item->setVisible(true);
@@ -219,9 +221,10 @@ void Problem::link(int slot, Calculus *from, Calculus *to)
     Calculus::clearVectorCalculus();
     for (Calculus *c : qAsConst(invariants))
         Calculus::addVectorCalculus(c);
-    orderDirty = true;
     const bool wasLinked = to->isLinked(slot);
     Link *l = Link::join(from, to, slot, gui);
+    // Set after the join: the argument setters may have computed the board meanwhile.
+    orderDirty = true;
     addLinkToScene(l);
     if (slot == 1 && (wasLinked || l))
         compute(true);
@@ -229,7 +232,6 @@ void Problem::link(int slot, Calculus *from, Calculus *to)
 
 void Problem::linkMember(Calculus *constraint, Calculus *group)
 {
-    orderDirty = true;
     if (Link *old = group->linkFrom(constraint)) {
         std::fprintf(stderr, "link already there..\n");
         std::fflush(stderr);

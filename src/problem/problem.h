@@ -157,6 +157,7 @@ private:
     bool readText(Problem *target, const QString &text, bool *hasDescription);
     void rememberFile(const QString &chosen);
     void adopt(Problem *other);
+    void takeOver(Calculus *mine, Calculus *read);
     void deselectAfterRead(bool withReports);
     void readError(const QString &console, const QString &stderrText);
 

@@ -276,20 +276,27 @@ bool Problem::readText(Problem *t, const QString &text, bool *hasDescription)
     return true;
 }
 
-// Takes over every item of `other`, which is left empty.
+// Gives a board information item what the reader set on its counterpart, which is deleted.
+void Problem::takeOver(Calculus *mine, Calculus *read)
+{
+    mine->setPos(read->pos());
+    mine->setInReport(read->inReport());
+    mine->setGraphInReport(read->graphInReport());
+    mine->setVecInReport(read->vecInReport());
+    mine->setNodInReport(read->nodInReport());
+    mine->setInvertGraph(read->invertGraph());
+    mine->setGivenName(read->getGivenName());
+    Calculus *argument = read->getArg(1);
+    delete read;
+    if (argument)
+        link1(argument, mine);
+}
+
+// Takes over every list item of `other`, which is left empty; the four
+// information items stay the board's own and take the read ones' settings.
 void Problem::adopt(Problem *other)
 {
     clear();
-    delete colors;
-    delete labels;
-    delete eLabels;
-    delete eHilights;
-    colors = other->colors;
-    labels = other->labels;
-    eLabels = other->eLabels;
-    eHilights = other->eHilights;
-    other->colors = other->labels = nullptr;
-    other->eLabels = other->eHilights = nullptr;
     invariants.swap(other->invariants);
     families.swap(other->families);
     constraints.swap(other->constraints);
@@ -302,6 +309,12 @@ void Problem::adopt(Problem *other)
         if (CalculusDisplay *d = c->getCalculusDisplay())
             connect(d, &CalculusDisplay::signal_refresh, this, &Problem::slot_refresh, Qt::UniqueConnection);
     }
+    takeOver(colors, other->colors);
+    takeOver(labels, other->labels);
+    takeOver(eLabels, other->eLabels);
+    takeOver(eHilights, other->eHilights);
+    other->colors = other->labels = nullptr;
+    other->eLabels = other->eHilights = nullptr;
 }
 
 void Problem::deselectAfterRead(bool withReports)

@@ -7,6 +7,7 @@
 #include "items/buildcalculus.h"
 #include "items/infonode.h"
 #include "items/invconstant.h"
+#include "items/link.h"
 #include "items/z.h"
 #include "problem/eval.h"
 #include "problem/problem.h"
@@ -31,6 +32,7 @@ private slots:
     void readerErrors_data();
     void readerErrors();
     void failedReadKeepsTheProblem();
+    void itemOfNoCategoryIsDropped();
     void flagsOnlyFromOne();
     void argumentAfterItsUserReadsBack();
     void constantSizes();
@@ -174,6 +176,8 @@ void TestProblemText::everyKeywordRoundTrips()
     p.addZItem(both);
     p.link1(source, both);
     p.link1(source, p.getLabels());
+    p.getLabels()->setGivenName("vertex labels");
+    p.getLabels()->setPos(-7, 8.5);
     p.slot_set_title("A title");
     p.slot_set_description("First line\nsecond\tline");
     const QString text = p.saveString();
@@ -182,8 +186,15 @@ void TestProblemText::everyKeywordRoundTrips()
     QVERIFY(text.endsWith("DESC\tA title\tFirst line\nsecond\tline"));
 
     Problem board(graph.get(), "problem", true);
+    infoNODE *labels = board.getLabels();
     QVERIFY(board.openString(text));
     QCOMPARE(board.saveString(), text);
+    // The information items stay the board's own.
+    QCOMPARE(board.getLabels(), labels);
+    QCOMPARE(labels->getGivenName(), p.getLabels()->getGivenName());
+    QVERIFY(labels->getLink(1));
+    QCOMPARE(labels->getLink(1)->scene(), board.getScene());
+    QCOMPARE(board.getScene()->items().size(), p.getScene()->items().size());
     Problem headless(graph.get(), "clone", false);
     QVERIFY(headless.openString(text));
     QCOMPARE(headless.saveString(), text);
@@ -294,6 +305,31 @@ void TestProblemText::failedReadKeepsTheProblem()
                 QCOMPARE(p.getScene()->items().size(), sceneItems);
         }
     }
+}
+
+// A keyword the factory makes but files under no list: the item is deleted,
+// reported, and the rest of the text is read.
+void TestProblemText::itemOfNoCategoryIsDropped()
+{
+    BuildCalculus registry;
+    QString keyword;
+    for (const QString &k : BuildCalculus::factoryKeywords())
+        if (registry.type(k) == 0)
+            keyword = k;
+    if (keyword.isEmpty())
+        QSKIP("the factory makes no keyword of category 0 yet");
+    Problem p(graph.get(), "problem", false);
+    QSignalSpy messages(&p, &Problem::signal_console);
+    const QString text = four() + "<NEW>"
+                         + record({keyword, "", "0", "0", "0", "0", "1", "2", "NULL", "NULL", "NULL", "NULL"}) + "<NEW>"
+                         + four() + "<NEW>DESC\t\t";
+    bool ok = false;
+    const QByteArray err = captureStderr([&] { ok = p.openString(text); });
+    QVERIFY(ok);
+    QCOMPARE(p.getInvariants().size(), 2);
+    QCOMPARE(QString::fromLocal8Bit(err), keyword + " is not a valid name in problem description.\n");
+    QCOMPARE(messages[0][0].toString(), keyword + " is not a valid name in problem description.");
+    QCOMPARE(messages.last()[0].toString(), QString("Problem loaded"));
 }
 
 void TestProblemText::flagsOnlyFromOne()
