@@ -3,7 +3,7 @@
 #include "graph/graph.h"
 #include "problem/searchtools.h"
 
-ConstraintBICONNECTED::ConstraintBICONNECTED(bool withDisplay) : visited(QVN_MAX_NODES, false)
+ConstraintBICONNECTED::ConstraintBICONNECTED(bool withDisplay)
 {
     setupConstraint(QStringLiteral("BICONNECTED"),
                     QStringLiteral("The graph should be bi-connected."), withDisplay, 0);
@@ -14,10 +14,10 @@ ConstraintBICONNECTED::~ConstraintBICONNECTED() = default;
 void ConstraintBICONNECTED::recompute()
 {
     nbRows = nbCols = 1;
-    const int n = graph->getNbNodes();
+    const SearchTools::Adjacency a(graph);
     int count = 0;
-    if (n >= 3)
-        for (int v = 0; v < n; ++v)
-            count += SearchTools::restarts(graph, n, v, visited);
+    if (a.n >= 3)
+        for (int v = 0; v < a.n; ++v)
+            count += SearchTools::restarts(a, v);
     value[0][0] = count;
 }

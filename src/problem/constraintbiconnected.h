@@ -3,8 +3,6 @@
 
 #include "problem/constraint.h"
 
-#include <QVector>
-
 // "BICONNECTED": the violation is the sum over the vertices v of the number
 // of components of G - v minus 1; 0 exactly for a connected graph without cut
 // vertex, and for every graph of at most two vertices. Takes no argument; may
@@ -19,9 +17,6 @@ public:
 
 protected:
     void recompute() override;
-
-private:
-    QVector<bool> visited;
 };
 
 #endif

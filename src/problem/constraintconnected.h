@@ -3,8 +3,6 @@
 
 #include "problem/constraint.h"
 
-#include <QVector>
-
 // "CONNECTED": the violation is the number of connected components minus 1.
 // 0 on the empty graph and on one vertex; k - 1 for k components. Takes no
 // argument; may run on the complement.
@@ -18,9 +16,6 @@ public:
 
 protected:
     void recompute() override;
-
-private:
-    QVector<bool> visited;
 };
 
 #endif

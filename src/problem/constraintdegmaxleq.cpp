@@ -1,6 +1,7 @@
 #include "problem/constraintdegmaxleq.h"
 
 #include "graph/graph.h"
+#include "problem/searchtools.h"
 
 ConstraintDEGMAXLEQ::ConstraintDEGMAXLEQ(bool withDisplay)
 {
@@ -20,12 +21,10 @@ void ConstraintDEGMAXLEQ::recompute()
     // Degrees lie in 0..31, so a bound beyond +-64 says no more than +-64, and
     // the clamp keeps the conversion to an integer defined.
     const qint64 bound = static_cast<qint64>(qBound(-64.0, given, 64.0));
+    const SearchTools::Adjacency a(graph);
     qint64 v = 0;
-    for (int i = 0; i < graph->getNbNodes(); ++i) {
-        qint64 degree = 0;
-        for (int k = 0; k < graph->getNbNodes(); ++k)
-            if (k != i && graph->edge(i, k))
-                ++degree;
+    for (int i = 0; i < a.n; ++i) {
+        const qint64 degree = a.degree(i);
         if (degree > bound)
             v += (degree - bound) * (degree - bound);
     }

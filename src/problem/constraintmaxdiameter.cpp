@@ -3,7 +3,7 @@
 #include "graph/graph.h"
 #include "problem/searchtools.h"
 
-ConstraintMAXDIAMETER::ConstraintMAXDIAMETER(bool withDisplay) : visited(QVN_MAX_NODES, false)
+ConstraintMAXDIAMETER::ConstraintMAXDIAMETER(bool withDisplay)
 {
     setupConstraint(QStringLiteral("MAXDIAMETER"),
                     QStringLiteral("The diameter should not exceed the argument."), withDisplay, 1);
@@ -17,11 +17,12 @@ void ConstraintMAXDIAMETER::recompute()
     if (!readBound(bound))
         return;
     saveTooltip(name);
-    const int n = graph->getNbNodes();
+    const SearchTools::Adjacency a(graph);
+    const int n = a.n;
     // The distances live in the value matrix; only entry [0][0] is the value.
     SearchTools::fill(value, n, 64);
     for (int s = 0; s < n; ++s)
-        if (!SearchTools::distancesFrom(graph, n, s, -1, visited, value)) {
+        if (!SearchTools::distancesFrom(a, s, -1, value)) {
             nbRows = nbCols = 0;
             error = true;
             return;

@@ -3,8 +3,6 @@
 
 #include "problem/constraint.h"
 
-#include <QVector>
-
 // "MAXDIAMETER": no distance above the bound b given as argument 1 (its first
 // entry). The violation is the sum over the ordered pairs (s, t), s = t
 // included, of (d(s, t) - b)^2 where d(s, t) > b + 1e-6: 0 on the empty graph
@@ -19,9 +17,6 @@ public:
 
 protected:
     void recompute() override;
-
-private:
-    QVector<bool> visited;
 };
 
 #endif

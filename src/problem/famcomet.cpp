@@ -15,10 +15,11 @@ void famCOMET::recompute()
     Tree t;
     if (!treeTest(t, &degrees))
         return;
+    // In the distance table, the edges are the pairs at distance 1.
     int tailEdges = 0;
     for (int i = 0; i < t.n; ++i)
         for (int j = i + 1; j < t.n; ++j)
-            if (graph->edge(i, j) && degrees[i] + degrees[j] == 3 && qMin(degrees[i], degrees[j]) == 1)
+            if (value[i][j] == 1 && degrees[i] + degrees[j] == 3 && qMin(degrees[i], degrees[j]) == 1)
                 ++tailEdges;
     value[0][0] = t.leaves == t.maxDegree && tailEdges == 1 ? 1 : 0;
 }

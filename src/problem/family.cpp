@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QRadialGradient>
 
-Family::Family() : visited(QVN_MAX_NODES, false)
+Family::Family()
 {
     type = QStringLiteral("Family");
     calcType = 0;
@@ -40,7 +40,8 @@ bool Family::treeTest(Tree &t, QVector<int> *degrees)
         error = true;
         return false;
     }
-    const int n = graph->getNbNodes();
+    const SearchTools::Adjacency a(graph);
+    const int n = a.n;
     error = false;
     if (n <= 1) {
         nbRows = nbCols = 0;
@@ -50,7 +51,7 @@ bool Family::treeTest(Tree &t, QVector<int> *degrees)
     nbRows = nbCols = 1;
     SearchTools::fill(value, n, 1e12);
     for (int s = 0; s < n; ++s)
-        if (!SearchTools::distancesFrom(graph, n, s, -1, visited, value)) {
+        if (!SearchTools::distancesFrom(a, s, -1, value)) {
             // Disconnected: no tree, whatever the other distances are.
             value[0][0] = 0;
             error = true;
@@ -64,7 +65,7 @@ bool Family::treeTest(Tree &t, QVector<int> *degrees)
                 t.far = i;
                 t.near = j;
             }
-    if (!(diameter <= n && graph->getNbEdges() < n)) {
+    if (!(diameter <= n && a.edges() < n)) {
         value[0][0] = 0;
         return false;
     }
@@ -73,10 +74,7 @@ bool Family::treeTest(Tree &t, QVector<int> *degrees)
     t.leaves = 0;
     t.maxDegree = 0;
     for (int v = 0; v < n; ++v) {
-        int degree = 0;
-        for (int j = 0; j < n; ++j)
-            if (j != v && graph->edge(v, j))
-                ++degree;
+        const int degree = a.degree(v);
         if (degrees)
             (*degrees)[v] = degree;
         if (degree == 1)

@@ -50,8 +50,6 @@ protected:
     // vertex, 0 in error when disconnected, 0 when connected but not a tree.
     // With degrees, the degree of each vertex goes there too.
     bool treeTest(Tree &t, QVector<int> *degrees = nullptr);
-
-    QVector<bool> visited;
 };
 
 #endif

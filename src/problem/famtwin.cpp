@@ -1,6 +1,5 @@
 #include "problem/famtwin.h"
 
-#include "graph/graph.h"
 #include "problem/searchtools.h"
 
 #include <cmath>
@@ -21,27 +20,27 @@ void famTWIN::recompute()
         error = true;
         return;
     }
-    const int n = graph->getNbNodes();
-    const int m = graph->getNbEdges();
+    const SearchTools::Adjacency a(graph);
+    const int n = a.n;
     error = false;
     nbRows = nbCols = 1;
     // The edge count rejects most graphs before any search.
-    if (m != 2 * n - 4) {
+    if (a.edges() != 2 * n - 4) {
         value[0][0] = 0;
         return;
     }
-    bool twin = keepsDistances();
+    bool twin = keepsDistances(a);
     for (int k = 0; k < n && twin; ++k)
         twin = std::fabs(value[k][0]) <= 1e-6;
     value[0][0] = twin ? 1 : 0;
 }
 
-bool famTWIN::keepsDistances()
+bool famTWIN::keepsDistances(const SearchTools::Adjacency &a)
 {
-    const int n = graph->getNbNodes();
+    const int n = a.n;
     SearchTools::fill(distances, n, 1e12);
     for (int s = 0; s < n; ++s)
-        if (!SearchTools::distancesFrom(graph, n, s, -1, visited, distances))
+        if (!SearchTools::distancesFrom(a, s, -1, distances))
             return false;
     // Column 0 of the value matrix holds T(v), then T(v) + W(G - v) - W(G).
     double w = 0;
@@ -56,7 +55,7 @@ bool famTWIN::keepsDistances()
     for (int v = 0; v < n; ++v) {
         SearchTools::fill(distances, n, 1e12);
         for (int s = 0; s < n; ++s)
-            if (s != v && !SearchTools::distancesFrom(graph, n, s, v, visited, distances))
+            if (s != v && !SearchTools::distancesFrom(a, s, v, distances))
                 return false;
         double wv = 0;
         for (int y = 0; y < n; ++y)

@@ -2,6 +2,7 @@
 #define QVN_FAMTWIN_H
 
 #include "problem/family.h"
+#include "problem/searchtools.h"
 
 #include <QVector>
 
@@ -24,7 +25,7 @@ private:
     // The distances of the whole graph into the table, then the check that
     // deleting each vertex lengthens no distance; false when some search
     // finds the graph (or the graph without a vertex) disconnected.
-    bool keepsDistances();
+    bool keepsDistances(const SearchTools::Adjacency &a);
 
     QVector<QVector<double> > distances;
 };

@@ -1,74 +1,87 @@
 #include "problem/searchtools.h"
 
-#include "graph/graph.h"
+#include <QtAlgorithms>
 
 namespace {
 
-// Visits every vertex reachable from start that is not visited yet.
-void sweep(const Graph *g, int n, int start, QVector<bool> &visited)
+// The vertices of the graph without skip.
+quint32 vertexSet(int n, int skip)
 {
-    int queue[QVN_MAX_NODES];
-    int head = 0, tail = 0;
-    queue[tail++] = start;
-    visited[start] = true;
-    while (head < tail) {
-        const int u = queue[head++];
-        for (int j = 0; j < n; ++j)
-            if (!visited[j] && g->edge(u, j)) {
-                visited[j] = true;
-                queue[tail++] = j;
-            }
+    quint32 all = n >= QVN_MAX_NODES ? ~0u : ((1u << n) - 1u);
+    if (skip >= 0 && skip < n)
+        all &= ~(1u << skip);
+    return all;
+}
+
+// The vertices adjacent to a vertex of the set.
+quint32 neighbourhood(const SearchTools::Adjacency &a, quint32 set)
+{
+    quint32 out = 0;
+    while (set) {
+        out |= a.nb[qCountTrailingZeroBits(set)];
+        set &= set - 1;
     }
+    return out;
 }
 
 } // namespace
 
 namespace SearchTools {
 
-int restarts(const Graph *g, int n, int skip, QVector<bool> &visited)
+Adjacency::Adjacency(const Graph *g)
 {
+    const GraphSnapshot s = g->snapshot();
+    n = s.n;
     for (int i = 0; i < n; ++i)
-        visited[i] = false;
-    // The left-out vertex counts as visited, so no search enters or restarts from it.
-    if (skip >= 0 && skip < n)
-        visited[skip] = true;
-    sweep(g, n, skip == 0 ? 1 : 0, visited);
-    int count = 0;
-    for (;;) {
-        int next = n - 1;
-        while (next >= 0 && visited[next])
-            --next;
-        if (next < 0)
-            return count;
-        ++count;
-        sweep(g, n, next, visited);
-    }
+        nb[i] = s.neighbours(i);
 }
 
-bool distancesFrom(const Graph *g, int n, int s, int skip, QVector<bool> &visited, QVector<QVector<double> > &d)
+int Adjacency::degree(int v) const
 {
+    return v >= 0 && v < n ? int(qPopulationCount(nb[v])) : 0;
+}
+
+int Adjacency::edges() const
+{
+    int twice = 0;
     for (int i = 0; i < n; ++i)
-        visited[i] = false;
-    int queue[QVN_MAX_NODES];
-    int head = 0, tail = 0;
-    queue[tail++] = s;
-    visited[s] = true;
-    d[s][s] = 0;
-    while (head < tail) {
-        const int u = queue[head++];
-        const double level = d[s][u] + 1;
-        for (int j = 0; j < n; ++j)
-            if (j != skip && !visited[j] && g->edge(u, j)) {
-                visited[j] = true;
-                d[s][j] = level;
-                d[j][s] = level;
-                queue[tail++] = j;
-            }
+        twice += qPopulationCount(nb[i]);
+    return twice / 2;
+}
+
+int restarts(const Adjacency &a, int skip)
+{
+    quint32 remaining = vertexSet(a.n, skip);
+    int components = 0;
+    while (remaining) {
+        quint32 seen = 1u << qCountTrailingZeroBits(remaining);
+        quint32 frontier = seen;
+        while (frontier) {
+            frontier = neighbourhood(a, frontier) & remaining & ~seen;
+            seen |= frontier;
+        }
+        remaining &= ~seen;
+        ++components;
     }
-    for (int j = 0; j < n; ++j)
-        if (j != skip && !visited[j])
-            return false;
-    return true;
+    return components > 0 ? components - 1 : 0;
+}
+
+bool distancesFrom(const Adjacency &a, int s, int skip, QVector<QVector<double> > &d)
+{
+    const quint32 all = vertexSet(a.n, skip);
+    quint32 seen = 1u << s;
+    quint32 frontier = seen;
+    d[s][s] = 0;
+    for (double level = 1; frontier; ++level) {
+        frontier = neighbourhood(a, frontier) & all & ~seen;
+        seen |= frontier;
+        for (quint32 f = frontier; f; f &= f - 1) {
+            const int j = qCountTrailingZeroBits(f);
+            d[s][j] = level;
+            d[j][s] = level;
+        }
+    }
+    return (all & ~seen) == 0;
 }
 
 void fill(QVector<QVector<double> > &d, int n, double x)

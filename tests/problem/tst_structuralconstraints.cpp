@@ -3,6 +3,7 @@
 #include "itemkit.h"
 
 #include "graph/graph.h"
+#include "graph/utils.h"
 #include "items/buildcalculus.h"
 #include "items/link.h"
 
@@ -27,9 +28,47 @@ private slots:
     void violation();
     void badBound_data();
     void badBound();
+    void randomGraphs();
     void formula();
     void arity();
 };
+
+namespace {
+// All-pairs distances by Floyd-Warshall on Graph::edge, 64 for no path.
+QVector<QVector<int> > floyd(const Graph &g, int skip = -1)
+{
+    const int n = g.getNbNodes();
+    QVector<QVector<int> > d(n, QVector<int>(n, 64));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            if (i == j)
+                d[i][j] = 0;
+            else if (i != skip && j != skip && g.edge(i, j))
+                d[i][j] = 1;
+    for (int k = 0; k < n; ++k)
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                d[i][j] = qMin(d[i][j], d[i][k] + d[k][j]);
+    return d;
+}
+
+// Components of G - skip, counted from the distance table.
+int components(const Graph &g, int skip = -1)
+{
+    const QVector<QVector<int> > d = floyd(g, skip);
+    const int n = g.getNbNodes();
+    QVector<bool> counted(n, false);
+    int c = 0;
+    for (int i = 0; i < n; ++i)
+        if (i != skip && !counted[i]) {
+            ++c;
+            for (int j = 0; j < n; ++j)
+                if (d[i][j] < 64)
+                    counted[j] = true;
+        }
+    return c;
+}
+} // namespace
 
 void TestStructuralConstraints::violation_data()
 {
@@ -146,6 +185,58 @@ void TestStructuralConstraints::badBound()
         QVERIFY(ItemKit::link(&b, c.get(), 1));
     computeChain(*g, {&b, c.get()});
     QCOMPARE(ItemKit::checkErrorState(*c, message), QString());
+}
+
+// The searches against plain all-pairs distances, on random graphs up to 32 vertices.
+void TestStructuralConstraints::randomGraphs()
+{
+    std::unique_ptr<Calculus> connected(BuildCalculus::makeCalculus("CONNECTED", false));
+    std::unique_ptr<Calculus> biconnected(BuildCalculus::makeCalculus("BICONNECTED", false));
+    std::unique_ptr<Calculus> diameter(BuildCalculus::makeCalculus("MAXDIAMETER", false));
+    std::unique_ptr<Calculus> degree(BuildCalculus::makeCalculus("DEGMAXLEQ", false));
+    std::unique_ptr<Calculus> tree(BuildCalculus::makeCalculus("TREE", false));
+    FixedItem bound(1, 1, {2});
+    QVERIFY(ItemKit::link(&bound, diameter.get(), 1));
+    QVERIFY(ItemKit::link(&bound, degree.get(), 1));
+    Graph g(QStringLiteral("g"), false);
+    qvn_srand(9);
+    for (int round = 0; round < 99; ++round) {
+        const int n = round % 33;
+        g.randomGraph(n);
+        if (round % 3 == 0) // sparse graphs, often disconnected or trees
+            for (int i = 0; i < n; ++i)
+                for (int j = i + 1; j < n; ++j)
+                    if (g.edge(i, j) && qvn_qrand() % 4)
+                        g.remEdge(i, j);
+        computeChain(g, {&bound, connected.get(), biconnected.get(), diameter.get(), degree.get(), tree.get()});
+        const int c = components(g);
+        QCOMPARE(connected->getValue(1), double(qMax(c, 1) - 1));
+        int cuts = 0;
+        if (n >= 3)
+            for (int v = 0; v < n; ++v)
+                cuts += components(g, v) - 1;
+        QCOMPARE(biconnected->getValue(1), double(cuts));
+        int excess = 0;
+        for (int v = 0; v < n; ++v) {
+            int d = 0;
+            for (int k = 0; k < n; ++k)
+                d += g.edge(v, k) ? 1 : 0;
+            excess += d > 2 ? (d - 2) * (d - 2) : 0;
+        }
+        QCOMPARE(degree->getValue(1), double(excess));
+        QCOMPARE(diameter->getError(), c > 1);
+        if (c <= 1) {
+            double v = 0;
+            for (const QVector<int> &row : floyd(g))
+                for (int x : row)
+                    v += x > 2 ? (x - 2) * (x - 2) : 0;
+            QCOMPARE(diameter->getValue(1), v);
+        }
+        if (n >= 2) {
+            QCOMPARE(tree->getError(), c > 1);
+            QCOMPARE(tree->getValue(1), c == 1 && g.getNbEdges() == n - 1 ? 1.0 : 0.0);
+        }
+    }
 }
 
 void TestStructuralConstraints::formula()
