@@ -104,7 +104,13 @@ void Constraint::compareArguments(ElementTerm term)
                 x = b[0][j];
             else
                 x = b[i][j];
-            v = v + term(a[i][j], x);
+            // An undefined entry (NaN, or infinities that cancel) cannot
+            // satisfy the condition: count it as the undefined value, so the
+            // graph is never taken as feasible on it.
+            double t = std::isnan(a[i][j]) || std::isnan(x) ? 1e12 : term(a[i][j], x);
+            if (std::isnan(t))
+                t = 1e12;
+            v = v + t;
         }
     value[0][0] = v;
 }

@@ -106,6 +106,14 @@ void TestConstraints::comparison_data()
     QTest::newRow("1x1 >= 1x0") << ">=" << num(1) << Shape{1, 0, {}} << format;
     QTest::newRow("1x3 < 0x0") << "<" << Shape{1, 3, {1, 2, 3}} << Shape{0, 0, {}} << format;
     QTest::newRow("0x0 == 0x0 compares nothing") << "==" << Shape{0, 0, {}} << Shape{0, 0, {}} << 0.0;
+    // Undefined entries never satisfy a comparison.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const QString &op : {"==", ">=", ">", "<=", "<"})
+        QTest::addRow("NaN %s 1", qPrintable(op)) << op << num(nan) << num(1) << 1e12;
+    QTest::newRow("1 <= NaN") << "<=" << num(1) << num(nan) << 1e12;
+    QTest::newRow("(NaN,2,NaN) >= 2 counts each") << ">=" << Shape{3, 1, {nan, 2, nan}} << num(2) << 2e12;
+    QTest::newRow("inf == inf is undefined") << "==" << num(inf) << num(inf) << 1e12;
 }
 
 void TestConstraints::comparison()
