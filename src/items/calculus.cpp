@@ -172,12 +172,13 @@ bool Calculus::compute(bool force)
     }
     applyChanges();
     const int id = graph->getID();
-    if (id == lastID.load(std::memory_order_relaxed))
+    if (id == lastID.load(std::memory_order_relaxed) && !argumentsChanged.load(std::memory_order_relaxed))
         return false;
 
     QMutexLocker computeLock(&computeMutex);
     error = false;
     lastID.store(id, std::memory_order_relaxed);
+    argumentsChanged.store(false, std::memory_order_relaxed);
     for (Calculus *arg : {argument1, argument2, argument3, argument4})
         if (arg && arg->getError())
             error = true;
@@ -480,6 +481,26 @@ void Calculus::paintReportMark(QPainter *painter) const
     painter->drawText(QRectF(30, 0, 25, 25), 0, QStringLiteral("*"));
 }
 
+void Calculus::paintComplementMark(QPainter *painter, double left) const
+{
+    if (!calculusDisplay || !calculusDisplay->invertGraph())
+        return;
+    painter->setBrush(QBrush(Qt::white, Qt::SolidPattern));
+    painter->setPen(QPen(Qt::red));
+    painter->drawEllipse(QRectF(left, -30, 20, 20));
+    painter->drawText(QRectF(left + 5, -25, 10, 10), 0, QStringLiteral("i"));
+}
+
+void Calculus::takeNewArgument()
+{
+    if (graph)
+        graph->changeBest();
+    compute(true);
+    if (onBoard)
+        update();
+    bestBackup();
+}
+
 QString Calculus::getCaractToSave()
 {
     applyChanges();
@@ -613,6 +634,7 @@ bool Calculus::removeLink(Link *l)
     if (variadicLinks.contains(l)) {
         variadicLinks.removeAll(l);
         variadicArgs.removeAll(l->from());
+        argumentsChanged.store(true, std::memory_order_relaxed);
         return true;
     }
     Link **links[] = {&link1, &link2, &link3, &link4};
@@ -621,6 +643,7 @@ bool Calculus::removeLink(Link *l)
         if (*links[k] == l) {
             *links[k] = nullptr;
             *args[k] = nullptr;
+            argumentsChanged.store(true, std::memory_order_relaxed);
             return true;
         }
     return false;

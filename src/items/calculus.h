@@ -191,12 +191,18 @@ protected:
     bool acceptLinkTo(Link *l);
     void paintGivenName(QPainter *painter, const QColor &outer, const QColor &inner) const;
     void paintReportMark(QPainter *painter) const;
+    // The "i" in a white disc whose box starts at (left, -30), when the dialog's complement box is checked.
+    void paintComplementMark(QPainter *painter, double left) const;
+    // After a new argument: move the graph's counter, recompute, repaint and back up.
+    void takeNewArgument();
 
     bool unused = false;
     QVector<Link *> variadicLinks;
     QString latexDoc = QStringLiteral("N/A");
     QString textDoc = QStringLiteral("N/A");
     std::atomic<int> lastID{0};
+    // An argument left the item since its last computation: the cached value is void.
+    std::atomic<bool> argumentsChanged{false};
     int posX = 100;
     int posY = 100;
     int width = 80;

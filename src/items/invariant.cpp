@@ -41,10 +41,5 @@ void Invariant::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidg
     painter->drawText(QRectF(-50, 0, 100, 20), 0, shownValueText(nbRows == 1 && nbCols == 1));
     paintGivenName(painter, QColor(Qt::yellow), QColor(Qt::yellow).darker(120));
     paintReportMark(painter);
-    if (calculusDisplay && calculusDisplay->invertGraph()) {
-        painter->setBrush(QBrush(Qt::white, Qt::SolidPattern));
-        painter->setPen(QPen(Qt::red));
-        painter->drawEllipse(QRectF(-70, -30, 20, 20));
-        painter->drawText(QRectF(-65, -25, 10, 10), 0, QStringLiteral("i"));
-    }
+    paintComplementMark(painter, -70);
 }

@@ -41,12 +41,7 @@ bool Operator::takeArg(int k, Calculus *c)
 {
     Calculus **slot = k == 1 ? &argument1 : k == 2 ? &argument2 : k == 3 ? &argument3 : &argument4;
     *slot = c;
-    if (graph)
-        graph->changeBest();
-    compute(true);
-    if (onBoard)
-        update();
-    bestBackup();
+    takeNewArgument();
     if (Link *l = getLink(k))
         l->setArg(c);
     return true;

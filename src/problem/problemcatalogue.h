@@ -10,8 +10,7 @@ class constraintgroupOR;
 // Factory rows of the constraints, the families and the OR group.
 QVector<CatalogueRow> problemCatalogue();
 
-// The OR group for the factory's makeOR; null and the factory's diagnostic
-// line while the OR group is not part of the catalogue.
+// The OR group for the factory's makeOR.
 constraintgroupOR *makeOrGroup(bool withDisplay);
 
 #endif

@@ -7,6 +7,7 @@
 #include "items/buildcalculus.h"
 #include "items/calculus.h"
 #include "items/invconstant.h"
+#include "problem/constraintgroupor.h"
 
 #include <QSet>
 #include <QtTest>
@@ -206,7 +207,7 @@ void TestBuildCalculus::factoryRowsAreUniqueAndListed()
     for (const QString &k : qAsConst(b.all)) {
         std::unique_ptr<Calculus> item;
         const QByteArray err = captureStderr([&] { item.reset(BuildCalculus::makeCalculus(k, false)); });
-        QCOMPARE(item != nullptr, made.contains(k) && k != "OR");
+        QCOMPARE(item != nullptr, made.contains(k));
         QCOMPARE(err.isEmpty(), item != nullptr);
     }
 }
@@ -219,9 +220,12 @@ void TestBuildCalculus::orGroupAndConstant()
         QVERIFY(c && dynamic_cast<invConstant *>(byKeyword.get()));
         QCOMPARE(c->getName(), QStringLiteral("CONSTANT"));
         QCOMPARE(c->getCalculusDisplay() != nullptr, display);
-        // The OR group joins the catalogue with the problem board.
-        const QByteArray err = captureStderr([&] { QVERIFY(!BuildCalculus::makeOR(display)); });
-        QCOMPARE(err, QByteArray("OR unknown!!\n"));
+        std::unique_ptr<constraintgroupOR> group(BuildCalculus::makeOR(display));
+        std::unique_ptr<Calculus> orByKeyword(BuildCalculus::makeCalculus("OR", display));
+        QVERIFY(group && dynamic_cast<constraintgroupOR *>(orByKeyword.get()));
+        QCOMPARE(group->getName(), QStringLiteral("OR"));
+        QCOMPARE(group->getType(), QStringLiteral("OR"));
+        QCOMPARE(group->getCalculusDisplay() != nullptr, display);
     }
 }
 
@@ -242,7 +246,7 @@ void TestBuildCalculus::documentation()
     // "All" is the entries of every keyword the factory makes, in list order.
     QString expected;
     for (const QString &k : qAsConst(b.all))
-        if (BuildCalculus::factoryKeywords().contains(k) && k != "OR")
+        if (BuildCalculus::factoryKeywords().contains(k))
             expected += b.textDefinition(k);
     QString all;
     captureStderr([&] { all = b.Documentation("All"); });
@@ -283,7 +287,8 @@ void TestBuildCalculus::everyKeywordComputes()
             item->setInvertGraph(complement);
             computeChain(g, {&argument, item.get()});
             item->bestBackup();
-            if (item->getError()) {
+            // A family keeps its 1 x 1 value (0) on a disconnected graph, in error.
+            if (item->getError() && item->getType() != QLatin1String("Family")) {
                 QCOMPARE(item->getNbRows(), 0);
                 QCOMPARE(item->getNbCols(), 0);
             } else {

@@ -24,7 +24,8 @@ private:
     QByteArray captured;
 };
 
-// What a call writes to standard error, diagnostics of the program included.
+// What a call writes to standard error (file descriptor 2), diagnostics of
+// the program included.
 QByteArray captureStderr(const std::function<void()> &f);
 
 #endif
