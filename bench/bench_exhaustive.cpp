@@ -36,10 +36,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s holds no problem to optimize\n", argv[1]);
         return 1;
     }
-    // Every objective is evaluated with factor +1; each sense vector picks its best.
-    const QVector<QVector<double> > senses = OPTManager::senseVectors(problem.getOptimizationPattern());
-    QVector<double> ones(problem.getOptimizationPattern().size(), 1.0);
+    // Every objective is evaluated with factor +1 where the sense leaves it
+    // free; an objective that is only maximised keeps its factor -1, so its
+    // value is read back with that sign. Each sense vector then picks its best.
+    const QVector<int> pattern = problem.getOptimizationPattern();
+    const QVector<QVector<double> > senses = OPTManager::senseVectors(pattern);
+    QVector<double> ones(pattern.size(), 1.0);
     problem.setOptFactors(ones);
+    const double sign = pattern.value(0) == -1 ? -1.0 : 1.0;
     QVector<double> best(senses.size(), qQNaN());
     QVector<QString> bestGraph(senses.size());
     qint64 read = 0, feasible = 0, refused = 0;
@@ -57,7 +61,7 @@ int main(int argc, char **argv)
         if (e.violated() || e.z()->isEmpty() || e.z()->first().isEmpty())
             continue;
         ++feasible;
-        const double v = e.z()->first().first();
+        const double v = sign * e.z()->first().first();
         for (int s = 0; s < senses.size(); ++s) {
             const double f = senses[s].value(0, 1.0);
             if (std::isnan(best[s]) || f * v < f * best[s] - 1e-9) {

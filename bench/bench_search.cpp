@@ -119,9 +119,10 @@ int main(int argc, char **argv)
         QObject::connect(opt, &Optimizer::signal_best_solution_changed, opt, [&, opt](int) {
             const int job = opt->currentJob();
             double value;
+            // Read under the log's lock, so the steps keep the order of the reads.
+            QMutexLocker locker(&logMutex);
             if (!newestValue(opt->getBest(), logs[job].factors.value(0, 1.0), value))
                 return;
-            QMutexLocker locker(&logMutex);
             JobLog &log = logs[job];
             if (!log.steps.isEmpty() && qAbs(log.steps.last().value - value) <= 1e-9)
                 return;
@@ -155,8 +156,11 @@ int main(int argc, char **argv)
         for (const Step &s : log.steps)
             std::printf("  %-16.10g %12lld %10.0f\n", s.value, s.evals, s.ms);
         const double perThread = log.threadMs > 0 ? log.evals / (log.threadMs / 1000.0) : 0.0;
-        std::printf("  best %.10g; %lld evaluations on %d threads; %.0f evaluations/s/thread\n",
-                    log.steps.isEmpty() ? qQNaN() : log.steps.last().value, log.evals, log.threads, perThread);
+        // The job set's own best at the end, not the last logged step.
+        double best = qQNaN();
+        newestValue(manager.jobSet(k), log.factors.value(0, 1.0), best);
+        std::printf("  best %.10g; %lld evaluations on %d threads; %.0f evaluations/s/thread\n", best, log.evals,
+                    log.threads, perThread);
     }
     return 0;
 }

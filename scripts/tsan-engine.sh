@@ -1,16 +1,30 @@
 #!/usr/bin/env bash
 # ThreadSanitizer run of the search engine's tests (Pareto set, search
-# threads, job manager with up to 16 threads). Exits non-zero on any report.
+# threads, job manager with up to 16 threads). Runs every test program and
+# exits non-zero when any of them fails or draws a report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DQVN_TSAN=ON \
-  -DQVN_BUILD_BENCH=OFF
+  -DQVN_SANITIZE=OFF -DQVN_BUILD_BENCH=OFF
 cmake --build build-tsan --parallel 4 --target tst_optimalsolutions tst_optimizer tst_optmanager
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
+export TSAN_OPTIONS="halt_on_error=0:exitcode=66:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
 export QT_QPA_PLATFORM=offscreen
+failed=()
 for t in tst_optimalsolutions tst_optimizer tst_optmanager; do
   echo "== $t"
   home=$(mktemp -d)
-  HOME="$home" XDG_CONFIG_HOME="$home/config" ./build-tsan/tests/$t
+  mkdir -m 700 "$home/runtime"
+  rc=0
+  HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime" QVN_TEST_DATA="$PWD/tests/data" ./build-tsan/tests/$t || rc=$?
   rm -rf "$home"
+  if [ "$rc" -ne 0 ]; then
+    echo "== $t exited with $rc"
+    failed+=("$t")
+  fi
 done
+if [ "${#failed[@]}" -ne 0 ]; then
+  echo "ThreadSanitizer run failed: ${failed[*]}"
+  exit 1
+fi
+echo "ThreadSanitizer run clean"

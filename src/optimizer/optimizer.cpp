@@ -91,7 +91,7 @@ Optimizer::~Optimizer()
             set->close();
     }
     stop = true;
-    wait();
+    join();
     delete problem;
     delete graph;
 }
@@ -125,11 +125,19 @@ void Optimizer::init(int order, int maxTime, OptimalSolutions *jobSet, QVector<d
 
 void Optimizer::run()
 {
-    if (!ready)
-        return;
-    console(QStringLiteral("optimization running.. thread no=") + QString::number(id), true, 2, Qt::black);
-    optimize();
-    ended = true;
+    if (ready) {
+        console(QStringLiteral("optimization running.. thread no=") + QString::number(id), true, 2, Qt::black);
+        optimize();
+    }
+    ended.store(true, std::memory_order_release);
+}
+
+bool Optimizer::join(unsigned long ms)
+{
+    if (!wait(ms))
+        return false;
+    (void)ended.load(std::memory_order_acquire);
+    return true;
 }
 
 quint64 Optimizer::jobSeed(qint64 seed, int index, int jobIndex)
@@ -148,9 +156,17 @@ double Optimizer::timeOpt() const
     return double(nowMs() - start_time.load());
 }
 
+// The two functions below are the only ones that emit from the search
+// thread; their receivers live on the GUI thread.
 void Optimizer::console(const QString &text, bool debug, int level, const QColor &colour)
 {
     emit signal_console(text, debug, level, colour, id);
+}
+
+void Optimizer::announce(const QString &g, const QString &record)
+{
+    emit signal_best_solution_changed(id);
+    emit signal_best_graph(g, record, id);
 }
 
 // Every evaluation of the search goes through here: the time and evaluation
@@ -274,26 +290,53 @@ void Optimizer::optimize()
             }
         } while (improved && !stop);
         k = nextShakingStrength(k);
-        perturb(k);
+        if (perturb(k))
+            k = 3;
     }
     stop = true;
     console(QStringLiteral("Optimization Complete (") + QString::number(id) + QStringLiteral(")"), true, 4, Qt::blue);
 }
 
-void Optimizer::perturb(int k)
+// A shaken graph is rarely better than the graph it came from, so offering it
+// to the local set alone would leave the search at its first local optimum.
+// Each shaken graph that the local set refuses is therefore first improved by
+// a local search of its own, against a set that holds only it; what that
+// search reaches is offered to the local set. True when the local set took a
+// graph.
+bool Optimizer::perturb(int k)
 {
     Eval record;
+    bool taken = false;
     for (int rep = 0; rep < k && !stop; ++rep) {
         const QVector<QString> graphs = local.graphs();
         for (const QString &g : graphs) {
             if (stop)
-                return;
+                return taken;
             graph->loadCurrentGraph(g);
             graph->perturb(k);
             evaluate(&record);
-            offer(&local, &record, graph->currentGraphData());
+            const QString shaken = graph->currentGraphData();
+            if (offer(&local, &record, shaken)) {
+                taken = true;
+                continue;
+            }
+            OptimalSolutions descent;
+            descent.setFamily(local.isFamily());
+            ls_set = &descent;
+            localSearch();
+            ls_set = &local;
+            const QVector<QString> reached = descent.graphs();
+            for (const QString &r : reached) {
+                if (stop)
+                    return taken;
+                graph->loadCurrentGraph(r);
+                evaluate(&record);
+                if (offer(&local, &record, r))
+                    taken = true;
+            }
         }
     }
+    return taken;
 }
 
 void Optimizer::best_backup(QString tag)
@@ -312,8 +355,7 @@ void Optimizer::best_backup(QString tag)
                    + QStringLiteral(" #sol = ") + QString::number(set->size());
             set->unlock();
             graph->loadCurrentGraph(g);
-            emit signal_best_solution_changed(id);
-            emit signal_best_graph(g, record, id);
+            announce(g, record);
             console(text, false, 0, Qt::gray);
         } else {
             set->unlock();
@@ -428,7 +470,7 @@ bool Optimizer::localSearch()
     const QString start = graph->currentGraphData();
     if (offer(set, &record, start))
         best_backup(QStringLiteral("ls init"));
-    offer(&local, &record, start);
+    offer(ls_set, &record, start);
 
     const int n = graph->getNbNodes();
     QVector<int> p(n);
@@ -516,7 +558,7 @@ Optimizer::Move Optimizer::pairMove(int a, int b, Eval *e, bool &moved)
         graph->addEdge(a, b);
     evaluate(e);
     const QString g = graph->currentGraphData();
-    if (!offer(&local, e, g)) {
+    if (!offer(ls_set, e, g)) {
         if (had)
             graph->addEdge(a, b);
         else
@@ -582,7 +624,7 @@ Optimizer::Move Optimizer::tupleMove(const int *t, int size, Eval *e, bool &move
         setTupleGraph(t, size, target);
         evaluate(e);
         const QString g = graph->currentGraphData();
-        if (!offer(&local, e, g)) {
+        if (!offer(ls_set, e, g)) {
             cell -= 0.01;
             *mean -= 0.01 / cells;
             setTupleGraph(t, size, s);

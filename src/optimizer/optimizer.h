@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <climits>
 #include <vector>
 
 class Eval;
@@ -38,7 +39,7 @@ public:
     void init(int order, int max_time, OptimalSolutions *best, QVector<double> factors, int job,
               QStringList start_graphs, QString problem_text = QString());
     void optimize();
-    void perturb(int k);
+    bool perturb(int k);
     void best_backup(QString tag);
     bool localSearch();
     double timeOpt() const;
@@ -71,6 +72,10 @@ public:
     bool isStopped() const { return stop.load(); }
     // Set as run() returns, shortly before the thread counts as finished.
     bool hasEnded() const { return ended.load(); }
+    // QThread::wait, then the acquire of the flag run() sets last: what the
+    // thread wrote is then handed over explicitly, also for thread checkers,
+    // which do not see Qt's own end-of-thread signalling. False on timeout.
+    bool join(unsigned long ms = ULONG_MAX);
     int getNbNod() const { return nbnod.load(); }
     int getMaxTime() const { return max_time.load(); }
     int getAgressivity() const { return agressivity.load(); }
@@ -124,6 +129,7 @@ private:
     int signature(const int *t, int size) const;
     void setTupleGraph(const int *t, int size, int code);
     void console(const QString &text, bool debug, int level, const QColor &colour);
+    void announce(const QString &g, const QString &record);
 
     double mean_stotri = 0.0;
     double mean_stoquad = 0.0;
@@ -152,6 +158,9 @@ private:
     std::atomic<int> max_evals{0};
     std::atomic<qint64> fixed_seed{-1};
     OptimalSolutions local;
+    // The set the local search accepts its moves against: the local set, or
+    // while shaking, a set of the shaken graph's own descent.
+    OptimalSolutions *ls_set = &local;
     std::atomic<OptimalSolutions *> best{nullptr};
     bool improved = false;
     std::atomic<bool> amnesy_mode{true};

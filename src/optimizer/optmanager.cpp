@@ -58,7 +58,7 @@ OPTManager::~OPTManager()
     wakeRun();
     for (Optimizer *opt : qAsConst(optimizers))
         opt->slot_terminate();
-    wait();
+    join();
     killTimer(timer);
     for (Optimizer *opt : qAsConst(optimizers)) {
         disconnect(opt, nullptr, this, nullptr);
@@ -214,6 +214,8 @@ void OPTManager::slot_startVNS()
 {
     if (isRunning())
         return;
+    // The last run's threads are over: take their writes before the job sets go.
+    (void)run_ended.load(std::memory_order_acquire);
     // A random graph has at most 32 vertices, and shaking needs two.
     if ((p1min < 2 || p1max > QVN_MAX_NODES) && p1min <= p1max) {
         emit signal_console(QStringLiteral("Graph orders must lie between 2 and ") + QString::number(QVN_MAX_NODES)
@@ -235,6 +237,7 @@ void OPTManager::slot_startVNS()
         halted = false;
     }
     emit signal_nb_jobs(orders.size());
+    run_ended.store(false, std::memory_order_relaxed);
     start();
 }
 
@@ -269,7 +272,7 @@ void OPTManager::reap()
 {
     for (int i = 0; i < NB_OPTIMIZERS; ++i)
         if (busy[i] && (optimizers[i]->hasEnded() || optimizers[i]->isFinished())) {
-            optimizers[i]->wait();
+            optimizers[i]->join();
             busy[i] = false;
         }
 }
@@ -351,7 +354,7 @@ void OPTManager::run()
 
     emit signal_jobs_remaining(0);
     for (int i = 0; i < NB_OPTIMIZERS; ++i) {
-        optimizers[i]->wait();
+        optimizers[i]->join();
         busy[i] = false;
     }
 
@@ -378,6 +381,15 @@ void OPTManager::run()
     else
         emit signal_enable_add_graphs(true);
     emit signal_please_wait(false);
+    run_ended.store(true, std::memory_order_release);
+}
+
+bool OPTManager::join(unsigned long ms)
+{
+    if (!wait(ms))
+        return false;
+    (void)run_ended.load(std::memory_order_acquire);
+    return true;
 }
 
 void OPTManager::timerEvent(QTimerEvent *event)

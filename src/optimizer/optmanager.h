@@ -48,6 +48,9 @@ public:
     int getThreadsPerJob() const { return threads_per_job; }
     int getMaxTime() const { return max_time; }
     bool isBusy(int i) const { return i >= 0 && i < 16 && busy[i].load(); }
+    // QThread::wait, then the acquire of the flag run() sets last (see
+    // Optimizer::join): the job sets and the loader list are then safe to read.
+    bool join(unsigned long ms = ULONG_MAX);
     // Seam for tests and benchmarks: fixes the seed of every optimizer (-1: from the time).
     void setSeed(qint64 seed);
 
@@ -139,6 +142,7 @@ private:
     std::atomic<bool> busy[16];
     std::atomic<int> threads_per_job{1};
     QString problem_text;
+    std::atomic<bool> run_ended{true};
     // Wakes run() when an optimizer ends, a halt comes or the thread counts change.
     std::mutex wakeMutex;
     std::condition_variable wakeCondition;

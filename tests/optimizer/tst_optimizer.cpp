@@ -104,6 +104,7 @@ private slots:
     void startRandomSeedsTheSetOnce();
     void backupLineAndPublication();
     void terminateClosesTheSharedJobSet();
+    void shakingEscapesALocalOptimum();
 };
 
 void TestOptimizer::canonicalCodesCoverEveryClass_data()
@@ -380,7 +381,7 @@ void TestOptimizer::runWithoutInitDoesNothing()
     Optimizer opt(&f.boardProblem, &f.board, 3, &f.shared);
     QSignalSpy console(&opt, &Optimizer::signal_console);
     opt.start();
-    QVERIFY(opt.wait(10000));
+    QVERIFY(opt.join(10000));
     QCoreApplication::processEvents();
     QCOMPARE(console.count(), 0);
     QCOMPARE(opt.getProblem()->nbEvals(), 0);
@@ -412,7 +413,7 @@ void TestOptimizer::searchFindsCompleteGraph()
     QTRY_VERIFY_WITH_TIMEOUT(f.jobSet.size() > 0 && edgesOf(f.jobSet.lastSolution()->getGraph()) == 28, 20000);
     QVERIFY(!opt->isStopped());
     opt->slot_terminate();
-    QVERIFY(opt->wait(10000));
+    QVERIFY(opt->join(10000));
     QVERIFY(f.jobSet.isClosed());
     QCOMPARE(f.jobSet.size(), 1);
 }
@@ -424,7 +425,7 @@ void TestOptimizer::evaluationLimitEndsTheJob()
     auto opt = f.optimizer(12, {1.0});
     opt->slot_set_max_evals(500);
     opt->start();
-    QVERIFY(opt->wait(20000));
+    QVERIFY(opt->join(20000));
     const int evals = opt->getProblem()->nbEvals();
     QVERIFY2(evals >= 500 && evals <= 503, qPrintable(QString::number(evals)));
 }
@@ -439,7 +440,7 @@ void TestOptimizer::startGraphsOfOtherOrdersAreSkipped()
     opt->init(4, 0, &f.jobSet, {-1.0}, 0, start, f.text);
     opt->slot_set_max_evals(3);
     opt->start();
-    QVERIFY(opt->wait(10000));
+    QVERIFY(opt->join(10000));
     QCOMPARE(f.jobSet.graphs(), QVector<QString>({"4 111111"}));
 }
 
@@ -454,7 +455,7 @@ void TestOptimizer::startRandomSeedsTheSetOnce()
     a.init(6, 0, &f.jobSet, {-1.0}, 0, {"6 111111111111111"}, f.text);
     a.slot_set_max_evals(101);
     a.start();
-    QVERIFY(a.wait(10000));
+    QVERIFY(a.join(10000));
     // The start graph K6 was offered, then the set was cleared for 100 random graphs.
     QVERIFY(f.jobSet.size() > 0);
     QVERIFY(!f.jobSet.graphs().contains("6 111111111111111"));
@@ -467,7 +468,7 @@ void TestOptimizer::startRandomSeedsTheSetOnce()
     b.init(6, 0, &f.jobSet, {-1.0}, 0, {"6 111111111111111"}, f.text);
     b.slot_set_max_evals(100);
     b.start();
-    QVERIFY(b.wait(10000));
+    QVERIFY(b.join(10000));
     // No start graph offer and no clearing: only random graphs were added.
     // (plus at most one evaluation inside the backup that met the limit).
     QVERIFY(b.getProblem()->nbEvals() == 100 || b.getProblem()->nbEvals() == 101);
@@ -512,13 +513,41 @@ void TestOptimizer::terminateClosesTheSharedJobSet()
     b->start();
     QTRY_VERIFY_WITH_TIMEOUT(f.jobSet.size() > 0, 10000);
     a->slot_terminate();
-    QVERIFY(a->wait(10000));
+    QVERIFY(a->join(10000));
     QVERIFY(f.jobSet.isClosed());
     const QVector<QString> kept = f.jobSet.graphs();
     QTest::qWait(50);
     QCOMPARE(f.jobSet.graphs(), kept);
     b->slot_terminate();
-    QVERIFY(b->wait(10000));
+    QVERIFY(b->join(10000));
+}
+
+// K3,5 is a local optimum of the 4-vertex moves for the size of triangle-free
+// graphs of order 8: reaching K4,4 changes 7 pairs at one vertex, and every
+// shaken graph has at most 15 edges. Only a descent from the shaken graphs
+// gets there.
+void TestOptimizer::shakingEscapesALocalOptimum()
+{
+    Fixture f(QStringLiteral("TRIANGLES\t\t0\t0\t0\t0\t40\t40\tNULL\tNULL\tNULL\tNULL<NEW>SIZE\t\t0\t0\t0\t0\t40\t120\tNULL\tNULL\tNULL\tNULL<NEW>CONSTANT\t\t0\t0\t0\t0\t40\t200\tNULL\tNULL\tNULL\tNULL\t1\t1\t0<NEW>==\t\t0\t0\t0\t0\t220\t120\t0\t2\tNULL\tNULL<NEW>Z\t\t0\t0\t0\t0\t220\t40\t1\tNULL\tNULL\tNULL\tmax<NEW>DESC\tMaximum size of triangle-free graphs\t"));
+    REQUIRE_OBJECTIVE(f);
+    Graph k35(QStringLiteral("k35"), false);
+    QVERIFY(k35.loadCurrentGraph(QStringLiteral("8 ") + QString(28, '0')));
+    for (int i = 0; i < 3; ++i)
+        for (int j = 3; j < 8; ++j)
+            k35.addEdge(i, j);
+    std::unique_ptr<Optimizer> opt(new Optimizer(&f.boardProblem, &f.board, 0, &f.shared));
+    opt->init(8, 0, &f.jobSet, {-1.0}, 0, {k35.currentGraphData()}, f.text);
+    opt->setSeed(12345);
+    opt->slot_set_max_evals(400000);
+    opt->start();
+    auto bestEdges = [&] {
+        const QVector<QString> graphs = f.jobSet.graphs();
+        return graphs.isEmpty() ? 0 : edgesOf(graphs.last());
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(bestEdges() == 16 || opt->hasEnded(), 300000);
+    opt->slot_terminate();
+    QVERIFY(opt->join(10000));
+    QCOMPARE(bestEdges(), 16);
 }
 
 QTEST_GUILESS_MAIN(TestOptimizer)

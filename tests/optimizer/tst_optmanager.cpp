@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 using Factors = QVector<QVector<double> >;
@@ -32,7 +33,7 @@ struct Fixture {
     {
         QSignalSpy finished(manager.get(), &QThread::finished);
         manager->slot_startVNS();
-        return manager->wait(timeoutMs) && (QCoreApplication::processEvents(), true);
+        return manager->join(timeoutMs) && (QCoreApplication::processEvents(), true);
     }
 };
 
@@ -184,7 +185,10 @@ void TestOPTManager::groupsOfThreadsPerJob()
     m.slot_set_nb_threads_per_job(2);
     m.slot_set_p1min(6);
     m.slot_set_p1max(8);
-    m.slot_set_max_time(1);
+    // An evaluation limit rather than a time limit: a slow machine still
+    // reaches every complete graph.
+    m.slot_set_max_time(0);
+    m.slot_set_max_evals(20000);
     fx.loader.addGraph("7 000000000000000000000");
     QVector<QPair<int, int> > starts;
     int mostJobs = 0;
@@ -268,7 +272,7 @@ void TestOPTManager::haltDuringTheFirstJob()
     m.slot_startVNS();
     QTRY_VERIFY_WITH_TIMEOUT(m.jobSet(0)->size() > 0, 10000);
     m.slot_stopVNS();
-    QVERIFY(m.wait(10000));
+    QVERIFY(m.join(10000));
     QCoreApplication::processEvents();
     QCOMPARE(started.count(), 1);
     QCOMPARE(fx.loader.getGraphs(), m.jobSet(0)->graphs());
@@ -294,7 +298,7 @@ void TestOPTManager::haltAtRandomMomentsNeverHangs()
         if (pause > 0)
             QThread::msleep(pause);
         m.slot_stopVNS();
-        QVERIFY2(m.wait(20000), qPrintable(QString("round %1 hangs").arg(round)));
+        QVERIFY2(m.join(20000), qPrintable(QString("round %1 hangs").arg(round)));
         for (int i = 0; i < 16; ++i)
             QVERIFY(!m.getVns(i)->isRunning());
     }
@@ -325,13 +329,15 @@ void TestOPTManager::sixteenThreads()
     m.slot_set_p1min(9);
     m.slot_set_p1max(12);
     m.slot_set_max_time(0);
-    QSignalSpy started(&m, &OPTManager::signal_start_job_on_process);
+    // Counted in the manager's thread while this one polls: no signal spy.
+    std::atomic<int> started{0};
+    connect(&m, &OPTManager::signal_start_job_on_process, &m, [&] { ++started; }, Qt::DirectConnection);
     m.slot_startVNS();
-    QTRY_COMPARE_WITH_TIMEOUT(started.count(), 16, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(started.load(), 16, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(m.jobSet(3)->size() > 0, 20000);
     QTest::qWait(300);
     m.slot_stopVNS();
-    QVERIFY(m.wait(20000));
+    QVERIFY(m.join(20000));
     QCoreApplication::processEvents();
     QVector<QString> expected;
     for (int k = 0; k < 4; ++k)
