@@ -109,8 +109,8 @@ void TestConstraints::comparison_data()
     // Undefined entries never satisfy a comparison.
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    for (const QString &op : {"==", ">=", ">", "<=", "<"})
-        QTest::addRow("NaN %s 1", qPrintable(op)) << op << num(nan) << num(1) << 1e12;
+    for (const char *op : {"==", ">=", ">", "<=", "<"})
+        QTest::addRow("NaN %s 1", op) << QString(op) << num(nan) << num(1) << 1e12;
     QTest::newRow("1 <= NaN") << "<=" << num(1) << num(nan) << 1e12;
     QTest::newRow("(NaN,2,NaN) >= 2 counts each") << ">=" << Shape{3, 1, {nan, 2, nan}} << num(2) << 2e12;
     QTest::newRow("inf == inf is undefined") << "==" << num(inf) << num(inf) << 1e12;
