@@ -20,11 +20,6 @@ invABC::~invABC() = default;
 
 void invABC::recompute()
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return;
-    }
     nbRows = nbCols = 1;
     value[0][0] = InvTools::degreeSumOverEdges(graph, value, [](double di, double dj) { return std::sqrt((di + dj - 2) / (dj * di)); });
 }

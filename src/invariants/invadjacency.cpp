@@ -18,11 +18,6 @@ invADJACENCY::~invADJACENCY() = default;
 
 void invADJACENCY::recompute()
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return;
-    }
     const int n = graph->getNbNodes();
     nbRows = nbCols = n;
     InvTools::assembleAdjacency(graph, value, n);

@@ -19,19 +19,11 @@ invALGCONN::~invALGCONN() = default;
 
 void invALGCONN::recompute()
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return;
-    }
     saveTooltip(QStringLiteral("ALGCONN"));
     QVector<double> lambda;
     const QString problem = InvTools::graphSpectrum(graph, InvTools::LaplacianSpectrum, work, 2, lambda);
     if (!problem.isEmpty()) {
-        nbRows = nbCols = 0;
-        error = true;
-        saveTooltip(problem);
-        sRows = sCols = QStringLiteral("NA");
+        failWith(problem);
         return;
     }
     const int n = lambda.size();

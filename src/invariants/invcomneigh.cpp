@@ -18,11 +18,6 @@ invCOMNEIGH::~invCOMNEIGH() = default;
 
 void invCOMNEIGH::recompute()
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return;
-    }
     const int n = graph->getNbNodes();
     nbRows = nbCols = n;
     // The diagonal is never written: it keeps the 0 of construction.

@@ -18,11 +18,6 @@ invDEGMAX::~invDEGMAX() = default;
 
 void invDEGMAX::recompute()
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return;
-    }
     nbRows = nbCols = 1;
     int best = 0;
     for (int v = 0; v < graph->getNbNodes(); ++v)

@@ -18,11 +18,6 @@ invDEGMIN::~invDEGMIN() = default;
 
 void invDEGMIN::recompute()
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return;
-    }
     nbRows = nbCols = 1;
     int best = graph->getNbNodes();
     for (int v = 0; v < graph->getNbNodes(); ++v)

@@ -18,11 +18,6 @@ invDENSITY::~invDENSITY() = default;
 
 void invDENSITY::recompute()
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return;
-    }
     nbRows = nbCols = 1;
     value[0][0] = graph->getNbEdges();
     const double x = graph->getNbNodes();

@@ -21,19 +21,11 @@ invENERGY::~invENERGY() = default;
 
 void invENERGY::recompute()
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return;
-    }
     saveTooltip(QStringLiteral("Energy"));
     QVector<double> lambda;
     const QString problem = InvTools::graphSpectrum(graph, InvTools::AdjacencySpectrum, work, 0, lambda);
     if (!problem.isEmpty()) {
-        nbRows = nbCols = 0;
-        error = true;
-        saveTooltip(problem);
-        sRows = sCols = QStringLiteral("NA");
+        failWith(problem);
         return;
     }
     const int n = lambda.size();

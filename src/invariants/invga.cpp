@@ -21,11 +21,6 @@ invGA::~invGA() = default;
 
 void invGA::recompute()
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return;
-    }
     const int n = graph->getNbNodes();
     // The n x n block is work space: the degrees sit on its diagonal.
     for (int i = 0; i < n; ++i)

@@ -18,11 +18,6 @@ invGCLUSCOEF::~invGCLUSCOEF() = default;
 
 void invGCLUSCOEF::recompute()
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return;
-    }
     nbRows = nbCols = 1;
     int c = 0, t = 0;
     for (int j = 0; j < graph->getNbNodes(); ++j)

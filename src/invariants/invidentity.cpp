@@ -18,11 +18,6 @@ invIDENTITY::~invIDENTITY() = default;
 
 void invIDENTITY::recompute()
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return;
-    }
     const int n = graph->getNbNodes();
     nbRows = nbCols = n;
     for (int i = 0; i < n; ++i)

@@ -22,11 +22,6 @@ invIRRDIV::~invIRRDIV() = default;
 
 void invIRRDIV::recompute()
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return;
-    }
     const int n = graph->getNbNodes();
     if (n == 0) {
         // (eta - 1) / n has no meaning without vertices.

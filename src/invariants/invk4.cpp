@@ -18,11 +18,6 @@ invK4::~invK4() = default;
 
 void invK4::recompute()
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return;
-    }
     nbRows = nbCols = 1;
     int count = 0;
     const auto adj = [this](int a, int b) { return graph->edge(a, b); };

@@ -19,11 +19,6 @@ invKCHERRIES::~invKCHERRIES() = default;
 
 void invKCHERRIES::recompute()
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return;
-    }
     const int n = graph->getNbNodes();
     nbRows = n;
     nbCols = 1;

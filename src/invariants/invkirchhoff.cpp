@@ -18,11 +18,6 @@ invKIRCHHOFF::~invKIRCHHOFF() = default;
 
 void invKIRCHHOFF::recompute()
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return;
-    }
     saveTooltip(QStringLiteral("Kirchhoff"));
     if (graph->getNbNodes() <= 1) {
         nbRows = nbCols = 0;

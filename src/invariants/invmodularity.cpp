@@ -19,11 +19,6 @@ invMODULARITY::~invMODULARITY() = default;
 
 void invMODULARITY::recompute()
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return;
-    }
     const int n = graph->getNbNodes();
     nbRows = nbCols = n;
     for (int i = 0; i < n; ++i)

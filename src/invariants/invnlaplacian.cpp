@@ -21,11 +21,6 @@ invNLAPLACIAN::~invNLAPLACIAN() = default;
 
 void invNLAPLACIAN::recompute()
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return;
-    }
     const int n = graph->getNbNodes();
     nbRows = nbCols = n;
     for (int i = 0; i < n; ++i) {

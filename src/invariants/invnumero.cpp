@@ -18,11 +18,6 @@ invNUMERO::~invNUMERO() = default;
 
 void invNUMERO::recompute()
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return;
-    }
     const int n = graph->getNbNodes();
     nbRows = n;
     nbCols = 1;

@@ -18,11 +18,6 @@ invORDER::~invORDER() = default;
 
 void invORDER::recompute()
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return;
-    }
     nbRows = nbCols = 1;
     value[0][0] = graph->getNbNodes();
 }

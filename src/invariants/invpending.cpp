@@ -18,11 +18,6 @@ invPENDING::~invPENDING() = default;
 
 void invPENDING::recompute()
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return;
-    }
     nbRows = nbCols = 1;
     value[0][0] = 0;
     for (int v = 0; v < graph->getNbNodes(); ++v) {

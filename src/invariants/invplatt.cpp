@@ -18,11 +18,6 @@ invPLATT::~invPLATT() = default;
 
 void invPLATT::recompute()
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return;
-    }
     nbRows = nbCols = 1;
     value[0][0] = InvTools::degreeSumOverEdges(graph, value, [](double di, double dj) { return (di + dj - 2); });
 }

@@ -20,11 +20,6 @@ invRANDIC::~invRANDIC() = default;
 
 void invRANDIC::recompute()
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return;
-    }
     nbRows = nbCols = 1;
     value[0][0] = InvTools::degreeSumOverEdges(graph, value, [](double di, double dj) { return 1 / std::sqrt(di * dj); });
 }

@@ -18,11 +18,6 @@ invSIZE::~invSIZE() = default;
 
 void invSIZE::recompute()
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return;
-    }
     nbRows = nbCols = 1;
     value[0][0] = graph->getNbEdges();
 }

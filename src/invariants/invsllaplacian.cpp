@@ -18,11 +18,6 @@ invSLLAPLACIAN::~invSLLAPLACIAN() = default;
 
 void invSLLAPLACIAN::recompute()
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return;
-    }
     const int n = graph->getNbNodes();
     nbRows = nbCols = n;
     InvTools::assembleDegreeMatrix(graph, value, n, 1.0);

@@ -18,11 +18,6 @@ invTRIANGLES::~invTRIANGLES() = default;
 
 void invTRIANGLES::recompute()
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return;
-    }
     nbRows = nbCols = 1;
     int count = 0;
     for (int i = 0; i < graph->getNbNodes(); ++i)

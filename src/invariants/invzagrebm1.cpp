@@ -18,11 +18,6 @@ invZAGREBM1::~invZAGREBM1() = default;
 
 void invZAGREBM1::recompute()
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return;
-    }
     const int n = graph->getNbNodes();
     // Column 0 holds the degrees while the sum runs; [0][0] is written last.
     InvTools::storeDegreeColumn(graph, value);

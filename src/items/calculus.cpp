@@ -205,6 +205,17 @@ bool Calculus::compute(bool force)
     return true;
 }
 
+void Calculus::failWith(const QString &message)
+{
+    if (!message.isEmpty())
+        saveTooltip(message);
+    nbRows = 0;
+    nbCols = 0;
+    error = true;
+    sRows = QStringLiteral("NA");
+    sCols = QStringLiteral("NA");
+}
+
 void Calculus::bestBackup()
 {
     compute(true);

@@ -195,6 +195,9 @@ protected:
     void paintComplementMark(QPainter *painter, double left) const;
     // After a new argument: move the graph's counter, recompute, repaint and back up.
     void takeNewArgument();
+    // What a failed recompute() leaves: error set, a 0 x 0 value, the message
+    // as tool tip (kept as it was when empty) and the size labels "NA".
+    void failWith(const QString &message);
 
     bool unused = false;
     QVector<Link *> variadicLinks;

@@ -70,13 +70,7 @@ QString ColumnItem::formula()
 bool ColumnItem::takeColumn(const QString &successTip)
 {
     const auto fail = [this](const QString &message) {
-        if (!message.isEmpty())
-            saveTooltip(message);
-        nbRows = 0;
-        nbCols = 0;
-        error = true;
-        sRows = QStringLiteral("NA");
-        sCols = QStringLiteral("NA");
+        failWith(message);
         return false;
     };
     if (!argument1)

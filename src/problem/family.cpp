@@ -35,11 +35,6 @@ void Family::setupFamily(const QString &keyword, const QString &description, boo
 
 bool Family::treeTest(Tree &t, QVector<int> *degrees)
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return false;
-    }
     const SearchTools::Adjacency a(graph);
     const int n = a.n;
     error = false;

@@ -15,11 +15,6 @@ famTWIN::~famTWIN() = default;
 
 void famTWIN::recompute()
 {
-    if (!graph) {
-        nbRows = nbCols = 0;
-        error = true;
-        return;
-    }
     const SearchTools::Adjacency a(graph);
     const int n = a.n;
     error = false;
