@@ -570,79 +570,62 @@ void TestWhiteBoard::familyMarks()
     QCOMPARE(pixel(render(leq.get()), -45, -20), QColor(Qt::white));
 }
 
-// An objective on an operator of two invariants, a constraint between the
-// invariants, an OR group of two constraints and a family, linked with keys.
+// An objective on an invariant, a constraint between two invariants, an OR
+// group of two constraints and a family, linked with the keys.
 // With QVN_WHITEBOARD_SHOT set, the board is saved there as PNG.
 void TestWhiteBoard::composedBoard()
 {
     Board w;
     w.b->resize(900, 560);
     w.b->setSceneRect(-420, -260, 840, 520);
-    const auto place = [](Calculus *c, double x, double y) {
-        c->setPos(x, y);
-        c->select(false);
-    };
     const auto make = [](const char *k) { return BuildCalculus::makeCalculus(QLatin1String(k), true); };
     Calculus *order = make("ORDER"), *size = make("SIZE");
     w.p->addInvariantItem(order);
     w.p->addInvariantItem(size);
-    auto *sum = new SumOperator(true, 2);
-    w.p->addOperatorItem(sum);
     Calculus *z = make("MAXIMIZE");
     w.p->addZItem(z);
-    Calculus *leq = make("<="), *conn = make("CONNECTED"), *deg = make("DEGMAXLEQ");
-    for (Calculus *c : {leq, conn, deg})
+    Calculus *leq = make("<="), *conn = make("CONNECTED"), *bic = make("BICONNECTED");
+    for (Calculus *c : {leq, conn, bic})
         w.p->addConstraintItem(c);
     constraintgroupOR *group = BuildCalculus::makeOR(true);
     w.p->addORItem(group);
     Calculus *tree = make("TREE");
     w.p->addFamilyItem(tree);
     tree->setGivenName(QStringLiteral("tree?"));
-    for (Calculus *c : w.p->allItems())
-        c->select(false);
-    place(order, -300, -170);
-    place(size, -300, 20);
-    place(sum, -60, -170);
-    place(z, 200, -170);
-    place(leq, -60, 20);
-    place(conn, -300, 180);
-    place(deg, -60, 180);
-    place(group, 200, 180);
-    place(tree, 200, 20);
-    int k = 0;
-    for (Calculus *info : {static_cast<Calculus *>(w.p->getColors()), static_cast<Calculus *>(w.p->getLabels()),
-                           static_cast<Calculus *>(w.p->getELabels()), static_cast<Calculus *>(w.p->getEHilights())})
-        place(info, 360, -190 + 120 * k++);
+    const QVector<QPair<Calculus *, QPointF> > places{
+        {order, {-300, -170}}, {size, {-300, 20}}, {z, {-60, -170}}, {leq, {-60, 20}}, {conn, {-300, 180}},
+        {bic, {-60, 180}}, {group, {200, 180}}, {tree, {200, 20}}, {w.p->getColors(), {360, -190}},
+        {w.p->getLabels(), {360, -70}}, {w.p->getELabels(), {360, 50}}, {w.p->getEHilights(), {360, 170}}};
+    for (const auto &at : places)
+        at.first->setPos(at.second);
 
     const auto keyOn = [&w](std::initializer_list<Calculus *> items, int key) {
+        for (Calculus *c : w.p->allItems())
+            c->select(false);
         for (Calculus *c : items)
             c->select(true);
         QTest::keyClick(w.b.get(), Qt::Key(key));
-        for (Calculus *c : w.p->allItems())
-            c->select(false);
     };
-    keyOn({order, sum}, Qt::Key_1);
-    keyOn({size, sum}, Qt::Key_2);
-    keyOn({sum, z}, Qt::Key_1);
+    keyOn({size, z}, Qt::Key_1);
     keyOn({size, leq}, Qt::Key_1);
     keyOn({order, leq}, Qt::Key_2);
-    keyOn({conn, deg, group}, Qt::Key_1);
-    QCOMPARE(group->getVariadicArgs(), (QVector<Calculus *>{conn, deg}));
-    QCOMPARE(z->getArg(1), static_cast<Calculus *>(sum));
+    keyOn({conn, bic, group}, Qt::Key_1);
+    keyOn({}, Qt::Key_F5);
+    QCOMPARE(group->getVariadicArgs(), (QVector<Calculus *>{conn, bic}));
+    QCOMPARE(z->getArg(1), size);
     QCOMPARE(leq->getArg(1), size);
     QCOMPARE(leq->getArg(2), order);
-    tree->select(true);
-    QTest::keyClick(w.b.get(), Qt::Key_F5);
-    QCOMPARE(w.p->algDefinition(),
-             QStringLiteral("Max\tZ1 = SUM+1(ORDER(G),SIZE(G))\nSubject to\nConstraint1 : SIZE(G) <= ORDER(G)\n"
-                            "Constraint2 : [CONNECTED(G)] OR [") + deg->formula() + QStringLiteral("]\n"));
+    QCOMPARE(w.p->algDefinition(), QStringLiteral("Max\tZ1 = SIZE(G)\nSubject to\nConstraint1 : SIZE(G) <= ORDER(G)\n"
+                                                  "Constraint2 : [CONNECTED(G)] OR [BICONNECTED(G)]\n"));
 
     QApplication::processEvents();
     const QImage shot = w.b->grab().toImage();
-    // The satisfied constraint on P4 (3 edges, 4 vertices) is drawn green, the selected family blue.
-    const QPoint leqAt = w.at(-57, 23), treeAt = w.at(203, 47);
-    QVERIFY(near(shot.pixelColor(leqAt), light(Qt::darkGreen), 24));
-    QVERIFY(near(shot.pixelColor(treeAt), light(Qt::darkBlue), 24));
+    // On P4 (3 edges, 4 vertices) the constraint holds, P4 is a tree, and it is not biconnected.
+    const auto body = [&w, &shot](const Calculus *c, int x, int y) { return shot.pixelColor(w.at(c->x() + x, c->y() + y)); };
+    QVERIFY(near(body(leq, 3, 25), light(Qt::darkGreen), 24));
+    QVERIFY(near(body(bic, 3, 25), light(Qt::darkRed), 24));
+    QVERIFY(near(body(group, 3, 25), light(Qt::darkGreen), 24));
+    QVERIFY(near(body(tree, 3, 27), QColor(Qt::green).darker(120), 24));
     const QString target = qEnvironmentVariable("QVN_WHITEBOARD_SHOT");
     if (!target.isEmpty())
         QVERIFY(shot.save(target));
