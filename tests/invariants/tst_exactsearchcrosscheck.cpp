@@ -1,8 +1,14 @@
 #include "exactreference.h"
+#include "graphfixtures.h"
+#include "itemkit.h"
 
 #include "invariants/cuttools.h"
+#include "graph/graph.h"
 #include "invariants/dominationtools.h"
+#include "invariants/invintdomination.h"
+#include "invariants/invtdomination.h"
 #include "invariants/matchingtools.h"
+#include "items/buildcalculus.h"
 
 #include <QtTest>
 
@@ -10,13 +16,14 @@
 // enumerations: every graph of up to 6 labelled vertices, every graph of 7
 // vertices up to isomorphism (as the labellings with non-increasing degrees),
 // and random graphs of 8 to 14 vertices. Values and the reported sets must
-// agree exactly.
+// agree exactly; the items themselves, on random graphs and their complements.
 class TestExactSearchCrossCheck : public QObject
 {
     Q_OBJECT
 private slots:
     void everySmallGraph();
     void randomGraphs();
+    void itemsOnRandomGraphs();
 };
 
 namespace {
@@ -105,6 +112,79 @@ void TestExactSearchCrossCheck::randomGraphs()
                 const QString problem = disagreement(adj, n);
                 QVERIFY2(problem.isEmpty(), qPrintable(problem));
             }
+}
+
+namespace {
+
+ItemKit::Matrix membership(quint32 set, int n)
+{
+    ItemKit::Matrix m;
+    for (int v = 0; v < n; ++v)
+        m.append(QVector<double>{(set >> v) & 1u ? 1.0 : 0.0});
+    return m;
+}
+
+// What each item should give on the graph: the references' values and sets
+// in the items' shapes; an empty matrix for an expected failure.
+QVector<QPair<QString, ItemKit::Matrix> > expectedItems(const quint32 *adj, int n)
+{
+    QVector<QPair<QString, ItemKit::Matrix> > out;
+    quint32 set = 0;
+    int size = ExactReference::firstMinimumSet(adj, n, ExactReference::Closed, set);
+    out.append({QStringLiteral("DOMINATION"), ItemKit::number(size)});
+    out.append({QStringLiteral("INDOMINATION"), membership(set, n)});
+    size = ExactReference::firstMinimumSet(adj, n, ExactReference::Open, set);
+    out.append({QStringLiteral("TDOMINATION"), ItemKit::number(size < 0 ? n : size)});
+    out.append({QStringLiteral("INTDOMINATION"), membership(set, n)});
+    size = ExactReference::firstMinimumSet(adj, n, ExactReference::Connected, set);
+    out.append({QStringLiteral("CDOMINATION"), size < 0 ? ItemKit::Matrix() : ItemKit::number(size)});
+    out.append({QStringLiteral("INCDOMINATION"), size < 0 ? ItemKit::Matrix() : membership(set, n)});
+    out.append({QStringLiteral("NCONN"), ItemKit::number(ExactReference::connectivityBySubsets(adj, n))});
+    int mate[32];
+    ExactReference::MatchingSearch search;
+    out.append({QStringLiteral("MATCHING"), ItemKit::number(search.run(adj, n, mate))});
+    ItemKit::Matrix marks(n, QVector<double>(n, 0.0));
+    for (int v = 0; v < n; ++v)
+        if (mate[v] >= 0 && mate[v] < v)
+            marks[v][mate[v]] = 1.0;
+    out.append({QStringLiteral("EINMATCHING"), marks});
+    return out;
+}
+
+} // namespace
+
+void TestExactSearchCrossCheck::itemsOnRandomGraphs()
+{
+    std::mt19937 gen(1414);
+    quint32 adj[32], complement[32];
+    for (int n = 8; n <= 14; ++n)
+        for (double p : {0.15, 0.3, 0.5, 0.8}) {
+            ExactReference::randomGraph(gen, n, p, adj);
+            QVector<QPair<int, int> > edges;
+            for (int i = 0; i < n; ++i) {
+                complement[i] = ~adj[i] & ExactReference::everyVertex(n) & ~(1u << i);
+                for (int j = i + 1; j < n; ++j)
+                    if (adj[i] & (1u << j))
+                        edges.append({i, j});
+            }
+            Graph g(QStringLiteral("test"), false);
+            GraphFixtures::set(g, n, edges);
+            // Every other graph goes through the complement option.
+            const bool inverted = (n + int(p * 10)) % 2;
+            for (const auto &want : expectedItems(inverted ? complement : adj, n)) {
+                std::unique_ptr<Calculus> item;
+                if (want.first == QLatin1String("TDOMINATION"))
+                    item.reset(new invTDOMINATION(false));
+                else if (want.first == QLatin1String("INTDOMINATION"))
+                    item.reset(new invINTDOMINATION(false));
+                else
+                    item.reset(BuildCalculus::makeCalculus(want.first, false));
+                const ItemKit::Outcome got = ItemKit::computeOn(*item, g, inverted);
+                QCOMPARE(got.error, want.second.isEmpty());
+                const QString difference = ItemKit::compare(got.value, want.second);
+                QVERIFY2(difference.isEmpty(), qPrintable(want.first + ": " + difference + " on " + GraphFixtures::describe(g)));
+            }
+        }
 }
 
 QTEST_GUILESS_MAIN(TestExactSearchCrossCheck)
