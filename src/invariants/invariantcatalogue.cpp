@@ -4,6 +4,7 @@
 #include "invariants/invadjacency.h"
 #include "invariants/invalgconn.h"
 #include "invariants/invchemenergy.h"
+#include "invariants/invcdomination.h"
 #include "invariants/invclaws.h"
 #include "invariants/invcluscoef.h"
 #include "invariants/invcomneigh.h"
@@ -11,19 +12,25 @@
 #include "invariants/invdegmin.h"
 #include "invariants/invdegrees.h"
 #include "invariants/invdensity.h"
+#include "invariants/invdomination.h"
 #include "invariants/invee.h"
+#include "invariants/inveinmatching.h"
 #include "invariants/invenergy.h"
 #include "invariants/invga.h"
 #include "invariants/invgcluscoef.h"
 #include "invariants/invhomolumo.h"
 #include "invariants/invidentity.h"
+#include "invariants/invincdomination.h"
+#include "invariants/invindomination.h"
 #include "invariants/invirrdiv.h"
 #include "invariants/invirrmult.h"
 #include "invariants/invk4.h"
 #include "invariants/invkcherries.h"
 #include "invariants/invkirchhoff.h"
 #include "invariants/invlaplacian.h"
+#include "invariants/invmatching.h"
 #include "invariants/invmodularity.h"
+#include "invariants/invnconn.h"
 #include "invariants/invnlaplacian.h"
 #include "invariants/invnumero.h"
 #include "invariants/invonemat.h"
@@ -83,5 +90,13 @@ QVector<CatalogueRow> invariantCatalogue()
         {"ENERGY", makeCatalogueItem<invENERGY>},
         {"HOMOLUMO", makeCatalogueItem<invHOMOLUMO>},
         {"KIRCHHOFF", makeCatalogueItem<invKIRCHHOFF>},
+        // Domination, connected domination, vertex connectivity and matching.
+        {"CDOMINATION", makeCatalogueItem<invCDOMINATION>},
+        {"DOMINATION", makeCatalogueItem<invDOMINATION>},
+        {"MATCHING", makeCatalogueItem<invMATCHING>},
+        {"NCONN", makeCatalogueItem<invNCONN>},
+        {"INCDOMINATION", makeCatalogueItem<invINCDOMINATION>},
+        {"INDOMINATION", makeCatalogueItem<invINDOMINATION>},
+        {"EINMATCHING", makeCatalogueItem<invEINMATCHING>},
     };
 }
