@@ -3,12 +3,11 @@
 // the 32 degrees, a number), and the heap allocations per recompute (none
 // expected). Arguments are computed once; only the operator recomputes.
 #include "alloccounter.h"
+#include "recomputetimer.h"
 #include "graph/graph.h"
 #include "graph/utils.h"
 #include "items/buildcalculus.h"
 #include "items/invconstant.h"
-
-#include <QElapsedTimer>
 
 #include <cstdio>
 #include <memory>
@@ -76,25 +75,8 @@ static void measure(const Row &row, Graph &g)
     item->compute(true);
     if (item->getError())
         std::printf("%s: in error (%s)\n", qPrintable(label), qPrintable(item->getToolTipText()));
-    long rounds = 1;
-    double secs = 0;
-    long allocs = 0;
-    for (;;) {
-        const long before = allocations.load();
-        QElapsedTimer t;
-        t.start();
-        for (long r = 0; r < rounds; ++r) {
-            g.addEdge(0, 1); // moves the counter only
-            item->compute(true);
-        }
-        secs = t.nsecsElapsed() / 1e9;
-        allocs = allocations.load() - before;
-        if (secs >= 0.2 || rounds >= (1L << 24))
-            break;
-        rounds *= 4;
-    }
-    std::printf("%-36s %12.3f us %10.2f allocations\n", qPrintable(label), secs * 1e6 / rounds,
-                double(allocs) / rounds);
+    const RecomputeFigures f = timeRecomputes(*item, g);
+    std::printf("%-36s %12.3f us %10.2f allocations\n", qPrintable(label), f.micros, f.allocations);
 }
 
 int main()
