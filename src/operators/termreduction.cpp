@@ -7,24 +7,38 @@ TermReduction::TermReduction(Kind k, Span s)
 
 TermReduction::~TermReduction() = default;
 
-double TermReduction::start() const
+double TermReduction::startOf(Kind kind)
 {
     return kind == Largest ? -1e12 : kind == Smallest ? 1e12 : 0.0;
 }
 
-void TermReduction::step(double &acc, double x) const
+namespace {
+template <TermReduction::Kind K>
+inline void stepBy(double &acc, double x)
+{
+    if (K == TermReduction::Largest) {
+        if (x > acc)
+            acc = x;
+    } else if (K == TermReduction::Smallest) {
+        if (x < acc)
+            acc = x;
+    } else {
+        acc += x;
+    }
+}
+} // namespace
+
+void TermReduction::step(Kind kind, double &acc, double x)
 {
     switch (kind) {
     case Largest:
-        if (x > acc)
-            acc = x;
+        stepBy<Largest>(acc, x);
         break;
     case Smallest:
-        if (x < acc)
-            acc = x;
+        stepBy<Smallest>(acc, x);
         break;
     case Sum:
-        acc += x;
+        stepBy<Sum>(acc, x);
         break;
     }
 }
@@ -33,12 +47,28 @@ void TermReduction::recompute()
 {
     if (!argumentReady())
         return;
+    switch (kind) {
+    case Largest:
+        reduce<Largest>();
+        break;
+    case Smallest:
+        reduce<Smallest>();
+        break;
+    case Sum:
+        reduce<Sum>();
+        break;
+    }
+}
+
+template <TermReduction::Kind K>
+void TermReduction::reduce()
+{
     const int r = argument1->nbRows, c = argument1->nbCols;
     const QVector<QVector<double> > &a = argument1->value;
     switch (span) {
     case WholeValue: {
-        double acc = start();
-        forEachTerm(argument1, [&](double x) { step(acc, x); });
+        double acc = startOf(K);
+        forEachTerm(argument1, [&](double x) { stepBy<K>(acc, x); });
         setNumber(acc);
         break;
     }
@@ -46,9 +76,9 @@ void TermReduction::recompute()
         setResult(1, c, QStringLiteral("1"), argument1->getSCols());
         double *out = value[0].data();
         for (int j = 0; j < c; ++j) {
-            double acc = start();
+            double acc = startOf(K);
             for (int i = 0; i < r; ++i)
-                step(acc, a[i][j]);
+                stepBy<K>(acc, a[i][j]);
             out[j] = acc;
         }
         break;
@@ -57,9 +87,9 @@ void TermReduction::recompute()
         setResult(r, 1, argument1->getSRows(), QStringLiteral("1"));
         for (int i = 0; i < r; ++i) {
             const double *row = a[i].constData();
-            double acc = start();
+            double acc = startOf(K);
             for (int j = 0; j < c; ++j)
-                step(acc, row[j]);
+                stepBy<K>(acc, row[j]);
             value[i][0] = acc;
         }
         break;

@@ -16,13 +16,19 @@ public:
 
     ~TermReduction() override;
 
+    // The running value's start and its step with a new term.
+    static double startOf(Kind kind);
+    static void step(Kind kind, double &acc, double x);
+
 protected:
     TermReduction(Kind kind, Span span);
     void recompute() override;
 
 private:
-    double start() const;
-    void step(double &acc, double x) const;
+    // The reduction with its kind fixed at compile time, so the inner loops
+    // carry no branch on it.
+    template <Kind K>
+    void reduce();
 
     Kind kind;
     Span span;
