@@ -2,6 +2,7 @@
 // G(32, 1/2) graph, and the heap allocations per recompute (only the spectral
 // items should allocate: they make a fresh decomposition each time).
 #include "alloccounter.h"
+#include "recomputetimer.h"
 #include "graph/graph.h"
 #include "graph/utils.h"
 #include "invariants/invorder.h"
@@ -41,8 +42,6 @@
 #include "invariants/invalgconn.h"
 #include "invariants/invhomolumo.h"
 #include "invariants/invchemenergy.h"
-
-#include <QElapsedTimer>
 
 #include <cstdio>
 #include <functional>
@@ -93,34 +92,14 @@ static const Row rows[] = {
     {"CHEMENERGY", [](bool d) -> Calculus * { return new invCHEMENERGY(d); }},
 };
 
-// Runs compute on a graph whose change counter moves before each call
-// (adding an existing edge changes nothing but the counter).
 static void measure(const Row &row, Graph &g, const char *graphName)
 {
     std::unique_ptr<Calculus> item(row.make(false));
     item->setGraph(&g);
     g.addEdge(0, 1);
     item->compute(true); // first computation outside the measure
-    long rounds = 1;
-    double secs = 0;
-    long allocs = 0;
-    // Grow the round count until one measure takes at least 0.2 s.
-    for (;;) {
-        const long before = allocations.load();
-        QElapsedTimer t;
-        t.start();
-        for (long r = 0; r < rounds; ++r) {
-            g.addEdge(0, 1);
-            item->compute(true);
-        }
-        secs = t.nsecsElapsed() / 1e9;
-        allocs = allocations.load() - before;
-        if (secs >= 0.2 || rounds >= (1L << 24))
-            break;
-        rounds *= 4;
-    }
-    std::printf("%-12s %-10s %12.2f us %10.2f allocations\n", row.keyword, graphName, secs * 1e6 / rounds,
-                double(allocs) / rounds);
+    const RecomputeFigures f = timeRecomputes(*item, g);
+    std::printf("%-12s %-10s %12.2f us %10.2f allocations\n", row.keyword, graphName, f.micros, f.allocations);
 }
 
 int main()

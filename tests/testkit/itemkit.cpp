@@ -39,8 +39,14 @@ Outcome computeOn(Calculus &item, Graph &g, bool complement)
     item.setInvertGraph(complement);
     item.setGraph(&g);
     g.changeBest();
+    const bool computed = item.compute(true);
+    return outcomeOf(item, computed);
+}
+
+Outcome outcomeOf(const Calculus &item, bool computed)
+{
     Outcome out;
-    out.computed = item.compute(true);
+    out.computed = computed;
     out.error = item.getError();
     out.rows = item.getNbRows();
     out.cols = item.getNbCols();

@@ -43,6 +43,9 @@ std::unique_ptr<Graph> makeComplementGraph(const QString &name);
 // cache never hides the computation) and reads what it left.
 Outcome computeOn(Calculus &item, Graph &g, bool complement = false);
 
+// What the item holds now, with compute's answer.
+Outcome outcomeOf(const Calculus &item, bool computed = true);
+
 // The same on a fresh graph of the named fixture; the item is detached from
 // the graph afterwards. Fails (computed false, error true) for an unknown name.
 Outcome computeOn(Calculus &item, const QString &graphName, bool complement = false);

@@ -1,0 +1,43 @@
+#ifndef QVN_BENCH_RECOMPUTETIMER_H
+#define QVN_BENCH_RECOMPUTETIMER_H
+
+// Include alloccounter.h first: the figures read its allocation counter.
+#include "graph/graph.h"
+#include "items/calculus.h"
+
+#include <QElapsedTimer>
+
+struct RecomputeFigures {
+    double micros = 0;      // per recompute
+    double allocations = 0; // heap allocations per recompute
+};
+
+// Times compute on a graph whose change counter moves before each call
+// (adding an existing edge changes nothing but the counter), growing the
+// round count until one measure takes at least 0.2 s.
+inline RecomputeFigures timeRecomputes(Calculus &item, Graph &g)
+{
+    long rounds = 1;
+    double secs = 0;
+    long allocs = 0;
+    for (;;) {
+        const long before = allocations.load();
+        QElapsedTimer t;
+        t.start();
+        for (long r = 0; r < rounds; ++r) {
+            g.addEdge(0, 1);
+            item.compute(true);
+        }
+        secs = t.nsecsElapsed() / 1e9;
+        allocs = allocations.load() - before;
+        if (secs >= 0.2 || rounds >= (1L << 24))
+            break;
+        rounds *= 4;
+    }
+    RecomputeFigures f;
+    f.micros = secs * 1e6 / rounds;
+    f.allocations = double(allocs) / rounds;
+    return f;
+}
+
+#endif

@@ -1,0 +1,10 @@
+#include "operators/operlast.h"
+
+operLAST::operLAST(bool withDisplay)
+    : ColumnPick(Last)
+{
+    const QString latex = QStringLiteral("Last value of the argument. It it is a matrix, the last column is used.");
+    setup(QStringLiteral("LAST"), latex, latex, withDisplay);
+}
+
+operLAST::~operLAST() = default;

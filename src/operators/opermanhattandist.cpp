@@ -1,0 +1,10 @@
+#include "operators/opermanhattandist.h"
+
+operMANHATTANDIST::operMANHATTANDIST(bool withDisplay)
+    : PairedSum(AbsoluteDifferences)
+{
+    const QString latex = QStringLiteral("MANHATTAN distance between 2 vectors or matrices");
+    setup(QStringLiteral("MANHATTANDIST"), latex, latex, withDisplay);
+}
+
+operMANHATTANDIST::~operMANHATTANDIST() = default;

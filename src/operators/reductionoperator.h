@@ -1,0 +1,70 @@
+#ifndef QVN_REDUCTIONOPERATOR_H
+#define QVN_REDUCTIONOPERATOR_H
+
+#include "items/operator.h"
+
+// Base of the operators that reduce, select, rearrange or rebuild the values
+// of their arguments: a fixed arity (slots above it are refused), a formula
+// that names the arguments present, and the checks and result steps that
+// these items share. Arguments' values are read without their locks: the
+// board computes them first, on the same thread.
+class ReductionOperator : public Operator
+{
+public:
+    ~ReductionOperator() override;
+
+    bool setLink1(Link *l) override { return takenSlots >= 1 && Operator::setLink1(l); }
+    bool setLink2(Link *l) override { return takenSlots >= 2 && Operator::setLink2(l); }
+    bool setLink3(Link *l) override { return takenSlots >= 3 && Operator::setLink3(l); }
+    bool setLink4(Link *l) override { return takenSlots >= 4 && Operator::setLink4(l); }
+    bool setArg1(Calculus *c) override { return takenSlots >= 1 && Operator::setArg1(c); }
+    bool setArg2(Calculus *c) override { return takenSlots >= 2 && Operator::setArg2(c); }
+    bool setArg3(Calculus *c) override { return takenSlots >= 3 && Operator::setArg3(c); }
+    bool setArg4(Calculus *c) override { return takenSlots >= 4 && Operator::setArg4(c); }
+
+    // The keyword and the formulas of the arguments present, comma-separated
+    // ("SUMGE(f1)" without the optional second); "MISSING ARGUMENT" while a
+    // required argument is absent.
+    QString formula() override;
+
+protected:
+    // Takes slots 1..slotCount, of which 1..requiredCount are needed.
+    ReductionOperator(int slotCount, int requiredCount);
+
+    // The constructor steps: name, both documentation texts, the dialog.
+    void setup(const QString &keyword, const QString &latex, const QString &text, bool withDisplay);
+
+    // Fails with the message unless every required argument is set.
+    bool argumentsPresent(const QString &missing = QStringLiteral("Missing arguments"));
+    // The same, then fails with "Argument error" when argument 1 has no terms.
+    bool argumentReady(const QString &missing = QStringLiteral("Missing arguments"));
+    // A failure that keeps the size labels the item had.
+    void failKeepingLabels(const QString &message);
+    // Success: counts, labels, and the keyword saved as tool tip.
+    void setResult(int rows, int cols, const QString &rowLabel, const QString &colLabel);
+    void setNumber(double x);
+
+    // The position 1..count that a user's number names (truncated toward
+    // zero), or 0 when it names none: tested on the double, so NaN,
+    // infinities and huge values never reach the conversion.
+    static int position(double x, int count);
+    // A value without terms.
+    static bool isEmpty(const Calculus *c) { return c->nbRows == 0 || c->nbCols == 0; }
+    // Calls f on every term of c's value, row by row.
+    template <class F>
+    static void forEachTerm(const Calculus *c, F f)
+    {
+        const QVector<QVector<double> > &a = c->value;
+        for (int i = 0; i < c->nbRows; ++i) {
+            const double *row = a[i].constData();
+            for (int j = 0; j < c->nbCols; ++j)
+                f(row[j]);
+        }
+    }
+
+private:
+    int takenSlots;
+    int requiredSlots;
+};
+
+#endif
