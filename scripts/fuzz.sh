@@ -26,7 +26,7 @@ for t in "${targets[@]}"; do
   mkdir -p "build-fuzz/corpus/$t" "build-fuzz/findings/$t"
   (
     cd "build-fuzz/findings/$t"
-    "../../tests/fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 -max_len=8192 \
+    "../../tests/fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 -max_len=8192 -timeout=30 \
       -dict="../../../tests/fuzz/$t.dict" -artifact_prefix="./" \
       "../../corpus/$t" "../../../tests/fuzz/corpus/$t" >"../../fuzz-$t.log" 2>&1
   ) &
@@ -41,8 +41,12 @@ for t in "${targets[@]}"; do
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || echo "?")
   ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || echo "?")
-  found=$(ls "build-fuzz/findings/$t" | wc -l)
-  printf '%-12s executions %-10s coverage %-6s features %-6s findings %s\n' "$t" "$execs" "$cov" "$ft" "$found"
+  # Crashes, leaks, hangs and memory blow-ups are findings; slow units are
+  # listed apart (on a loaded machine any input can pass the slow mark).
+  found=$(find "build-fuzz/findings/$t" -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' | wc -l)
+  slow=$(find "build-fuzz/findings/$t" -name 'slow-unit-*' | wc -l)
+  printf '%-12s executions %-10s coverage %-6s features %-6s findings %s (slow units %s)\n' \
+    "$t" "$execs" "$cov" "$ft" "$found" "$slow"
   [ "$found" -eq 0 ] || status=1
   grep -q 'contract broken\|ERROR: AddressSanitizer\|runtime error' "$log" && status=1
 done
