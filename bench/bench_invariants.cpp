@@ -1,7 +1,7 @@
 // Prints the time per recompute of every elementary invariant on K32 and on a
 // G(32, 1/2) graph, and the heap allocations per recompute (only the spectral
 // items should allocate: they make a fresh decomposition each time).
-#include "alloccounter.h"
+#include "recomputetimer.h"
 #include "graph/graph.h"
 #include "graph/utils.h"
 #include "invariants/invorder.h"
@@ -41,8 +41,6 @@
 #include "invariants/invalgconn.h"
 #include "invariants/invhomolumo.h"
 #include "invariants/invchemenergy.h"
-
-#include <QElapsedTimer>
 
 #include <cstdio>
 #include <functional>
@@ -93,34 +91,10 @@ static const Row rows[] = {
     {"CHEMENERGY", [](bool d) -> Calculus * { return new invCHEMENERGY(d); }},
 };
 
-// Runs compute on a graph whose change counter moves before each call
-// (adding an existing edge changes nothing but the counter).
 static void measure(const Row &row, Graph &g, const char *graphName)
 {
     std::unique_ptr<Calculus> item(row.make(false));
-    item->setGraph(&g);
-    g.addEdge(0, 1);
-    item->compute(true); // first computation outside the measure
-    long rounds = 1;
-    double secs = 0;
-    long allocs = 0;
-    // Grow the round count until one measure takes at least 0.2 s.
-    for (;;) {
-        const long before = allocations.load();
-        QElapsedTimer t;
-        t.start();
-        for (long r = 0; r < rounds; ++r) {
-            g.addEdge(0, 1);
-            item->compute(true);
-        }
-        secs = t.nsecsElapsed() / 1e9;
-        allocs = allocations.load() - before;
-        if (secs >= 0.2 || rounds >= (1L << 24))
-            break;
-        rounds *= 4;
-    }
-    std::printf("%-12s %-10s %12.2f us %10.2f allocations\n", row.keyword, graphName, secs * 1e6 / rounds,
-                double(allocs) / rounds);
+    measureRecompute(*item, g, row.keyword, graphName);
 }
 
 int main()
@@ -137,7 +111,7 @@ int main()
     half.randomGraph(32);
     half.addEdge(0, 1);
 
-    std::printf("%-12s %-10s %15s %22s\n", "item", "graph", "per recompute", "heap per recompute");
+    std::printf("%-16s %-10s %15s %22s\n", "item", "graph", "per recompute", "heap per recompute");
     for (const Row &row : rows) {
         measure(row, complete, "K32");
         measure(row, half, "G(32,1/2)");

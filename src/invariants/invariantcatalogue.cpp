@@ -37,6 +37,21 @@
 #include "invariants/invtriangles.h"
 #include "invariants/invzagrebm1.h"
 #include "invariants/invzagrebm2.h"
+#include "invariants/invavdist.h"
+#include "invariants/invbalaban.h"
+#include "invariants/invcloseness.h"
+#include "invariants/invdiameter.h"
+#include "invariants/invdistance.h"
+#include "invariants/invdistclosestleaf.h"
+#include "invariants/inveccentricity.h"
+#include "invariants/invharary.h"
+#include "invariants/invharmonic.h"
+#include "invariants/invradius.h"
+#include "invariants/invsbetweenness.h"
+#include "invariants/invsumdistp.h"
+#include "invariants/invszeged.h"
+#include "invariants/invtransmission.h"
+#include "invariants/invwiener.h"
 
 QVector<CatalogueRow> invariantCatalogue()
 {
@@ -83,5 +98,21 @@ QVector<CatalogueRow> invariantCatalogue()
         {"ENERGY", makeCatalogueItem<invENERGY>},
         {"HOMOLUMO", makeCatalogueItem<invHOMOLUMO>},
         {"KIRCHHOFF", makeCatalogueItem<invKIRCHHOFF>},
+        // Distance tables, sums, eccentricities, vertex distance indices and Szeged.
+        {"WIENER", makeCatalogueItem<invWIENER>},
+        {"DISTANCES", makeCatalogueItem<invDISTANCE>},
+        {"HARARY", makeCatalogueItem<invHARARY>},
+        {"TRANSMISSION", makeCatalogueItem<invTRANSMISSION>},
+        {"AVDIST", makeCatalogueItem<invAVDIST>},
+        {"DIAMETER", makeCatalogueItem<invDIAMETER>},
+        {"RADIUS", makeCatalogueItem<invRADIUS>},
+        {"ECCENTRICITY", makeCatalogueItem<invECCENTRICITY>},
+        {"HARMONIC", makeCatalogueItem<invHARMONIC>},
+        {"CLOSENESS", makeCatalogueItem<invCLOSENESS>},
+        {"SUMDISTP", makeCatalogueItem<invSUMDISTP>},
+        {"DISTCLOSESTLEAF", makeCatalogueItem<invDISTCLOSESTLEAF>},
+        {"BALABAN", makeCatalogueItem<invBALABAN>},
+        {"SZEGED", makeCatalogueItem<invSZEGED>},
+        {"SBETWEENNESS", makeCatalogueItem<invSBETWEENNESS>},
     };
 }
