@@ -1,7 +1,7 @@
 // Prints the time per recompute of every distance item at n = 32, on a
 // G(32, 1/2) graph, on a sparse connected graph (a random tree with a few
-// more edges) and on the path P32 (the deepest searches), with the heap
-// allocations per recompute.
+// more edges), on a cycle with eight chords (no bridge, no cut vertex) and on
+// the path P32 (the deepest searches), with the heap allocations per recompute.
 #include "recomputetimer.h"
 #include "graph/utils.h"
 #include "items/buildcalculus.h"
@@ -24,6 +24,15 @@ int main(int argc, char **argv)
     for (int k = 0; k < 8; ++k)
         sparse.addEdge(qvn_rand(32), qvn_rand(32));
     sparse.addEdge(0, 1);
+    // Without a bridge or a cut vertex, so the removal impacts treat every edge and vertex.
+    Graph ring("C32+chords", false);
+    ring.clear();
+    for (int i = 0; i < 32; ++i)
+        ring.addNode();
+    for (int i = 0; i < 32; ++i)
+        ring.addEdge(i, (i + 1) % 32);
+    for (int k = 0; k < 8; ++k)
+        ring.addEdge(qvn_rand(32), qvn_rand(32));
     Graph path("P32", false);
     path.clear();
     for (int i = 0; i < 32; ++i)
@@ -38,9 +47,11 @@ int main(int argc, char **argv)
     if (keywords.isEmpty())
         keywords = QStringList{"WIENER",   "DISTANCES", "HARARY",       "TRANSMISSION", "AVDIST",
                                "DIAMETER", "RADIUS",    "ECCENTRICITY", "HARMONIC",     "CLOSENESS",
-                               "SUMDISTP", "DISTCLOSESTLEAF", "BALABAN", "SZEGED",      "SBETWEENNESS"};
+                               "SUMDISTP", "DISTCLOSESTLEAF", "BALABAN", "SZEGED",      "SBETWEENNESS",
+                               "MBETWEENNESS", "GIRTH", "INGIRTH", "INDIAMETER", "INSHORTESTPATH", "CUT", "NCUT",
+                               "NWIENERIMPACT", "EWIENERIMPACT", "NAVDISTIMPACT", "EAVDISTIMPACT"};
 
-    std::printf("%-16s %-10s %15s %22s\n", "item", "graph", "per recompute", "heap per recompute");
+    std::printf("%-16s %-11s %15s %22s\n", "item", "graph", "per recompute", "heap per recompute");
     for (const QString &k : keywords) {
         std::unique_ptr<Calculus> item(BuildCalculus::makeCalculus(k, false));
         if (!item)
@@ -48,6 +59,7 @@ int main(int argc, char **argv)
         const QByteArray name = k.toLatin1();
         measureRecompute(*item, half, name.constData(), "G(32,1/2)");
         measureRecompute(*item, sparse, name.constData(), "sparse");
+        measureRecompute(*item, ring, name.constData(), "C32+chords");
         measureRecompute(*item, path, name.constData(), "P32");
     }
     return 0;

@@ -111,7 +111,7 @@ int main()
     half.randomGraph(32);
     half.addEdge(0, 1);
 
-    std::printf("%-16s %-10s %15s %22s\n", "item", "graph", "per recompute", "heap per recompute");
+    std::printf("%-16s %-11s %15s %22s\n", "item", "graph", "per recompute", "heap per recompute");
     for (const Row &row : rows) {
         measure(row, complete, "K32");
         measure(row, half, "G(32,1/2)");

@@ -36,7 +36,7 @@ inline void measureRecompute(Calculus &item, Graph &g, const char *keyword, cons
             break;
         rounds *= 4;
     }
-    std::printf("%-16s %-10s %12.2f us %10.2f allocations\n", keyword, graphName, secs * 1e6 / rounds,
+    std::printf("%-16s %-11s %12.2f us %10.2f allocations\n", keyword, graphName, secs * 1e6 / rounds,
                 double(allocs) / rounds);
 }
 

@@ -94,3 +94,23 @@ quint32 DistanceTable::closerTo(int u, int v) const
         closer |= levels[u][k] & levels[v][k + 1];
     return closer;
 }
+
+int DistanceTable::queueSearch(int s, int *parent, int *queue) const
+{
+    for (int v = 0; v < n; ++v)
+        parent[v] = -1;
+    quint32 known = 1u << s;
+    int tail = 0;
+    queue[tail++] = s;
+    for (int head = 0; head < tail; ++head) {
+        const int e = queue[head];
+        const quint32 fresh = nb[e] & ~known;
+        known |= fresh;
+        for (quint32 f = fresh; f; f &= f - 1) {
+            const int w = qCountTrailingZeroBits(f);
+            parent[w] = e;
+            queue[tail++] = w;
+        }
+    }
+    return tail;
+}

@@ -25,6 +25,7 @@ public:
     int order() const { return n; }
     quint32 vertices() const { return all; }
     quint32 neighbours(int v) const { return nb[v]; }
+    const quint32 *rows() const { return nb; }
     bool adjacent(int u, int v) const { return (nb[u] >> v) & 1u; }
     int degree(int v) const { return qPopulationCount(nb[v]); }
     int edges() const;
@@ -63,6 +64,11 @@ public:
     // its unordered pairs, after searchAll(allowed) found it connected.
     int wiener(quint32 allowed) const;
     int wiener() const { return wiener(all); }
+    // Breadth-first search from s in queue order: the queue receives the
+    // vertices as they are reached (neighbours of a head in increasing order)
+    // and parent[w] the first vertex taken from the queue adjacent to w (-1
+    // for s and for the vertices not reached). Returns the number reached.
+    int queueSearch(int s, int *parent, int *queue) const;
     // For adjacent u and v after searches from both: the vertices strictly
     // closer to u than to v (u included). Their distances to u and v differ
     // by at most one, so these are the vertices at level k from u and k + 1 from v.

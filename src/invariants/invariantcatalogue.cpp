@@ -52,6 +52,17 @@
 #include "invariants/invszeged.h"
 #include "invariants/invtransmission.h"
 #include "invariants/invwiener.h"
+#include "invariants/invcut.h"
+#include "invariants/inveavdistimpact.h"
+#include "invariants/invewienerimpact.h"
+#include "invariants/invgirth.h"
+#include "invariants/invindiameter.h"
+#include "invariants/invingirth.h"
+#include "invariants/invinpcc.h"
+#include "invariants/invmbetweenness.h"
+#include "invariants/invnavdistimpact.h"
+#include "invariants/invncut.h"
+#include "invariants/invnwienerimpact.h"
 
 QVector<CatalogueRow> invariantCatalogue()
 {
@@ -114,5 +125,17 @@ QVector<CatalogueRow> invariantCatalogue()
         {"BALABAN", makeCatalogueItem<invBALABAN>},
         {"SZEGED", makeCatalogueItem<invSZEGED>},
         {"SBETWEENNESS", makeCatalogueItem<invSBETWEENNESS>},
+        // Mandatory betweenness, girth and highlighted subgraphs, cuts and removal impacts.
+        {"MBETWEENNESS", makeCatalogueItem<invMBETWEENNESS>},
+        {"GIRTH", makeCatalogueItem<invGIRTH>},
+        {"INGIRTH", makeCatalogueItem<invINGIRTH>},
+        {"INDIAMETER", makeCatalogueItem<invINDIAMETER>},
+        {"INSHORTESTPATH", makeCatalogueItem<invINPCC>},
+        {"CUT", makeCatalogueItem<invCUT>},
+        {"NCUT", makeCatalogueItem<invNCUT>},
+        {"NWIENERIMPACT", makeCatalogueItem<invNWIENERIMPACT>},
+        {"EWIENERIMPACT", makeCatalogueItem<invEWIENERIMPACT>},
+        {"NAVDISTIMPACT", makeCatalogueItem<invNAVDISTIMPACT>},
+        {"EAVDISTIMPACT", makeCatalogueItem<invEAVDISTIMPACT>},
     };
 }

@@ -6,8 +6,9 @@
 #include <QtTest>
 
 // Distance sums, eccentricities, vertex distance indices and Szeged items on
-// small graphs, their complements and orders 0 and 1; what their constructors
-// set up; the error states that keep a shape.
+// small graphs, their complements and orders 0 and 1; the error states that
+// keep a shape; what the constructors of every distance item set up, and
+// their complement option.
 class TestDistanceInvariants : public QObject
 {
     Q_OBJECT
@@ -22,9 +23,12 @@ private slots:
     void averageOfLongPathWritesNoMessage();
 };
 
-static const char *const keywords[] = {"WIENER",    "DISTANCES", "HARARY",   "TRANSMISSION",    "AVDIST",
-                                       "DIAMETER",  "RADIUS",    "ECCENTRICITY", "HARMONIC",    "CLOSENESS",
-                                       "SUMDISTP",  "DISTCLOSESTLEAF", "BALABAN", "SZEGED",      "SBETWEENNESS"};
+static const char *const keywords[] = {
+    "WIENER",   "DISTANCES",       "HARARY",        "TRANSMISSION",  "AVDIST",        "DIAMETER",
+    "RADIUS",   "ECCENTRICITY",    "HARMONIC",      "CLOSENESS",     "SUMDISTP",      "DISTCLOSESTLEAF",
+    "BALABAN",  "SZEGED",          "SBETWEENNESS",  "MBETWEENNESS",  "GIRTH",         "INGIRTH",
+    "INDIAMETER", "INSHORTESTPATH", "CUT",          "NCUT",          "NWIENERIMPACT", "EWIENERIMPACT",
+    "NAVDISTIMPACT", "EAVDISTIMPACT"};
 
 void TestDistanceInvariants::construction_data()
 {
@@ -35,11 +39,13 @@ void TestDistanceInvariants::construction_data()
         for (const char *k : list)
             QTest::newRow(k) << QString(k) << QString(labels) << QString(profile);
     };
-    add("scalar", "1 1", {"WIENER", "HARARY", "DIAMETER", "RADIUS", "BALABAN", "SZEGED"});
+    add("scalar", "1 1", {"WIENER", "HARARY", "DIAMETER", "RADIUS", "BALABAN", "SZEGED", "GIRTH"});
     add("open", "1 1", {"AVDIST"});
-    add("matrix", "n n", {"DISTANCES"});
-    // The Szeged betweenness is a matrix that takes the scalar profile.
-    add("scalar", "n n", {"SBETWEENNESS"});
+    add("matrix", "n n", {"DISTANCES", "MBETWEENNESS", "INGIRTH", "INSHORTESTPATH"});
+    // Several vectors and matrices take the scalar or the vertex profile.
+    add("scalar", "n n", {"SBETWEENNESS", "INDIAMETER", "EWIENERIMPACT", "EAVDISTIMPACT"});
+    add("scalar", "n 1", {"NWIENERIMPACT", "NAVDISTIMPACT"});
+    add("vertex", "n n", {"CUT", "NCUT"});
     add("vertex", "n 1",
         {"TRANSMISSION", "ECCENTRICITY", "HARMONIC", "CLOSENESS", "SUMDISTP", "DISTCLOSESTLEAF"});
 }

@@ -54,7 +54,8 @@ const QStringList unlisted{"NBETWEENNESS", "RWBETWEENNESS", "SPSUURBALLE", "SPGS
                            "ISPSUURBALLE", "ISPGSUURBALLE", "NODEIMPACT"};
 const QStringList objectiveKeywords{"Z", "OBJECTIVE", "MINIMIZE", "MAXIMIZE", "MAXMIN"};
 // Distance items that keep the shape of their value when the graph is disconnected.
-const QStringList keepShapeOnError{"TRANSMISSION", "AVDIST", "RADIUS", "ECCENTRICITY", "HARMONIC", "CLOSENESS"};
+const QStringList keepShapeOnError{"TRANSMISSION", "AVDIST", "RADIUS", "ECCENTRICITY", "HARMONIC", "CLOSENESS",
+                                   "GIRTH",        "INGIRTH", "INSHORTESTPATH", "CUT", "NCUT"};
 
 const QList<QString> &field(const BuildCalculus &b, const QString &name)
 {
