@@ -44,6 +44,32 @@
 #include "invariants/invtriangles.h"
 #include "invariants/invzagrebm1.h"
 #include "invariants/invzagrebm2.h"
+#include "invariants/invavdist.h"
+#include "invariants/invbalaban.h"
+#include "invariants/invcloseness.h"
+#include "invariants/invdiameter.h"
+#include "invariants/invdistance.h"
+#include "invariants/invdistclosestleaf.h"
+#include "invariants/inveccentricity.h"
+#include "invariants/invharary.h"
+#include "invariants/invharmonic.h"
+#include "invariants/invradius.h"
+#include "invariants/invsbetweenness.h"
+#include "invariants/invsumdistp.h"
+#include "invariants/invszeged.h"
+#include "invariants/invtransmission.h"
+#include "invariants/invwiener.h"
+#include "invariants/invcut.h"
+#include "invariants/inveavdistimpact.h"
+#include "invariants/invewienerimpact.h"
+#include "invariants/invgirth.h"
+#include "invariants/invindiameter.h"
+#include "invariants/invingirth.h"
+#include "invariants/invinpcc.h"
+#include "invariants/invmbetweenness.h"
+#include "invariants/invnavdistimpact.h"
+#include "invariants/invncut.h"
+#include "invariants/invnwienerimpact.h"
 
 QVector<CatalogueRow> invariantCatalogue()
 {
@@ -98,5 +124,33 @@ QVector<CatalogueRow> invariantCatalogue()
         {"INCDOMINATION", makeCatalogueItem<invINCDOMINATION>},
         {"INDOMINATION", makeCatalogueItem<invINDOMINATION>},
         {"EINMATCHING", makeCatalogueItem<invEINMATCHING>},
+        // Distance tables, sums, eccentricities, vertex distance indices and Szeged.
+        {"WIENER", makeCatalogueItem<invWIENER>},
+        {"DISTANCES", makeCatalogueItem<invDISTANCE>},
+        {"HARARY", makeCatalogueItem<invHARARY>},
+        {"TRANSMISSION", makeCatalogueItem<invTRANSMISSION>},
+        {"AVDIST", makeCatalogueItem<invAVDIST>},
+        {"DIAMETER", makeCatalogueItem<invDIAMETER>},
+        {"RADIUS", makeCatalogueItem<invRADIUS>},
+        {"ECCENTRICITY", makeCatalogueItem<invECCENTRICITY>},
+        {"HARMONIC", makeCatalogueItem<invHARMONIC>},
+        {"CLOSENESS", makeCatalogueItem<invCLOSENESS>},
+        {"SUMDISTP", makeCatalogueItem<invSUMDISTP>},
+        {"DISTCLOSESTLEAF", makeCatalogueItem<invDISTCLOSESTLEAF>},
+        {"BALABAN", makeCatalogueItem<invBALABAN>},
+        {"SZEGED", makeCatalogueItem<invSZEGED>},
+        {"SBETWEENNESS", makeCatalogueItem<invSBETWEENNESS>},
+        // Mandatory betweenness, girth and highlighted subgraphs, cuts and removal impacts.
+        {"MBETWEENNESS", makeCatalogueItem<invMBETWEENNESS>},
+        {"GIRTH", makeCatalogueItem<invGIRTH>},
+        {"INGIRTH", makeCatalogueItem<invINGIRTH>},
+        {"INDIAMETER", makeCatalogueItem<invINDIAMETER>},
+        {"INSHORTESTPATH", makeCatalogueItem<invINPCC>},
+        {"CUT", makeCatalogueItem<invCUT>},
+        {"NCUT", makeCatalogueItem<invNCUT>},
+        {"NWIENERIMPACT", makeCatalogueItem<invNWIENERIMPACT>},
+        {"EWIENERIMPACT", makeCatalogueItem<invEWIENERIMPACT>},
+        {"NAVDISTIMPACT", makeCatalogueItem<invNAVDISTIMPACT>},
+        {"EAVDISTIMPACT", makeCatalogueItem<invEAVDISTIMPACT>},
     };
 }
