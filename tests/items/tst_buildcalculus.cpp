@@ -287,8 +287,10 @@ void TestBuildCalculus::everyKeywordComputes()
             item->setInvertGraph(complement);
             computeChain(g, {&argument, item.get()});
             item->bestBackup();
-            // A family keeps its 1 x 1 value (0) on a disconnected graph, in error.
-            if (item->getError() && item->getType() != QLatin1String("Family")) {
+            // A family keeps its 1 x 1 value (0) on a disconnected graph, in error;
+            // ECORR keeps its value 1 when the graph has no edge or the vector no spread.
+            const bool keepsValue = item->getType() == QLatin1String("Family") || keyword == QLatin1String("ECORR");
+            if (item->getError() && !keepsValue) {
                 QCOMPARE(item->getNbRows(), 0);
                 QCOMPARE(item->getNbCols(), 0);
             } else {
