@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <memory>
 
-// A fixed 32 x 32 matrix with terms in [-1, 1], none of them 0.
+// A fixed 32 x 32 matrix with terms in [-1, 1], none of them 0; seed 0
+// gives a symmetric positive definite one (40 on the diagonal).
 class FixedMatrix : public Invariant
 {
 public:
@@ -27,7 +28,8 @@ protected:
     {
         for (int i = 0; i < QVN_MAX_NODES; ++i)
             for (int j = 0; j < QVN_MAX_NODES; ++j)
-                value[i][j] = (double((i * 31 + j * 17 + seed) % 200 - 100) + 0.5) / 100.0;
+                value[i][j] = seed ? (double((i * 31 + j * 17 + seed) % 200 - 100) + 0.5) / 100.0
+                                   : i == j ? 40.0 : (double((i + j) * 7 % 11) - 5.5) / 10.0;
         nbRows = nbCols = QVN_MAX_NODES;
     }
 
@@ -58,7 +60,7 @@ static void measure(const char *keyword, Graph &g, Calculus *a, Calculus *b, lon
     }
     const double us = double(timer.nsecsElapsed()) / rounds / 1000.0;
     const long allocs = allocations.load() - before;
-    std::printf("%-12s 32 x 32: %8.3f us per recompute, %.3f heap allocations per recompute (%s, [0][0] = %g)\n",
+    std::printf("%-13s 32 x 32: %8.3f us per recompute, %.3f heap allocations per recompute (%s, [0][0] = %g)\n",
                 keyword, us, double(allocs) / rounds, item->getError() ? "error" : "ok", item->getValue(1));
 }
 
@@ -67,8 +69,8 @@ int main()
     qvn_srand(1);
     Graph g(QStringLiteral("bench"), false);
     g.randomGraph(32);
-    FixedMatrix a(1), b(2);
-    for (Calculus *m : {static_cast<Calculus *>(&a), static_cast<Calculus *>(&b)}) {
+    FixedMatrix a(1), b(2), spd(0);
+    for (Calculus *m : {static_cast<Calculus *>(&a), static_cast<Calculus *>(&b), static_cast<Calculus *>(&spd)}) {
         m->setGraph(&g);
         m->compute(true);
     }
@@ -78,5 +80,11 @@ int main()
     measure("MMAX", g, &a, &b, 200000);
     measure("CENTER", g, &a, nullptr, 200000);
     measure("ABS", g, &a, nullptr, 200000);
+    measure("EIGENVALUES", g, &spd, nullptr, 2000);
+    measure("EIGENVECTORS", g, &spd, nullptr, 2000);
+    measure("DETERMINANT", g, &spd, nullptr, 2000);
+    measure("INERTIA", g, &spd, nullptr, 2000);
+    measure("CHOLESKY", g, &spd, nullptr, 20000);
+    measure("LAPLACIANOF", g, &spd, nullptr, 200000);
     return 0;
 }

@@ -48,6 +48,18 @@ void CatalogueOperator::failKeepingLabels(const QString &message)
     sCols = cols;
 }
 
+bool CatalogueOperator::startNumberKeepingLabels(const QString &problem)
+{
+    if (!problem.isEmpty()) {
+        failKeepingLabels(problem);
+        return false;
+    }
+    saveTooltip(name);
+    nbRows = nbCols = 1;
+    value[0][0] = 0.0;
+    return true;
+}
+
 void CatalogueOperator::takeShapeOf(const Calculus *c)
 {
     nbRows = c->nbRows;
@@ -56,20 +68,24 @@ void CatalogueOperator::takeShapeOf(const Calculus *c)
     sCols = c->getSCols();
 }
 
-bool CatalogueOperator::argumentsReady(int needed, const QString &missingMessage)
+QString CatalogueOperator::argumentsProblem(int needed, const QString &missingMessage) const
 {
     for (int k = 1; k <= needed; ++k)
-        if (!getArg(k)) {
-            failWith(missingMessage);
-            return false;
-        }
+        if (!getArg(k))
+            return missingMessage;
     // Every argument read is tested, not only the first.
     for (int k = 1; k <= needed; ++k)
-        if (isEmpty(getArg(k))) {
-            failWith(QStringLiteral("Argument error"));
-            return false;
-        }
-    return true;
+        if (isEmpty(getArg(k)))
+            return QStringLiteral("Argument error");
+    return QString();
+}
+
+bool CatalogueOperator::argumentsReady(int needed, const QString &missingMessage)
+{
+    const QString problem = argumentsProblem(needed, missingMessage);
+    if (!problem.isEmpty())
+        failWith(problem);
+    return problem.isEmpty();
 }
 
 bool CatalogueOperator::broadcast(Termwise op)
@@ -147,12 +163,12 @@ bool CatalogueOperator::broadcast(Termwise op)
     return true;
 }
 
-QString CatalogueOperator::symmetricArgumentProblem(const QString &prefix, const QString &symmetricWord) const
+QString CatalogueOperator::symmetricArgumentProblem(const QString &prefix, const QString &symmetricWord,
+                                                    bool finiteOnly) const
 {
-    if (!argument1)
-        return QStringLiteral("Missing arguments");
-    if (isEmpty(argument1))
-        return QStringLiteral("Argument error");
+    const QString problem = argumentsProblem(1);
+    if (!problem.isEmpty())
+        return problem;
     const int n = argument1->nbRows;
     if (n != argument1->nbCols)
         return prefix + QStringLiteral(" needs a square matrix");
@@ -164,7 +180,7 @@ QString CatalogueOperator::symmetricArgumentProblem(const QString &prefix, const
             if (std::fabs(m[i][j] - m[j][i]) > 1e-6)
                 return prefix + QStringLiteral(" needs a ") + symmetricWord + QStringLiteral(" matrix");
     // NaN passes the symmetry test; no numerical routine gets it.
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n && finiteOnly; ++i)
         for (int j = 0; j < n; ++j)
             if (!std::isfinite(m[i][j]))
                 return prefix + QStringLiteral(" needs finite entries");

@@ -37,10 +37,16 @@ protected:
     // The error protocol without touching the size labels (the items whose
     // labels survive a failure).
     void failKeepingLabels(const QString &message);
+    // The start of the measures whose labels survive failures: with a problem,
+    // the error protocol keeping the labels (false); else the keyword as the
+    // message and the value the number 0 (true).
+    bool startNumberKeepingLabels(const QString &problem);
     // Size and labels of c.
     void takeShapeOf(const Calculus *c);
-    // Arguments 1 to needed: one absent, then one empty, runs the error
-    // protocol with missingMessage or "Argument error"; true when all may be read.
+    // Arguments 1 to needed: missingMessage when one is absent, else
+    // "Argument error" when one is empty, else an empty text.
+    QString argumentsProblem(int needed, const QString &missingMessage = QStringLiteral("Missing arguments")) const;
+    // The same, running the error protocol; true when all may be read.
     bool argumentsReady(int needed, const QString &missingMessage = QStringLiteral("Missing arguments"));
 
     // Term-wise a op b with the scalar broadcast; true on success, else the
@@ -48,10 +54,10 @@ protected:
     enum class Termwise { Subtract, Multiply, Divide, DivideTerms };
     bool broadcast(Termwise op);
 
-    // Argument 1 tested as a square symmetric matrix of order 2 to 32 with
-    // finite entries, under the item's message prefix ("EIG", "CHOLESKY").
-    // Empty when it passes; else the message for the error protocol.
-    QString symmetricArgumentProblem(const QString &prefix, const QString &symmetricWord) const;
+    // Argument 1 tested as a square symmetric matrix of order 2 to 32 (with
+    // finite entries when finiteOnly), under the item's message prefix ("EIG",
+    // "CHOLESKY"). Empty when it passes; else the message for the error protocol.
+    QString symmetricArgumentProblem(const QString &prefix, const QString &symmetricWord, bool finiteOnly) const;
 
     // Writes f(term) for every term of argument 1 (already tested) with its
     // size and labels, after saving the keyword as the message.

@@ -3,15 +3,26 @@
 #include "operators/operabs.h"
 #include "operators/operadd.h"
 #include "operators/operaddcols.h"
+#include "operators/operangle.h"
 #include "operators/operceil.h"
 #include "operators/opercenter.h"
+#include "operators/opercholesky.h"
 #include "operators/opercol.h"
+#include "operators/opercorr.h"
+#include "operators/operdeterminant.h"
 #include "operators/operdiag.h"
 #include "operators/operdiv.h"
 #include "operators/operdivterms.h"
+#include "operators/operdpalindromic.h"
+#include "operators/operecorr.h"
+#include "operators/opereig.h"
+#include "operators/opereigvec.h"
+#include "operators/opereuclidiandist.h"
 #include "operators/operexp.h"
 #include "operators/operfloor.h"
 #include "operators/operifge.h"
+#include "operators/operinertia.h"
+#include "operators/operlaplacianof.h"
 #include "operators/opermmax.h"
 #include "operators/opermmin.h"
 #include "operators/opermult.h"
@@ -86,5 +97,17 @@ QVector<CatalogueRow> operatorCatalogue()
         {"LAST", makeCatalogueItem<operLAST>},
         {"VALUE AT", makeCatalogueItem<operVALUEAT>},
         {"ROW", makeCatalogueItem<operROW>},
+        // Vector measures, spectral operators, factorization and Laplacian.
+        {"ANGLE", makeCatalogueItem<operANGLE>},
+        {"CORR", makeCatalogueItem<operCORR>},
+        {"EUCLIDIANDIST", makeCatalogueItem<operEUCLIDIANDIST>},
+        {"ECORR", makeCatalogueItem<operECORR>},
+        {"DPALINDROMIC", makeCatalogueItem<operDPALINDROMIC>},
+        {"EIGENVALUES", makeCatalogueItem<operEIG>},
+        {"EIGENVECTORS", makeCatalogueItem<operEIGVEC>},
+        {"DETERMINANT", makeCatalogueItem<operDETERMINANT>},
+        {"INERTIA", makeCatalogueItem<operINERTIA>},
+        {"CHOLESKY", makeCatalogueItem<operCHOLESKY>},
+        {"LAPLACIANOF", makeCatalogueItem<operLAPLACIANOF>},
     };
 }

@@ -291,8 +291,11 @@ void TestBuildCalculus::everyKeywordComputes()
             computeChain(g, {&argument, item.get()});
             item->bestBackup();
             // A family keeps its 1 x 1 value (0) on a disconnected graph, in
-            // error; so do the distance items that keep their shape.
-            if (item->getError() && item->getType() != QLatin1String("Family") && !keepShapeOnError.contains(keyword)) {
+            // error; so do the distance items that keep their shape. ECORR keeps
+            // its value 1 when the graph has no edge or the vector no spread.
+            const bool keepsValue = item->getType() == QLatin1String("Family") || keyword == QLatin1String("ECORR")
+                                    || keepShapeOnError.contains(keyword);
+            if (item->getError() && !keepsValue) {
                 QCOMPARE(item->getNbRows(), 0);
                 QCOMPARE(item->getNbCols(), 0);
             } else {

@@ -32,6 +32,9 @@ void TestOperatorConventions::aritySlots_data()
         {"+", 4},      {"-", 2},      {".*", 2},     {"/", 4},        {"./", 2},    {"*", 2},
         {"MMAX", 4},   {"MMIN", 4},   {"IFGE", 4},   {"DIAG", 1},     {"COLUMN", 2}, {"ADDCOLS", 4},
         {"ABS", 1},    {"CEIL", 1},   {"EXP", 1},    {"FLOOR", 1},    {"SQRT", 1},  {"CENTER", 1},
+        {"ANGLE", 2},  {"CORR", 2},   {"EUCLIDIANDIST", 2}, {"ECORR", 1}, {"DPALINDROMIC", 1},
+        {"EIGENVALUES", 1}, {"EIGENVECTORS", 1}, {"DETERMINANT", 1}, {"INERTIA", 1},
+        {"CHOLESKY", 1}, {"LAPLACIANOF", 1},
     };
     for (const auto &r : rows)
         QTest::newRow(r.first) << QString::fromLatin1(r.first) << r.second;
@@ -95,6 +98,15 @@ void TestOperatorConventions::formulas_data()
     QTest::newRow("EXP none") << "EXP" << "" << "MISSING ARGUMENT";
     QTest::newRow("CENTER") << "CENTER" << "1" << "CENTER(ORDER(G))";
     QTest::newRow("nested") << "ABS" << "2" << "ABS(ORDER(G) - SIZE(G))";
+    QTest::newRow("ANGLE") << "ANGLE" << "11" << "ANGLE(ORDER(G),SIZE(G))";
+    QTest::newRow("CORR one") << "CORR" << "1" << "MISSING ARGUMENT";
+    QTest::newRow("EUCLIDIANDIST") << "EUCLIDIANDIST" << "11" << "EUCLIDIANDIST(ORDER(G),SIZE(G))";
+    QTest::newRow("ECORR") << "ECORR" << "1" << "ECORR(ORDER(G))";
+    QTest::newRow("DPALINDROMIC none") << "DPALINDROMIC" << "" << "MISSING ARGUMENT";
+    QTest::newRow("EIGENVALUES") << "EIGENVALUES" << "1" << "EIGENVALUES(ORDER(G))";
+    QTest::newRow("INERTIA") << "INERTIA" << "1" << "INERTIA(ORDER(G))";
+    QTest::newRow("CHOLESKY") << "CHOLESKY" << "1" << "CHOLESKY(ORDER(G))";
+    QTest::newRow("LAPLACIANOF none") << "LAPLACIANOF" << "" << "MISSING ARGUMENT";
 }
 
 void TestOperatorConventions::formulas()

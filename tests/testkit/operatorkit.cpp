@@ -29,6 +29,16 @@ double term(const QString &s)
     return x;
 }
 
+// The message of a success: the keyword, but for a few items a word of their own.
+QString successMessage(const QString &keyword)
+{
+    static const QHash<QString, QString> own = {
+        {"EIGENVALUES", "Eigenvalues"}, {"EIGENVECTORS", "Eigenvectors"}, {"INERTIA", "Inertia"},
+        {"CHOLESKY", "Cholesky"},       {"LAPLACIANOF", "LaplacianOf"},
+    };
+    return own.value(keyword, keyword);
+}
+
 bool sameOutcome(const ItemKit::Outcome &a, const ItemKit::Outcome &b)
 {
     return a.error == b.error && a.rows == b.rows && a.cols == b.cols && a.sRows == b.sRows && a.sCols == b.sCols
@@ -128,23 +138,26 @@ QString check(const ItemKit::Outcome &out, const QString &expected, double tol)
 {
     if (!expected.startsWith(QLatin1Char('!')))
         return compareValue(out, expected, tol);
-    const QString message = expected.mid(1);
+    const QStringList parts = expected.mid(1).split(QLatin1Char('|'));
+    const QString message = parts[0];
+    const QString labels = parts.size() == 3 ? parts[1] + QLatin1Char(',') + parts[2] : QStringLiteral("NA,NA");
     if (!out.error)
         return QStringLiteral("no error, expected \"%1\"").arg(message);
     if (out.rows != 0 || out.cols != 0)
         return QStringLiteral("value %1 x %2 after an error").arg(out.rows).arg(out.cols);
-    if (out.sRows != QLatin1String("NA") || out.sCols != QLatin1String("NA"))
+    if (out.sRows + QLatin1Char(',') + out.sCols != labels)
         return QStringLiteral("labels %1, %2 after an error").arg(out.sRows, out.sCols);
     if (out.toolTip != message)
         return QStringLiteral("message \"%1\", expected \"%2\"").arg(out.toolTip, message);
     return QString();
 }
 
-QString checkKeyword(const QString &keyword, const QString &args, const QString &expected, double tol)
+QString checkKeyword(const QString &keyword, const QString &args, const QString &expected, double tol,
+                     const QString &graphName)
 {
-    const ItemKit::Outcome out = runBoth(keyword, args.split(QStringLiteral(" & ")));
+    const ItemKit::Outcome out = runBoth(keyword, args.split(QStringLiteral(" & ")), graphName);
     const QString problem = check(out, expected, tol);
-    if (problem.isEmpty() && !out.error && out.toolTip != keyword)
+    if (problem.isEmpty() && !out.error && out.toolTip != successMessage(keyword))
         return QStringLiteral("message \"%1\" after a success").arg(out.toolTip);
     return problem;
 }

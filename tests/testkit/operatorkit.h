@@ -50,13 +50,15 @@ ItemKit::Outcome runBoth(const QString &keyword, const QStringList &args,
 // names them) within tol; else a description.
 QString compareValue(const ItemKit::Outcome &out, const QString &expected, double tol = 1e-12);
 
-// The expected text "!message" is an error with the full error protocol;
-// any other text is a value. Empty when out matches.
+// The expected text "!message" is an error with the full error protocol,
+// "!message|r|c" one that leaves the labels r, c; any other text is a value.
+// Empty when out matches.
 QString check(const ItemKit::Outcome &out, const QString &expected, double tol = 1e-12);
 
 // runBoth on arguments written slot by slot and separated by " & ", then
 // check; a success must also leave the keyword as the message.
-QString checkKeyword(const QString &keyword, const QString &args, const QString &expected, double tol = 1e-12);
+QString checkKeyword(const QString &keyword, const QString &args, const QString &expected, double tol = 1e-12,
+                     const QString &graphName = QStringLiteral("P4"));
 
 } // namespace OperatorKit
 
