@@ -37,6 +37,17 @@
 #include "invariants/invtriangles.h"
 #include "invariants/invzagrebm1.h"
 #include "invariants/invzagrebm2.h"
+#include "invariants/invchromatic.h"
+#include "invariants/invchromaticval.h"
+#include "invariants/invstablemax.h"
+#include "invariants/invcliqmax.h"
+#include "invariants/invinstablemax.h"
+#include "invariants/invincliqmax.h"
+#include "invariants/inveincliqmax.h"
+#include "invariants/invvcover.h"
+#include "invariants/invinvcover.h"
+#include "invariants/invcvcover.h"
+#include "invariants/invincvcover.h"
 
 QVector<CatalogueRow> invariantCatalogue()
 {
@@ -83,5 +94,17 @@ QVector<CatalogueRow> invariantCatalogue()
         {"ENERGY", makeCatalogueItem<invENERGY>},
         {"HOMOLUMO", makeCatalogueItem<invHOMOLUMO>},
         {"KIRCHHOFF", makeCatalogueItem<invKIRCHHOFF>},
+        // Exact chromatic, stable-set, clique and vertex-cover numbers.
+        {"CHROMATIC", makeCatalogueItem<invCHROMATIC>},
+        {"CHROMATICVAL", makeCatalogueItem<invCHROMATICVAL>},
+        {"STABLEMAX", makeCatalogueItem<invSTABLEMAX>},
+        {"CLIQMAX", makeCatalogueItem<invCLIQMAX>},
+        {"INSTABLEMAX", makeCatalogueItem<invINSTABLEMAX>},
+        {"INCLIQMAX", makeCatalogueItem<invINCLIQMAX>},
+        {"EINCLIQMAX", makeCatalogueItem<invEINCLIQMAX>},
+        {"VCOVER", makeCatalogueItem<invVCOVER>},
+        {"INVCOVER", makeCatalogueItem<invINVCOVER>},
+        {"CVCOVER", makeCatalogueItem<invCVCOVER>},
+        {"INCVCOVER", makeCatalogueItem<invINCVCOVER>},
     };
 }

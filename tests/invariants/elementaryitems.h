@@ -43,6 +43,7 @@
 #include "invariants/invalgconn.h"
 #include "invariants/invhomolumo.h"
 #include "invariants/invchemenergy.h"
+#include "items/buildcalculus.h"
 #include "items/calculus.h"
 
 #include <QMap>
@@ -106,7 +107,8 @@ inline const QMap<QString, Maker> &makers()
 inline std::unique_ptr<Calculus> make(const QString &keyword, bool withDisplay = false)
 {
     const Maker maker = makers().value(keyword);
-    return std::unique_ptr<Calculus>(maker ? maker(withDisplay) : nullptr);
+    // Items outside the elementary table come from the factory.
+    return std::unique_ptr<Calculus>(maker ? maker(withDisplay) : BuildCalculus::makeCalculus(keyword, withDisplay));
 }
 
 // A graph as text: a fixture name ("P3", "K4", "Petersen", ...) or
