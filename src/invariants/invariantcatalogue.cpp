@@ -70,6 +70,17 @@
 #include "invariants/invnavdistimpact.h"
 #include "invariants/invncut.h"
 #include "invariants/invnwienerimpact.h"
+#include "invariants/invchromatic.h"
+#include "invariants/invchromaticval.h"
+#include "invariants/invstablemax.h"
+#include "invariants/invcliqmax.h"
+#include "invariants/invinstablemax.h"
+#include "invariants/invincliqmax.h"
+#include "invariants/inveincliqmax.h"
+#include "invariants/invvcover.h"
+#include "invariants/invinvcover.h"
+#include "invariants/invcvcover.h"
+#include "invariants/invincvcover.h"
 
 QVector<CatalogueRow> invariantCatalogue()
 {
@@ -152,5 +163,17 @@ QVector<CatalogueRow> invariantCatalogue()
         {"EWIENERIMPACT", makeCatalogueItem<invEWIENERIMPACT>},
         {"NAVDISTIMPACT", makeCatalogueItem<invNAVDISTIMPACT>},
         {"EAVDISTIMPACT", makeCatalogueItem<invEAVDISTIMPACT>},
+        // Exact chromatic, stable-set, clique and vertex-cover numbers.
+        {"CHROMATIC", makeCatalogueItem<invCHROMATIC>},
+        {"CHROMATICVAL", makeCatalogueItem<invCHROMATICVAL>},
+        {"STABLEMAX", makeCatalogueItem<invSTABLEMAX>},
+        {"CLIQMAX", makeCatalogueItem<invCLIQMAX>},
+        {"INSTABLEMAX", makeCatalogueItem<invINSTABLEMAX>},
+        {"INCLIQMAX", makeCatalogueItem<invINCLIQMAX>},
+        {"EINCLIQMAX", makeCatalogueItem<invEINCLIQMAX>},
+        {"VCOVER", makeCatalogueItem<invVCOVER>},
+        {"INVCOVER", makeCatalogueItem<invINVCOVER>},
+        {"CVCOVER", makeCatalogueItem<invCVCOVER>},
+        {"INCVCOVER", makeCatalogueItem<invINCVCOVER>},
     };
 }

@@ -108,6 +108,7 @@ inline const QMap<QString, Maker> &makers()
 inline std::unique_ptr<Calculus> make(const QString &keyword, bool withDisplay = false)
 {
     const Maker maker = makers().value(keyword);
+    // Items outside the elementary table come from the factory.
     return std::unique_ptr<Calculus>(maker ? maker(withDisplay) : BuildCalculus::makeCalculus(keyword, withDisplay));
 }
 
