@@ -1,4 +1,4 @@
-#include "exactreference.h"
+#include "searchreference.h"
 #include "graphfixtures.h"
 #include "itemkit.h"
 
@@ -184,7 +184,7 @@ void TestConnectivityMatchingReference::connectivityOfRandomGraphs()
     for (int n : {15, 20, 26, 32})
         for (double p : {0.1, 0.2, 0.35, 0.5, 0.65, 0.8, 0.9, 0.95})
             for (int round = 0; round < 3; ++round) {
-                ExactReference::randomGraph(gen, n, p, adj);
+                SearchReference::randomGraph(gen, n, p, adj);
                 setGraph(g, adj, n);
                 const int want = mengerConnectivity(adj, n);
                 QVERIFY2(computeItem("NCONN", g) == want, qPrintable(GraphFixtures::describe(g)));
@@ -200,8 +200,8 @@ void TestConnectivityMatchingReference::matchingOfBipartiteGraphs()
         for (double p : {0.03, 0.06, 0.1, 0.2, 0.4, 0.7})
             for (int round = 0; round < 4; ++round) {
                 // Random sides; only the pairs across them keep their edge.
-                const quint32 left = quint32(gen()) & ExactReference::everyVertex(n);
-                ExactReference::randomGraph(gen, n, p, adj);
+                const quint32 left = quint32(gen()) & SearchReference::everyVertex(n);
+                SearchReference::randomGraph(gen, n, p, adj);
                 for (int v = 0; v < n; ++v)
                     adj[v] &= (left & (1u << v)) ? ~left : left;
                 setGraph(g, adj, n);

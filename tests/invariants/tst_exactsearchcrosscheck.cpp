@@ -1,4 +1,4 @@
-#include "exactreference.h"
+#include "searchreference.h"
 #include "graphfixtures.h"
 #include "itemkit.h"
 
@@ -43,11 +43,11 @@ QString disagreement(const quint32 *adj, int n)
 {
     static const DominationTools::Kind kinds[] = {DominationTools::Closed, DominationTools::Open,
                                                   DominationTools::Connected};
-    static const ExactReference::Kind references[] = {ExactReference::Closed, ExactReference::Open,
-                                                      ExactReference::Connected};
+    static const SearchReference::Kind references[] = {SearchReference::Closed, SearchReference::Open,
+                                                      SearchReference::Connected};
     for (int k = 0; k < 3; ++k) {
         quint32 want = 0, got = 0;
-        const int wantSize = ExactReference::firstMinimumSet(adj, n, references[k], want);
+        const int wantSize = SearchReference::firstMinimumSet(adj, n, references[k], want);
         const int gotSize = DominationTools::firstMinimum(adj, n, kinds[k], got);
         const int size = DominationTools::minimumSize(adj, n, kinds[k]);
         if (wantSize != gotSize || want != got || size != wantSize)
@@ -61,11 +61,11 @@ QString disagreement(const quint32 *adj, int n)
                 .arg(want, 0, 2);
     }
     const int kappa = CutTools::vertexConnectivity(adj, n);
-    const int wantKappa = ExactReference::connectivityBySubsets(adj, n);
+    const int wantKappa = SearchReference::connectivityBySubsets(adj, n);
     if (kappa != wantKappa)
         return QStringLiteral("connectivity on %1: %2, want %3").arg(describe(adj, n)).arg(kappa).arg(wantKappa);
     int want[32], got[32], plain[32];
-    ExactReference::MatchingSearch search;
+    SearchReference::MatchingSearch search;
     const int wantSize = search.run(adj, n, want);
     const int gotSize = MatchingTools::firstMaximum(adj, n, got);
     for (int v = 0; v < 32; ++v)
@@ -85,7 +85,7 @@ void TestExactSearchCrossCheck::everySmallGraph()
     for (int n = 0; n <= 7; ++n) {
         const int pairs = n * (n - 1) / 2;
         for (quint32 code = 0; code < (1u << pairs); ++code) {
-            ExactReference::graphOfCode(code, n, adj);
+            SearchReference::graphOfCode(code, n, adj);
             if (n == 7) {
                 bool sorted = true;
                 for (int v = 1; v < n && sorted; ++v)
@@ -108,7 +108,7 @@ void TestExactSearchCrossCheck::randomGraphs()
     for (int n = 8; n <= 14; ++n)
         for (double p : {0.1, 0.2, 0.3, 0.5, 0.7, 0.9})
             for (int round = 0; round < 12; ++round) {
-                ExactReference::randomGraph(gen, n, p, adj);
+                SearchReference::randomGraph(gen, n, p, adj);
                 const QString problem = disagreement(adj, n);
                 QVERIFY2(problem.isEmpty(), qPrintable(problem));
             }
@@ -130,18 +130,18 @@ QVector<QPair<QString, ItemKit::Matrix> > expectedItems(const quint32 *adj, int 
 {
     QVector<QPair<QString, ItemKit::Matrix> > out;
     quint32 set = 0;
-    int size = ExactReference::firstMinimumSet(adj, n, ExactReference::Closed, set);
+    int size = SearchReference::firstMinimumSet(adj, n, SearchReference::Closed, set);
     out.append({QStringLiteral("DOMINATION"), ItemKit::number(size)});
     out.append({QStringLiteral("INDOMINATION"), membership(set, n)});
-    size = ExactReference::firstMinimumSet(adj, n, ExactReference::Open, set);
+    size = SearchReference::firstMinimumSet(adj, n, SearchReference::Open, set);
     out.append({QStringLiteral("TDOMINATION"), ItemKit::number(size < 0 ? n : size)});
     out.append({QStringLiteral("INTDOMINATION"), membership(set, n)});
-    size = ExactReference::firstMinimumSet(adj, n, ExactReference::Connected, set);
+    size = SearchReference::firstMinimumSet(adj, n, SearchReference::Connected, set);
     out.append({QStringLiteral("CDOMINATION"), size < 0 ? ItemKit::Matrix() : ItemKit::number(size)});
     out.append({QStringLiteral("INCDOMINATION"), size < 0 ? ItemKit::Matrix() : membership(set, n)});
-    out.append({QStringLiteral("NCONN"), ItemKit::number(ExactReference::connectivityBySubsets(adj, n))});
+    out.append({QStringLiteral("NCONN"), ItemKit::number(SearchReference::connectivityBySubsets(adj, n))});
     int mate[32];
-    ExactReference::MatchingSearch search;
+    SearchReference::MatchingSearch search;
     out.append({QStringLiteral("MATCHING"), ItemKit::number(search.run(adj, n, mate))});
     ItemKit::Matrix marks(n, QVector<double>(n, 0.0));
     for (int v = 0; v < n; ++v)
@@ -159,10 +159,10 @@ void TestExactSearchCrossCheck::itemsOnRandomGraphs()
     quint32 adj[32], complement[32];
     for (int n = 8; n <= 14; ++n)
         for (double p : {0.15, 0.3, 0.5, 0.8}) {
-            ExactReference::randomGraph(gen, n, p, adj);
+            SearchReference::randomGraph(gen, n, p, adj);
             QVector<QPair<int, int> > edges;
             for (int i = 0; i < n; ++i) {
-                complement[i] = ~adj[i] & ExactReference::everyVertex(n) & ~(1u << i);
+                complement[i] = ~adj[i] & SearchReference::everyVertex(n) & ~(1u << i);
                 for (int j = i + 1; j < n; ++j)
                     if (adj[i] & (1u << j))
                         edges.append({i, j});

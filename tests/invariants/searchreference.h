@@ -1,5 +1,5 @@
-#ifndef QVN_TEST_EXACTREFERENCE_H
-#define QVN_TEST_EXACTREFERENCE_H
+#ifndef QVN_TEST_SEARCHREFERENCE_H
+#define QVN_TEST_SEARCHREFERENCE_H
 
 // Test-only references for the domination, connectivity and matching searches:
 // plain enumerations straight from the definitions, on bit rows (adj[v] holds
@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <random>
 
-namespace ExactReference {
+namespace SearchReference {
 
 inline quint32 everyVertex(int n)
 {
@@ -150,6 +150,6 @@ inline void graphOfCode(quint32 code, int n, quint32 *adj)
             }
 }
 
-} // namespace ExactReference
+} // namespace SearchReference
 
 #endif
