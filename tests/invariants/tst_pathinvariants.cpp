@@ -13,6 +13,7 @@ private slots:
     void shortestPathTree_data();
     void shortestPathTree();
     void cycleMarksSurviveAForest();
+    void averageImpactStatesItsFormula();
 };
 
 void TestPathInvariants::values_data()
@@ -152,6 +153,17 @@ void TestPathInvariants::cycleMarksSurviveAForest()
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
             QCOMPARE(item->value[i][j], cycle[i][j]);
+}
+
+// The vertex impact on the average distance adds no transmission term: its
+// texts give the formula it computes.
+void TestPathInvariants::averageImpactStatesItsFormula()
+{
+    auto item = ElementaryItems::make("NAVDISTIMPACT");
+    for (const QString &text : {item->textDocumentation(), item->latexDocumentation()}) {
+        QVERIFY2(text.contains("NAVDISTIMPACT = AVDIST(G-v)-AVDIST(G)."), qPrintable(text));
+        QVERIFY2(!text.contains("T(v)"), qPrintable(text));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPathInvariants)
