@@ -81,6 +81,14 @@
 #include "invariants/invinvcover.h"
 #include "invariants/invcvcover.h"
 #include "invariants/invincvcover.h"
+#include "invariants/invsuurballe.h"
+#include "invariants/invisuurballe.h"
+#include "invariants/invgsuurballe.h"
+#include "invariants/invigsuurballe.h"
+#include "invariants/invspsuurballe.h"
+#include "invariants/invispsuurballe.h"
+#include "invariants/invspgsuurballe.h"
+#include "invariants/invispgsuurballe.h"
 
 QVector<CatalogueRow> invariantCatalogue()
 {
@@ -175,5 +183,14 @@ QVector<CatalogueRow> invariantCatalogue()
         {"INVCOVER", makeCatalogueItem<invINVCOVER>},
         {"CVCOVER", makeCatalogueItem<invCVCOVER>},
         {"INCVCOVER", makeCatalogueItem<invINCVCOVER>},
+        // Two disjoint paths between every pair of vertices.
+        {"SUURBALLE", makeCatalogueItem<invSUURBALLE>},
+        {"ISUURBALLE", makeCatalogueItem<invISUURBALLE>},
+        {"GSUURBALLE", makeCatalogueItem<invGSUURBALLE>},
+        {"IGSUURBALLE", makeCatalogueItem<invIGSUURBALLE>},
+        {"SPSUURBALLE", makeCatalogueItem<invSPSUURBALLE>},
+        {"ISPSUURBALLE", makeCatalogueItem<invISPSUURBALLE>},
+        {"SPGSUURBALLE", makeCatalogueItem<invSPGSUURBALLE>},
+        {"ISPGSUURBALLE", makeCatalogueItem<invISPGSUURBALLE>},
     };
 }

@@ -6,6 +6,8 @@
 
 #include "graph/graph.h"
 #include "graphfixtures.h"
+#include "itemkit.h"
+#include "stderrcapture.h"
 #include "invariants/invorder.h"
 #include "invariants/invsize.h"
 #include "invariants/invdegmax.h"
@@ -255,6 +257,31 @@ inline void checkRow()
     QFETCH(bool, complement);
     QFETCH(QString, expected);
     check(keyword, graph, complement, expected);
+}
+
+// The columns of a failure table: keyword, graph, message.
+inline void addFailureColumns()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("graph");
+    QTest::addColumn<QString>("message");
+}
+
+// The item fails on the graph with the error protocol and the message,
+// writing nothing to standard error; on K4 afterwards it has a value again.
+inline void checkFailure(const QString &keyword, const QString &graphSpec, const QString &message)
+{
+    Graph g(QStringLiteral("test"), false);
+    QVERIFY(setGraph(g, graphSpec));
+    std::unique_ptr<Calculus> item = make(keyword);
+    item->setGraph(&g);
+    const QByteArray written = captureStderr([&item]() { item->compute(true); });
+    QCOMPARE(written, QByteArray());
+    QCOMPARE(ItemKit::checkErrorState(*item, message), QString());
+    QVERIFY(setGraph(g, QStringLiteral("K4")));
+    item->compute(true);
+    QVERIFY(!item->getError());
+    QVERIFY(item->getSRows() != QLatin1String("NA"));
 }
 
 } // namespace ElementaryItems

@@ -93,9 +93,7 @@ void TestExactSets::values()
 
 void TestExactSets::errors_data()
 {
-    QTest::addColumn<QString>("keyword");
-    QTest::addColumn<QString>("graph");
-    QTest::addColumn<QString>("message");
+    ElementaryItems::addFailureColumns();
     const QString tooSmall = QStringLiteral("Needs two vertices or more");
     const QString noCover = QStringLiteral("No connected vertex cover: two components have edges");
     for (const char *k : {"CHROMATIC", "CHROMATICVAL"}) {
@@ -113,17 +111,7 @@ void TestExactSets::errors()
     QFETCH(QString, keyword);
     QFETCH(QString, graph);
     QFETCH(QString, message);
-    Graph g(QStringLiteral("test"), false);
-    QVERIFY(ElementaryItems::setGraph(g, graph));
-    std::unique_ptr<Calculus> item = ElementaryItems::make(keyword);
-    item->setGraph(&g);
-    item->compute(true);
-    QCOMPARE(ItemKit::checkErrorState(*item, message), QString());
-    // A later graph with a value clears the error and the labels.
-    QVERIFY(ElementaryItems::setGraph(g, QStringLiteral("P4")));
-    item->compute(true);
-    QVERIFY(!item->getError());
-    QVERIFY(item->getSRows() != QLatin1String("NA"));
+    ElementaryItems::checkFailure(keyword, graph, message);
 }
 
 void TestExactSets::complement_data()

@@ -44,26 +44,6 @@ const char *const keywords[] = {"CHROMATIC", "CHROMATICVAL", "STABLEMAX", "CLIQM
                                 "EINCLIQMAX", "VCOVER", "INVCOVER", "CVCOVER", "INCVCOVER"};
 constexpr int keywordCount = int(sizeof(keywords) / sizeof(keywords[0]));
 
-void load(Graph &target, const Graph32 &g)
-{
-    QVector<QPair<int, int> > edges;
-    for (int i = 0; i < g.n; ++i)
-        for (int j = i + 1; j < g.n; ++j)
-            if (g.edge(i, j))
-                edges.append({i, j});
-    GraphFixtures::set(target, g.n, edges);
-}
-
-QString describe(const Graph32 &g)
-{
-    QString s = QString::number(g.n) + QLatin1Char(':');
-    for (int i = 0; i < g.n; ++i)
-        for (int j = i + 1; j < g.n; ++j)
-            if (g.edge(i, j))
-                s += QStringLiteral(" %1-%2").arg(i).arg(j);
-    return s;
-}
-
 Graph32 randomGraph(int n, double p)
 {
     Graph32 g;
@@ -92,7 +72,7 @@ double TestExactSetsCrossCheck::computed(const char *keyword, const Graph32 &g, 
     const int k = int(std::find_if(std::begin(keywords), std::end(keywords),
                                    [keyword](const char *x) { return qstrcmp(x, keyword) == 0; })
                       - std::begin(keywords));
-    load(graph, g);
+    ExactReference::loadInto(graph, g);
     Calculus &item = *items[k];
     item.setInvertGraph(complement);
     item.compute(true);
@@ -103,13 +83,13 @@ double TestExactSetsCrossCheck::computed(const char *keyword, const Graph32 &g, 
 // Every item's value (error, shape and entries) equals the unpruned search's.
 void TestExactSetsCrossCheck::compareAll(const Graph32 &g)
 {
-    load(graph, g);
+    ExactReference::loadInto(graph, g);
     for (int k = 0; k < keywordCount; ++k) {
         Calculus &item = *items[k];
         item.compute(true);
         bool error = false;
         const ExactReference::Matrix want = ExactReference::expected(QString::fromLatin1(keywords[k]), g, error);
-        const QString where = QStringLiteral("%1 on %2").arg(QString::fromLatin1(keywords[k]), describe(g));
+        const QString where = QStringLiteral("%1 on %2").arg(QString::fromLatin1(keywords[k]), ExactReference::describe(g));
         QVERIFY2(item.getError() == error, qPrintable(where));
         if (error)
             continue;
@@ -125,7 +105,7 @@ void TestExactSetsCrossCheck::compareAll(const Graph32 &g)
 // The values and the reported sets against plain subset enumerations.
 void TestExactSetsCrossCheck::compareValuesWithSubsets(const Graph32 &g, bool withColouring)
 {
-    const QString where = describe(g);
+    const QString where = ExactReference::describe(g);
     const int n = g.n;
     const int alpha = ExactReference::stabilityBySubsets(g);
     QVERIFY2(computed("STABLEMAX", g) == alpha, qPrintable(where));
@@ -182,7 +162,7 @@ void TestExactSetsCrossCheck::identitiesUpTo32()
         const int n = 2 + qvn_rand(31);
         const Graph32 g = randomGraph(n, 0.05 + 0.9 * qvn_rand());
         const Graph32 co = g.complement();
-        const QString where = describe(g);
+        const QString where = ExactReference::describe(g);
         const double alpha = computed("STABLEMAX", g);
         const double omega = computed("CLIQMAX", g);
         QVERIFY2(alpha == computed("CLIQMAX", co), qPrintable(where));

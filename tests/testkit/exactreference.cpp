@@ -1,5 +1,7 @@
 #include "exactreference.h"
 
+#include "graphfixtures.h"
+
 #include <QPair>
 
 #include <algorithm>
@@ -436,5 +438,25 @@ QVector<Graph32> graphsOfOrder(int n, bool everyLabelling)
     return out;
 }
 
+
+QString describe(const Graph32 &g)
+{
+    QString s = QString::number(g.n) + QLatin1Char(':');
+    for (int i = 0; i < g.n; ++i)
+        for (int j = i + 1; j < g.n; ++j)
+            if (g.edge(i, j))
+                s += QStringLiteral(" %1-%2").arg(i).arg(j);
+    return s;
+}
+
+void loadInto(Graph &target, const Graph32 &g)
+{
+    QVector<QPair<int, int> > edges;
+    for (int i = 0; i < g.n; ++i)
+        for (int j = i + 1; j < g.n; ++j)
+            if (g.edge(i, j))
+                edges.append({i, j});
+    GraphFixtures::set(target, g.n, edges);
+}
 
 } // namespace ExactReference

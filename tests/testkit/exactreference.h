@@ -10,6 +10,8 @@
 #include <QVector>
 #include <QtGlobal>
 
+class Graph;
+
 namespace ExactReference {
 
 using Matrix = QVector<QVector<double> >;
@@ -47,6 +49,10 @@ bool connectedSet(const Graph32 &g, quint32 set);
 // One graph of each isomorphism class of order n (up to 7), or every
 // labelled graph of order n.
 QVector<Graph32> graphsOfOrder(int n, bool everyLabelling);
+// The graph as "n: a-b c-d ...".
+QString describe(const Graph32 &g);
+// Makes target's current graph g.
+void loadInto(Graph &target, const Graph32 &g);
 // Number of connected components holding an edge.
 int componentsWithEdges(const Graph32 &g);
 

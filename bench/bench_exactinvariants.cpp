@@ -1,5 +1,6 @@
-// Prints, for each exact chromatic, stable-set, clique and vertex-cover item,
-// the worst and the mean time of one recompute at n = 32 over the edgeless,
+// Prints, for each exact chromatic, stable-set, clique and vertex-cover item
+// and each two-disjoint-paths item, the worst and the mean time of one
+// recompute at n = 32 over the edgeless,
 // complete, path and cycle graphs and 100 G(32, p) graphs for each p in
 // 0.1, 0.3, 0.5, 0.7, 0.9.
 #include "graph/graph.h"
@@ -16,7 +17,9 @@
 namespace {
 
 const char *const keywords[] = {"CHROMATIC", "CHROMATICVAL", "STABLEMAX", "CLIQMAX", "INSTABLEMAX", "INCLIQMAX",
-                                "EINCLIQMAX", "VCOVER", "INVCOVER", "CVCOVER", "INCVCOVER"};
+                                "EINCLIQMAX", "VCOVER", "INVCOVER", "CVCOVER", "INCVCOVER", "SUURBALLE",
+                                "ISUURBALLE", "GSUURBALLE", "IGSUURBALLE", "SPSUURBALLE", "ISPSUURBALLE",
+                                "SPGSUURBALLE", "ISPGSUURBALLE"};
 
 struct Family {
     const char *name;
