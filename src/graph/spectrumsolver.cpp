@@ -7,7 +7,7 @@
 
 namespace {
 
-// sqrt(x^2 + y^2) without overflow for large entries.
+// sqrt(x^2 + y^2) without overflow, for the shift, whose ratio may be large.
 double pythag(double x, double y)
 {
     const double ax = std::fabs(x), ay = std::fabs(y);
@@ -46,9 +46,11 @@ bool SpectrumSolver::solve(int n)
     count = 0;
     if (n < 0 || n > MAX_ORDER)
         return false;
+    // Entries beyond 1e150 are refused like non-finite ones: the rotations
+    // below square them without scaling.
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j)
-            if (!std::isfinite(a[i][j]))
+            if (!(std::fabs(a[i][j]) <= 1e150))
                 return false;
     count = n;
     if (n == 0)
@@ -145,7 +147,7 @@ bool SpectrumSolver::diagonalise()
             for (i = m - 1; i >= l; --i) {
                 const double f = s * e[i];
                 const double b = c * e[i];
-                r = pythag(f, g);
+                r = std::sqrt(f * f + g * g);
                 e[i + 1] = r;
                 if (r == 0.0) {
                     // An underflow split the matrix: restart on the shorter part.
@@ -154,8 +156,9 @@ bool SpectrumSolver::diagonalise()
                     deflated = true;
                     break;
                 }
-                s = f / r;
-                c = g / r;
+                const double inverse = 1.0 / r;
+                s = f * inverse;
+                c = g * inverse;
                 g = d[i + 1] - p;
                 r = (d[i] - g) * s + 2.0 * c * b;
                 p = s * r;

@@ -17,8 +17,9 @@ public:
     // triangle (j <= i) of the leading n x n block and overwrites it.
     double &at(int i, int j) { return a[i][j]; }
 
-    // False for n out of 0..32, an entry that is NaN or infinite, or no
-    // convergence (then the eigenvalues are not to be used).
+    // False for n out of 0..32, an entry that is NaN, infinite or beyond
+    // 1e150 in absolute value, or no convergence (then the eigenvalues are
+    // not to be used).
     bool solve(int n);
     // The same on the leading n x n block of m, which must be n x n at least
     // and wholly finite, as Eig requires.

@@ -226,14 +226,16 @@ void TestSpectrumSolver::unusableInput_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("col");
     QTest::addColumn<double>("entry");
+    QTest::addColumn<bool>("accepted");
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    QTest::newRow("NaN on the diagonal") << 2 << 2 << nan;
-    QTest::newRow("NaN below") << 3 << 1 << nan;
-    QTest::newRow("NaN above") << 1 << 3 << nan;
-    QTest::newRow("+inf") << 0 << 4 << inf;
-    QTest::newRow("-inf") << 4 << 0 << -inf;
-    QTest::newRow("overflowing sum") << 0 << 0 << 1e308;
+    QTest::newRow("NaN on the diagonal") << 2 << 2 << nan << false;
+    QTest::newRow("NaN below") << 3 << 1 << nan << false;
+    QTest::newRow("NaN above") << 1 << 3 << nan << false;
+    QTest::newRow("+inf") << 0 << 4 << inf << false;
+    QTest::newRow("-inf") << 4 << 0 << -inf << false;
+    QTest::newRow("beyond 1e150") << 0 << 0 << -1e200 << false;
+    QTest::newRow("large but usable") << 3 << 0 << 1e100 << true;
 }
 
 void TestSpectrumSolver::unusableInput()
@@ -241,14 +243,19 @@ void TestSpectrumSolver::unusableInput()
     QFETCH(int, row);
     QFETCH(int, col);
     QFETCH(double, entry);
+    QFETCH(bool, accepted);
     Matrix m = graphMatrix(5, Adjacency, [](int i, int j) { return (i + j) % 2 == 1; });
     m[row][col] = entry;
     if (std::isfinite(entry))
-        m[col][row] = m[row][col] = m[1][1] = entry; // finite but too large to reduce
-    bool ok = true;
-    solved(m, &ok);
-    // As Eig refuses it: never a "success" with unusable values.
-    QCOMPARE(ok, Eig(m, 5).succeeded() && std::isfinite(entry));
+        m[col][row] = entry;
+    bool ok = !accepted;
+    const QVector<double> got = solved(m, &ok);
+    // Never a "success" with unusable values.
+    QCOMPARE(ok, accepted);
+    if (accepted) {
+        const QString problem = agree(got, eigenReference(m), 1e-12);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
 }
 
 void TestSpectrumSolver::sizes()
