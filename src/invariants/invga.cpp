@@ -24,11 +24,12 @@ void invGA::recompute()
     const GraphSnapshot g = graph->snapshot();
     const int n = g.n;
     // The n x n block is work space: the degrees sit on its diagonal.
+    double degree[QVN_MAX_NODES];
     for (int i = 0; i < n; ++i) {
         double *row = value[i].data();
         for (int j = 0; j < n; ++j)
             row[j] = 0.0;
-        row[i] = g.degree(i);
+        row[i] = degree[i] = g.degree(i);
     }
     saveTooltip(QStringLiteral("GA"));
     nbRows = nbCols = 1;
@@ -39,7 +40,7 @@ void invGA::recompute()
     for (int i = 1; i < n; ++i)
         for (quint32 js = g.rows[i] & ((1u << i) - 1u); js; js &= js - 1) {
             const int j = __builtin_ctz(js);
-            s = std::sqrt(value[i][i] * value[j][j]) / (value[j][j] + value[i][i]) + s;
+            s = std::sqrt(degree[i] * degree[j]) / (degree[j] + degree[i]) + s;
         }
     value[0][0] = s + s;
 }
