@@ -6,15 +6,26 @@
 
 #include <cmath>
 
-quint32 GraphSnapshot::neighbours(int i) const
+GraphSnapshot GraphSnapshot::fromCells(int n, const quint32 *cells)
 {
-    if (i < 0 || i >= n)
-        return 0;
-    quint32 m = rows[i];
-    for (int j = 0; j < n; ++j)
-        m |= ((rows[j] >> i) & 1u) << j;
-    m &= (n >= 32 ? 0xFFFFFFFFu : ((1u << n) - 1u));
-    return m & ~(1u << i);
+    GraphSnapshot s;
+    s.n = n;
+    // Transpose the 32 x 32 bit matrix by swapping ever smaller blocks, then OR
+    // it with the cells: about 160 word operations for the whole matrix.
+    quint32 t[QVN_MAX_NODES];
+    for (int i = 0; i < QVN_MAX_NODES; ++i)
+        t[i] = cells[i];
+    quint32 m = 0x0000FFFFu;
+    for (int j = 16; j != 0; j >>= 1, m ^= m << j)
+        for (int k = 0; k < QVN_MAX_NODES; k = (k + j + 1) & ~j) {
+            const quint32 x = ((t[k] >> j) ^ t[k + j]) & m;
+            t[k + j] ^= x;
+            t[k] ^= x << j;
+        }
+    const quint32 inside = n >= 32 ? 0xFFFFFFFFu : ((1u << n) - 1u);
+    for (int i = 0; i < n; ++i)
+        s.rows[i] = (cells[i] | t[i]) & inside & ~(1u << i);
+    return s;
 }
 
 Graph::Graph(QString graphName, bool withDisplay)
@@ -79,22 +90,28 @@ int Graph::getNbEdges() const
 
 GraphSnapshot Graph::snapshot() const
 {
-    GraphSnapshot s;
-    QMutexLocker locker(&currentMutex);
-    s.n = nbNodes.load(std::memory_order_relaxed);
-    for (int i = 0; i < QVN_MAX_NODES; ++i)
-        s.rows[i] = adjacency[i];
-    return s;
+    int n;
+    quint32 cells[QVN_MAX_NODES];
+    {
+        QMutexLocker locker(&currentMutex);
+        n = nbNodes.load(std::memory_order_relaxed);
+        for (int i = 0; i < QVN_MAX_NODES; ++i)
+            cells[i] = adjacency[i];
+    }
+    return GraphSnapshot::fromCells(n, cells);
 }
 
 GraphSnapshot Graph::bestSnapshot() const
 {
-    GraphSnapshot s;
-    QMutexLocker locker(&bestMutex);
-    s.n = bestNbNodes.load(std::memory_order_relaxed);
-    for (int i = 0; i < QVN_MAX_NODES; ++i)
-        s.rows[i] = bestAdjacency[i];
-    return s;
+    int n;
+    quint32 cells[QVN_MAX_NODES];
+    {
+        QMutexLocker locker(&bestMutex);
+        n = bestNbNodes.load(std::memory_order_relaxed);
+        for (int i = 0; i < QVN_MAX_NODES; ++i)
+            cells[i] = bestAdjacency[i];
+    }
+    return GraphSnapshot::fromCells(n, cells);
 }
 
 bool Graph::addEdge(int i, int j)

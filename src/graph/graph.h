@@ -15,8 +15,13 @@
 // Every graph has at most this many vertices; all storage is sized for it.
 constexpr int QVN_MAX_NODES = 32;
 
-// The order and the raw current (or best) matrix taken under one lock.
-// Bit j of rows[i] is cell (i, j); edge() follows Graph::edge.
+// The order and the neighbour sets of the current (or best) graph, taken
+// under one lock: bit j of rows[i] is set when i and j are adjacent (a cell
+// set in either direction), for i, j < n, i != j; every other bit is clear.
+// The way to read a graph in a computation: take one snapshot at its start,
+// `const GraphSnapshot s = graph->snapshot();`, then work on the bit rows
+// (s.rows[i], or s.neighbours(i), the same plain read): popcount for degrees,
+// AND for common neighbours, whole-level bit-set breadth-first search.
 struct GraphSnapshot {
     int n = 0;
     quint32 rows[QVN_MAX_NODES] = {};
@@ -25,10 +30,13 @@ struct GraphSnapshot {
     {
         if (i < 0 || j < 0 || i >= n || j >= n || i == j)
             return false;
-        return ((rows[i] >> j) | (rows[j] >> i)) & 1u;
+        return (rows[i] >> j) & 1u;
     }
-    // Neighbours of i below n, as a bit set (cells read in both directions).
-    quint32 neighbours(int i) const;
+    quint32 neighbours(int i) const { return i >= 0 && i < n ? rows[i] : 0u; }
+    int degree(int i) const { return __builtin_popcount(neighbours(i)); }
+
+    // The snapshot of a stored matrix: order n, cells read in both directions.
+    static GraphSnapshot fromCells(int n, const quint32 *cells);
 };
 
 // What the board shows of one vertex; kept in the model so headless graphs,

@@ -1,6 +1,6 @@
 #include "graph.h"
 
-// An entry is a GraphSnapshot (order and 32 bit rows, 132 bytes), so a long
+// An entry is a GraphSnapshot (order and 32 neighbour sets, 132 bytes), so a long
 // editing session costs little memory; positions and decorations are not recorded.
 
 void Graph::backup()

@@ -210,8 +210,9 @@ void Graph::loadPairs(int order, const quint32 *rows)
             const quint32 keep = ~inside | (1u << i);
             adjacency[i] = (adjacency[i] & keep) | (rows[i] & ~keep);
         }
-        // One change per pair, as if each pair were added or removed.
-        ID.fetch_add(pairCount(order), std::memory_order_relaxed);
+        // One change per pair, as if each pair were added or removed; at least
+        // one, so a load of order 0 or 1 still voids every item's value.
+        ID.fetch_add(qMax(1, pairCount(order)), std::memory_order_relaxed);
     }
     setExistence(order);
 }

@@ -18,7 +18,7 @@ invADJACENCY::~invADJACENCY() = default;
 
 void invADJACENCY::recompute()
 {
-    const int n = graph->getNbNodes();
-    nbRows = nbCols = n;
-    InvTools::assembleAdjacency(graph, value, n);
+    const GraphSnapshot s = graph->snapshot();
+    nbRows = nbCols = s.n;
+    InvTools::assembleAdjacency(s, value);
 }

@@ -12,7 +12,6 @@ invALGCONN::invALGCONN(bool withDisplay)
     sCols = QStringLiteral("1");
     onBoard = withDisplay;
     setupBoard(ScalarProfile);
-    work.fill(QVector<double>(QVN_MAX_NODES, 0.0), QVN_MAX_NODES);
 }
 
 invALGCONN::~invALGCONN() = default;
@@ -20,13 +19,13 @@ invALGCONN::~invALGCONN() = default;
 void invALGCONN::recompute()
 {
     saveTooltip(QStringLiteral("ALGCONN"));
-    QVector<double> lambda;
-    const QString problem = InvTools::graphSpectrum(graph, InvTools::LaplacianSpectrum, work, 2, lambda);
+    const QString problem = InvTools::graphSpectrum(graph, InvTools::LaplacianSpectrum, solver, 2);
     if (!problem.isEmpty()) {
         failWith(problem);
         return;
     }
-    const int n = lambda.size();
+    const double *lambda = solver.eigenvalues();
+    const int n = solver.order();
     const double s = lambda[n - 2];
     nbRows = nbCols = 1;
     sRows = sCols = QStringLiteral("1");

@@ -12,7 +12,6 @@ invCHEMENERGY::invCHEMENERGY(bool withDisplay)
     sCols = QStringLiteral("1");
     onBoard = withDisplay;
     setupBoard(ScalarProfile);
-    work.fill(QVector<double>(QVN_MAX_NODES, 0.0), QVN_MAX_NODES);
 }
 
 invCHEMENERGY::~invCHEMENERGY() = default;
@@ -20,13 +19,13 @@ invCHEMENERGY::~invCHEMENERGY() = default;
 void invCHEMENERGY::recompute()
 {
     saveTooltip(QStringLiteral("ChemEnergy"));
-    QVector<double> lambda;
-    const QString problem = InvTools::graphSpectrum(graph, InvTools::AdjacencySpectrum, work, 0, lambda);
+    const QString problem = InvTools::graphSpectrum(graph, InvTools::AdjacencySpectrum, solver, 0);
     if (!problem.isEmpty()) {
         failWith(problem);
         return;
     }
-    const int n = lambda.size();
+    const double *lambda = solver.eigenvalues();
+    const int n = solver.order();
     double s = 0;
     for (int i = 0; i < n; ++i)
         if (lambda[i] > 1e-6)

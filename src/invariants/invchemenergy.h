@@ -1,6 +1,7 @@
 #ifndef QVN_INVCHEMENERGY_H
 #define QVN_INVCHEMENERGY_H
 
+#include "graph/spectrumsolver.h"
 #include "items/invariant.h"
 
 #include <QVector>
@@ -18,7 +19,7 @@ protected:
     void recompute() override;
 
 private:
-    QVector<QVector<double> > work; // the matrix to decompose, leading n x n block
+    SpectrumSolver solver; // work space of the eigenvalues, sized once
 };
 
 #endif

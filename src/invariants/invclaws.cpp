@@ -18,24 +18,19 @@ invCLAWS::~invCLAWS() = default;
 
 void invCLAWS::recompute()
 {
+    const GraphSnapshot s = graph->snapshot();
     nbRows = nbCols = 1;
     int count = 0;
-    const auto adj = [this](int a, int b) { return graph->edge(a, b); };
-    for (int v = 0; v < graph->getNbNodes(); ++v) {
-        if (InvTools::countDegree(graph, v) != 3)
-            continue;
+    for (int v = 0; v < s.n; ++v) {
         // A vertex of degree 3 has one triple of neighbours: it adds 0 or 1.
-        for (int a = 0; a < graph->getNbNodes(); ++a) {
-            if (a == v || !adj(v, a))
-                continue;
-            for (int b = a + 1; b < graph->getNbNodes(); ++b) {
-                if (b == v || !adj(v, b) || adj(a, b))
-                    continue;
-                for (int c = b + 1; c < graph->getNbNodes(); ++c)
-                    if (c != v && adj(v, c) && !adj(a, c) && !adj(b, c))
-                        ++count;
-            }
-        }
+        const quint32 around = s.rows[v];
+        if (__builtin_popcount(around) != 3)
+            continue;
+        bool independent = true;
+        for (quint32 m = around; m; m &= m - 1)
+            independent = independent && (s.rows[__builtin_ctz(m)] & around) == 0;
+        if (independent)
+            ++count;
     }
     value[0][0] = count;
 }

@@ -18,20 +18,18 @@ invCLUSCOEF::~invCLUSCOEF() = default;
 
 void invCLUSCOEF::recompute()
 {
-    const int n = graph->getNbNodes();
+    const GraphSnapshot s = graph->snapshot();
+    const int n = s.n;
     nbRows = n;
     nbCols = 1;
-    for (int v = 0; v < n; ++v)
-        value[v][0] = 0;
-    for (int v = 0; v < graph->getNbNodes(); ++v) {
-        int d = 0, t = 0;
-        for (int k = 0; k < graph->getNbNodes(); ++k) {
-            if (k == v || !graph->edge(v, k))
-                continue;
-            for (int l = k + 1; l < graph->getNbNodes(); ++l)
-                if (graph->edge(v, l) && graph->edge(k, l))
-                    ++t;
-            ++d;
+    for (int v = 0; v < n; ++v) {
+        const quint32 around = s.rows[v];
+        const int d = __builtin_popcount(around);
+        // t: the edges among the neighbours, each counted from its lower end.
+        int t = 0;
+        for (quint32 m = around; m; m &= m - 1) {
+            const int k = __builtin_ctz(m);
+            t += __builtin_popcount(around & s.rows[k] & (~1u << k));
         }
         value[v][0] = d <= 1 ? 0.0 : double(t + t) / (d * (d - 1));
     }

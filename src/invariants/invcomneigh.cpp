@@ -18,15 +18,11 @@ invCOMNEIGH::~invCOMNEIGH() = default;
 
 void invCOMNEIGH::recompute()
 {
-    const int n = graph->getNbNodes();
+    const GraphSnapshot s = graph->snapshot();
+    const int n = s.n;
     nbRows = nbCols = n;
     // The diagonal is never written: it keeps the 0 of construction.
     for (int i = 0; i < n; ++i)
-        for (int j = i + 1; j < n; ++j) {
-            int c = 0;
-            for (int k = 0; k < n; ++k)
-                if (k != i && k != j && graph->edge(i, k) && graph->edge(j, k))
-                    ++c;
-            value[i][j] = value[j][i] = c;
-        }
+        for (int j = i + 1; j < n; ++j)
+            value[i][j] = value[j][i] = __builtin_popcount(s.rows[i] & s.rows[j]);
 }

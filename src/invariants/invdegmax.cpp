@@ -18,9 +18,10 @@ invDEGMAX::~invDEGMAX() = default;
 
 void invDEGMAX::recompute()
 {
+    const GraphSnapshot s = graph->snapshot();
     nbRows = nbCols = 1;
     int best = 0;
-    for (int v = 0; v < graph->getNbNodes(); ++v)
-        best = qMax(best, InvTools::countDegree(graph, v));
+    for (int v = 0; v < s.n; ++v)
+        best = qMax(best, s.degree(v));
     value[0][0] = best;
 }

@@ -18,9 +18,10 @@ invDEGMIN::~invDEGMIN() = default;
 
 void invDEGMIN::recompute()
 {
+    const GraphSnapshot s = graph->snapshot();
     nbRows = nbCols = 1;
-    int best = graph->getNbNodes();
-    for (int v = 0; v < graph->getNbNodes(); ++v)
-        best = qMin(best, InvTools::countDegree(graph, v));
+    int best = s.n;
+    for (int v = 0; v < s.n; ++v)
+        best = qMin(best, s.degree(v));
     value[0][0] = best;
 }

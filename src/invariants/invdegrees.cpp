@@ -18,9 +18,8 @@ invDEGREES::~invDEGREES() = default;
 
 void invDEGREES::recompute()
 {
-    const int n = graph->getNbNodes();
-    nbRows = n;
+    const GraphSnapshot s = graph->snapshot();
+    nbRows = s.n;
     nbCols = 1;
-    for (int v = 0; v < n; ++v)
-        value[v][0] = InvTools::countDegree(graph, v);
+    InvTools::storeDegreeColumn(s, value);
 }

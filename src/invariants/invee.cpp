@@ -14,7 +14,6 @@ invEE::invEE(bool withDisplay)
     sCols = QStringLiteral("1");
     onBoard = withDisplay;
     setupBoard(ScalarProfile);
-    work.fill(QVector<double>(QVN_MAX_NODES, 0.0), QVN_MAX_NODES);
 }
 
 invEE::~invEE() = default;
@@ -22,13 +21,13 @@ invEE::~invEE() = default;
 void invEE::recompute()
 {
     saveTooltip(QStringLiteral("EE"));
-    QVector<double> lambda;
-    const QString problem = InvTools::graphSpectrum(graph, InvTools::AdjacencySpectrum, work, 0, lambda);
+    const QString problem = InvTools::graphSpectrum(graph, InvTools::AdjacencySpectrum, solver, 0);
     if (!problem.isEmpty()) {
         failWith(problem);
         return;
     }
-    const int n = lambda.size();
+    const double *lambda = solver.eigenvalues();
+    const int n = solver.order();
     double s = 0;
     for (int i = 0; i < n; ++i)
         s += std::exp(lambda[i]);

@@ -14,7 +14,6 @@ invENERGY::invENERGY(bool withDisplay)
     sCols = QStringLiteral("1");
     onBoard = withDisplay;
     setupBoard(ScalarProfile);
-    work.fill(QVector<double>(QVN_MAX_NODES, 0.0), QVN_MAX_NODES);
 }
 
 invENERGY::~invENERGY() = default;
@@ -22,13 +21,13 @@ invENERGY::~invENERGY() = default;
 void invENERGY::recompute()
 {
     saveTooltip(QStringLiteral("Energy"));
-    QVector<double> lambda;
-    const QString problem = InvTools::graphSpectrum(graph, InvTools::AdjacencySpectrum, work, 0, lambda);
+    const QString problem = InvTools::graphSpectrum(graph, InvTools::AdjacencySpectrum, solver, 0);
     if (!problem.isEmpty()) {
         failWith(problem);
         return;
     }
-    const int n = lambda.size();
+    const double *lambda = solver.eigenvalues();
+    const int n = solver.order();
     double s = 0;
     for (int i = 0; i < n; ++i)
         s += std::abs(lambda[i]);

@@ -21,13 +21,16 @@ invGA::~invGA() = default;
 
 void invGA::recompute()
 {
-    const int n = graph->getNbNodes();
+    const GraphSnapshot g = graph->snapshot();
+    const int n = g.n;
     // The n x n block is work space: the degrees sit on its diagonal.
-    for (int i = 0; i < n; ++i)
+    double degree[QVN_MAX_NODES];
+    for (int i = 0; i < n; ++i) {
+        double *row = value[i].data();
         for (int j = 0; j < n; ++j)
-            value[i][j] = 0.0;
-    for (int v = 0; v < n; ++v)
-        value[v][v] = InvTools::countDegree(graph, v);
+            row[j] = 0.0;
+        row[i] = degree[i] = g.degree(i);
+    }
     saveTooltip(QStringLiteral("GA"));
     nbRows = nbCols = 1;
     sRows = QStringLiteral("1");
@@ -35,8 +38,9 @@ void invGA::recompute()
     // Each edge is met from its larger end: (1,0), (2,0), (2,1), ...
     double s = 0;
     for (int i = 1; i < n; ++i)
-        for (int j = 0; j < i; ++j)
-            if (graph->edge(i, j))
-                s = std::sqrt(value[i][i] * value[j][j]) / (value[j][j] + value[i][i]) + s;
+        for (quint32 js = g.rows[i] & ((1u << i) - 1u); js; js &= js - 1) {
+            const int j = __builtin_ctz(js);
+            s = std::sqrt(degree[i] * degree[j]) / (degree[j] + degree[i]) + s;
+        }
     value[0][0] = s + s;
 }

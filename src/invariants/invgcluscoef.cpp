@@ -18,16 +18,19 @@ invGCLUSCOEF::~invGCLUSCOEF() = default;
 
 void invGCLUSCOEF::recompute()
 {
+    const GraphSnapshot s = graph->snapshot();
     nbRows = nbCols = 1;
-    int c = 0, t = 0;
-    for (int j = 0; j < graph->getNbNodes(); ++j)
-        for (int k = j + 1; k < graph->getNbNodes(); ++k)
-            for (int l = k + 1; l < graph->getNbNodes(); ++l) {
-                const int e = int(graph->edge(j, k)) + int(graph->edge(j, l)) + int(graph->edge(k, l));
-                if (e >= 2)
-                    ++c;
-                if (e == 3)
-                    ++t;
-            }
+    // c: the vertex triples spanning two or three edges, that is the paths
+    // of length 2 (each triangle holds three) less twice the triangles t.
+    int paths = 0, t = 0;
+    for (int j = 0; j < s.n; ++j) {
+        const int d = __builtin_popcount(s.rows[j]);
+        paths += d * (d - 1) / 2;
+        for (quint32 ks = s.rows[j] & (~1u << j); ks; ks &= ks - 1) {
+            const int k = __builtin_ctz(ks);
+            t += __builtin_popcount(s.rows[j] & s.rows[k] & (~1u << k));
+        }
+    }
+    const int c = paths - 2 * t;
     value[0][0] = c > 0 ? double(t) / c : 0.0;
 }

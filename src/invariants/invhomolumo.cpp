@@ -12,7 +12,6 @@ invHOMOLUMO::invHOMOLUMO(bool withDisplay)
     sCols = QStringLiteral("1");
     onBoard = withDisplay;
     setupBoard(ScalarProfile);
-    work.fill(QVector<double>(QVN_MAX_NODES, 0.0), QVN_MAX_NODES);
 }
 
 invHOMOLUMO::~invHOMOLUMO() = default;
@@ -20,13 +19,13 @@ invHOMOLUMO::~invHOMOLUMO() = default;
 void invHOMOLUMO::recompute()
 {
     saveTooltip(QStringLiteral("HOMOLUMO"));
-    QVector<double> lambda;
-    const QString problem = InvTools::graphSpectrum(graph, InvTools::AdjacencySpectrum, work, 2, lambda);
+    const QString problem = InvTools::graphSpectrum(graph, InvTools::AdjacencySpectrum, solver, 2);
     if (!problem.isEmpty()) {
         failWith(problem);
         return;
     }
-    const int n = lambda.size();
+    const double *lambda = solver.eigenvalues();
+    const int n = solver.order();
     const int h = n / 2;
     const double s = lambda[h - 1] - lambda[h];
     nbRows = nbCols = 1;

@@ -22,15 +22,15 @@ invIRRDIV::~invIRRDIV() = default;
 
 void invIRRDIV::recompute()
 {
-    const int n = graph->getNbNodes();
-    if (n == 0) {
+    const GraphSnapshot s = graph->snapshot();
+    if (s.n == 0) {
         // (eta - 1) / n has no meaning without vertices.
         nbRows = nbCols = 0;
         error = true;
         return;
     }
     nbRows = nbCols = 1;
-    value[0][0] = InvTools::irregularity(graph, degrees, multiplicity, [](double dj, double muj, double dk, double muk) {
+    value[0][0] = InvTools::irregularity(s, degrees, multiplicity, [](double dj, double muj, double dk, double muk) {
         return std::abs(dj / muj - dk / muk);
     });
 }

@@ -18,19 +18,17 @@ invK4::~invK4() = default;
 
 void invK4::recompute()
 {
+    const GraphSnapshot s = graph->snapshot();
     nbRows = nbCols = 1;
+    // Each K4 i < j < k < l once, l among the common neighbours of i, j, k.
     int count = 0;
-    const auto adj = [this](int a, int b) { return graph->edge(a, b); };
-    for (int i = 0; i < graph->getNbNodes(); ++i)
-        for (int j = i + 1; j < graph->getNbNodes(); ++j) {
-            if (!adj(i, j))
-                continue;
-            for (int k = j + 1; k < graph->getNbNodes(); ++k) {
-                if (!adj(i, k) || !adj(j, k))
-                    continue;
-                for (int l = k + 1; l < graph->getNbNodes(); ++l)
-                    if (adj(i, l) && adj(j, l) && adj(k, l))
-                        ++count;
+    for (int i = 0; i < s.n; ++i)
+        for (quint32 js = s.rows[i] & (~1u << i); js; js &= js - 1) {
+            const int j = __builtin_ctz(js);
+            const quint32 common = s.rows[i] & s.rows[j];
+            for (quint32 ks = common & (~1u << j); ks; ks &= ks - 1) {
+                const int k = __builtin_ctz(ks);
+                count += __builtin_popcount(common & s.rows[k] & (~1u << k));
             }
         }
     value[0][0] = count;

@@ -19,16 +19,16 @@ invKCHERRIES::~invKCHERRIES() = default;
 
 void invKCHERRIES::recompute()
 {
-    const int n = graph->getNbNodes();
+    const GraphSnapshot s = graph->snapshot();
+    const int n = s.n;
     nbRows = n;
     nbCols = 1;
-    for (int v = 0; v < n; ++v)
-        degrees[v] = InvTools::countDegree(graph, v);
+    quint32 leaves = 0;
     for (int v = 0; v < n; ++v) {
-        int leaves = 0;
-        for (int u = 0; u < n; ++u)
-            if (u != v && graph->edge(v, u) && degrees[u] == 1)
-                ++leaves;
-        value[v][0] = leaves;
+        degrees[v] = s.degree(v);
+        if (degrees[v] == 1)
+            leaves |= 1u << v;
     }
+    for (int v = 0; v < n; ++v)
+        value[v][0] = __builtin_popcount(s.rows[v] & leaves);
 }

@@ -24,9 +24,7 @@ void invKIRCHHOFF::recompute()
         error = true;
         return;
     }
-    // The Laplacian is built in the value matrix, which the result then replaces.
-    QVector<double> lambda;
-    const QString problem = InvTools::graphSpectrum(graph, InvTools::LaplacianSpectrum, value, 2, lambda);
+    const QString problem = InvTools::graphSpectrum(graph, InvTools::LaplacianSpectrum, solver, 2);
     if (!problem.isEmpty()) {
         // The size labels stay "1": this item never sets them back.
         nbRows = nbCols = 0;
@@ -34,7 +32,8 @@ void invKIRCHHOFF::recompute()
         saveTooltip(problem);
         return;
     }
-    const int n = lambda.size();
+    const double *lambda = solver.eigenvalues();
+    const int n = solver.order();
     if (lambda[n - 2] < 1e-6) {
         nbRows = nbCols = 0;
         error = true;

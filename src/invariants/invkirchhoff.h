@@ -1,6 +1,7 @@
 #ifndef QVN_INVKIRCHHOFF_H
 #define QVN_INVKIRCHHOFF_H
 
+#include "graph/spectrumsolver.h"
 #include "items/invariant.h"
 
 // Kirchhoff index n (1/mu_1 + ... + 1/mu_{n-1}) over the nonzero Laplacian
@@ -14,6 +15,8 @@ public:
 
 protected:
     void recompute() override;
+private:
+    SpectrumSolver solver; // work space of the eigenvalues, sized once
 };
 
 #endif

@@ -18,7 +18,7 @@ invLAPLACIAN::~invLAPLACIAN() = default;
 
 void invLAPLACIAN::recompute()
 {
-    const int n = graph->getNbNodes();
-    nbRows = nbCols = n;
-    InvTools::assembleDegreeMatrix(graph, value, n, -1.0);
+    const GraphSnapshot s = graph->snapshot();
+    nbRows = nbCols = s.n;
+    InvTools::assembleDegreeMatrix(s, value, -1.0);
 }

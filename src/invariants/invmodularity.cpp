@@ -19,21 +19,15 @@ invMODULARITY::~invMODULARITY() = default;
 
 void invMODULARITY::recompute()
 {
-    const int n = graph->getNbNodes();
+    const GraphSnapshot g = graph->snapshot();
+    const int n = g.n;
     nbRows = nbCols = n;
-    for (int i = 0; i < n; ++i)
-        degrees[i] = 0.0;
     double s = 0.0;
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            if (j != i && graph->edge(i, j)) {
-                value[i][j] = 1.0;
-                degrees[i] += 1.0;
-                s += 1.0;
-            } else {
-                value[i][j] = 0.0;
-            }
-        }
+    for (int i = 0; i < n; ++i) {
+        degrees[i] = g.degree(i);
+        s += degrees[i];
+    }
+    InvTools::assembleAdjacency(g, value);
     // s = 2m; without an edge the value stays the zero matrix.
     if (s >= 0.99)
         for (int i = 0; i < n; ++i)

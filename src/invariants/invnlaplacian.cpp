@@ -21,17 +21,15 @@ invNLAPLACIAN::~invNLAPLACIAN() = default;
 
 void invNLAPLACIAN::recompute()
 {
-    const int n = graph->getNbNodes();
+    const GraphSnapshot s = graph->snapshot();
+    const int n = s.n;
     nbRows = nbCols = n;
+    for (int i = 0; i < n; ++i)
+        degrees[i] = s.degree(i);
     for (int i = 0; i < n; ++i) {
-        degrees[i] = 0.0;
+        double *row = value[i].data();
         for (int j = 0; j < n; ++j)
-            if (j != i && graph->edge(i, j))
-                degrees[i] += 1.0;
-    }
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j)
-            value[i][j] = (j != i && graph->edge(i, j)) ? -1.0 / std::sqrt(degrees[i] * degrees[j]) : 0.0;
-        value[i][i] = 1.0;
+            row[j] = (s.rows[i] >> j) & 1u ? -1.0 / std::sqrt(degrees[i] * degrees[j]) : 0.0;
+        row[i] = 1.0;
     }
 }

@@ -18,15 +18,10 @@ invPENDING::~invPENDING() = default;
 
 void invPENDING::recompute()
 {
+    const GraphSnapshot s = graph->snapshot();
     nbRows = nbCols = 1;
     value[0][0] = 0;
-    for (int v = 0; v < graph->getNbNodes(); ++v) {
-        // Only "exactly one neighbour" matters, so the count stops at two.
-        int count = 0;
-        for (int u = 0; u < graph->getNbNodes() && count <= 1; ++u)
-            if (u != v && graph->edge(v, u))
-                ++count;
-        if (count == 1)
+    for (int v = 0; v < s.n; ++v)
+        if (s.degree(v) == 1)
             value[0][0] += 1;
-    }
 }

@@ -18,15 +18,14 @@ invTRIANGLES::~invTRIANGLES() = default;
 
 void invTRIANGLES::recompute()
 {
+    const GraphSnapshot s = graph->snapshot();
     nbRows = nbCols = 1;
+    // Each triangle i < j < k once: k among the common neighbours above j.
     int count = 0;
-    for (int i = 0; i < graph->getNbNodes(); ++i)
-        for (int j = i + 1; j < graph->getNbNodes(); ++j) {
-            if (!graph->edge(i, j))
-                continue;
-            for (int k = j + 1; k < graph->getNbNodes(); ++k)
-                if (graph->edge(i, k) && graph->edge(j, k))
-                    ++count;
+    for (int i = 0; i < s.n; ++i)
+        for (quint32 js = s.rows[i] & (~1u << i); js; js &= js - 1) {
+            const int j = __builtin_ctz(js);
+            count += __builtin_popcount(s.rows[i] & s.rows[j] & (~1u << j));
         }
     value[0][0] = count;
 }

@@ -18,12 +18,12 @@ invZAGREBM1::~invZAGREBM1() = default;
 
 void invZAGREBM1::recompute()
 {
-    const int n = graph->getNbNodes();
+    const GraphSnapshot g = graph->snapshot();
     // Column 0 holds the degrees while the sum runs; [0][0] is written last.
-    InvTools::storeDegreeColumn(graph, value);
+    InvTools::storeDegreeColumn(g, value);
     nbRows = nbCols = 1;
     double s = 0;
-    for (int v = 0; v < n; ++v)
+    for (int v = 0; v < g.n; ++v)
         s = value[v][0] * value[v][0] + s;
     value[0][0] = s;
 }

@@ -18,6 +18,21 @@ void Eval::clear()
     objectives.clear();
 }
 
+QVector<double> &Eval::zEntry(int k, int rows)
+{
+    while (objectives.size() <= k)
+        objectives.append(QVector<double>());
+    QVector<double> &v = objectives[k];
+    v.resize(rows);
+    return v;
+}
+
+void Eval::endZ(int count)
+{
+    if (objectives.size() > count)
+        objectives.erase(objectives.begin() + count, objectives.end());
+}
+
 bool Eval::violated() const
 {
     for (int i = values.size() - 1; i >= 0; --i)

@@ -23,6 +23,13 @@ public:
     void clearZ() { objectives.clear(); }
     void push_front(double v) { values.prepend(v); }
     void addZ(QVector<double> v) { objectives.append(v); }
+    // Refilling a record in place: start() empties the values and keeps their
+    // storage, zEntry(k) is objective k sized rows (added when missing), and
+    // endZ(count) drops the objectives beyond count. A record refilled this way
+    // for the same problem allocates nothing.
+    void start() { values.clear(); }
+    QVector<double> &zEntry(int k, int rows);
+    void endZ(int count);
     int size() const { return values.size(); }
     int sizeZ() const { return objectives.size(); }
     double value(int i) const { return (i >= 0 && i < values.size()) ? values.at(i) : 1e12; }
@@ -33,7 +40,7 @@ public:
     QString display() const;
 
 private:
-    QList<double> values;
+    QVector<double> values; // keeps its capacity when cleared
     QList<QVector<double> > objectives;
     QVector<double> emptyZ;
 };

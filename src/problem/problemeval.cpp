@@ -93,23 +93,25 @@ void Problem::compute(bool full)
 bool Problem::evaluate(Eval *e)
 {
     compute(false);
-    e->clear();
+    // The record is refilled in place, so a search's evaluation allocates nothing.
+    e->start();
     bool error = false;
+    int k = 0;
     for (Calculus *z : qAsConst(zItems)) {
         if (z->getError()) {
             error = true;
-            e->addZ(QVector<double>(1, UNDEFINED));
+            e->zEntry(k++, 1)[0] = UNDEFINED;
             continue;
         }
         const QVector<QVector<double> > *m = z->getZ();
         const int rows = qBound(0, z->getNbRows(), QVN_MAX_NODES);
-        QVector<double> column(rows);
+        double *column = e->zEntry(k++, rows).data();
         for (int i = 0; i < rows; ++i) {
             const double x = (*m)[i][0];
             column[i] = (x >= UNDEFINED || x <= -UNDEFINED) ? UNDEFINED : x;
         }
-        e->addZ(column);
     }
+    e->endZ(k);
     for (Calculus *c : qAsConst(constraints)) {
         if (c->isUnused())
             continue;

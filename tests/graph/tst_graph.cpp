@@ -54,6 +54,7 @@ private slots:
     void changeBestEmits();
     void clearKeepsBestAndDiagonal();
     void snapshotIsConsistent();
+    void snapshotReadsCellsBothWays();
     void decorations();
     void workerThreadGraph();
 };
@@ -455,7 +456,9 @@ void TestGraph::clearKeepsBestAndDiagonal()
     g.clear();
     QCOMPARE(g.getID(), id + 496);
     QCOMPARE(g.getNbNodes(), 0);
-    QCOMPARE(g.snapshot().rows[2], 1u << 2);
+    // A snapshot holds neighbour sets, never the raw cells: nothing of the
+    // kept diagonal shows.
+    QCOMPARE(g.snapshot().rows[2], 0u);
     QCOMPARE(g.getBestNbNodes(), 4);
     QVERIFY(g.bestEdge(0, 1));
     for (int i = 0; i < 32; ++i)
@@ -474,6 +477,35 @@ void TestGraph::snapshotIsConsistent()
     QCOMPARE(s.neighbours(0), 0xEu);
     QCOMPARE(s.neighbours(3), 0x1u);
     QCOMPARE(s.neighbours(7), 0u);
+}
+
+void TestGraph::snapshotReadsCellsBothWays()
+{
+    // Raw cells set in one direction only, flipped diagonals and cells beyond
+    // the order: the snapshot's rows are the symmetric neighbour sets that
+    // edge() reads, at every order up to 32.
+    for (int n : {0, 1, 2, 5, 31, 32}) {
+        Graph g("g", false);
+        g.clear();
+        for (int v = 0; v < n; ++v)
+            g.addNode();
+        for (int k = 0; k < 3 * n; ++k) {
+            const int i = qvn_rand(n), j = qvn_rand(n);
+            g.toggleEdge(i, j);
+        }
+        g.invert();
+        const GraphSnapshot s = g.snapshot();
+        QCOMPARE(s.n, n);
+        for (int i = 0; i < 32; ++i) {
+            quint32 expected = 0;
+            for (int j = 0; j < 32; ++j)
+                if (g.edge(i, j))
+                    expected |= 1u << j;
+            QCOMPARE(s.rows[i], expected);
+            QCOMPARE(s.neighbours(i), expected);
+            QCOMPARE(s.degree(i), qPopulationCount(expected));
+        }
+    }
 }
 
 void TestGraph::decorations()

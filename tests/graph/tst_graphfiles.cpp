@@ -433,7 +433,8 @@ void TestGraphFiles::autosaveLayoutAndCounter()
     QSignalSpy console(&h, &Graph::signal_console);
     QVERIFY(h.autoload());
     const int n = g.getNbNodes();
-    QCOMPARE(h.getID(), g.getID() + n + n * (n - 1) / 2 + 2);
+    // The load moves the counter once per pair, and at least once.
+    QCOMPARE(h.getID(), g.getID() + n + qMax(1, n * (n - 1) / 2) + 2);
     QCOMPARE(currentShape(h), currentShape(g));
     QCOMPARE(bestShape(h), currentShape(g));
     QCOMPARE(console.count(), 0);

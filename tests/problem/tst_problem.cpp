@@ -47,6 +47,7 @@ private slots:
     void reportItemsAlwaysReport();
     void bestBackupPushesDecorations();
     void bestBackupFromWorkerOnlyQueuesDecorations();
+    void loadsOfOrderZeroAndOneRecompute();
 };
 
 namespace {
@@ -673,6 +674,35 @@ void TestProblem::bestBackupFromWorkerOnlyQueuesDecorations()
     QCOMPARE(p.nbEvals(), 1);
     QCOMPARE(g->node(0).colorIndex, 0);
     QTRY_COMPARE(g->node(0).colorIndex, 3);
+}
+
+// A load with no vertex pair (orders 0 and 1) still changes the current
+// graph: the problem must not keep the previous graph's values.
+void TestProblem::loadsOfOrderZeroAndOneRecompute()
+{
+    Graph g(QStringLiteral("g"), false);
+    Problem p(&g, "problem", false);
+    Calculus *order = BuildCalculus::makeCalculus("ORDER", false);
+    Calculus *size = BuildCalculus::makeCalculus("SIZE", false);
+    p.addInvariantItem(order);
+    p.addInvariantItem(size);
+    p.addZItem(objective());
+    p.addZItem(objective());
+    p.link1(order, p.getZItems()[0]);
+    p.link1(size, p.getZItems()[1]);
+    Eval e;
+    QVERIFY(g.loadCurrentGraph(QStringLiteral("8 ") + QString(28, QLatin1Char('1'))));
+    p.eval(&e);
+    QCOMPARE(e.display(), QString("<8 ><28 >[0]"));
+    QVERIFY(g.loadCurrentGraph(QStringLiteral("1 ")));
+    p.eval(&e);
+    QCOMPARE(e.display(), QString("<1 ><0 >[0]"));
+    QVERIFY(g.loadCurrentGraph(QStringLiteral("0 ")));
+    p.eval(&e);
+    QCOMPARE(e.display(), QString("<0 ><0 >[0]"));
+    const int id = g.getID();
+    QVERIFY(g.loadCurrentGraph(QStringLiteral("0 ")));
+    QVERIFY(g.getID() != id);
 }
 
 QTEST_MAIN(TestProblem)

@@ -1,0 +1,276 @@
+#include "graph/eig.h"
+#include "graph/spectrumsolver.h"
+#include "graph/utils.h"
+
+#include <QtTest>
+
+#include <eigen3/Eigen/Dense>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+// The eigenvalues-only solver against Eigen (an independent, accurate
+// reference) and against Eig's Jacobi method, which stops at off-diagonal
+// 1e-6 and is therefore the less accurate side.
+class TestSpectrumSolver : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { qvn_srand(7103); }
+    void knownSpectra_data();
+    void knownSpectra();
+    void randomGraphMatrices();
+    void randomSymmetric();
+    void unusableInput_data();
+    void unusableInput();
+    void sizes();
+};
+
+namespace {
+using Matrix = QVector<QVector<double> >;
+const double PI = 3.14159265358979323846;
+
+enum Kind { Adjacency, Laplacian, SignlessLaplacian, NormalizedLaplacian };
+
+// A graph's matrix of the given kind from its edge predicate.
+template <typename Edge>
+Matrix graphMatrix(int n, Kind kind, Edge edge)
+{
+    Matrix m(n, QVector<double>(n, 0.0));
+    QVector<double> degree(n, 0.0);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            if (i != j && edge(i, j))
+                degree[i] += 1;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const bool e = i != j && edge(i, j);
+            switch (kind) {
+            case Adjacency: m[i][j] = e ? 1 : 0; break;
+            case Laplacian: m[i][j] = i == j ? degree[i] : (e ? -1 : 0); break;
+            case SignlessLaplacian: m[i][j] = i == j ? degree[i] : (e ? 1 : 0); break;
+            case NormalizedLaplacian:
+                m[i][j] = i == j ? 1.0 : (e ? -1.0 / std::sqrt(degree[i] * degree[j]) : 0.0);
+                break;
+            }
+        }
+    return m;
+}
+
+QVector<double> solved(const Matrix &m, bool *ok = nullptr)
+{
+    std::unique_ptr<SpectrumSolver> s(new SpectrumSolver);
+    const bool good = s->solve(m, m.size());
+    if (ok)
+        *ok = good;
+    return good ? QVector<double>(s->eigenvalues(), s->eigenvalues() + m.size()) : QVector<double>();
+}
+
+QVector<double> eigenReference(const Matrix &m)
+{
+    const int n = m.size();
+    Eigen::MatrixXd a(n, n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            a(i, j) = m[i][j];
+    Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> es(a, Eigen::EigenvaluesOnly);
+    QVector<double> out(n);
+    for (int k = 0; k < n; ++k)
+        out[k] = es.eigenvalues()(n - 1 - k); // Eigen sorts increasing
+    return out;
+}
+
+// Empty when the two decreasing spectra agree within tol x max(1, |lambda|max).
+QString agree(const QVector<double> &got, const QVector<double> &expected, double tol)
+{
+    if (got.size() != expected.size())
+        return QStringLiteral("%1 eigenvalues, expected %2").arg(got.size()).arg(expected.size());
+    double scale = 1.0;
+    for (double x : expected)
+        scale = std::max(scale, std::fabs(x));
+    for (int k = 0; k < got.size(); ++k)
+        if (!(std::fabs(got[k] - expected[k]) <= tol * scale))
+            return QStringLiteral("eigenvalue %1: %2, expected %3").arg(k).arg(got[k], 0, 'g', 17).arg(expected[k], 0, 'g', 17);
+    return QString();
+}
+
+// The decisions items take on a spectrum: how many eigenvalues exceed 1e-6
+// (positive part of the energy), how many are below it in absolute value
+// (multiplicity of zero), and whether the second smallest is below 1e-6.
+QString sameDecisions(const QVector<double> &a, const QVector<double> &b)
+{
+    int positiveA = 0, positiveB = 0, zeroA = 0, zeroB = 0;
+    for (int k = 0; k < a.size(); ++k) {
+        positiveA += a[k] > 1e-6;
+        positiveB += b[k] > 1e-6;
+        zeroA += std::fabs(a[k]) < 1e-6;
+        zeroB += std::fabs(b[k]) < 1e-6;
+    }
+    if (positiveA != positiveB || zeroA != zeroB)
+        return QStringLiteral("threshold counts differ");
+    const int n = a.size();
+    if (n >= 2 && (a[n - 2] < 1e-6) != (b[n - 2] < 1e-6))
+        return QStringLiteral("second smallest eigenvalue decided differently");
+    return QString();
+}
+
+QVector<double> sortedDesc(QVector<double> v)
+{
+    std::sort(v.begin(), v.end(), std::greater<double>());
+    return v;
+}
+} // namespace
+
+void TestSpectrumSolver::knownSpectra_data()
+{
+    QTest::addColumn<Matrix>("matrix");
+    QTest::addColumn<QVector<double> >("spectrum");
+    for (int n : {1, 2, 3, 8, 32}) {
+        QVector<double> s(n, -1.0);
+        s[0] = n - 1;
+        QTest::addRow("K%d", n) << graphMatrix(n, Adjacency, [](int, int) { return true; }) << s;
+        QVector<double> l(n, double(n));
+        l.last() = 0;
+        QTest::addRow("Laplacian K%d", n) << graphMatrix(n, Laplacian, [](int, int) { return true; }) << l;
+    }
+    for (int n : {3, 5, 12, 32}) {
+        QVector<double> s;
+        for (int k = 0; k < n; ++k)
+            s << 2 * std::cos(2 * PI * k / n);
+        const auto cycle = [n](int i, int j) { return (i + 1) % n == j || (j + 1) % n == i; };
+        QTest::addRow("C%d", n) << graphMatrix(n, Adjacency, cycle) << sortedDesc(s);
+    }
+    for (int n : {2, 7, 32}) {
+        QVector<double> s;
+        for (int k = 1; k <= n; ++k)
+            s << 2 * std::cos(PI * k / (n + 1));
+        const auto path = [](int i, int j) { return std::abs(i - j) == 1; };
+        QTest::addRow("P%d", n) << graphMatrix(n, Adjacency, path) << sortedDesc(s);
+    }
+    for (int leaves : {5, 31}) {
+        QVector<double> s(leaves + 1, 0.0);
+        s.first() = std::sqrt(double(leaves));
+        s.last() = -s.first();
+        const auto star = [](int i, int j) { return i == 0 || j == 0; };
+        QTest::addRow("K1,%d", leaves) << graphMatrix(leaves + 1, Adjacency, star) << s;
+    }
+    const auto bipartite = [](int i, int j) { return (i < 3) != (j < 3); };
+    QTest::newRow("K3,3") << graphMatrix(6, Adjacency, bipartite) << QVector<double>{3, 0, 0, 0, 0, -3};
+    QTest::newRow("E5") << graphMatrix(5, Adjacency, [](int, int) { return false; }) << QVector<double>(5, 0.0);
+    QTest::newRow("diagonal") << Matrix{{1, 0, 0}, {0, 5, 0}, {0, 0, -2}} << QVector<double>{5, 1, -2};
+}
+
+void TestSpectrumSolver::knownSpectra()
+{
+    QFETCH(Matrix, matrix);
+    QFETCH(QVector<double>, spectrum);
+    bool ok = false;
+    const QVector<double> got = solved(matrix, &ok);
+    QVERIFY(ok);
+    const QString problem = agree(got, spectrum, 1e-12);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestSpectrumSolver::randomGraphMatrices()
+{
+    // 1,000 matrices: every kind in turn, orders 1..32, densities 0..1.
+    for (int t = 0; t < 1000; ++t) {
+        const Kind kind = Kind(t % 4);
+        const int n = 1 + (t / 4) % 32;
+        const double p = qvn_rand();
+        QVector<quint32> rows(n, 0u);
+        for (int i = 0; i < n; ++i)
+            for (int j = i + 1; j < n; ++j)
+                if (qvn_rand() < p) {
+                    rows[i] |= 1u << j;
+                    rows[j] |= 1u << i;
+                }
+        const Matrix m = graphMatrix(n, kind, [&rows](int i, int j) { return (rows[i] >> j) & 1u; });
+        bool ok = false;
+        const QVector<double> got = solved(m, &ok);
+        QVERIFY2(ok, qPrintable(QStringLiteral("matrix %1 refused").arg(t)));
+        const QString vsEigen = agree(got, eigenReference(m), 1e-12);
+        QVERIFY2(vsEigen.isEmpty(), qPrintable(QStringLiteral("matrix %1, kind %2, order %3: %4").arg(t).arg(kind).arg(n).arg(vsEigen)));
+        const Eig jacobi(m, n, -1, false);
+        QVERIFY(jacobi.succeeded());
+        // Jacobi's stop test (off-diagonal 1e-6) leaves errors up to ~2e-8 on
+        // normalized Laplacians; Eigen above is the accurate side.
+        const QString vsJacobi = agree(got, jacobi.eigvals(), 5e-8);
+        QVERIFY2(vsJacobi.isEmpty(), qPrintable(QStringLiteral("matrix %1 against Eig: %2").arg(t).arg(vsJacobi)));
+        const QString decisions = sameDecisions(got, jacobi.eigvals());
+        QVERIFY2(decisions.isEmpty(), qPrintable(QStringLiteral("matrix %1: %2").arg(t).arg(decisions)));
+    }
+}
+
+void TestSpectrumSolver::randomSymmetric()
+{
+    // General entries of several scales, not only graph matrices.
+    for (int t = 0; t < 200; ++t) {
+        const int n = 1 + t % 32;
+        const double scale = std::pow(10.0, t % 7 - 3);
+        Matrix m(n, QVector<double>(n, 0.0));
+        for (int i = 0; i < n; ++i)
+            for (int j = i; j < n; ++j)
+                m[i][j] = m[j][i] = (2.0 * qvn_rand() - 1.0) * scale;
+        bool ok = false;
+        const QVector<double> got = solved(m, &ok);
+        QVERIFY(ok);
+        const QString problem = agree(got, eigenReference(m), 1e-12);
+        QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("matrix %1: %2").arg(t).arg(problem)));
+    }
+}
+
+void TestSpectrumSolver::unusableInput_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<double>("entry");
+    QTest::addColumn<bool>("accepted");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("NaN on the diagonal") << 2 << 2 << nan << false;
+    QTest::newRow("NaN below") << 3 << 1 << nan << false;
+    QTest::newRow("NaN above") << 1 << 3 << nan << false;
+    QTest::newRow("+inf") << 0 << 4 << inf << false;
+    QTest::newRow("-inf") << 4 << 0 << -inf << false;
+    QTest::newRow("beyond 1e150") << 0 << 0 << -1e200 << false;
+    QTest::newRow("large but usable") << 3 << 0 << 1e100 << true;
+}
+
+void TestSpectrumSolver::unusableInput()
+{
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(double, entry);
+    QFETCH(bool, accepted);
+    Matrix m = graphMatrix(5, Adjacency, [](int i, int j) { return (i + j) % 2 == 1; });
+    m[row][col] = entry;
+    if (std::isfinite(entry))
+        m[col][row] = entry;
+    bool ok = !accepted;
+    const QVector<double> got = solved(m, &ok);
+    // Never a "success" with unusable values.
+    QCOMPARE(ok, accepted);
+    if (accepted) {
+        const QString problem = agree(got, eigenReference(m), 1e-12);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+}
+
+void TestSpectrumSolver::sizes()
+{
+    std::unique_ptr<SpectrumSolver> s(new SpectrumSolver);
+    QVERIFY(s->solve(0));
+    QCOMPARE(s->order(), 0);
+    QVERIFY(!s->solve(33));
+    QVERIFY(!s->solve(-1));
+    QVERIFY(!s->solve(Matrix(3, QVector<double>(2, 0.0)), 3)); // rows too short
+    QVERIFY(!s->solve(Matrix(2, QVector<double>(3, 0.0)), 3)); // too few rows
+    s->at(0, 0) = -3.5;
+    QVERIFY(s->solve(1));
+    QCOMPARE(s->eigenvalue(0), -3.5);
+}
+
+QTEST_GUILESS_MAIN(TestSpectrumSolver)
+#include "tst_spectrumsolver.moc"
