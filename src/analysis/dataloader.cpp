@@ -59,6 +59,15 @@ DataLoader::~DataLoader()
     wait();
 }
 
+bool DataLoader::readGraph(Graph *g, const QString &text, bool g6)
+{
+    if (!(g6 ? g->loadg6(text, false) : g->loadqvn(text, false)))
+        return false;
+    if (g->getNbNodes() < 2)
+        g->changeBest();
+    return true;
+}
+
 bool DataLoader::setFilename(QString name)
 {
     if (isRunning())
@@ -88,6 +97,8 @@ bool DataLoader::startLoad()
     problemText = problem ? problem->saveString() : QString();
     cancel.store(false);
     skipped.store(0);
+    if (progress)
+        progress->show();
     start();
     return true;
 }
@@ -181,7 +192,7 @@ QVector<QString> DataLoader::readAll(Graph *g, Problem *p)
         if (k % 10000 == 0)
             std::fprintf(stderr, "%d\n", k);
         const QString text = QString::fromLatin1(line);
-        const bool read = !tooLong && !isBlank(line) && (g6 ? g->loadg6(text, false) : g->loadqvn(text, false));
+        const bool read = !tooLong && !isBlank(line) && readGraph(g, text, g6);
         if (!read) {
             skipped.store(++bad);
         } else {

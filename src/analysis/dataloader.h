@@ -49,6 +49,11 @@ public:
     bool startLoad();
     int skippedLines() const { return skipped.load(); }
 
+    // Reads a graph6 or graph string into g without display. Loading orders 0
+    // and 1 moves no pair, so the change counter is moved here: items must
+    // not take the new graph for the one they last computed.
+    static bool readGraph(Graph *g, const QString &text, bool g6);
+
     void addGraph(QString graph);
     void addGraphs(QVector<QString> graphs);
     void setGraphs(QVector<QString> graphs);

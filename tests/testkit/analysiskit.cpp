@@ -16,10 +16,8 @@ Problem *AnalysisKit::reportProblem(Graph *graph, const QStringList &keywords, b
         if (perVertex)
             k.chop(1);
         Calculus *c = BuildCalculus::makeCalculus(k, false);
-        if (perVertex)
-            c->setNodInReport(true);
-        else
-            c->setInReport(true);
+        c->setInReport(true);
+        c->setNodInReport(perVertex);
         p->addInvariantItem(c);
     }
     if (connected)
@@ -37,4 +35,16 @@ QByteArray AnalysisKit::readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+AnalysisKit::Stack::Stack(const QStringList &reports, bool vertex)
+    : problem(reportProblem(&board, reports, true)), loader(problem.get(), &board, nullptr),
+      widget(problem.get(), &board, new Analyst(nullptr), &loader, &filter, vertex)
+{
+}
+
+void AnalysisKit::Stack::add(const QStringList &graphs)
+{
+    for (const QString &g : graphs)
+        widget.addGraph(g);
 }
