@@ -28,6 +28,15 @@
 #include <cstdio>
 
 namespace {
+// Process CPU seconds: on a shared machine wall time also counts the waits
+// for a core, so both are printed.
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 double peakMiB()
 {
     rusage u{};
@@ -47,6 +56,7 @@ void addReported(Problem &p, const QStringList &keywords)
 
 struct LoadFigures {
     double seconds = 0;
+    double cpu = 0;
     double longestStallMs = 0;
     int progressReports = 0;
     int lines = 0;
@@ -74,12 +84,14 @@ LoadFigures runLoad(DataLoader &loader, ProgressBar &bar, const QString &path, i
     QObject::connect(&loader, &QThread::finished, &loop, &QEventLoop::quit);
     if (!loader.setFilename(path) || !loader.startLoad())
         return f;
+    const double cpu0 = cpuSeconds();
     clock.start();
     gap.start();
     tick.start();
     loop.exec();
     tick.stop();
     f.seconds = clock.nsecsElapsed() / 1e9;
+    f.cpu = cpuSeconds() - cpu0;
     if (cancelMs && sinceCancel.isValid())
         *cancelMs = sinceCancel.nsecsElapsed() / 1e6;
     QObject::disconnect(&loader, &DataLoader::signal_progress, nullptr, nullptr);
@@ -130,8 +142,8 @@ int stream(const QString &path)
     QObject::connect(&bar, &ProgressBar::signal_cancel, &loader, &DataLoader::slot_cancel);
     const int lines = countLines(path);
     const LoadFigures full = runLoad(loader, bar, path, 0, nullptr);
-    std::printf("stream: %d lines in %.2f s (%.0f lines/s), %d graphs kept, %d skipped, longest stall %.1f ms, peak %.0f MiB\n",
-                lines, full.seconds, lines / full.seconds, loader.size(), loader.skippedLines(), full.longestStallMs, peakMiB());
+    std::printf("stream: %d lines in %.2f s (%.0f lines/s; %.2f s CPU), %d graphs kept, %d skipped, longest stall %.1f ms, peak %.0f MiB\n",
+                lines, full.seconds, lines / full.seconds, full.cpu, loader.size(), loader.skippedLines(), full.longestStallMs, peakMiB());
     double cancelMs = -1;
     const LoadFigures cut = runLoad(loader, bar, path, 2000, &cancelMs);
     std::printf("cancel after 2 s: stopped %.1f ms after Cancel, %.2f s in all, %d graphs kept\n", cancelMs, cut.seconds,
@@ -170,21 +182,19 @@ int main(int argc, char **argv)
     QObject::disconnect(&loader, &DataLoader::signal_load_complete, &vertices, nullptr);
 
     const LoadFigures load = runLoad(loader, bar, path, 0, nullptr);
-    std::printf("load: %d lines, %d graphs kept in %.3f s: %.0f graphs/s; longest event-loop stall %.1f ms; %d progress reports\n",
-                lines, loader.size(), load.seconds, lines / load.seconds, load.longestStallMs, load.progressReports);
+    std::printf("load: %d lines, %d graphs kept in %.3f s: %.0f graphs/s (%.3f s CPU); longest event-loop stall %.1f ms; %d progress reports\n",
+                lines, loader.size(), load.seconds, lines / load.seconds, load.cpu, load.longestStallMs, load.progressReports);
     std::printf("peak memory after the load: %.0f MiB\n", peakMiB());
 
-    QElapsedTimer t;
-    t.start();
-    graphs.slot_data_loaded();
-    const double g = t.nsecsElapsed() / 1e9;
-    std::printf("graph table rebuild: %d rows in %.3f s: %.0f graphs/s (blocks the GUI thread)\n",
-                graphs.getAnalyst()->nbRows(), g, lines / g);
-    t.restart();
-    vertices.slot_data_loaded();
-    const double v = t.nsecsElapsed() / 1e9;
-    std::printf("vertex table rebuild: %d rows in %.3f s: %.0f graphs/s (blocks the GUI thread)\n",
-                vertices.getAnalyst()->nbRows(), v, lines / v);
+    for (AnalystWidget *stack : {&graphs, &vertices}) {
+        QElapsedTimer t;
+        const double cpu0 = cpuSeconds();
+        t.start();
+        stack->slot_data_loaded();
+        const double s = t.nsecsElapsed() / 1e9;
+        std::printf("%s table rebuild: %d rows in %.3f s: %.0f graphs/s (%.3f s CPU; blocks the GUI thread)\n",
+                    stack->isVertexMode() ? "vertex" : "graph", stack->getAnalyst()->nbRows(), s, lines / s, cpuSeconds() - cpu0);
+    }
     std::printf("peak memory: %.0f MiB\n", peakMiB());
     return 0;
 }
