@@ -6,7 +6,6 @@
 #include "shell/progressbar.h"
 
 #include <QElapsedTimer>
-#include <QMutexLocker>
 
 #include <cstdio>
 #include <memory>
@@ -38,6 +37,13 @@ bool readWholeLine(QFile &f, QByteArray &line, bool &tooLong)
     }
 }
 
+// A copy with a block of its own: vectors handed across threads never share
+// their block, so no thread appends in place to a block another still reads.
+QVector<QString> fresh(const QVector<QString> &v)
+{
+    return QVector<QString>(v.constBegin(), v.constEnd());
+}
+
 bool isBlank(const QByteArray &line)
 {
     return line.isEmpty() || line == "\n" || line == "\r\n" || line == "\r";
@@ -56,7 +62,15 @@ DataLoader::DataLoader(Problem *p, Graph *g, ProgressBar *bar) : QThread(nullptr
 DataLoader::~DataLoader()
 {
     cancel.store(true);
-    wait();
+    join();
+}
+
+bool DataLoader::join(unsigned long ms)
+{
+    if (!wait(ms))
+        return false;
+    (void)ended.load(std::memory_order_acquire);
+    return true;
 }
 
 bool DataLoader::readGraph(Graph *g, const QString &text, bool g6)
@@ -80,13 +94,13 @@ bool DataLoader::setFilename(QString name)
 
 void DataLoader::setDataType(QString type)
 {
-    QMutexLocker locker(&listMutex);
+    std::lock_guard<std::mutex> locker(listMutex);
     dataType = type;
 }
 
 QString DataLoader::getDataType() const
 {
-    QMutexLocker locker(&listMutex);
+    std::lock_guard<std::mutex> locker(listMutex);
     return dataType;
 }
 
@@ -105,14 +119,14 @@ bool DataLoader::startLoad()
 
 void DataLoader::clear()
 {
-    QMutexLocker locker(&listMutex);
+    std::lock_guard<std::mutex> locker(listMutex);
     list.clear();
     batch.clear();
 }
 
 void DataLoader::addGraph(QString g)
 {
-    QMutexLocker locker(&listMutex);
+    std::lock_guard<std::mutex> locker(listMutex);
     list.append(g);
     batch.append(g);
 }
@@ -120,41 +134,45 @@ void DataLoader::addGraph(QString g)
 void DataLoader::addGraphs(QVector<QString> graphs)
 {
     {
-        QMutexLocker locker(&listMutex);
-        list += graphs;
-        batch += graphs;
+        std::lock_guard<std::mutex> locker(listMutex);
+        for (const QString &g : graphs) {
+            list.append(g);
+            batch.append(g);
+        }
     }
     emit signal_progress(0, 0, 100);
 }
 
 void DataLoader::setGraphs(QVector<QString> graphs)
 {
-    QMutexLocker locker(&listMutex);
-    list = graphs;
+    std::lock_guard<std::mutex> locker(listMutex);
+    list = fresh(graphs);
 }
 
 QVector<QString> DataLoader::getGraphs() const
 {
-    QMutexLocker locker(&listMutex);
-    return list;
+    std::lock_guard<std::mutex> locker(listMutex);
+    return fresh(list);
 }
 
 QVector<QString> DataLoader::getBatch() const
 {
-    QMutexLocker locker(&listMutex);
-    return batch;
+    std::lock_guard<std::mutex> locker(listMutex);
+    return fresh(batch);
 }
 
 int DataLoader::size() const
 {
-    QMutexLocker locker(&listMutex);
+    std::lock_guard<std::mutex> locker(listMutex);
     return list.size();
 }
 
 void DataLoader::run()
 {
-    if (!file.isOpen())
+    if (!file.isOpen()) {
+        ended.store(true, std::memory_order_release);
         return;
+    }
     // The private copies live in this thread only.
     auto own = std::make_unique<Graph>(QStringLiteral("loader"), false);
     std::unique_ptr<Problem> copy;
@@ -162,17 +180,19 @@ void DataLoader::run()
         copy = std::make_unique<Problem>(own.get(), QStringLiteral("loader"), false);
         copy->openString(problemText);
     }
-    const QVector<QString> kept = readAll(own.get(), copy.get());
+    QVector<QString> kept = readAll(own.get(), copy.get());
+    const int count = kept.size();
     {
-        QMutexLocker locker(&listMutex);
-        list = kept;
-        batch = kept;
+        std::lock_guard<std::mutex> locker(listMutex);
+        list = std::move(kept);
+        batch = fresh(list);
     }
-    emit signal_console(QString::number(kept.size()) + QStringLiteral(" graphs loaded."));
+    emit signal_console(QString::number(count) + QStringLiteral(" graphs loaded."));
     if (skipped.load() > 0)
         emit signal_console(QString::number(skipped.load()) + QStringLiteral(" lines skipped"));
     emit signal_load_complete();
     file.close();
+    ended.store(true, std::memory_order_release);
 }
 
 QVector<QString> DataLoader::readAll(Graph *g, Problem *p)

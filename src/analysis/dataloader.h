@@ -2,12 +2,12 @@
 #define QVN_DATALOADER_H
 
 #include <QFile>
-#include <QMutex>
 #include <QString>
 #include <QThread>
 #include <QVector>
 
 #include <atomic>
+#include <mutex>
 
 class Graph;
 class Problem;
@@ -48,6 +48,9 @@ public:
     // while a load runs or when no file is open.
     bool startLoad();
     int skippedLines() const { return skipped.load(); }
+    // Waits for the thread like wait(), then takes over everything the load
+    // wrote through the acquired end flag (visible to thread checkers).
+    bool join(unsigned long ms = ULONG_MAX);
 
     // Reads a graph6 or graph string into g without display. Loading orders 0
     // and 1 moves no pair, so the change counter is moved here: items must
@@ -88,9 +91,11 @@ private:
     QVector<QString> list;
     QVector<QString> batch;
     ProgressBar *progress;
-    mutable QMutex listMutex;
+    // A standard mutex, so thread checkers see it.
+    mutable std::mutex listMutex;
     QString problemText;
     std::atomic<int> skipped{0};
+    std::atomic<bool> ended{false};
 };
 
 #endif

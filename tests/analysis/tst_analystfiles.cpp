@@ -131,7 +131,7 @@ void TestAnalystFiles::cancelledDialogsSilent()
     s.widget.slot_save_graphs_g6();
     QSignalSpy done(&s.loader, &DataLoader::signal_load_complete);
     s.widget.slot_load_data();
-    QVERIFY(s.loader.wait(5000));
+    QVERIFY(s.loader.join(5000));
     QCOMPARE(dialogs.requests.size(), 5);
     QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
     QCOMPARE(done.count(), 0);

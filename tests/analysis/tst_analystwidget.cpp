@@ -282,7 +282,7 @@ void TestAnalystWidget::loadRefusedWhileRunning()
             QCOMPARE(console.first().at(0).toString(), QString("A graph list is still loading."));
         }
         s.loader.slot_cancel();
-        QVERIFY(s.loader.wait(20000));
+        QVERIFY(s.loader.join(20000));
     });
 }
 

@@ -60,7 +60,7 @@ QStringList TestDataLoader::load(DataLoader &l, const QString &path)
     QSignalSpy done(&l, &DataLoader::signal_load_complete);
     if (!l.setFilename(path) || !l.startLoad())
         return {"not started"};
-    if (!l.wait(60000))
+    if (!l.join(60000))
         return {"timeout"};
     QStringList lines;
     for (const QList<QVariant> &c : qAsConst(console))
@@ -179,7 +179,7 @@ void TestDataLoader::unopenedFileDoesNothing()
     QSignalSpy done(&l, &DataLoader::signal_load_complete);
     QVERIFY(!l.startLoad());
     l.start();
-    QVERIFY(l.wait(10000));
+    QVERIFY(l.join(10000));
     QCOMPARE(done.count(), 0);
     QCOMPARE(l.getGraphs(), QVector<QString>({"2 1"}));
 }
@@ -198,7 +198,7 @@ void TestDataLoader::refusedWhileRunning()
             QVERIFY(!l.setFilename(big));
         }
         l.slot_cancel();
-        QVERIFY(l.wait(60000));
+        QVERIFY(l.join(60000));
     });
 }
 
