@@ -1,5 +1,7 @@
 #include "operators/reductionoperator.h"
 
+#include <cmath>
+
 ReductionOperator::ReductionOperator(int slotCount, int requiredCount)
     : takenSlots(slotCount), requiredSlots(requiredCount)
 {
@@ -7,13 +9,14 @@ ReductionOperator::ReductionOperator(int slotCount, int requiredCount)
 
 ReductionOperator::~ReductionOperator() = default;
 
-void ReductionOperator::setup(const QString &keyword, const QString &latex, const QString &text, bool withDisplay)
+void ReductionOperator::setup(const QString &keyword, const QString &latex, const QString &text, bool withDisplay,
+                              ReportProfile profile)
 {
     name = keyword;
     latexDoc = latex;
     textDoc = text;
     onBoard = withDisplay;
-    setupBoard(NoProfile);
+    setupBoard(profile);
 }
 
 QString ReductionOperator::formula()
@@ -46,6 +49,29 @@ bool ReductionOperator::argumentReady(const QString &missing)
         failWith(QStringLiteral("Argument error"));
         return false;
     }
+    return true;
+}
+
+bool ReductionOperator::symmetricMatrixReady(const QString &asymmetric)
+{
+    if (!argumentReady())
+        return false;
+    const int n = argument1->nbRows;
+    if (argument1->nbCols != n) {
+        failWith(name + QStringLiteral(" needs a square matrix"));
+        return false;
+    }
+    if (n == 1) {
+        failWith(name + QStringLiteral(" needs a matrix as argument"));
+        return false;
+    }
+    const QVector<QVector<double> > &a = argument1->value;
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if (std::fabs(a[i][j] - a[j][i]) > 1e-6) {
+                failWith(asymmetric);
+                return false;
+            }
     return true;
 }
 

@@ -32,12 +32,17 @@ protected:
     ReductionOperator(int slotCount, int requiredCount);
 
     // The constructor steps: name, both documentation texts, the dialog.
-    void setup(const QString &keyword, const QString &latex, const QString &text, bool withDisplay);
+    void setup(const QString &keyword, const QString &latex, const QString &text, bool withDisplay,
+               ReportProfile profile = NoProfile);
 
     // Fails with the message unless every required argument is set.
     bool argumentsPresent(const QString &missing = QStringLiteral("Missing arguments"));
     // The same, then fails with "Argument error" when argument 1 has no terms.
     bool argumentReady(const QString &missing = QStringLiteral("Missing arguments"));
+    // argumentReady, then fails unless argument 1 is a square matrix of two
+    // rows or more ("<keyword> needs a square matrix", "<keyword> needs a
+    // matrix as argument"), symmetric within 1e-6 (the given message).
+    bool symmetricMatrixReady(const QString &asymmetric);
     // A failure that keeps the size labels the item had.
     void failKeepingLabels(const QString &message);
     // Success: counts, labels, and the keyword saved as tool tip.
