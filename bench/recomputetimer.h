@@ -7,6 +7,8 @@
 
 #include <QElapsedTimer>
 
+#include <cstdio>
+
 struct RecomputeFigures {
     double micros = 0;      // per recompute
     double allocations = 0; // heap allocations per recompute
@@ -38,6 +40,16 @@ inline RecomputeFigures timeRecomputes(Calculus &item, Graph &g)
     f.micros = secs * 1e6 / rounds;
     f.allocations = double(allocs) / rounds;
     return f;
+}
+
+// Computes once outside the measure, then prints one row of figures.
+inline void measureRecompute(Calculus &item, Graph &g, const char *keyword, const char *graphName)
+{
+    item.setGraph(&g);
+    g.addEdge(0, 1);
+    item.compute(true);
+    const RecomputeFigures f = timeRecomputes(item, g);
+    std::printf("%-16s %-11s %12.2f us %10.2f allocations\n", keyword, graphName, f.micros, f.allocations);
 }
 
 #endif

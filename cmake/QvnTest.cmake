@@ -1,13 +1,18 @@
-# qvn_add_test(<name> <sources>...)
-# Builds one Qt Test program against the library and registers it with CTest.
+# qvn_test_properties(<test name>)
 # Every test runs offscreen with its own HOME and XDG directories, so no test
 # can read or write the user's settings or working directory.
-function(qvn_add_test name)
-  add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE qvncore qvntestkit Qt5::Test)
+function(qvn_test_properties name)
   set(home ${CMAKE_BINARY_DIR}/testhome/${name})
-  add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/runtime;QVN_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
     FIXTURES_REQUIRED qvn_testhome)
+endfunction()
+
+# qvn_add_test(<name> <sources>...)
+# Builds one Qt Test program against the library and registers it with CTest.
+function(qvn_add_test name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE qvncore qvntestkit Qt5::Test)
+  add_test(NAME ${name} COMMAND ${name})
+  qvn_test_properties(${name})
 endfunction()

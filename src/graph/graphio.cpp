@@ -375,7 +375,10 @@ bool Graph::readGraphFile(const QString &path, bool autosaveLayout)
             DialogSeam::warning(nullptr, QStringLiteral("Opening"), QStringLiteral("Cannot open graph"));
         return false;
     }
-    const QByteArray bytes = file.read(maxGraphFileSize + 1);
+    // Read at most one byte past the cap, but never reserve the whole cap for
+    // a small file (a 16 MiB buffer per open made every open slow).
+    const qint64 room = file.isSequential() ? maxGraphFileSize : qMin<qint64>(file.size(), maxGraphFileSize);
+    const QByteArray bytes = file.read(room + 1);
     GraphFile parsed;
     if (bytes.size() > maxGraphFileSize || !parseGraphFile(bytes, autosaveLayout, parsed)) {
         qWarning("ERROR IN FILE FORMAT");

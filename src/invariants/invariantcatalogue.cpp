@@ -4,6 +4,7 @@
 #include "invariants/invadjacency.h"
 #include "invariants/invalgconn.h"
 #include "invariants/invchemenergy.h"
+#include "invariants/invcdomination.h"
 #include "invariants/invclaws.h"
 #include "invariants/invcluscoef.h"
 #include "invariants/invcomneigh.h"
@@ -11,19 +12,25 @@
 #include "invariants/invdegmin.h"
 #include "invariants/invdegrees.h"
 #include "invariants/invdensity.h"
+#include "invariants/invdomination.h"
 #include "invariants/invee.h"
+#include "invariants/inveinmatching.h"
 #include "invariants/invenergy.h"
 #include "invariants/invga.h"
 #include "invariants/invgcluscoef.h"
 #include "invariants/invhomolumo.h"
 #include "invariants/invidentity.h"
+#include "invariants/invincdomination.h"
+#include "invariants/invindomination.h"
 #include "invariants/invirrdiv.h"
 #include "invariants/invirrmult.h"
 #include "invariants/invk4.h"
 #include "invariants/invkcherries.h"
 #include "invariants/invkirchhoff.h"
 #include "invariants/invlaplacian.h"
+#include "invariants/invmatching.h"
 #include "invariants/invmodularity.h"
+#include "invariants/invnconn.h"
 #include "invariants/invnlaplacian.h"
 #include "invariants/invnumero.h"
 #include "invariants/invonemat.h"
@@ -37,6 +44,43 @@
 #include "invariants/invtriangles.h"
 #include "invariants/invzagrebm1.h"
 #include "invariants/invzagrebm2.h"
+#include "invariants/invavdist.h"
+#include "invariants/invbalaban.h"
+#include "invariants/invcloseness.h"
+#include "invariants/invdiameter.h"
+#include "invariants/invdistance.h"
+#include "invariants/invdistclosestleaf.h"
+#include "invariants/inveccentricity.h"
+#include "invariants/invharary.h"
+#include "invariants/invharmonic.h"
+#include "invariants/invradius.h"
+#include "invariants/invsbetweenness.h"
+#include "invariants/invsumdistp.h"
+#include "invariants/invszeged.h"
+#include "invariants/invtransmission.h"
+#include "invariants/invwiener.h"
+#include "invariants/invcut.h"
+#include "invariants/inveavdistimpact.h"
+#include "invariants/invewienerimpact.h"
+#include "invariants/invgirth.h"
+#include "invariants/invindiameter.h"
+#include "invariants/invingirth.h"
+#include "invariants/invinpcc.h"
+#include "invariants/invmbetweenness.h"
+#include "invariants/invnavdistimpact.h"
+#include "invariants/invncut.h"
+#include "invariants/invnwienerimpact.h"
+#include "invariants/invchromatic.h"
+#include "invariants/invchromaticval.h"
+#include "invariants/invstablemax.h"
+#include "invariants/invcliqmax.h"
+#include "invariants/invinstablemax.h"
+#include "invariants/invincliqmax.h"
+#include "invariants/inveincliqmax.h"
+#include "invariants/invvcover.h"
+#include "invariants/invinvcover.h"
+#include "invariants/invcvcover.h"
+#include "invariants/invincvcover.h"
 
 QVector<CatalogueRow> invariantCatalogue()
 {
@@ -83,5 +127,53 @@ QVector<CatalogueRow> invariantCatalogue()
         {"ENERGY", makeCatalogueItem<invENERGY>},
         {"HOMOLUMO", makeCatalogueItem<invHOMOLUMO>},
         {"KIRCHHOFF", makeCatalogueItem<invKIRCHHOFF>},
+        // Domination, connected domination, vertex connectivity and matching.
+        {"CDOMINATION", makeCatalogueItem<invCDOMINATION>},
+        {"DOMINATION", makeCatalogueItem<invDOMINATION>},
+        {"MATCHING", makeCatalogueItem<invMATCHING>},
+        {"NCONN", makeCatalogueItem<invNCONN>},
+        {"INCDOMINATION", makeCatalogueItem<invINCDOMINATION>},
+        {"INDOMINATION", makeCatalogueItem<invINDOMINATION>},
+        {"EINMATCHING", makeCatalogueItem<invEINMATCHING>},
+        // Distance tables, sums, eccentricities, vertex distance indices and Szeged.
+        {"WIENER", makeCatalogueItem<invWIENER>},
+        {"DISTANCES", makeCatalogueItem<invDISTANCE>},
+        {"HARARY", makeCatalogueItem<invHARARY>},
+        {"TRANSMISSION", makeCatalogueItem<invTRANSMISSION>},
+        {"AVDIST", makeCatalogueItem<invAVDIST>},
+        {"DIAMETER", makeCatalogueItem<invDIAMETER>},
+        {"RADIUS", makeCatalogueItem<invRADIUS>},
+        {"ECCENTRICITY", makeCatalogueItem<invECCENTRICITY>},
+        {"HARMONIC", makeCatalogueItem<invHARMONIC>},
+        {"CLOSENESS", makeCatalogueItem<invCLOSENESS>},
+        {"SUMDISTP", makeCatalogueItem<invSUMDISTP>},
+        {"DISTCLOSESTLEAF", makeCatalogueItem<invDISTCLOSESTLEAF>},
+        {"BALABAN", makeCatalogueItem<invBALABAN>},
+        {"SZEGED", makeCatalogueItem<invSZEGED>},
+        {"SBETWEENNESS", makeCatalogueItem<invSBETWEENNESS>},
+        // Mandatory betweenness, girth and highlighted subgraphs, cuts and removal impacts.
+        {"MBETWEENNESS", makeCatalogueItem<invMBETWEENNESS>},
+        {"GIRTH", makeCatalogueItem<invGIRTH>},
+        {"INGIRTH", makeCatalogueItem<invINGIRTH>},
+        {"INDIAMETER", makeCatalogueItem<invINDIAMETER>},
+        {"INSHORTESTPATH", makeCatalogueItem<invINPCC>},
+        {"CUT", makeCatalogueItem<invCUT>},
+        {"NCUT", makeCatalogueItem<invNCUT>},
+        {"NWIENERIMPACT", makeCatalogueItem<invNWIENERIMPACT>},
+        {"EWIENERIMPACT", makeCatalogueItem<invEWIENERIMPACT>},
+        {"NAVDISTIMPACT", makeCatalogueItem<invNAVDISTIMPACT>},
+        {"EAVDISTIMPACT", makeCatalogueItem<invEAVDISTIMPACT>},
+        // Exact chromatic, stable-set, clique and vertex-cover numbers.
+        {"CHROMATIC", makeCatalogueItem<invCHROMATIC>},
+        {"CHROMATICVAL", makeCatalogueItem<invCHROMATICVAL>},
+        {"STABLEMAX", makeCatalogueItem<invSTABLEMAX>},
+        {"CLIQMAX", makeCatalogueItem<invCLIQMAX>},
+        {"INSTABLEMAX", makeCatalogueItem<invINSTABLEMAX>},
+        {"INCLIQMAX", makeCatalogueItem<invINCLIQMAX>},
+        {"EINCLIQMAX", makeCatalogueItem<invEINCLIQMAX>},
+        {"VCOVER", makeCatalogueItem<invVCOVER>},
+        {"INVCOVER", makeCatalogueItem<invINVCOVER>},
+        {"CVCOVER", makeCatalogueItem<invCVCOVER>},
+        {"INCVCOVER", makeCatalogueItem<invINCVCOVER>},
     };
 }

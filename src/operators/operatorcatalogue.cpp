@@ -1,13 +1,36 @@
 #include "operators/operatorcatalogue.h"
 
+#include "operators/operabs.h"
+#include "operators/operadd.h"
+#include "operators/operaddcols.h"
+#include "operators/operangle.h"
 #include "operators/operaverage.h"
 #include "operators/operaverageedge.h"
+#include "operators/operceil.h"
+#include "operators/opercenter.h"
 #include "operators/opercentralization.h"
+#include "operators/opercholesky.h"
+#include "operators/opercol.h"
+#include "operators/opercorr.h"
+#include "operators/operdeterminant.h"
+#include "operators/operdiag.h"
+#include "operators/operdiv.h"
+#include "operators/operdivterms.h"
+#include "operators/operdpalindromic.h"
+#include "operators/operecorr.h"
+#include "operators/opereig.h"
+#include "operators/opereigvec.h"
 #include "operators/opereprod.h"
 #include "operators/operesum.h"
+#include "operators/opereuclidiandist.h"
+#include "operators/operexp.h"
 #include "operators/operfirst.h"
+#include "operators/operfloor.h"
 #include "operators/opergamatrix.h"
+#include "operators/operifge.h"
+#include "operators/operinertia.h"
 #include "operators/operinvert.h"
+#include "operators/operlaplacianof.h"
 #include "operators/operlast.h"
 #include "operators/opermanhattandist.h"
 #include "operators/opermax.h"
@@ -18,7 +41,11 @@
 #include "operators/opermincol.h"
 #include "operators/operminedge.h"
 #include "operators/operminrow.h"
+#include "operators/opermmax.h"
+#include "operators/opermmin.h"
 #include "operators/opermoment.h"
+#include "operators/opermult.h"
+#include "operators/opermultterms.h"
 #include "operators/opernbeq.h"
 #include "operators/opernbvalues.h"
 #include "operators/opernodeimpact.h"
@@ -27,6 +54,8 @@
 #include "operators/opersecond.h"
 #include "operators/opersllaplacianof.h"
 #include "operators/opersort.h"
+#include "operators/opersqrt.h"
+#include "operators/opersubstract.h"
 #include "operators/opersum.h"
 #include "operators/opersumcol.h"
 #include "operators/opersumge.h"
@@ -39,6 +68,25 @@
 QVector<CatalogueRow> operatorCatalogue()
 {
     return {
+        // Arithmetic, products, extrema, shape builders and term-wise maps.
+        {"+", makeCatalogueItem<operADD>},
+        {"-", makeCatalogueItem<operSUBSTRACT>},
+        {".*", makeCatalogueItem<operMULTTERMS>},
+        {"/", makeCatalogueItem<operDIV>},
+        {"./", makeCatalogueItem<operDIVTERMS>},
+        {"*", makeCatalogueItem<operMULT>},
+        {"MMAX", makeCatalogueItem<operMMAX>},
+        {"MMIN", makeCatalogueItem<operMMIN>},
+        {"IFGE", makeCatalogueItem<operIFGE>},
+        {"DIAG", makeCatalogueItem<operDIAG>},
+        {"COLUMN", makeCatalogueItem<operCOL>},
+        {"ADDCOLS", makeCatalogueItem<operADDCOLS>},
+        {"ABS", makeCatalogueItem<operABS>},
+        {"CEIL", makeCatalogueItem<operCEIL>},
+        {"EXP", makeCatalogueItem<operEXP>},
+        {"FLOOR", makeCatalogueItem<operFLOOR>},
+        {"SQRT", makeCatalogueItem<operSQRT>},
+        {"CENTER", makeCatalogueItem<operCENTER>},
         // Reductions and selections of values.
         {"MAX", makeCatalogueItem<operMAX>},
         {"MIN", makeCatalogueItem<operMIN>},
@@ -62,6 +110,18 @@ QVector<CatalogueRow> operatorCatalogue()
         {"LAST", makeCatalogueItem<operLAST>},
         {"VALUE AT", makeCatalogueItem<operVALUEAT>},
         {"ROW", makeCatalogueItem<operROW>},
+        // Vector measures, spectral operators, factorization and Laplacian.
+        {"ANGLE", makeCatalogueItem<operANGLE>},
+        {"CORR", makeCatalogueItem<operCORR>},
+        {"EUCLIDIANDIST", makeCatalogueItem<operEUCLIDIANDIST>},
+        {"ECORR", makeCatalogueItem<operECORR>},
+        {"DPALINDROMIC", makeCatalogueItem<operDPALINDROMIC>},
+        {"EIGENVALUES", makeCatalogueItem<operEIG>},
+        {"EIGENVECTORS", makeCatalogueItem<operEIGVEC>},
+        {"DETERMINANT", makeCatalogueItem<operDETERMINANT>},
+        {"INERTIA", makeCatalogueItem<operINERTIA>},
+        {"CHOLESKY", makeCatalogueItem<operCHOLESKY>},
+        {"LAPLACIANOF", makeCatalogueItem<operLAPLACIANOF>},
         // Edge and vertex operators, sorting, graph-weighted matrices and inverse.
         {"MINEDGE", makeCatalogueItem<operMINEDGE>},
         {"MAXEDGE", makeCatalogueItem<operMAXEDGE>},

@@ -4,7 +4,7 @@ operAVERAGEEDGE::operAVERAGEEDGE(bool withDisplay)
     : EdgeReduction(TermReduction::Sum)
 {
     const QString latex = QStringLiteral("Average value over a vector or a matrix (only positions corresponding to edges are considered).");
-    setup(QStringLiteral("AVERAGEEDGE"), latex, latex, withDisplay);
+    setupOperator(QStringLiteral("AVERAGEEDGE"), latex, latex, withDisplay);
 }
 
 operAVERAGEEDGE::~operAVERAGEEDGE() = default;

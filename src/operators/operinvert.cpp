@@ -9,7 +9,7 @@ operINVERT::operINVERT(bool withDisplay)
     : ReductionOperator(1, 1)
 {
     const QString doc = QStringLiteral("Invertion of a matrix.");
-    setup(QStringLiteral("INVERT"), doc, doc, withDisplay);
+    setupOperator(QStringLiteral("INVERT"), doc, doc, withDisplay);
     work.fill(QVector<double>(QVN_MAX_NODES, 0.0), QVN_MAX_NODES);
 }
 
@@ -17,7 +17,7 @@ operINVERT::~operINVERT() = default;
 
 void operINVERT::recompute()
 {
-    if (!symmetricMatrixReady(QStringLiteral("INVERT needs a symmetric matrix")))
+    if (!symmetricMatrixReady(QStringLiteral("symmetric")))
         return;
     const int n = argument1->nbRows;
     const QVector<QVector<double> > &a = argument1->value;

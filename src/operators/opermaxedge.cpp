@@ -4,7 +4,7 @@ operMAXEDGE::operMAXEDGE(bool withDisplay)
     : EdgeReduction(TermReduction::Largest)
 {
     const QString latex = QStringLiteral("Maximum value over a matrix (only positions of edges are considered).");
-    setup(QStringLiteral("MAXEDGE"), latex, latex, withDisplay);
+    setupOperator(QStringLiteral("MAXEDGE"), latex, latex, withDisplay);
 }
 
 operMAXEDGE::~operMAXEDGE() = default;

@@ -4,7 +4,7 @@ operMINEDGE::operMINEDGE(bool withDisplay)
     : EdgeReduction(TermReduction::Smallest)
 {
     const QString latex = QStringLiteral("Minimum value over a matrix (only positions of edges are considered).");
-    setup(QStringLiteral("MINEDGE"), latex, latex, withDisplay);
+    setupOperator(QStringLiteral("MINEDGE"), latex, latex, withDisplay);
 }
 
 operMINEDGE::~operMINEDGE() = default;

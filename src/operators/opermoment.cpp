@@ -5,14 +5,15 @@
 operMOMENT::operMOMENT(bool withDisplay)
     : ReductionOperator(1, 1)
 {
-    setup(QStringLiteral("MOMENT"),
+    setupOperator(QStringLiteral("MOMENT"),
           QStringLiteral("Inertia moment for each vertex, $\\sum_{v\\in V} d(u,v) w(v)$. Where d(u,v) is the distance "
                          "between vertex $u$ and $v$ and $w(v)$ is the weight of the vertex $v$ given as vector argument "
                          "(default=degree)."),
           QStringLiteral("Inertia moment for each vertex u.\n The sum of d(u,v) w(v).\n Where d(u,v) is the distance "
                          "between vertex u and v,\n and w(v) is the weight of the vertex v given as vector argument "
                          "(default=degree)."),
-          withDisplay, ComplementOnlyProfile);
+          withDisplay);
+    applyReportProfile(calculusDisplay, ComplementOnlyProfile);
     sRows = QStringLiteral("n");
     sCols = QStringLiteral("1");
     weight.fill(0.0, QVN_MAX_NODES);

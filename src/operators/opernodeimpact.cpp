@@ -6,7 +6,7 @@ operNODEIMPACT::operNODEIMPACT(bool withDisplay)
     : ReductionOperator(1, 1)
 {
     const QString doc = QStringLiteral("Impact of the removal of each node on the invariant given as argument.");
-    setup(QStringLiteral("NODEIMPACT"), doc, doc, withDisplay);
+    setupOperator(QStringLiteral("NODEIMPACT"), doc, doc, withDisplay);
     work.reset(new Graph(QStringLiteral("NODEIMPACT"), false));
 }
 

@@ -3,7 +3,7 @@
 operSLLAPLACIANOF::operSLLAPLACIANOF(bool withDisplay)
     : ReductionOperator(1, 1)
 {
-    setup(QStringLiteral("SLLAPLACIANOF"), QStringLiteral("Signless Laplacian matrix from a symmetric matrix $M$. $L=D+M$ where $D$ is a matrix whose diagonal term $d_i=\\sum_{j=1}^n m_{ij}$."),
+    setupOperator(QStringLiteral("SLLAPLACIANOF"), QStringLiteral("Signless Laplacian matrix from a symmetric matrix $M$. $L=D+M$ where $D$ is a matrix whose diagonal term $d_i=\\sum_{j=1}^n m_{ij}$."),
           QStringLiteral("Signless Laplacian matrix from a symmetric matrix M.\n L=D+M where D is a matrix whose diagonal term di is the sum of the elements of its row."), withDisplay);
 }
 
@@ -11,7 +11,7 @@ operSLLAPLACIANOF::~operSLLAPLACIANOF() = default;
 
 void operSLLAPLACIANOF::recompute()
 {
-    if (!symmetricMatrixReady(QStringLiteral("SLLAPLACIANOF needs a symetric matrix")))
+    if (!symmetricMatrixReady(QStringLiteral("symetric")))
         return;
     const int n = argument1->nbRows;
     const QVector<QVector<double> > &m = argument1->value;

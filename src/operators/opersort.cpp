@@ -9,7 +9,7 @@ operSORT::operSORT(bool withDisplay)
     : ReductionOperator(1, 1)
 {
     const QString doc = QStringLiteral("Sort a vector in decreasing order.");
-    setup(QStringLiteral("SORT"), doc, doc, withDisplay);
+    setupOperator(QStringLiteral("SORT"), doc, doc, withDisplay);
 }
 
 operSORT::~operSORT() = default;

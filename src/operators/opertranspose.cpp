@@ -4,7 +4,7 @@ operTRANSPOSE::operTRANSPOSE(bool withDisplay)
     : ReductionOperator(1, 1)
 {
     const QString latex = QStringLiteral("Transposition of a vector or matrix.");
-    setup(QStringLiteral("TRANSPOSE"), latex, latex, withDisplay);
+    setupOperator(QStringLiteral("TRANSPOSE"), latex, latex, withDisplay);
 }
 
 operTRANSPOSE::~operTRANSPOSE() = default;

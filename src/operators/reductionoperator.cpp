@@ -1,7 +1,5 @@
 #include "operators/reductionoperator.h"
 
-#include <cmath>
-
 ReductionOperator::ReductionOperator(int slotCount, int requiredCount)
     : takenSlots(slotCount), requiredSlots(requiredCount)
 {
@@ -9,26 +7,9 @@ ReductionOperator::ReductionOperator(int slotCount, int requiredCount)
 
 ReductionOperator::~ReductionOperator() = default;
 
-void ReductionOperator::setup(const QString &keyword, const QString &latex, const QString &text, bool withDisplay,
-                              ReportProfile profile)
-{
-    name = keyword;
-    latexDoc = latex;
-    textDoc = text;
-    onBoard = withDisplay;
-    setupBoard(profile);
-}
-
 QString ReductionOperator::formula()
 {
-    for (int k = 1; k <= requiredSlots; ++k)
-        if (!getArg(k))
-            return QStringLiteral("MISSING ARGUMENT");
-    QStringList parts;
-    for (int k = 1; k <= takenSlots; ++k)
-        if (Calculus *arg = getArg(k))
-            parts << arg->formula();
-    return name + QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')');
+    return prefixFormula(requiredSlots, takenSlots);
 }
 
 bool ReductionOperator::argumentsPresent(const QString &missing)
@@ -52,35 +33,13 @@ bool ReductionOperator::argumentReady(const QString &missing)
     return true;
 }
 
-bool ReductionOperator::symmetricMatrixReady(const QString &asymmetric)
+bool ReductionOperator::symmetricMatrixReady(const QString &symmetricWord)
 {
-    if (!argumentReady())
-        return false;
-    const int n = argument1->nbRows;
-    if (argument1->nbCols != n) {
-        failWith(name + QStringLiteral(" needs a square matrix"));
-        return false;
-    }
-    if (n == 1) {
-        failWith(name + QStringLiteral(" needs a matrix as argument"));
-        return false;
-    }
-    const QVector<QVector<double> > &a = argument1->value;
-    for (int i = 0; i < n; ++i)
-        for (int j = i + 1; j < n; ++j)
-            if (std::fabs(a[i][j] - a[j][i]) > 1e-6) {
-                failWith(asymmetric);
-                return false;
-            }
-    return true;
-}
-
-void ReductionOperator::failKeepingLabels(const QString &message)
-{
-    const QString rowLabel = sRows, colLabel = sCols;
-    failWith(message);
-    sRows = rowLabel;
-    sCols = colLabel;
+    const QString problem = symmetricArgumentProblem(name, symmetricWord, false);
+    if (problem.isEmpty())
+        return true;
+    failWith(problem);
+    return false;
 }
 
 void ReductionOperator::setResult(int rows, int cols, const QString &rowLabel, const QString &colLabel)

@@ -97,6 +97,27 @@ void Problem::slot_set_description(QString text)
     description = text.replace(QLatin1String("<NEW>"), QLatin1String(" "));
 }
 
+QString Problem::algDefinition()
+{
+    QString text;
+    int k = 0;
+    for (Calculus *z : qAsConst(zItems)) {
+        const int sense = z->getObj();
+        text += sense == 1 ? QStringLiteral("Min\tZ") : sense == -1 ? QStringLiteral("Max\tZ") : QStringLiteral("MinMax\tZ");
+        text += QString::number(++k) + QStringLiteral(" = ") + z->formula() + QLatin1Char('\n');
+    }
+    if (!constraints.isEmpty())
+        text += QStringLiteral("Subject to\n");
+    // Members of OR groups count through their group, as the last computation left them.
+    int j = 0;
+    for (Calculus *c : qAsConst(constraints))
+        if (!c->isUnused())
+            text += QStringLiteral("Constraint") + QString::number(++j) + QStringLiteral(" : ") + c->formula() + QLatin1Char('\n');
+    for (constraintgroupOR *g : qAsConst(orItems))
+        text += QStringLiteral("Constraint") + QString::number(++j) + QStringLiteral(" : ") + g->formula() + QLatin1Char('\n');
+    return text;
+}
+
 void Problem::place(Calculus *item)
 {
     orderDirty = true;

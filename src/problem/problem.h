@@ -84,6 +84,11 @@ public:
 
     QString userTitle() const { return title; }
     QString userDescription() const { return description; }
+    // The problem as a mathematical program: objectives, then the active constraints and the OR groups.
+    QString algDefinition();
+
+    // Board items: the six lists in order, then "Colors", "Labels", "E_Labels" and "E_Hilights".
+    QVector<Calculus *> allItems() const;
 
     // What the white-board view and the tests read and set.
     bool isGui() const { return gui; }
@@ -131,6 +136,24 @@ public slots:
     void slot_set_description(QString text);
     void slot_set_title(QString text);
 
+    // Keys 1 to 4 of the white board: link the selected items pair by pair.
+    void slot_link1();
+    void slot_link2();
+    void slot_link3();
+    void slot_link4();
+    void slot_delete_items();
+
+    // Arrangement of the selected (or all) items; none of them refreshes.
+    void slot_alignX();
+    void slot_alignY();
+    void slot_spaceX();
+    void slot_spaceY();
+    void slot_move_all(double dx, double dy);
+    void slot_move_selected(double dx, double dy);
+    void slot_select_all();
+    void slot_unselect_all();
+    void slot_invert_selection();
+
 private:
     Q_DISABLE_COPY(Problem)
 
@@ -146,13 +169,22 @@ private:
     void link(int slot, Calculus *from, Calculus *to);
     void linkMember(Calculus *constraint, Calculus *group);
     void addLinkToScene(QGraphicsItem *l);
+    void linkSlot(int slot, Calculus *from, Calculus *to);
+    void linkSelected(int slot, const QVector<Calculus *> &consumers, bool whileSelected);
+    void pushSelectedInfoItems();
+    void finishLinking();
+    QVector<Calculus *> arrangeable(bool listsBackwards) const;
+    void alignAlong(bool alongX);
+    void spaceAlong(bool alongX);
+    void selectAll(bool on);
 
     const QVector<Calculus *> &dependencyOrder();
-    QVector<Calculus *> allItems() const;
     bool evaluate(Eval *e);
     void backupItems();
     Decorations decorations(bool violated) const;
     static void pushDecorations(Graph *g, const Decorations &d);
+    // The edge labels or highlights to hand the graph, and whether they cover its n x n pairs.
+    static QVector<QVector<double> > edgeMatrix(const Calculus *item, int n, bool *full);
 
     bool readText(Problem *target, const QString &text, bool *hasDescription);
     void rememberFile(const QString &chosen);

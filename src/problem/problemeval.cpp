@@ -168,14 +168,19 @@ Problem::Decorations Problem::decorations(bool violated) const
     d.colors = colors->getFirstCol();
     d.labels = labels->getFirstCol();
     const int n = graph->getNbNodes();
-    // Without a full matrix the graph is handed zeros it may read anywhere,
-    // and empties every edge decoration.
-    const QVector<QVector<double> > none(QVN_MAX_NODES, QVector<double>(QVN_MAX_NODES, 0.0));
-    d.eLabelsFull = eLabels->getNbRows() == n && eLabels->getNbCols() == n;
-    d.eLabels = d.eLabelsFull ? eLabels->getValueMatrix() : none;
-    d.eHilightsFull = eHilights->getNbRows() == n && eHilights->getNbCols() == n;
-    d.eHilights = d.eHilightsFull ? eHilights->getValueMatrix() : none;
+    d.eLabels = edgeMatrix(eLabels, n, &d.eLabelsFull);
+    d.eHilights = edgeMatrix(eHilights, n, &d.eHilightsFull);
     return d;
+}
+
+// Without a full matrix the graph is handed zeros it may read anywhere, and
+// empties every edge decoration.
+QVector<QVector<double> > Problem::edgeMatrix(const Calculus *item, int n, bool *full)
+{
+    *full = item->getNbRows() == n && item->getNbCols() == n;
+    if (*full)
+        return item->getValueMatrix();
+    return QVector<QVector<double> >(QVN_MAX_NODES, QVector<double>(QVN_MAX_NODES, 0.0));
 }
 
 void Problem::pushDecorations(Graph *g, const Decorations &d)

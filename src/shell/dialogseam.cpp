@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace {
 QMutex handlerMutex;
@@ -22,13 +24,15 @@ void DialogSeam::setHandler(Handler handler)
     handlerSlot() = std::move(handler);
 }
 
+DialogSeam::Handler DialogSeam::handler()
+{
+    QMutexLocker locker(&handlerMutex);
+    return handlerSlot();
+}
+
 DialogSeam::Answer DialogSeam::ask(QWidget *parent, const Request &request)
 {
-    Handler h;
-    {
-        QMutexLocker locker(&handlerMutex);
-        h = handlerSlot();
-    }
+    const Handler h = handler();
     if (h)
         return h(request);
 
@@ -58,6 +62,8 @@ DialogSeam::Answer DialogSeam::ask(QWidget *parent, const Request &request)
         break;
     case ExistingDirectory:
         answer.fileName = QFileDialog::getExistingDirectory(parent, request.title, request.dir);
+        break;
+    case Print:
         break;
     }
     return answer;
@@ -99,4 +105,20 @@ QMessageBox::StandardButton DialogSeam::question(QWidget *parent, const QString 
     Request r{Question, title, text, QString(), QString()};
     r.buttons = buttons;
     return ask(parent, r).button;
+}
+
+bool DialogSeam::print(QWidget *parent, QPrinter *printer)
+{
+    if (const Handler h = handler()) {
+        const QString fileName = h({Print, QStringLiteral("Print"), QString(), QString(), QString()}).fileName;
+        if (fileName.isEmpty())
+            return false;
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(fileName);
+        return true;
+    }
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || !qvn_on_gui_thread())
+        return false;
+    QPrintDialog dialog(printer, parent);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QPrinter;
 class QWidget;
 
 // Every modal message box and file dialog of the program goes through here, so
@@ -15,7 +16,7 @@ class QWidget;
 class DialogSeam
 {
 public:
-    enum Kind { Warning, Critical, Information, Question, OpenFile, SaveFile, ExistingDirectory };
+    enum Kind { Warning, Critical, Information, Question, OpenFile, SaveFile, ExistingDirectory, Print };
 
     struct Request {
         Kind kind;
@@ -27,7 +28,8 @@ public:
     };
 
     // The handler's answer: a file name for file dialogs (empty when
-    // cancelled), a QMessageBox::StandardButton for boxes.
+    // cancelled), a QMessageBox::StandardButton for boxes. A print dialog is
+    // accepted with a file name, which the printer then writes as PDF.
     struct Answer {
         QString fileName;
         QMessageBox::StandardButton button = QMessageBox::NoButton;
@@ -47,7 +49,11 @@ public:
     static QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
                                                 QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No);
 
+    // The print dialog on printer; true when accepted.
+    static bool print(QWidget *parent, QPrinter *printer);
+
 private:
+    static Handler handler();
     static Answer ask(QWidget *parent, const Request &request);
 };
 

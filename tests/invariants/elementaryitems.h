@@ -43,6 +43,7 @@
 #include "invariants/invalgconn.h"
 #include "invariants/invhomolumo.h"
 #include "invariants/invchemenergy.h"
+#include "items/buildcalculus.h"
 #include "items/calculus.h"
 
 #include <QMap>
@@ -103,10 +104,12 @@ inline const QMap<QString, Maker> &makers()
     return table;
 }
 
+// The item of the keyword: from the table above, else from the factory.
 inline std::unique_ptr<Calculus> make(const QString &keyword, bool withDisplay = false)
 {
     const Maker maker = makers().value(keyword);
-    return std::unique_ptr<Calculus>(maker ? maker(withDisplay) : nullptr);
+    // Items outside the elementary table come from the factory.
+    return std::unique_ptr<Calculus>(maker ? maker(withDisplay) : BuildCalculus::makeCalculus(keyword, withDisplay));
 }
 
 // A graph as text: a fixture name ("P3", "K4", "Petersen", ...) or
@@ -136,9 +139,22 @@ inline bool setGraph(Graph &g, const QString &spec)
     return true;
 }
 
+// Sets the current graph of g to n vertices and the pairs i < j with adj[i][j] true.
+template <class Matrix>
+void setFromMatrix(Graph &g, int n, const Matrix &adj)
+{
+    QVector<QPair<int, int> > edges;
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if (adj[i][j])
+                edges.append({i, j});
+    GraphFixtures::set(g, n, edges);
+}
+
 // Expected values as text: "error", or rows of blank-separated numbers
 // separated by ';' ("1 0;0 1"), with "nan" for NaN; "0x1" and "0x0" for the
-// empty shapes.
+// empty shapes. "error" alone is an error with the empty value; "error "
+// followed by a value is an error that keeps that value.
 struct Expected {
     bool error = false;
     int rows = 0;
@@ -150,6 +166,11 @@ inline Expected parseExpected(const QString &text)
 {
     Expected e;
     if (text == QLatin1String("error")) {
+        e.error = true;
+        return e;
+    }
+    if (text.startsWith(QLatin1String("error "))) {
+        e = parseExpected(text.mid(6));
         e.error = true;
         return e;
     }
@@ -184,7 +205,7 @@ inline void check(const QString &keyword, const QString &graphSpec, bool complem
     QVERIFY(item->compute(true));
     const Expected e = parseExpected(expected);
     QCOMPARE(item->getError(), e.error);
-    if (e.error) {
+    if (e.error && e.rows == 0 && e.cols == 0) {
         QCOMPARE(item->getNbRows(), 0);
         QCOMPARE(item->getNbCols(), 0);
         return;

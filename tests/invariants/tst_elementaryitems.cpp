@@ -1,8 +1,5 @@
-#include "elementaryitems.h"
+#include "itemconstruction.h"
 
-#include "items/calculusdisplay.h"
-
-#include <QCheckBox>
 #include <QtTest>
 
 // What the constructors of the elementary invariants set up: name, size
@@ -44,37 +41,7 @@ void TestElementaryItems::construction()
     QFETCH(QString, profile);
     QCOMPARE(ElementaryItems::makers().size(), 37);
 
-    auto bare = ElementaryItems::make(keyword, false);
-    QCOMPARE(bare->getName(), keyword);
-    QCOMPARE(bare->getSRows() + " " + bare->getSCols(), labels);
-    QVERIFY(!bare->getCalculusDisplay());
-    QVERIFY(!bare->isOnBoard());
-    QCOMPARE(bare->toolTip(), QString());
-    QCOMPARE(bare->formula(), keyword + "(G)");
-
-    auto item = ElementaryItems::make(keyword, true);
-    QCOMPARE(item->getName(), keyword);
-    QCOMPARE(item->getSRows() + " " + item->getSCols(), labels);
-    QVERIFY(item->isOnBoard());
-    QCOMPARE(item->toolTip(), keyword);
-    QVERIFY(item->flags() & QGraphicsItem::ItemIsMovable);
-    QVERIFY(item->flags() & QGraphicsItem::ItemIsSelectable);
-    CalculusDisplay *d = item->getCalculusDisplay();
-    QVERIFY(d);
-    QCOMPARE(d->nameLabelText(), keyword);
-    QVERIFY(d->getDescription() != QLatin1String("N/A"));
-    QCOMPARE(item->textDocumentation(), keyword + " : " + d->getDescription() + "\n");
-    QVERIFY(item->latexDocumentation() != QLatin1String("N/A"));
-
-    QCOMPARE(d->invertBox()->isEnabled(), profile != "none");
-    QCOMPARE(d->reportBox()->isEnabled(), profile != "matrix");
-    const bool natureFixed = profile == "scalar" || profile == "vertex";
-    QCOMPARE(d->graphBox()->isEnabled(), !natureFixed);
-    QCOMPARE(d->nodeBox()->isEnabled(), !natureFixed);
-    QCOMPARE(d->vectorBox()->isEnabled(), !natureFixed);
-    QCOMPARE(d->nodeBox()->isChecked(), profile == "vertex");
-    QCOMPARE(d->graphBox()->isChecked(), profile != "vertex");
-    QVERIFY(!d->invertBox()->isChecked());
+    ElementaryItems::checkConstruction(keyword, labels, profile);
 }
 
 QTEST_MAIN(TestElementaryItems)

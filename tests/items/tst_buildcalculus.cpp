@@ -53,6 +53,9 @@ const QStringList specials{"Z", "OBJECTIVE", "MINIMIZE", "MAXIMIZE", "MAXMIN", "
 const QStringList unlisted{"NBETWEENNESS", "RWBETWEENNESS", "SPSUURBALLE", "SPGSUURBALLE",
                            "ISPSUURBALLE", "ISPGSUURBALLE", "NODEIMPACT"};
 const QStringList objectiveKeywords{"Z", "OBJECTIVE", "MINIMIZE", "MAXIMIZE", "MAXMIN"};
+// Distance items that keep the shape of their value when the graph is disconnected.
+const QStringList keepShapeOnError{"TRANSMISSION", "AVDIST", "RADIUS", "ECCENTRICITY", "HARMONIC", "CLOSENESS",
+                                   "GIRTH",        "INGIRTH", "INSHORTESTPATH", "CUT", "NCUT"};
 
 const QList<QString> &field(const BuildCalculus &b, const QString &name)
 {
@@ -287,8 +290,12 @@ void TestBuildCalculus::everyKeywordComputes()
             item->setInvertGraph(complement);
             computeChain(g, {&argument, item.get()});
             item->bestBackup();
-            // A family keeps its 1 x 1 value (0) on a disconnected graph, in error.
-            if (item->getError() && item->getType() != QLatin1String("Family")) {
+            // A family keeps its 1 x 1 value (0) on a disconnected graph, in
+            // error; so do the distance items that keep their shape. ECORR keeps
+            // its value 1 when the graph has no edge or the vector no spread.
+            const bool keepsValue = item->getType() == QLatin1String("Family") || keyword == QLatin1String("ECORR")
+                                    || keepShapeOnError.contains(keyword);
+            if (item->getError() && !keepsValue) {
                 QCOMPARE(item->getNbRows(), 0);
                 QCOMPARE(item->getNbCols(), 0);
             } else {

@@ -35,6 +35,7 @@ private slots:
     void rowSelection();
     void rowSavesItsWordAfterAFailure();
     void formulasAndArity();
+    void rowOfDistances();
 };
 
 void TestSelections::picks_data()
@@ -229,6 +230,20 @@ void TestSelections::formulasAndArity()
         evaluate(*op, {&a, &k});
         QCOMPARE(ItemKit::checkErrorState(*op, "Argument error"), QString());
     }
+}
+
+void TestSelections::rowOfDistances()
+{
+    std::unique_ptr<Graph> g = ItemKit::makeGraph("P5");
+    std::unique_ptr<Calculus> d = makeItem("DISTANCES"), op = makeItem("ROW");
+    FixedValue k("K");
+    k.set(number(3), "1", "1");
+    const ItemKit::Outcome out = evaluate(*g, *op, {d.get(), &k});
+    QVERIFY(!out.error);
+    QCOMPARE(out.value, row({2, 1, 0, 1, 2}));
+    QCOMPARE(out.sRows, QString("1"));
+    QCOMPARE(out.sCols, QString("n"));
+    QCOMPARE(op->formula(), QString("ROW(DISTANCES(G),K(G))"));
 }
 
 QTEST_GUILESS_MAIN(TestSelections)

@@ -74,7 +74,11 @@ private slots:
     void nodeImpactRefusals();
     void nodeImpactArgumentFailsWithoutAVertex();
     void nodeImpactSmallGraphs();
+    void nodeImpactCounterCollision_data();
     void nodeImpactCounterCollision();
+    void nodeImpactOfWiener_data();
+    void nodeImpactOfWiener();
+    void nodeImpactOfWienerFailsOnACutVertex();
     void workerThread();
 };
 
@@ -244,8 +248,18 @@ void TestVertexOperators::nodeImpactSmallGraphs()
     QCOMPARE(order->getGraph(), g.get());
 }
 
+void TestVertexOperators::nodeImpactCounterCollision_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<double>("onC6");
+    QTest::newRow("SIZE") << "SIZE" << -2.0;
+    QTest::newRow("WIENER") << "WIENER" << -7.0;
+}
+
 void TestVertexOperators::nodeImpactCounterCollision()
 {
+    QFETCH(QString, keyword);
+    QFETCH(double, onC6);
     // The working graph and the graphs K and H start from the same counter
     // (same seed, the same draws before them), so their counters can be
     // steered onto each other's keys.
@@ -263,25 +277,25 @@ void TestVertexOperators::nodeImpactCounterCollision()
     Graph h(QStringLiteral("H"), false);
     QCOMPARE(h.getID(), start);
 
-    // SIZE last computed on K's C5, whose copy moved K's counter by one, as
-    // the working graph's copy of the item's graph will: the first forced
-    // computation on the working graph meets SIZE's cached key.
+    // The argument last computed on K's C5, whose copy moved K's counter by
+    // one, as the working graph's copy of the item's graph will: the first
+    // forced computation on the working graph meets the argument's key.
     std::unique_ptr<Graph> c5 = ItemKit::makeGraph("C5");
     k.copy(c5.get());
-    std::unique_ptr<Calculus> size = makeItem("SIZE");
+    std::unique_ptr<Calculus> size = makeItem(keyword);
     size->setGraph(&k);
     QVERIFY(size->compute(true));
     QCOMPARE(size->getCachedID(), start + 1);
-    std::unique_ptr<Graph> g = ItemKit::makeGraph("P4");
+    std::unique_ptr<Graph> g = ItemKit::makeGraph("C6");
     op->setArg1(size.get());
     size->setGraph(g.get());
     op->setGraph(g.get());
     QVERIFY(op->compute(true));
     QVERIFY(!op->getError());
-    QCOMPARE(op->getValueMatrix(), column({-1, -2, -2, -1}));
-    QCOMPARE(size->getValue(1), 3.0);
+    QCOMPARE(op->getValueMatrix(), Matrix(6, QVector<double>{onC6}));
+    QCOMPARE(size->getValue(1), plainValue(keyword, *g));
 
-    // How far one computation on four vertices moves the working graph.
+    // How far one computation on six vertices moves the working graph.
     const int before = op->workingGraph()->getID();
     g->addEdge(0, 0);
     QVERIFY(op->compute(true));
@@ -289,8 +303,8 @@ void TestVertexOperators::nodeImpactCounterCollision()
 
     // Back on the graph H, whose counter equals the key the working graph
     // leaves in SIZE: SIZE must still end with its value on H.
-    std::unique_ptr<Graph> k4 = ItemKit::makeGraph("K4");
-    h.copy(k4.get());
+    std::unique_ptr<Graph> k6 = ItemKit::makeGraph("K6");
+    h.copy(k6.get());
     const int key = op->workingGraph()->getID() + moves;
     QVERIFY(h.getID() < key);
     while (h.getID() != key)
@@ -299,11 +313,64 @@ void TestVertexOperators::nodeImpactCounterCollision()
     size->setGraph(&h);
     QVERIFY(op->compute(true));
     QVERIFY(!op->getError());
-    QCOMPARE(op->getValueMatrix(), column({-3, -3, -3, -3}));
+    // K6: 15 edges and Wiener index 15; K5: 10 each.
+    QCOMPARE(op->getValueMatrix(), Matrix(6, QVector<double>{-5}));
     QCOMPARE(size->getGraph(), &h);
-    QCOMPARE(size->getValue(1), 6.0);
+    QCOMPARE(size->getValue(1), 15.0);
     size->setGraph(nullptr);
     op->setGraph(nullptr);
+}
+
+void TestVertexOperators::nodeImpactOfWiener_data()
+{
+    QTest::addColumn<QString>("graph");
+    QTest::addColumn<Matrix>("expected");
+    QTest::newRow("triangle") << "K3" << column({-2, -2, -2});
+    QTest::newRow("C4") << "C4" << column({-4, -4, -4, -4});
+    QTest::newRow("Petersen") << "Petersen" << Matrix();
+    QTest::newRow("diamond") << "diamond" << Matrix();
+    QTest::newRow("K3,3") << "K3,3" << Matrix();
+    QTest::newRow("C6") << "C6" << Matrix();
+}
+
+void TestVertexOperators::nodeImpactOfWiener()
+{
+    QFETCH(QString, graph);
+    QFETCH(Matrix, expected);
+    std::unique_ptr<Graph> g = ItemKit::makeGraph(graph);
+    std::unique_ptr<Calculus> wiener = makeItem("WIENER"), op = makeItem("NODEIMPACT");
+    const ItemKit::Outcome out = evaluate(*g, *op, {wiener.get()});
+    QVERIFY(!out.error);
+    if (!expected.isEmpty())
+        QCOMPARE(out.value, expected);
+    // W(G - v) - W(G) from plain breadth-first distances.
+    auto wienerOf = [](const Graph &h) {
+        const Matrix d = distances(h);
+        double w = 0;
+        for (int i = 0; i < d.size(); ++i)
+            for (int j = i + 1; j < d.size(); ++j)
+                w += d[i][j];
+        return w;
+    };
+    Matrix direct;
+    for (int v = 0; v < g->getNbNodes(); ++v) {
+        std::unique_ptr<Graph> minus(g->clone());
+        minus->remNode(v);
+        direct.append(QVector<double>{wienerOf(*minus) - wienerOf(*g)});
+    }
+    QCOMPARE(out.value, direct);
+    QCOMPARE(wiener->getValue(1), wienerOf(*g));
+}
+
+void TestVertexOperators::nodeImpactOfWienerFailsOnACutVertex()
+{
+    std::unique_ptr<Graph> g = ItemKit::makeGraph("P3");
+    std::unique_ptr<Calculus> wiener = makeItem("WIENER"), op = makeItem("NODEIMPACT");
+    const ItemKit::Outcome out = evaluate(*g, *op, {wiener.get()});
+    QCOMPARE(checkFailureKeepingLabels(out, "n", "1", "The argument fails without some vertex"), QString());
+    QCOMPARE(wiener->getGraph(), g.get());
+    QVERIFY(!wiener->getError());
+    QCOMPARE(wiener->getValue(1), 4.0);
 }
 
 void TestVertexOperators::workerThread()

@@ -9,6 +9,7 @@ DialogRecorder::DialogRecorder()
         case DialogSeam::OpenFile:
         case DialogSeam::SaveFile:
         case DialogSeam::ExistingDirectory:
+        case DialogSeam::Print:
             a.fileName = fileNames.isEmpty() ? QString() : fileNames.dequeue();
             break;
         case DialogSeam::Question:

@@ -7,7 +7,7 @@
 #include <QQueue>
 
 // Answers every dialog of the program while it lives and records what was asked.
-// File dialogs take the queued file names (empty = cancelled), boxes the queued
+// File and print dialogs take the queued file names (empty = cancelled), boxes the queued
 // buttons (Ok / Yes by default).
 class DialogRecorder
 {

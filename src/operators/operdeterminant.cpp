@@ -1,0 +1,33 @@
+#include "operators/operdeterminant.h"
+
+#include <cmath>
+
+operDETERMINANT::operDETERMINANT(bool withDisplay)
+{
+    const QString doc = QStringLiteral("Determinant of the square symmetric matrix.");
+    setupOperator(QStringLiteral("DETERMINANT"), doc, doc, withDisplay);
+}
+
+operDETERMINANT::~operDETERMINANT() = default;
+
+void operDETERMINANT::recompute()
+{
+    std::optional<Eig> eig;
+    if (!decompose(QStringLiteral("DETERMINANT"), QStringLiteral("DETERMINANT"), false, eig))
+        return;
+    const int n = argument1->nbRows;
+    const QVector<double> lambda = eig->eigvals();
+    // A small running product is no zero determinant (diag(0.001, 0.0005,
+    // -2e7) has -10): only a zero eigenvalue or a small final product is.
+    double p = 1.0;
+    bool zero = false;
+    for (int i = 0; i < n; ++i) {
+        zero = zero || std::fabs(lambda[i]) < 1e-6;
+        p *= lambda[i];
+    }
+    zero = zero || std::fabs(p) < 1e-6;
+    // The zero takes the sign of the last eigenvalue, as a product zeroed before its last step.
+    value[0][0] = zero ? 0.0 * lambda[n - 1] : p;
+    nbRows = nbCols = 1;
+    sRows = sCols = QStringLiteral("1");
+}

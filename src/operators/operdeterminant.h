@@ -1,0 +1,18 @@
+#ifndef QVN_OPERDETERMINANT_H
+#define QVN_OPERDETERMINANT_H
+
+#include "operators/spectraloperator.h"
+
+// The determinant of a square symmetric matrix, the product of its
+// eigenvalues; 0 when an eigenvalue or the product is below 1e-6 in magnitude.
+class operDETERMINANT : public SpectralOperator
+{
+public:
+    explicit operDETERMINANT(bool withDisplay);
+    ~operDETERMINANT() override;
+
+protected:
+    void recompute() override;
+};
+
+#endif

@@ -1,0 +1,24 @@
+#include "operators/opereig.h"
+
+operEIG::operEIG(bool withDisplay)
+{
+    const QString doc = QStringLiteral("Eigenvalues of the square symmetric matrix.");
+    setupOperator(QStringLiteral("EIGENVALUES"), doc, doc, withDisplay);
+}
+
+operEIG::~operEIG() = default;
+
+void operEIG::recompute()
+{
+    std::optional<Eig> eig;
+    if (!decompose(QStringLiteral("EIG"), QStringLiteral("Eigenvalues"), false, eig))
+        return;
+    const int n = argument1->nbRows;
+    const QVector<double> lambda = eig->eigvals();
+    for (int i = 0; i < n; ++i)
+        value[i][0] = lambda[i];
+    nbRows = n;
+    nbCols = 1;
+    sRows = argument1->getSRows();
+    sCols = QStringLiteral("1");
+}

@@ -1,0 +1,38 @@
+#include "operators/operinertia.h"
+
+operINERTIA::operINERTIA(bool withDisplay)
+{
+    setupOperator(QStringLiteral("INERTIA"),
+                  QStringLiteral("Inertia of a square symmetric matrix, [number of negative eigenvalues, number of zero "
+                                 "eigenvalues, number of positive eigenvalues]."),
+                  QStringLiteral("Inertia of a square symmetric matrix.\n Number of negative eigenvalues, number of zero "
+                                 "eigenvalues, number of positive eigenvalues."),
+                  withDisplay);
+}
+
+operINERTIA::~operINERTIA() = default;
+
+void operINERTIA::recompute()
+{
+    std::optional<Eig> eig;
+    if (!decompose(QStringLiteral("INERTIA"), QStringLiteral("Inertia"), false, eig))
+        return;
+    const int n = argument1->nbRows;
+    const QVector<double> lambda = eig->eigvals();
+    int negative = 0, zero = 0, positive = 0;
+    for (int i = 0; i < n; ++i) {
+        if (lambda[i] > 1e-6)
+            ++positive;
+        else if (lambda[i] < -1e-6)
+            ++negative;
+        else
+            ++zero;
+    }
+    value[0][0] = negative;
+    value[0][1] = zero;
+    value[0][2] = positive;
+    nbRows = 1;
+    nbCols = 3;
+    sRows = QStringLiteral("1");
+    sCols = QStringLiteral("3");
+}

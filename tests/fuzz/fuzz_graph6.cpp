@@ -1,0 +1,65 @@
+// graph6 strings, through the string reader and the line-by-line stream reader.
+#include "fuzzkit.h"
+
+#include <sstream>
+#include <string>
+
+using namespace FuzzKit;
+
+namespace {
+
+void checkWriteBack(const Graph &g, const QByteArray &input)
+{
+    const QString text = g.g6currentGraphData();
+    Graph again(QStringLiteral("again"), false);
+    if (!again.loadg6(text, true))
+        fail("written graph6 refused", input);
+    if (!sameCurrentGraph(g, again) || again.g6currentGraphData() != text)
+        fail("graph6 round trip changed the graph", input);
+}
+
+void readString(const QString &s, const QByteArray &input, bool rebuild)
+{
+    Graph g(QStringLiteral("fuzz"), false);
+    loadReference(g);
+    const GraphState before = capture(g);
+    if (!g.loadg6(s, rebuild)) {
+        if (capture(g) != before)
+            fail("refused graph6 string changed the graph", input);
+        return;
+    }
+    checkWriteBack(g, input);
+}
+
+// Every line of the input in turn, as a list file is read; a refused line
+// leaves the graph as the previous line made it.
+void readStream(const QByteArray &input)
+{
+    Graph g(QStringLiteral("fuzz"), false);
+    loadReference(g);
+    std::istringstream in(std::string(input.constData(), size_t(input.size())));
+    for (int line = 0; line < 4096 && in.peek() != std::char_traits<char>::eof(); ++line) {
+        const GraphState before = capture(g);
+        const std::streampos at = in.tellg();
+        if (!g.loadg6(in)) {
+            if (capture(g) != before)
+                fail("refused graph6 line changed the graph", input);
+        } else {
+            checkWriteBack(g, input);
+        }
+        if (in.tellg() == at && in.good())
+            fail("graph6 stream reader consumed nothing", input);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char *>(data), int(size));
+    const QString s = latin1(data, size);
+    readString(s, input, false);
+    readString(s, input, true);
+    readStream(input);
+    return 0;
+}
