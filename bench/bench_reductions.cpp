@@ -43,6 +43,21 @@ static const Row rows[] = {
     {"LAST", {"ADJACENCY"}},
     {"VALUE AT", {"DEGREES", "#17"}},
     {"ROW", {"ADJACENCY", "#17"}},
+    {"MINEDGE", {"ADJACENCY"}},
+    {"MAXEDGE", {"ADJACENCY"}},
+    {"AVERAGEEDGE", {"ADJACENCY"}},
+    {"MOMENT", {}},
+    {"MOMENT", {"DEGREES"}},
+    {"NODEIMPACT", {"SIZE"}},
+    {"NODEIMPACT", {"ORDER"}},
+    {"SORT", {"DEGREES"}},
+    {"TRANSPOSE", {"ADJACENCY"}},
+    {"SLLAPLACIANOF", {"ADJACENCY"}},
+    {"EPROD", {"DEGREES"}},
+    {"ESUM", {"DEGREES"}},
+    {"GAMATRIX", {"DEGREES"}},
+    {"NORMALIZEMAT", {"DEGREES"}},
+    {"INVERT", {"SLLAPLACIAN"}},
 };
 
 static Calculus *makeArgument(const char *spec, Graph &g)

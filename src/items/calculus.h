@@ -101,6 +101,8 @@ public:
     bool getError() const { return error; }
     bool getShownError() const { return shownError; }
     void saveTooltip(QString text) { toolTipText = text; }
+    // The change counter of the last computation (the cache key).
+    int getCachedID() const { return lastID.load(std::memory_order_relaxed); }
     QString getToolTipText() const { return toolTipText; }
 
     // Value access, each under valueMutex.

@@ -4,8 +4,11 @@
 #include "operators/operadd.h"
 #include "operators/operaddcols.h"
 #include "operators/operangle.h"
+#include "operators/operaverage.h"
+#include "operators/operaverageedge.h"
 #include "operators/operceil.h"
 #include "operators/opercenter.h"
+#include "operators/opercentralization.h"
 #include "operators/opercholesky.h"
 #include "operators/opercol.h"
 #include "operators/opercorr.h"
@@ -17,38 +20,48 @@
 #include "operators/operecorr.h"
 #include "operators/opereig.h"
 #include "operators/opereigvec.h"
+#include "operators/opereprod.h"
+#include "operators/operesum.h"
 #include "operators/opereuclidiandist.h"
 #include "operators/operexp.h"
+#include "operators/operfirst.h"
 #include "operators/operfloor.h"
+#include "operators/opergamatrix.h"
 #include "operators/operifge.h"
 #include "operators/operinertia.h"
+#include "operators/operinvert.h"
 #include "operators/operlaplacianof.h"
-#include "operators/opermmax.h"
-#include "operators/opermmin.h"
-#include "operators/opermult.h"
-#include "operators/opermultterms.h"
-#include "operators/opersqrt.h"
-#include "operators/opersubstract.h"
-#include "operators/operaverage.h"
-#include "operators/opercentralization.h"
-#include "operators/operfirst.h"
 #include "operators/operlast.h"
 #include "operators/opermanhattandist.h"
 #include "operators/opermax.h"
 #include "operators/opermaxcol.h"
+#include "operators/opermaxedge.h"
 #include "operators/opermaxrow.h"
 #include "operators/opermin.h"
 #include "operators/opermincol.h"
+#include "operators/operminedge.h"
 #include "operators/operminrow.h"
+#include "operators/opermmax.h"
+#include "operators/opermmin.h"
+#include "operators/opermoment.h"
+#include "operators/opermult.h"
+#include "operators/opermultterms.h"
 #include "operators/opernbeq.h"
 #include "operators/opernbvalues.h"
+#include "operators/opernodeimpact.h"
+#include "operators/opernormalizemat.h"
 #include "operators/operrow.h"
 #include "operators/opersecond.h"
+#include "operators/opersllaplacianof.h"
+#include "operators/opersort.h"
+#include "operators/opersqrt.h"
+#include "operators/opersubstract.h"
 #include "operators/opersum.h"
 #include "operators/opersumcol.h"
 #include "operators/opersumge.h"
 #include "operators/opersumproduct.h"
 #include "operators/opersumrow.h"
+#include "operators/opertranspose.h"
 #include "operators/opervalueat.h"
 #include "operators/opervar.h"
 
@@ -109,5 +122,19 @@ QVector<CatalogueRow> operatorCatalogue()
         {"INERTIA", makeCatalogueItem<operINERTIA>},
         {"CHOLESKY", makeCatalogueItem<operCHOLESKY>},
         {"LAPLACIANOF", makeCatalogueItem<operLAPLACIANOF>},
+        // Edge and vertex operators, sorting, graph-weighted matrices and inverse.
+        {"MINEDGE", makeCatalogueItem<operMINEDGE>},
+        {"MAXEDGE", makeCatalogueItem<operMAXEDGE>},
+        {"AVERAGEEDGE", makeCatalogueItem<operAVERAGEEDGE>},
+        {"MOMENT", makeCatalogueItem<operMOMENT>},
+        {"NODEIMPACT", makeCatalogueItem<operNODEIMPACT>},
+        {"SORT", makeCatalogueItem<operSORT>},
+        {"TRANSPOSE", makeCatalogueItem<operTRANSPOSE>},
+        {"SLLAPLACIANOF", makeCatalogueItem<operSLLAPLACIANOF>},
+        {"EPROD", makeCatalogueItem<operEPROD>},
+        {"ESUM", makeCatalogueItem<operESUM>},
+        {"GAMATRIX", makeCatalogueItem<operGAMATRIX>},
+        {"NORMALIZEMAT", makeCatalogueItem<operNORMALIZEMAT>},
+        {"INVERT", makeCatalogueItem<operINVERT>},
     };
 }

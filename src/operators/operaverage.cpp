@@ -4,7 +4,7 @@ operAVERAGE::operAVERAGE(bool withDisplay)
     : ReductionOperator(1, 1)
 {
     const QString latex = QStringLiteral("Average value over a vector or a matrix.");
-    setup(QStringLiteral("AVERAGE"), latex, latex, withDisplay);
+    setupOperator(QStringLiteral("AVERAGE"), latex, latex, withDisplay);
 }
 
 operAVERAGE::~operAVERAGE() = default;

@@ -4,7 +4,7 @@ operCENTRALIZATION::operCENTRALIZATION(bool withDisplay)
     : ReductionOperator(1, 1)
 {
     const QString latex = QStringLiteral("Sum of the differences between the largest value and the others.");
-    setup(QStringLiteral("CENTRALIZATION"), latex, latex, withDisplay);
+    setupOperator(QStringLiteral("CENTRALIZATION"), latex, latex, withDisplay);
 }
 
 operCENTRALIZATION::~operCENTRALIZATION() = default;

@@ -4,7 +4,7 @@ operFIRST::operFIRST(bool withDisplay)
     : ColumnPick(First)
 {
     const QString latex = QStringLiteral("First value of the argument. It it is a matrix, the first column is used.");
-    setup(QStringLiteral("FIRST"), latex, latex, withDisplay);
+    setupOperator(QStringLiteral("FIRST"), latex, latex, withDisplay);
 }
 
 operFIRST::~operFIRST() = default;

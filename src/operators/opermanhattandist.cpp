@@ -4,7 +4,7 @@ operMANHATTANDIST::operMANHATTANDIST(bool withDisplay)
     : PairedSum(AbsoluteDifferences)
 {
     const QString latex = QStringLiteral("MANHATTAN distance between 2 vectors or matrices");
-    setup(QStringLiteral("MANHATTANDIST"), latex, latex, withDisplay);
+    setupOperator(QStringLiteral("MANHATTANDIST"), latex, latex, withDisplay);
 }
 
 operMANHATTANDIST::~operMANHATTANDIST() = default;

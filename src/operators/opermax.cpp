@@ -3,7 +3,7 @@
 operMAX::operMAX(bool withDisplay)
     : TermReduction(Largest, WholeValue)
 {
-    setup(QStringLiteral("MAX"), QStringLiteral("Maximum value over a vector or a matrix. Not to be confused with MMAX."),
+    setupOperator(QStringLiteral("MAX"), QStringLiteral("Maximum value over a vector or a matrix. Not to be confused with MMAX."),
           QStringLiteral("Maximum value over a vector or a matrix.\n Not to be confused with MMAX."), withDisplay);
 }
 

@@ -3,7 +3,7 @@
 operMAXCOL::operMAXCOL(bool withDisplay)
     : TermReduction(Largest, EachColumn)
 {
-    setup(QStringLiteral("MAXCOL"), QStringLiteral("Maximum over each column, if the argument is a matrix, a row vector is obtained."),
+    setupOperator(QStringLiteral("MAXCOL"), QStringLiteral("Maximum over each column, if the argument is a matrix, a row vector is obtained."),
           QStringLiteral("Maximum over each column.\n If the argument is a matrix, a row vector is obtained."), withDisplay);
 }
 

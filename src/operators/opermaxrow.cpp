@@ -3,7 +3,7 @@
 operMAXROW::operMAXROW(bool withDisplay)
     : TermReduction(Largest, EachRow)
 {
-    setup(QStringLiteral("MAXROW"), QStringLiteral("Maximum over each row. If a matrix is given as argument, a column vector is obtained."),
+    setupOperator(QStringLiteral("MAXROW"), QStringLiteral("Maximum over each row. If a matrix is given as argument, a column vector is obtained."),
           QStringLiteral("Maximum over each row.\n If a matrix is given as argument, a column vector is obtained."), withDisplay);
 }
 

@@ -3,7 +3,7 @@
 operMIN::operMIN(bool withDisplay)
     : TermReduction(Smallest, WholeValue)
 {
-    setup(QStringLiteral("MIN"), QStringLiteral("Minimum value of a vector or matrix. Not to be confused with MMIN."),
+    setupOperator(QStringLiteral("MIN"), QStringLiteral("Minimum value of a vector or matrix. Not to be confused with MMIN."),
           QStringLiteral("Minimum value of a vector or matrix.\n Not to be confused with MMIN."), withDisplay);
 }
 

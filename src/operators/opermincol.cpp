@@ -3,7 +3,7 @@
 operMINCOL::operMINCOL(bool withDisplay)
     : TermReduction(Smallest, EachColumn)
 {
-    setup(QStringLiteral("MINCOL"), QStringLiteral("Minimum over each column, if the argument is a matrix, a row vector is obtained."),
+    setupOperator(QStringLiteral("MINCOL"), QStringLiteral("Minimum over each column, if the argument is a matrix, a row vector is obtained."),
           QStringLiteral("Minimum over each column.\n If the argument is a matrix, a row vector is obtained."), withDisplay);
 }
 

@@ -3,7 +3,7 @@
 operMINROW::operMINROW(bool withDisplay)
     : TermReduction(Smallest, EachRow)
 {
-    setup(QStringLiteral("MINROW"), QStringLiteral("Minimum over each row. If a matrix is given as argument, a column vector is obtained."),
+    setupOperator(QStringLiteral("MINROW"), QStringLiteral("Minimum over each row. If a matrix is given as argument, a column vector is obtained."),
           QStringLiteral("Minimum over each row.\n If a matrix is given as argument, a column vector is obtained."), withDisplay);
 }
 

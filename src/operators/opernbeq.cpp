@@ -6,7 +6,7 @@ operNBEQ::operNBEQ(bool withDisplay)
     : ReductionOperator(3, 1)
 {
     const QString latex = QStringLiteral("Frequency of each term of the second argument (value, vector or matrix) in the vector or matrix provided as first argument. Args=[matrix or vector M1,value (default, a value=0) M2,epsilon (default=1e-6)].");
-    setup(QStringLiteral("NBEQ"), latex, latex, withDisplay);
+    setupOperator(QStringLiteral("NBEQ"), latex, latex, withDisplay);
 }
 
 operNBEQ::~operNBEQ() = default;

@@ -8,7 +8,7 @@ operNBVALUES::operNBVALUES(bool withDisplay)
     : ReductionOperator(1, 1)
 {
     const QString latex = QStringLiteral("Number of different values in a vector/matrix.");
-    setup(QStringLiteral("NBVALUES"), latex, latex, withDisplay);
+    setupOperator(QStringLiteral("NBVALUES"), latex, latex, withDisplay);
 }
 
 operNBVALUES::~operNBVALUES() = default;

@@ -3,7 +3,7 @@
 operROW::operROW(bool withDisplay)
     : ReductionOperator(2, 2)
 {
-    setup(QStringLiteral("ROW"), QStringLiteral("Selection of a row in a matrix. The second argument indicates the number of the row to select."),
+    setupOperator(QStringLiteral("ROW"), QStringLiteral("Selection of a row in a matrix. The second argument indicates the number of the row to select."),
           QStringLiteral("Selection of a row in a matrix.\n The second argument indicates the number of the row to select."), withDisplay);
 }
 

@@ -3,7 +3,7 @@
 operSUM::operSUM(bool withDisplay)
     : TermReduction(Sum, WholeValue)
 {
-    setup(QStringLiteral("SUM"), QStringLiteral("Sum of the values in a vector or matrix. Not to be confused with + which adds corresponding elements of different matrices."),
+    setupOperator(QStringLiteral("SUM"), QStringLiteral("Sum of the values in a vector or matrix. Not to be confused with + which adds corresponding elements of different matrices."),
           QStringLiteral("Sum of the values in a vector or matrix.\n Not to be confused with + which adds corresponding elements of different matrices."), withDisplay);
 }
 

@@ -3,7 +3,7 @@
 operSUMGE::operSUMGE(bool withDisplay)
     : ReductionOperator(2, 1)
 {
-    setup(QStringLiteral("SUMGE"), QStringLiteral("Summation of the terms of a matrix that are greater than or equal to the second argument. By default, the value of the second argument is 0."),
+    setupOperator(QStringLiteral("SUMGE"), QStringLiteral("Summation of the terms of a matrix that are greater than or equal to the second argument. By default, the value of the second argument is 0."),
           QStringLiteral("Summation of the terms of a matrix that are greater than or equal to the second argument.\n By default, the value of the second argument is 0."), withDisplay);
 }
 

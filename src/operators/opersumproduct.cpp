@@ -4,7 +4,7 @@ operSUMPRODUCT::operSUMPRODUCT(bool withDisplay)
     : PairedSum(Products)
 {
     const QString latex = QStringLiteral("Sum of the products of matching terms of 2 vectors or matrices.");
-    setup(QStringLiteral("SUMPRODUCT"), latex, latex, withDisplay);
+    setupOperator(QStringLiteral("SUMPRODUCT"), latex, latex, withDisplay);
 }
 
 operSUMPRODUCT::~operSUMPRODUCT() = default;

@@ -3,7 +3,7 @@
 operSUMROW::operSUMROW(bool withDisplay)
     : TermReduction(Sum, EachRow)
 {
-    setup(QStringLiteral("SUMROW"), QStringLiteral("Sum of the terms of each row of a matrix, providing a column vector."),
+    setupOperator(QStringLiteral("SUMROW"), QStringLiteral("Sum of the terms of each row of a matrix, providing a column vector."),
           QStringLiteral("Sum of the terms of each row of a matrix,\n providing a column vector."), withDisplay);
 }
 

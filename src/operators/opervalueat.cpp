@@ -3,7 +3,7 @@
 operVALUEAT::operVALUEAT(bool withDisplay)
     : ReductionOperator(2, 2)
 {
-    setup(QStringLiteral("VALUE AT"), QStringLiteral("Value at the position $i$ from the vector provided as first argument, $i$ being provided as second argument."),
+    setupOperator(QStringLiteral("VALUE AT"), QStringLiteral("Value at the position $i$ from the vector provided as first argument, $i$ being provided as second argument."),
           QStringLiteral("Value at the position i from the vector provided as first argument,\n i being provided as second argument."), withDisplay);
 }
 

@@ -4,7 +4,7 @@ operVAR::operVAR(bool withDisplay)
     : ReductionOperator(1, 1)
 {
     const QString latex = QStringLiteral("Variance of a vector or matrix.");
-    setup(QStringLiteral("VAR"), latex, latex, withDisplay);
+    setupOperator(QStringLiteral("VAR"), latex, latex, withDisplay);
 }
 
 operVAR::~operVAR() = default;

@@ -7,25 +7,9 @@ ReductionOperator::ReductionOperator(int slotCount, int requiredCount)
 
 ReductionOperator::~ReductionOperator() = default;
 
-void ReductionOperator::setup(const QString &keyword, const QString &latex, const QString &text, bool withDisplay)
-{
-    name = keyword;
-    latexDoc = latex;
-    textDoc = text;
-    onBoard = withDisplay;
-    setupBoard(NoProfile);
-}
-
 QString ReductionOperator::formula()
 {
-    for (int k = 1; k <= requiredSlots; ++k)
-        if (!getArg(k))
-            return QStringLiteral("MISSING ARGUMENT");
-    QStringList parts;
-    for (int k = 1; k <= takenSlots; ++k)
-        if (Calculus *arg = getArg(k))
-            parts << arg->formula();
-    return name + QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')');
+    return prefixFormula(requiredSlots, takenSlots);
 }
 
 bool ReductionOperator::argumentsPresent(const QString &missing)
@@ -49,12 +33,13 @@ bool ReductionOperator::argumentReady(const QString &missing)
     return true;
 }
 
-void ReductionOperator::failKeepingLabels(const QString &message)
+bool ReductionOperator::symmetricMatrixReady(const QString &symmetricWord)
 {
-    const QString rowLabel = sRows, colLabel = sCols;
-    failWith(message);
-    sRows = rowLabel;
-    sCols = colLabel;
+    const QString problem = symmetricArgumentProblem(name, symmetricWord, false);
+    if (problem.isEmpty())
+        return true;
+    failWith(problem);
+    return false;
 }
 
 void ReductionOperator::setResult(int rows, int cols, const QString &rowLabel, const QString &colLabel)

@@ -1,14 +1,14 @@
 #ifndef QVN_REDUCTIONOPERATOR_H
 #define QVN_REDUCTIONOPERATOR_H
 
-#include "items/operator.h"
+#include "operators/catalogueoperator.h"
 
 // Base of the operators that reduce, select, rearrange or rebuild the values
-// of their arguments: a fixed arity (slots above it are refused), a formula
-// that names the arguments present, and the checks and result steps that
-// these items share. Arguments' values are read without their locks: the
+// of their arguments: an arity fixed by the constructor (slots above it are
+// refused), a formula that names the arguments present, and the checks and
+// result steps that these items share. Arguments' values are read without their locks: the
 // board computes them first, on the same thread.
-class ReductionOperator : public Operator
+class ReductionOperator : public CatalogueOperator
 {
 public:
     ~ReductionOperator() override;
@@ -31,15 +31,13 @@ protected:
     // Takes slots 1..slotCount, of which 1..requiredCount are needed.
     ReductionOperator(int slotCount, int requiredCount);
 
-    // The constructor steps: name, both documentation texts, the dialog.
-    void setup(const QString &keyword, const QString &latex, const QString &text, bool withDisplay);
-
     // Fails with the message unless every required argument is set.
     bool argumentsPresent(const QString &missing = QStringLiteral("Missing arguments"));
     // The same, then fails with "Argument error" when argument 1 has no terms.
     bool argumentReady(const QString &missing = QStringLiteral("Missing arguments"));
-    // A failure that keeps the size labels the item had.
-    void failKeepingLabels(const QString &message);
+    // Fails unless argument 1 is a square symmetric matrix of two rows or
+    // more ("<keyword> needs a <symmetricWord> matrix" when not symmetric).
+    bool symmetricMatrixReady(const QString &symmetricWord);
     // Success: counts, labels, and the keyword saved as tool tip.
     void setResult(int rows, int cols, const QString &rowLabel, const QString &colLabel);
     void setNumber(double x);
@@ -48,8 +46,6 @@ protected:
     // zero), or 0 when it names none: tested on the double, so NaN,
     // infinities and huge values never reach the conversion.
     static int position(double x, int count);
-    // A value without terms.
-    static bool isEmpty(const Calculus *c) { return c->nbRows == 0 || c->nbCols == 0; }
     // Calls f on every term of c's value, row by row.
     template <class F>
     static void forEachTerm(const Calculus *c, F f)

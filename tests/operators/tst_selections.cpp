@@ -2,8 +2,6 @@
 // of the checks, index arguments tested before truncation, and tool tips.
 #include "fixedvalue.h"
 
-#include "items/buildcalculus.h"
-
 #include <QtTest>
 
 #include <limits>
@@ -18,10 +16,6 @@ namespace {
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 const double Inf = std::numeric_limits<double>::infinity();
 
-std::unique_ptr<Calculus> make(const QString &keyword)
-{
-    return std::unique_ptr<Calculus>(BuildCalculus::makeCalculus(keyword, false));
-}
 
 const Matrix m34 = matrixOf(3, 4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
 } // namespace
@@ -41,6 +35,7 @@ private slots:
     void rowSelection();
     void rowSavesItsWordAfterAFailure();
     void formulasAndArity();
+    void rowOfDistances();
 };
 
 void TestSelections::picks_data()
@@ -74,7 +69,7 @@ void TestSelections::picks()
     QFETCH(QString, colLabel);
     FixedValue a;
     a.set(argument, "r", "c");
-    std::unique_ptr<Calculus> op = make(keyword);
+    std::unique_ptr<Calculus> op = makeItem(keyword);
     const ItemKit::Outcome out = evaluate(*op, {&a});
     QVERIFY(!out.error);
     QCOMPARE(out.value, expected);
@@ -98,7 +93,7 @@ void TestSelections::pickFailuresKeepLabels()
     QFETCH(QString, keyword);
     QFETCH(int, rows);
     QFETCH(int, cols);
-    std::unique_ptr<Calculus> op = make(keyword);
+    std::unique_ptr<Calculus> op = makeItem(keyword);
     evaluate(*op, {});
     QCOMPARE(ItemKit::checkErrorState(*op, "Missing argument"), QString());
     FixedValue a;
@@ -106,12 +101,7 @@ void TestSelections::pickFailuresKeepLabels()
     QVERIFY(!evaluate(*op, {&a}).error);
     a.set(m34, "r", "c", rows, cols);
     const ItemKit::Outcome out = evaluate(*op, {&a});
-    QVERIFY(out.error);
-    QCOMPARE(out.rows, 0);
-    QCOMPARE(out.cols, 0);
-    QCOMPARE(out.sRows, QString("r"));
-    QCOMPARE(out.sCols, QString("1"));
-    QCOMPARE(out.toolTip, QString("Argument error"));
+    QCOMPARE(checkFailureKeepingLabels(out, "r", "1", "Argument error"), QString());
 }
 
 void TestSelections::valueAt_data()
@@ -148,7 +138,7 @@ void TestSelections::valueAt()
     FixedValue a("A"), k("K");
     a.set(vector, "n", "1");
     k.set(index, "1", "1");
-    std::unique_ptr<Calculus> op = make("VALUE AT");
+    std::unique_ptr<Calculus> op = makeItem("VALUE AT");
     const ItemKit::Outcome out = evaluate(*op, {&a, &k});
     if (!message.isEmpty()) {
         QCOMPARE(ItemKit::checkErrorState(*op, message), QString());
@@ -189,7 +179,7 @@ void TestSelections::rowSelection()
     FixedValue a("A"), k("K");
     a.set(argument, "r", "c");
     k.set(index, "1", "1");
-    std::unique_ptr<Calculus> op = make("ROW");
+    std::unique_ptr<Calculus> op = makeItem("ROW");
     const ItemKit::Outcome out = evaluate(*op, {&a, &k});
     if (!message.isEmpty()) {
         QCOMPARE(ItemKit::checkErrorState(*op, message), QString());
@@ -206,7 +196,7 @@ void TestSelections::rowSavesItsWordAfterAFailure()
     FixedValue a("A"), k("K");
     a.set(column({1, 2}), "n", "1");
     k.set(number(3), "1", "1");
-    std::unique_ptr<Calculus> op = make("ROW");
+    std::unique_ptr<Calculus> op = makeItem("ROW");
     evaluate(*op, {&a, &k});
     QCOMPARE(op->getToolTipText(), QString("Index out of bounds"));
     k.set(number(2), "1", "1");
@@ -219,14 +209,14 @@ void TestSelections::formulasAndArity()
 {
     FixedValue a("A"), k("K");
     for (const char *kw : {"FIRST", "SECOND", "LAST"}) {
-        std::unique_ptr<Calculus> op = make(kw);
+        std::unique_ptr<Calculus> op = makeItem(kw);
         QCOMPARE(op->formula(), QString("MISSING ARGUMENT"));
         QVERIFY(!op->setArg2(&a));
         QVERIFY(op->setArg1(&a));
         QCOMPARE(op->formula(), QString(kw) + "(A(G))");
     }
     for (const char *kw : {"VALUE AT", "ROW"}) {
-        std::unique_ptr<Calculus> op = make(kw);
+        std::unique_ptr<Calculus> op = makeItem(kw);
         QVERIFY(!op->setArg3(&a));
         QVERIFY(!op->setArg4(&a));
         QVERIFY(op->setArg2(&k));
@@ -240,6 +230,20 @@ void TestSelections::formulasAndArity()
         evaluate(*op, {&a, &k});
         QCOMPARE(ItemKit::checkErrorState(*op, "Argument error"), QString());
     }
+}
+
+void TestSelections::rowOfDistances()
+{
+    std::unique_ptr<Graph> g = ItemKit::makeGraph("P5");
+    std::unique_ptr<Calculus> d = makeItem("DISTANCES"), op = makeItem("ROW");
+    FixedValue k("K");
+    k.set(number(3), "1", "1");
+    const ItemKit::Outcome out = evaluate(*g, *op, {d.get(), &k});
+    QVERIFY(!out.error);
+    QCOMPARE(out.value, row({2, 1, 0, 1, 2}));
+    QCOMPARE(out.sRows, QString("1"));
+    QCOMPARE(out.sCols, QString("n"));
+    QCOMPARE(op->formula(), QString("ROW(DISTANCES(G),K(G))"));
 }
 
 QTEST_GUILESS_MAIN(TestSelections)

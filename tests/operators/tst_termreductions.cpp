@@ -3,8 +3,6 @@
 // cross-check against a direct computation.
 #include "fixedvalue.h"
 
-#include "items/buildcalculus.h"
-
 #include <QtTest>
 
 #include <cmath>
@@ -23,10 +21,6 @@ const double NaN = std::numeric_limits<double>::quiet_NaN();
 const QStringList wholeKeywords = {"MAX", "MIN", "SUM", "AVERAGE", "VAR", "NBVALUES"};
 const QStringList lineKeywords = {"MAXCOL", "MINCOL", "SUMCOL", "MAXROW", "MINROW", "SUMROW"};
 
-std::unique_ptr<Calculus> make(const QString &keyword)
-{
-    return std::unique_ptr<Calculus>(BuildCalculus::makeCalculus(keyword, false));
-}
 
 // The reductions computed plainly, in the order the items add.
 double direct(const QString &kw, const QVector<double> &t)
@@ -125,7 +119,7 @@ void TestTermReductions::wholeValues()
     QFETCH(double, expected);
     FixedValue arg;
     arg.set(argument, "n", "n");
-    std::unique_ptr<Calculus> op = make(keyword);
+    std::unique_ptr<Calculus> op = makeItem(keyword);
     const ItemKit::Outcome out = evaluate(*op, {&arg});
     QVERIFY(!out.error);
     QCOMPARE(ItemKit::compare(out.value, number(expected)), QString());
@@ -181,7 +175,7 @@ void TestTermReductions::lines()
     QFETCH(QString, expectedColLabel);
     FixedValue arg;
     arg.set(argument, rowLabel, colLabel);
-    std::unique_ptr<Calculus> op = make(keyword);
+    std::unique_ptr<Calculus> op = makeItem(keyword);
     const ItemKit::Outcome out = evaluate(*op, {&arg});
     QVERIFY(!out.error);
     QCOMPARE(ItemKit::compare(out.value, expected, 0), QString());
@@ -200,7 +194,7 @@ void TestTermReductions::errorProtocol_data()
 void TestTermReductions::errorProtocol()
 {
     QFETCH(QString, keyword);
-    std::unique_ptr<Calculus> op = make(keyword);
+    std::unique_ptr<Calculus> op = makeItem(keyword);
     FixedValue other;
     QVERIFY(!op->setArg2(&other));
     QVERIFY(!op->setArg3(&other));
@@ -223,17 +217,12 @@ void TestTermReductions::errorProtocol()
     const QString rowLabel = out.sRows, colLabel = out.sCols;
     arg.failing = true;
     out = evaluate(*op, {&arg});
-    QVERIFY(out.error);
-    QCOMPARE(out.rows, 0);
-    QCOMPARE(out.cols, 0);
-    QCOMPARE(out.sRows, rowLabel);
-    QCOMPARE(out.sCols, colLabel);
-    QCOMPARE(out.toolTip, keyword);
+    QCOMPARE(checkFailureKeepingLabels(out, rowLabel, colLabel, keyword), QString());
 }
 
 void TestTermReductions::nbvaluesSavesItsWordAfterAFailure()
 {
-    std::unique_ptr<Calculus> op = make("NBVALUES");
+    std::unique_ptr<Calculus> op = makeItem("NBVALUES");
     evaluate(*op, {});
     QCOMPARE(op->getToolTipText(), QString("Missing arguments"));
     FixedValue arg;
@@ -251,7 +240,7 @@ void TestTermReductions::randomCrossCheck()
     FixedValue arg;
     std::map<QString, std::unique_ptr<Calculus> > ops;
     for (const QString &kw : wholeKeywords + lineKeywords)
-        ops[kw] = make(kw);
+        ops[kw] = makeItem(kw);
     for (int round = 0; round < 60; ++round) {
         const int r = size(rng), c = size(rng);
         // Few distinct values in every other round, so NBVALUES meets repeats.

@@ -2,8 +2,6 @@
 // arguments and their defaults, formulas, messages, and a random cross-check.
 #include "fixedvalue.h"
 
-#include "items/buildcalculus.h"
-
 #include <QtTest>
 
 #include <cmath>
@@ -16,11 +14,6 @@ using ItemKit::number;
 using ItemKit::row;
 
 namespace {
-std::unique_ptr<Calculus> make(const QString &keyword)
-{
-    return std::unique_ptr<Calculus>(BuildCalculus::makeCalculus(keyword, false));
-}
-
 // An argument slot of a table row: absent, or a value with its labels.
 struct Arg {
     bool present = false;
@@ -128,7 +121,7 @@ void TestTwoReductions::values()
     s.set(0, a1);
     s.set(1, a2);
     s.set(2, a3);
-    std::unique_ptr<Calculus> op = make(keyword);
+    std::unique_ptr<Calculus> op = makeItem(keyword);
     const ItemKit::Outcome out = keyword == "NBEQ" ? evaluate(*op, {s.use[0], s.use[1], s.use[2]})
                                                    : evaluate(*op, {s.use[0], s.use[1]});
     QVERIFY(!out.error);
@@ -168,7 +161,7 @@ void TestTwoReductions::failures()
     Slots s;
     s.set(0, a1);
     s.set(1, a2);
-    std::unique_ptr<Calculus> op = make(keyword);
+    std::unique_ptr<Calculus> op = makeItem(keyword);
     evaluate(*op, keyword == "CENTRALIZATION" ? std::initializer_list<Calculus *>{s.use[0]}
                                               : std::initializer_list<Calculus *>{s.use[0], s.use[1]});
     QCOMPARE(ItemKit::checkErrorState(*op, message), QString());
@@ -177,14 +170,14 @@ void TestTwoReductions::failures()
 void TestTwoReductions::formulas()
 {
     FixedValue a("A"), b("B"), c("C");
-    std::unique_ptr<Calculus> sumge = make("SUMGE");
+    std::unique_ptr<Calculus> sumge = makeItem("SUMGE");
     sumge->setArg1(&a);
     // The optional threshold left out prints nothing for it.
     QCOMPARE(sumge->formula(), QString("SUMGE(A(G))"));
     sumge->setArg2(&b);
     QCOMPARE(sumge->formula(), QString("SUMGE(A(G),B(G))"));
 
-    std::unique_ptr<Calculus> nbeq = make("NBEQ");
+    std::unique_ptr<Calculus> nbeq = makeItem("NBEQ");
     QCOMPARE(nbeq->formula(), QString("MISSING ARGUMENT"));
     nbeq->setArg3(&c);
     QCOMPARE(nbeq->formula(), QString("MISSING ARGUMENT"));
@@ -194,13 +187,13 @@ void TestTwoReductions::formulas()
     QCOMPARE(nbeq->formula(), QString("NBEQ(A(G),B(G),C(G))"));
 
     for (const char *kw : {"SUMPRODUCT", "MANHATTANDIST"}) {
-        std::unique_ptr<Calculus> op = make(kw);
+        std::unique_ptr<Calculus> op = makeItem(kw);
         op->setArg1(&a);
         QCOMPARE(op->formula(), QString("MISSING ARGUMENT"));
         op->setArg2(&b);
         QCOMPARE(op->formula(), QString(kw) + "(A(G),B(G))");
     }
-    std::unique_ptr<Calculus> centre = make("CENTRALIZATION");
+    std::unique_ptr<Calculus> centre = makeItem("CENTRALIZATION");
     QCOMPARE(centre->formula(), QString("MISSING ARGUMENT"));
     centre->setArg1(&a);
     QCOMPARE(centre->formula(), QString("CENTRALIZATION(A(G))"));
@@ -212,7 +205,7 @@ void TestTwoReductions::arity()
     const QList<QPair<QString, int> > arities = {
         {"SUMGE", 2}, {"SUMPRODUCT", 2}, {"MANHATTANDIST", 2}, {"NBEQ", 3}, {"CENTRALIZATION", 1}};
     for (const auto &p : arities) {
-        std::unique_ptr<Calculus> op = make(p.first);
+        std::unique_ptr<Calculus> op = makeItem(p.first);
         for (int k = 1; k <= 4; ++k)
             QCOMPARE(op->setArgSlot(k, &a), k <= p.second);
         QCOMPARE(ItemKit::link(&a, op.get(), p.second + 1) != nullptr, p.second + 1 > 4);
@@ -221,18 +214,13 @@ void TestTwoReductions::arity()
 
 void TestTwoReductions::centralizationKeepsLabelsOnAnEmptyArgument()
 {
-    std::unique_ptr<Calculus> op = make("CENTRALIZATION");
+    std::unique_ptr<Calculus> op = makeItem("CENTRALIZATION");
     FixedValue a;
     a.set(column({1, 2}), "n", "1");
     QVERIFY(!evaluate(*op, {&a}).error);
     a.set(column({1, 2}), "n", "1", 0, 1);
     const ItemKit::Outcome out = evaluate(*op, {&a});
-    QVERIFY(out.error);
-    QCOMPARE(out.rows, 0);
-    QCOMPARE(out.cols, 0);
-    QCOMPARE(out.sRows, QString("n"));
-    QCOMPARE(out.sCols, QString("1"));
-    QCOMPARE(out.toolTip, QString("Argument error"));
+    QCOMPARE(checkFailureKeepingLabels(out, "n", "1", "Argument error"), QString());
 }
 
 void TestTwoReductions::randomCrossCheck()
@@ -240,9 +228,9 @@ void TestTwoReductions::randomCrossCheck()
     std::mt19937 rng(21);
     std::uniform_int_distribution<int> size(1, 32);
     std::uniform_int_distribution<int> digit(-4, 4);
-    std::unique_ptr<Calculus> sumge = make("SUMGE"), product = make("SUMPRODUCT"),
-                              manhattan = make("MANHATTANDIST"), nbeq = make("NBEQ"),
-                              centre = make("CENTRALIZATION");
+    std::unique_ptr<Calculus> sumge = makeItem("SUMGE"), product = makeItem("SUMPRODUCT"),
+                              manhattan = makeItem("MANHATTANDIST"), nbeq = makeItem("NBEQ"),
+                              centre = makeItem("CENTRALIZATION");
     FixedValue a("A"), b("B"), t("T");
     for (int round = 0; round < 40; ++round) {
         const int r = size(rng), c = size(rng);

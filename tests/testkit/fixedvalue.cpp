@@ -2,6 +2,8 @@
 
 #include "graphfixtures.h"
 
+#include "items/buildcalculus.h"
+
 FixedValue::FixedValue(const QString &n)
 {
     name = n;
@@ -74,4 +76,23 @@ ItemKit::Matrix matrixOf(int rows, int cols, const QVector<double> &values)
         for (int j = 0; j < cols; ++j)
             m[i][j] = values.value(i * cols + j);
     return m;
+}
+
+std::unique_ptr<Calculus> makeItem(const QString &keyword)
+{
+    return std::unique_ptr<Calculus>(BuildCalculus::makeCalculus(keyword, false));
+}
+
+QString checkFailureKeepingLabels(const ItemKit::Outcome &out, const QString &rowLabel, const QString &colLabel,
+                                  const QString &message)
+{
+    if (!out.error)
+        return QStringLiteral("error flag not set");
+    if (out.rows != 0 || out.cols != 0)
+        return QStringLiteral("value is %1 x %2, expected 0 x 0").arg(out.rows).arg(out.cols);
+    if (out.sRows != rowLabel || out.sCols != colLabel)
+        return QStringLiteral("size labels %1, %2, expected %3, %4").arg(out.sRows, out.sCols, rowLabel, colLabel);
+    if (out.toolTip != message)
+        return QStringLiteral("tool tip \"%1\", expected \"%2\"").arg(out.toolTip, message);
+    return QString();
 }

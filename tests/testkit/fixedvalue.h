@@ -4,6 +4,7 @@
 #include "itemkit.h"
 
 #include <initializer_list>
+#include <memory>
 
 // A test argument whose value, shape and size labels are set by hand (the
 // graph is not read), or that fails on request. Its formula is NAME(G).
@@ -36,6 +37,14 @@ ItemKit::Outcome evaluate(Graph &g, Calculus &op, std::initializer_list<Calculus
 
 // The same on a one-vertex graph, for operators that do not read the graph.
 ItemKit::Outcome evaluate(Calculus &op, std::initializer_list<Calculus *> args);
+
+// A new item of the factory's keyword, without a dialog.
+std::unique_ptr<Calculus> makeItem(const QString &keyword);
+
+// Empty when the outcome is a failure with a 0 x 0 value that kept the
+// given size labels and saved the message; else the first difference.
+QString checkFailureKeepingLabels(const ItemKit::Outcome &out, const QString &rowLabel, const QString &colLabel,
+                                  const QString &message);
 
 // A matrix of rows x cols from the values given row by row.
 ItemKit::Matrix matrixOf(int rows, int cols, const QVector<double> &values);
