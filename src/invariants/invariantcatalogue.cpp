@@ -70,6 +70,15 @@
 #include "invariants/invnavdistimpact.h"
 #include "invariants/invncut.h"
 #include "invariants/invnwienerimpact.h"
+#include "invariants/invbetweenness.h"
+#include "invariants/invdbetweenness.h"
+#include "invariants/invdbetweenness2.h"
+#include "invariants/invcentrality.h"
+#include "invariants/invdcentrality.h"
+#include "invariants/invdcentrality2.h"
+#include "invariants/invnbetweenness.h"
+#include "invariants/invcutcentrality.h"
+#include "invariants/inviindex.h"
 
 QVector<CatalogueRow> invariantCatalogue()
 {
@@ -152,5 +161,15 @@ QVector<CatalogueRow> invariantCatalogue()
         {"EWIENERIMPACT", makeCatalogueItem<invEWIENERIMPACT>},
         {"NAVDISTIMPACT", makeCatalogueItem<invNAVDISTIMPACT>},
         {"EAVDISTIMPACT", makeCatalogueItem<invEAVDISTIMPACT>},
+        // Shortest-path betweenness, vertex centralities, normalized betweenness and cut centralities.
+        {"BETWEENNESS", makeCatalogueItem<invBETWEENNESS>},
+        {"DBETW", makeCatalogueItem<invDBETWEENNESS>},
+        {"DBETW2", makeCatalogueItem<invDBETWEENNESS2>},
+        {"CENTRALITY", makeCatalogueItem<invCENTRALITY>},
+        {"DCENTRALITY", makeCatalogueItem<invDCENTRALITY>},
+        {"DCENTRALITY2", makeCatalogueItem<invDCENTRALITY2>},
+        {"NBETWEENNESS", makeCatalogueItem<invNBETWEENNESS>},
+        {"CUTCENTRALITY", makeCatalogueItem<invCUTCENTRALITY>},
+        {"IINDEX", makeCatalogueItem<invIINDEX>},
     };
 }
