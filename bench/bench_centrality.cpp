@@ -42,7 +42,8 @@ int main(int argc, char **argv)
     // Keywords on the command line narrow the list.
     const QStringList keywords =
         keywordsFrom(argc, argv, {"BETWEENNESS", "DBETW", "DBETW2", "CENTRALITY", "DCENTRALITY", "DCENTRALITY2",
-                                  "NBETWEENNESS", "CUTCENTRALITY", "IINDEX"});
+                                  "NBETWEENNESS", "CUTCENTRALITY", "IINDEX", "RESISTANCE", "NTHROUGHPUT",
+                                  "INTENSITY", "RWBETWEENNESS", "DISSIPATION", "NDISSIPATION", "ELPATH", "RWINDEX"});
     measureKeywords(keywords, {{&half, "G(32,1/2)"}, {&sparse, "sparse"}, {&layered, "layered"}});
     return 0;
 }

@@ -79,6 +79,14 @@
 #include "invariants/invnbetweenness.h"
 #include "invariants/invcutcentrality.h"
 #include "invariants/inviindex.h"
+#include "invariants/invresistance.h"
+#include "invariants/invnthroughput.h"
+#include "invariants/invintensity.h"
+#include "invariants/invrwbetweenness.h"
+#include "invariants/invdissipation.h"
+#include "invariants/invndissipation.h"
+#include "invariants/invelpath.h"
+#include "invariants/invrwindex.h"
 
 QVector<CatalogueRow> invariantCatalogue()
 {
@@ -171,5 +179,14 @@ QVector<CatalogueRow> invariantCatalogue()
         {"NBETWEENNESS", makeCatalogueItem<invNBETWEENNESS>},
         {"CUTCENTRALITY", makeCatalogueItem<invCUTCENTRALITY>},
         {"IINDEX", makeCatalogueItem<invIINDEX>},
+        // Resistance distances, currents, dissipation and expected path lengths.
+        {"RESISTANCE", makeCatalogueItem<invRESISTANCE>},
+        {"NTHROUGHPUT", makeCatalogueItem<invNTHROUGHPUT>},
+        {"INTENSITY", makeCatalogueItem<invINTENSITY>},
+        {"RWBETWEENNESS", makeCatalogueItem<invRWBETWEENNESS>},
+        {"DISSIPATION", makeCatalogueItem<invDISSIPATION>},
+        {"NDISSIPATION", makeCatalogueItem<invNDISSIPATION>},
+        {"ELPATH", makeCatalogueItem<invELPATH>},
+        {"RWINDEX", makeCatalogueItem<invRWINDEX>},
     };
 }
