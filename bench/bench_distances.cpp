@@ -5,10 +5,8 @@
 #include "alloccounter.h"
 #include "recomputetimer.h"
 #include "graph/utils.h"
-#include "items/buildcalculus.h"
 
 #include <cstdio>
-#include <memory>
 
 int main(int argc, char **argv)
 {
@@ -42,26 +40,13 @@ int main(int argc, char **argv)
         path.addEdge(i, i + 1);
 
     // Keywords on the command line narrow the list.
-    QStringList keywords;
-    for (int a = 1; a < argc; ++a)
-        keywords << QString::fromLatin1(argv[a]);
-    if (keywords.isEmpty())
-        keywords = QStringList{"WIENER",   "DISTANCES", "HARARY",       "TRANSMISSION", "AVDIST",
-                               "DIAMETER", "RADIUS",    "ECCENTRICITY", "HARMONIC",     "CLOSENESS",
-                               "SUMDISTP", "DISTCLOSESTLEAF", "BALABAN", "SZEGED",      "SBETWEENNESS",
-                               "MBETWEENNESS", "GIRTH", "INGIRTH", "INDIAMETER", "INSHORTESTPATH", "CUT", "NCUT",
-                               "NWIENERIMPACT", "EWIENERIMPACT", "NAVDISTIMPACT", "EAVDISTIMPACT"};
-
-    std::printf("%-16s %-11s %15s %22s\n", "item", "graph", "per recompute", "heap per recompute");
-    for (const QString &k : keywords) {
-        std::unique_ptr<Calculus> item(BuildCalculus::makeCalculus(k, false));
-        if (!item)
-            continue;
-        const QByteArray name = k.toLatin1();
-        measureRecompute(*item, half, name.constData(), "G(32,1/2)");
-        measureRecompute(*item, sparse, name.constData(), "sparse");
-        measureRecompute(*item, ring, name.constData(), "C32+chords");
-        measureRecompute(*item, path, name.constData(), "P32");
-    }
+    const QStringList keywords = keywordsFrom(
+        argc, argv,
+        {"WIENER",   "DISTANCES", "HARARY",       "TRANSMISSION", "AVDIST",
+         "DIAMETER", "RADIUS",    "ECCENTRICITY", "HARMONIC",     "CLOSENESS",
+         "SUMDISTP", "DISTCLOSESTLEAF", "BALABAN", "SZEGED",      "SBETWEENNESS",
+         "MBETWEENNESS", "GIRTH", "INGIRTH", "INDIAMETER", "INSHORTESTPATH", "CUT", "NCUT",
+         "NWIENERIMPACT", "EWIENERIMPACT", "NAVDISTIMPACT", "EAVDISTIMPACT"});
+    measureKeywords(keywords, {{&half, "G(32,1/2)"}, {&sparse, "sparse"}, {&ring, "C32+chords"}, {&path, "P32"}});
     return 0;
 }

@@ -3,11 +3,16 @@
 
 // Include alloccounter.h first: the figures read its allocation counter.
 #include "graph/graph.h"
+#include "items/buildcalculus.h"
 #include "items/calculus.h"
 
 #include <QElapsedTimer>
+#include <QStringList>
 
 #include <cstdio>
+#include <initializer_list>
+#include <memory>
+#include <utility>
 
 struct RecomputeFigures {
     double micros = 0;      // per recompute
@@ -50,6 +55,29 @@ inline void measureRecompute(Calculus &item, Graph &g, const char *keyword, cons
     item.compute(true);
     const RecomputeFigures f = timeRecomputes(item, g);
     std::printf("%-16s %-11s %12.2f us %10.2f allocations\n", keyword, graphName, f.micros, f.allocations);
+}
+
+// The keywords given on the command line, else the defaults.
+inline QStringList keywordsFrom(int argc, char **argv, const QStringList &defaults)
+{
+    QStringList keywords;
+    for (int a = 1; a < argc; ++a)
+        keywords << QString::fromLatin1(argv[a]);
+    return keywords.isEmpty() ? defaults : keywords;
+}
+
+// One row per keyword (made by the factory; unknown ones skipped) and graph.
+inline void measureKeywords(const QStringList &keywords, std::initializer_list<std::pair<Graph *, const char *> > graphs)
+{
+    std::printf("%-16s %-11s %15s %22s\n", "item", "graph", "per recompute", "heap per recompute");
+    for (const QString &k : keywords) {
+        std::unique_ptr<Calculus> item(BuildCalculus::makeCalculus(k, false));
+        if (!item)
+            continue;
+        const QByteArray name = k.toLatin1();
+        for (const auto &g : graphs)
+            measureRecompute(*item, *g.first, name.constData(), g.second);
+    }
 }
 
 #endif

@@ -1,5 +1,7 @@
 #include "cholesky.h"
 
+#include <QVarLengthArray>
+
 #include <cmath>
 
 Cholesky::Cholesky(QVector<QVector<double> > matrix, int n)
@@ -21,19 +23,30 @@ Cholesky::Cholesky(QVector<QVector<double> > matrix, int n)
             factor[i][j] = matrix.at(i).at(j);
     }
 
+    QVarLengthArray<double *, 32> rows(n);
+    for (int i = 0; i < n; ++i)
+        rows[i] = factor[i].data();
+    if (!factorRows(rows.data(), n))
+        success = false;
+}
+
+bool Cholesky::factorRows(double *const *M, int n)
+{
     for (int k = 0; k < n; ++k) {
-        QVector<double> &Mk = factor[k];
+        double *Mk = M[k];
         for (int j = 0; j < k; ++j)
             Mk[k] = Mk[k] - Mk[j] * Mk[j];
         // A NaN or infinite pivot would spread through the factor and be
         // taken for a result: it fails like a non-positive one.
         if (!(Mk[k] > 0.0) || !std::isfinite(Mk[k])) {
-            fail();
-            return;
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j)
+                    M[i][j] = 0.0;
+            return false;
         }
         Mk[k] = std::sqrt(Mk[k]);
         for (int i = k + 1; i < n; ++i) {
-            QVector<double> &Mi = factor[i];
+            double *Mi = M[i];
             for (int j = 0; j < k; ++j)
                 Mi[k] = Mi[k] - Mi[j] * Mk[j];
             Mi[k] = Mi[k] / Mk[k];
@@ -41,7 +54,8 @@ Cholesky::Cholesky(QVector<QVector<double> > matrix, int n)
     }
     for (int i = 0; i < n; ++i)
         for (int r = 0; r < i; ++r)
-            factor[r][i] = 0.0;
+            M[r][i] = 0.0;
+    return true;
 }
 
 void Cholesky::fail()

@@ -13,6 +13,9 @@ public:
     Cholesky(QVector<QVector<double> > matrix, int n);
 
     bool succeeded() const { return success; }
+    // The same factorization in place on n rows that callers own (no copy, no
+    // allocation): L on success, all zeros and false on failure.
+    static bool factorRows(double *const *rows, int n);
     QVector<QVector<double> > q() const { return factor; }
 
 private:

@@ -4,13 +4,19 @@
 
 #include <cstring>
 
-void DistanceTable::read(const Graph *g)
+bool DistanceTable::read(const Graph *g)
 {
     const GraphSnapshot s = g->snapshot();
+    if (s.n < 0 || s.n > QVN_MAX_NODES) {
+        n = 0;
+        all = 0;
+        return false;
+    }
     n = s.n;
     for (int i = 0; i < n; ++i)
         nb[i] = s.neighbours(i);
     all = n >= QVN_MAX_NODES ? ~0u : ((1u << n) - 1u);
+    return true;
 }
 
 void DistanceTable::setRows(int order, const quint32 *rows)

@@ -17,8 +17,9 @@ public:
     // Distance of a vertex a search did not reach (above any distance).
     static constexpr int Unreached = 64;
 
-    // The current graph of g (order and rows under one lock).
-    void read(const Graph *g);
+    // The current graph of g (order and rows under one lock). False, with an
+    // empty table, for an order above the 32-vertex limit.
+    bool read(const Graph *g);
     // An explicit graph: n vertices with neighbour sets nb[0..n-1].
     void setRows(int n, const quint32 *nb);
 

@@ -2,15 +2,9 @@
 
 void EdgeCutInvariant::recompute()
 {
-    const int n = readGraph();
-    nbRows = nbCols = n;
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            value[i][j] = 0;
-    if (!table.searchAll()) {
-        error = true;
+    const int n = readConnectedKeepingZeros();
+    if (n < 0)
         return;
-    }
     const int m = table.edges();
     // Only read when there is an edge, so n >= 2.
     const double density = n >= 2 ? double(m) / double(n * (n - 1) / 2) : 0.0;

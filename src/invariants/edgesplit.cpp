@@ -6,6 +6,11 @@ EdgeSplit::EdgeSplit(const DistanceTable &table, int u, int v)
 {
 }
 
+EdgeSplit::EdgeSplit(const DistanceTable &table, quint32 sideU, quint32 sideV)
+    : t(table), nearU(sideU), nearV(sideV), middle(table.vertices() & ~(sideU | sideV))
+{
+}
+
 double EdgeSplit::cut() const
 {
     int crossing = 0;

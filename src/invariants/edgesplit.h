@@ -12,6 +12,8 @@ class EdgeSplit
 {
 public:
     EdgeSplit(const DistanceTable &table, int u, int v);
+    // Any two disjoint sides; the rest of the graph is equidistant.
+    EdgeSplit(const DistanceTable &table, quint32 sideU, quint32 sideV);
 
     quint32 sideOfU() const { return nearU; }
     quint32 sideOfV() const { return nearV; }

@@ -89,6 +89,23 @@
 #include "invariants/invispsuurballe.h"
 #include "invariants/invspgsuurballe.h"
 #include "invariants/invispgsuurballe.h"
+#include "invariants/invbetweenness.h"
+#include "invariants/invdbetweenness.h"
+#include "invariants/invdbetweenness2.h"
+#include "invariants/invcentrality.h"
+#include "invariants/invdcentrality.h"
+#include "invariants/invdcentrality2.h"
+#include "invariants/invnbetweenness.h"
+#include "invariants/invcutcentrality.h"
+#include "invariants/inviindex.h"
+#include "invariants/invresistance.h"
+#include "invariants/invnthroughput.h"
+#include "invariants/invintensity.h"
+#include "invariants/invrwbetweenness.h"
+#include "invariants/invdissipation.h"
+#include "invariants/invndissipation.h"
+#include "invariants/invelpath.h"
+#include "invariants/invrwindex.h"
 
 QVector<CatalogueRow> invariantCatalogue()
 {
@@ -192,5 +209,24 @@ QVector<CatalogueRow> invariantCatalogue()
         {"ISPSUURBALLE", makeCatalogueItem<invISPSUURBALLE>},
         {"SPGSUURBALLE", makeCatalogueItem<invSPGSUURBALLE>},
         {"ISPGSUURBALLE", makeCatalogueItem<invISPGSUURBALLE>},
+        // Shortest-path betweenness, vertex centralities, normalized betweenness and cut centralities.
+        {"BETWEENNESS", makeCatalogueItem<invBETWEENNESS>},
+        {"DBETW", makeCatalogueItem<invDBETWEENNESS>},
+        {"DBETW2", makeCatalogueItem<invDBETWEENNESS2>},
+        {"CENTRALITY", makeCatalogueItem<invCENTRALITY>},
+        {"DCENTRALITY", makeCatalogueItem<invDCENTRALITY>},
+        {"DCENTRALITY2", makeCatalogueItem<invDCENTRALITY2>},
+        {"NBETWEENNESS", makeCatalogueItem<invNBETWEENNESS>},
+        {"CUTCENTRALITY", makeCatalogueItem<invCUTCENTRALITY>},
+        {"IINDEX", makeCatalogueItem<invIINDEX>},
+        // Resistance distances, currents, dissipation and expected path lengths.
+        {"RESISTANCE", makeCatalogueItem<invRESISTANCE>},
+        {"NTHROUGHPUT", makeCatalogueItem<invNTHROUGHPUT>},
+        {"INTENSITY", makeCatalogueItem<invINTENSITY>},
+        {"RWBETWEENNESS", makeCatalogueItem<invRWBETWEENNESS>},
+        {"DISSIPATION", makeCatalogueItem<invDISSIPATION>},
+        {"NDISSIPATION", makeCatalogueItem<invNDISSIPATION>},
+        {"ELPATH", makeCatalogueItem<invELPATH>},
+        {"RWINDEX", makeCatalogueItem<invRWINDEX>},
     };
 }

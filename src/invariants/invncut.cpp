@@ -12,5 +12,10 @@ invNCUT::invNCUT(bool withDisplay)
 
 double invNCUT::edgeValue(const EdgeSplit &split, double density) const
 {
+    return normalizedCut(split, density);
+}
+
+double invNCUT::normalizedCut(const EdgeSplit &split, double density)
+{
     return ((double(split.sizeU()) * double(split.sizeV())) * density) / split.cut();
 }

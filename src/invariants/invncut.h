@@ -11,6 +11,9 @@ class invNCUT : public EdgeCutInvariant
 public:
     explicit invNCUT(bool withDisplay);
 
+    // n_u n_v density / cut for the split of one edge.
+    static double normalizedCut(const EdgeSplit &split, double density);
+
 protected:
     double edgeValue(const EdgeSplit &split, double density) const override;
 };

@@ -282,6 +282,26 @@ inline void checkFailure(const QString &keyword, const QString &graphSpec, const
     item->compute(true);
     QVERIFY(!item->getError());
     QVERIFY(item->getSRows() != QLatin1String("NA"));
+// A complement table: one row per keyword and graph.
+template <class Keywords>
+void addComplementRows(const Keywords &keywords, std::initializer_list<const char *> graphs)
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("graph");
+    for (const char *k : keywords)
+        for (const char *g : graphs)
+            QTest::addRow("%s %s", k, g) << QString(k) << QString(g);
+}
+
+// The test function of a complement table: the item with its complement
+// option equals a plain one on the complement graph.
+inline void checkComplementRow(double tol = 1e-9)
+{
+    QFETCH(QString, keyword);
+    QFETCH(QString, graph);
+    const QString problem =
+        ItemKit::checkComplement([&keyword]() { return make(keyword).release(); }, graph, tol);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 } // namespace ElementaryItems

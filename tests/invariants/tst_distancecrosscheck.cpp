@@ -1,4 +1,5 @@
 #include "elementaryitems.h"
+#include "valuecheck.h"
 
 #include <QtTest>
 
@@ -127,34 +128,10 @@ void load(Graph &g, const Reference &r)
     ElementaryItems::setFromMatrix(g, r.n, r.adj);
 }
 
-// The item's value against want(i, j) on its rows x cols, with its error flag.
-QString checkItem(Calculus &item, bool error, int rows, int cols, const std::function<double(int, int)> &want);
-
-QString near(double got, double want, double tol = 1e-9)
-{
-    if (std::abs(got - want) <= tol * std::max(1.0, std::abs(want)))
-        return QString();
-    return QStringLiteral("got %1, want %2").arg(got, 0, 'g', 17).arg(want, 0, 'g', 17);
-}
-
-QString checkItem(Calculus &item, bool error, int rows, int cols, const std::function<double(int, int)> &want)
-{
-    if (!item.compute(true))
-        return QStringLiteral("not computed");
-    if (item.getError() != error)
-        return QStringLiteral("error flag %1").arg(item.getError());
-    if (item.getNbRows() != rows || item.getNbCols() != cols)
-        return QStringLiteral("shape %1 x %2").arg(item.getNbRows()).arg(item.getNbCols());
-    for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j) {
-            const QString problem = near(item.value[i][j], want(i, j));
-            if (!problem.isEmpty())
-                return QStringLiteral("(%1, %2) ").arg(i).arg(j) + problem;
-        }
-    return QString();
-}
-
 } // namespace
+
+using ValueCheck::checkItem;
+using ValueCheck::near;
 
 void TestDistanceCrossCheck::removalImpacts()
 {

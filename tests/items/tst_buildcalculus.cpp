@@ -55,7 +55,8 @@ const QStringList unlisted{"NBETWEENNESS", "RWBETWEENNESS", "SPSUURBALLE", "SPGS
 const QStringList objectiveKeywords{"Z", "OBJECTIVE", "MINIMIZE", "MAXIMIZE", "MAXMIN"};
 // Distance items that keep the shape of their value when the graph is disconnected.
 const QStringList keepShapeOnError{"TRANSMISSION", "AVDIST", "RADIUS", "ECCENTRICITY", "HARMONIC", "CLOSENESS",
-                                   "GIRTH",        "INGIRTH", "INSHORTESTPATH", "CUT", "NCUT"};
+                                   "GIRTH",        "INGIRTH", "INSHORTESTPATH", "CUT", "NCUT",
+                                   "NBETWEENNESS", "CUTCENTRALITY", "IINDEX"};
 
 const QList<QString> &field(const BuildCalculus &b, const QString &name)
 {
