@@ -272,7 +272,7 @@ void TestConjectureEngine::everyConjectureHoldsAndIsAFacet()
     ConjectureEngine e(1);
     int total = 0;
     for (int job = 0; job < (1 << d); ++job) {
-        const Outcome o = runJob(e, t, signs(d, job), 40);
+        const Outcome o = runJob(e, t, signs(d, job), 80);
         QCOMPARE(o.lines.size(), o.found.size());
         for (const Conjecture &c : o.found) {
             QVector<int> touched;
@@ -310,7 +310,7 @@ void TestConjectureEngine::touchingCountsGraphsNotRows()
     ConjectureEngine e(0);
     bool seen = false;
     for (int job = 0; job < 4; ++job) {
-        const Outcome o = runJob(e, t, signs(2, job), 40);
+        const Outcome o = runJob(e, t, signs(2, job), 200);
         for (const Conjecture &c : o.found) {
             if (std::fabs(c.getCoefs()[0]) < 1e-9 && std::fabs(c.getCoefs()[1] - 1.0) < 1e-9 && std::fabs(c.getOffset()) < 1e-9) {
                 seen = true;

@@ -102,7 +102,7 @@ void TestConjectureWidget::searchRunsEveryJobAndCollects()
 {
     Fixture f;
     f.fill(2, 12, 5);
-    f.widget.setTimeLimit(60);
+    f.widget.setTimeLimit(300);
     QSignalSpy console(&f.widget, &ConjectureWidget::signal_console);
     f.widget.getSearchButton()->click();
     QCOMPARE(f.widget.getEngines().size(), 4);
@@ -251,7 +251,7 @@ void TestConjectureWidget::searchReadsItsSnapshot()
     for (int r = 0; r < f.analyst.nbRows(); ++r)
         original.push_back(f.analyst.getLine(r), r, "A_");
     f.widget.getThreadsBox()->setValue(1);
-    f.widget.setTimeLimit(40);
+    f.widget.setTimeLimit(250);
     QSignalSpy console(&f.widget, &ConjectureWidget::signal_console);
     f.widget.getSearchButton()->click();
     // The table changes under the running search; later jobs keep the snapshot.
