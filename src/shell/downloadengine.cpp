@@ -1,5 +1,6 @@
 #include "shell/downloadengine.h"
 
+#include "graph/utils.h"
 #include "shell/dialogseam.h"
 #include "shell/progressbar.h"
 #include "shell/updatesite.h"
@@ -15,6 +16,7 @@
 DownloadEngine::DownloadEngine(QNetworkAccessManager *manager, QUrl address)
     : manager(manager), address(std::move(address)), window(new ProgressBar)
 {
+    QVN_ASSERT_GUI_THREAD();
     window->set_nb_bars(1);
     connect(this, &DownloadEngine::signal_progress, window.get(), &ProgressBar::slot_progress);
 }
@@ -26,6 +28,7 @@ DownloadEngine::~DownloadEngine()
 
 void DownloadEngine::slot_start()
 {
+    QVN_ASSERT_GUI_THREAD();
     if (started)
         return;
     started = true;

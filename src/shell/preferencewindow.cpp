@@ -1,5 +1,7 @@
 #include "shell/preferencewindow.h"
 
+#include "graph/utils.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QPushButton>
@@ -9,6 +11,7 @@ PreferenceWindow::PreferenceWindow()
       ignoreUpdates(new QCheckBox(tr("Ignore updates"), this)),
       changeWd(new QPushButton(tr("Change working directory"), this))
 {
+    QVN_ASSERT_GUI_THREAD();
     auto *grid = new QGridLayout(this);
     grid->addWidget(reload, 0, 0);
     grid->addWidget(ignoreUpdates, 1, 0);

@@ -1,5 +1,6 @@
 #include "shell/updateprompt.h"
 
+#include "graph/utils.h"
 #include "shell/dialogseam.h"
 #include "shell/downloadengine.h"
 
@@ -39,6 +40,7 @@ void UpdatePrompt::slot_set_ask_update(bool noAskUpdate)
 
 void UpdatePrompt::slot_new_version_available(QString fileName)
 {
+    QVN_ASSERT_GUI_THREAD();
     if (noAsk)
         return;
     // The checker passes only safe names; a name from elsewhere is checked here too.
