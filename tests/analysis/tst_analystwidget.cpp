@@ -116,7 +116,9 @@ void TestAnalystWidget::errorItemGives1e12()
     s.widget.slot_set_filter_mode(false);
     s.add({"1 ", "2 1"});
     QCOMPARE(s.table()->getLine(0), QVector<double>({1, 1e12}));
-    QCOMPARE(s.table()->getLine(1), QVector<double>({2, 2}));
+    // The gap of K2 comes out of an eigenvalue solver: 2 up to rounding.
+    QCOMPARE(s.table()->value(1, 0), 2.0);
+    QVERIFY(qAbs(s.table()->value(1, 1) - 2.0) < 1e-12);
 }
 
 void TestAnalystWidget::deleteRenumbers()
