@@ -1,6 +1,7 @@
 #include "analysis/analystwidget.h"
 
 #include "analysis/analyst.h"
+#include "analysis/conjecturesettings.h"
 #include "analysis/dataloader.h"
 #include "analysis/filterwidget.h"
 #include "graph/graph.h"
@@ -15,8 +16,9 @@
 
 #include <memory>
 
-AnalystWidget::AnalystWidget(Problem *p, Graph *g, Analyst *a, DataLoader *l, FilterWidget *f, bool vertex)
-    : QWidget(nullptr), problem(p), graph(g), analyst(a), loader(l), filter(f),
+AnalystWidget::AnalystWidget(Problem *p, Graph *g, Analyst *a, DataLoader *l, FilterWidget *f, ConjectureSettings *c,
+                             bool vertex)
+    : QWidget(nullptr), problem(p), graph(g), analyst(a), settings(c), loader(l), filter(f),
       next(new QPushButton(QIcon(QStringLiteral(":/images/redo.png")), tr("Next"), this)),
       prev(new QPushButton(QIcon(QStringLiteral(":/images/undo.png")), tr("Prev"), this)), bar(new QProgressBar(this)),
       vertexMode(vertex)
@@ -56,6 +58,8 @@ void AnalystWidget::slot_update_table()
     const QStringList names = copy ? copy->getReportNames(vertexMode) : QStringList();
     analyst->clear();
     analyst->setHeader(names);
+    if (settings)
+        settings->setVariables(names);
     if (filter)
         filter->setVariables(names);
     rowList.clear();
@@ -110,6 +114,8 @@ void AnalystWidget::slot_clear_only()
     const QStringList names = problem ? problem->getReportNames(vertexMode) : QStringList();
     analyst->clear();
     analyst->setHeader(names);
+    if (settings)
+        settings->setVariables(names);
     stored.clear();
     rowList.clear();
     analyst->buildTable();

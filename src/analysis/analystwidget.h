@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class Analyst;
+class ConjectureSettings;
 class DataLoader;
 class FilterWidget;
 class Graph;
@@ -25,7 +26,8 @@ class AnalystWidget : public QWidget
 {
     Q_OBJECT
 public:
-    AnalystWidget(Problem *problem, Graph *graph, Analyst *analyst, DataLoader *loader, FilterWidget *filter, bool vertexMode);
+    AnalystWidget(Problem *problem, Graph *graph, Analyst *analyst, DataLoader *loader, FilterWidget *filter,
+                  ConjectureSettings *settings, bool vertexMode);
     ~AnalystWidget() override;
 
     bool deleteGraph(int row);
@@ -84,6 +86,7 @@ private:
     Problem *problem;
     Graph *graph;
     Analyst *analyst;
+    ConjectureSettings *settings;
     DataLoader *loader;
     FilterWidget *filter;
     QVector<QString> stored;

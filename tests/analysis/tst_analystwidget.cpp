@@ -1,5 +1,6 @@
 #include "analysis/analyst.h"
 #include "analysis/analystwidget.h"
+#include "analysis/conjecturesettings.h"
 #include "analysis/dataloader.h"
 #include "analysis/filterwidget.h"
 #include "analysiskit.h"
@@ -11,8 +12,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -39,6 +43,8 @@ private slots:
     void replace();
     void nextGraphWalksRows();
     void afterClear();
+    void settingsFollowTable_data();
+    void settingsFollowTable();
     void boardUntouchedByRebuild();
     void loadFeedsEachStackOnce();
     void searchFeedsEachStackOnce();
@@ -116,7 +122,9 @@ void TestAnalystWidget::errorItemGives1e12()
     s.widget.slot_set_filter_mode(false);
     s.add({"1 ", "2 1"});
     QCOMPARE(s.table()->getLine(0), QVector<double>({1, 1e12}));
-    QCOMPARE(s.table()->getLine(1), QVector<double>({2, 2}));
+    // The gap of K2 comes out of an eigenvalue solver: 2 up to rounding.
+    QCOMPARE(s.table()->value(1, 0), 2.0);
+    QVERIFY(qAbs(s.table()->value(1, 1) - 2.0) < 1e-12);
 }
 
 void TestAnalystWidget::deleteRenumbers()
@@ -204,6 +212,54 @@ void TestAnalystWidget::afterClear()
     QCOMPARE(cleared.count(), 1);
 }
 
+// The names shown by the conjecture settings window, row by row.
+static QStringList settingsNames(const ConjectureSettings &settings)
+{
+    QStringList names;
+    for (int row = 0; row < settings.getPatterns().size(); ++row) {
+        QLayoutItem *item = settings.gridLayout()->itemAtPosition(row, 0);
+        QLabel *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
+        names << (label ? label->text() : QString());
+    }
+    return names;
+}
+
+void TestAnalystWidget::settingsFollowTable_data()
+{
+    QTest::addColumn<bool>("vertex");
+    QTest::addColumn<QStringList>("reports");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("graph") << false << QStringList({"ORDER", "SIZE"}) << QStringList({"ORDER", "SIZE"});
+    QTest::newRow("vertex") << true << QStringList({"ORDER", "DEGREES*"}) << QStringList({"ORDER", "DEGREES"});
+}
+
+// Every rebuild and every clear hands the table's names to the settings,
+// resetting the user's sign choices to "Both".
+void TestAnalystWidget::settingsFollowTable()
+{
+    QFETCH(bool, vertex);
+    QFETCH(QStringList, reports);
+    QFETCH(QStringList, names);
+    Stack s(reports, vertex);
+    QCOMPARE(s.settings.getPatterns().size(), 0);
+    s.add({"3 101", "4 101100"});
+    QCOMPARE(settingsNames(s.settings), names);
+    QCOMPARE(s.settings.getPatterns(), QVector<int>({0, 0}));
+    s.settings.lowerButton(0)->setChecked(true);
+    QCOMPARE(s.settings.getPatterns(), QVector<int>({-1, 0}));
+    s.widget.slot_update_table();
+    QCOMPARE(settingsNames(s.settings), names);
+    QCOMPARE(s.settings.getPatterns(), QVector<int>({0, 0}));
+    s.settings.upperButton(1)->setChecked(true);
+    QCOMPARE(s.settings.getPatterns(), QVector<int>({0, 1}));
+    s.widget.slot_clear_only();
+    QCOMPARE(settingsNames(s.settings), names);
+    QCOMPARE(s.settings.getPatterns(), QVector<int>({0, 0}));
+    s.settings.setVariables({});
+    s.widget.slot_clear();
+    QCOMPARE(settingsNames(s.settings), names);
+}
+
 void TestAnalystWidget::boardUntouchedByRebuild()
 {
     Stack s({"ORDER", "SIZE"}, false);
@@ -223,8 +279,8 @@ void TestAnalystWidget::loadFeedsEachStackOnce()
     std::unique_ptr<Problem> p(AnalysisKit::reportProblem(&board, {"ORDER"}, true));
     DataLoader loader(p.get(), &board, nullptr);
     FilterWidget fg, fv;
-    AnalystWidget g(p.get(), &board, new Analyst(nullptr), &loader, &fg, false);
-    AnalystWidget v(p.get(), &board, new Analyst(nullptr), &loader, &fv, true);
+    AnalystWidget g(p.get(), &board, new Analyst(nullptr), &loader, &fg, nullptr, false);
+    AnalystWidget v(p.get(), &board, new Analyst(nullptr), &loader, &fv, nullptr, true);
     QTemporaryDir dir;
     DialogRecorder dialogs;
     g.slot_set_type_qvn();
@@ -250,7 +306,7 @@ void TestAnalystWidget::loadFeedsEachStackOnce()
 void TestAnalystWidget::searchFeedsEachStackOnce()
 {
     Stack s({"ORDER"}, false);
-    AnalystWidget v(s.problem.get(), &s.board, new Analyst(nullptr), &s.loader, &s.filter, true);
+    AnalystWidget v(s.problem.get(), &s.board, new Analyst(nullptr), &s.loader, &s.filter, nullptr, true);
     s.add({"3 101"});
     s.loader.clear();
     s.loader.addGraph("2 1");
@@ -289,7 +345,7 @@ void TestAnalystWidget::loadRefusedWhileRunning()
 void TestAnalystWidget::loaderConsoleRelayedOnce()
 {
     Stack s({"ORDER"}, false);
-    AnalystWidget v(s.problem.get(), &s.board, new Analyst(nullptr), &s.loader, &s.filter, true);
+    AnalystWidget v(s.problem.get(), &s.board, new Analyst(nullptr), &s.loader, &s.filter, nullptr, true);
     QSignalSpy gc(&s.widget, &AnalystWidget::signal_console);
     QSignalSpy vc(&v, &AnalystWidget::signal_console);
     emit s.loader.signal_console("7 graphs loaded.");

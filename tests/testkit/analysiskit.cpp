@@ -39,7 +39,7 @@ QByteArray AnalysisKit::readFile(const QString &path)
 
 AnalysisKit::Stack::Stack(const QStringList &reports, bool vertex)
     : problem(reportProblem(&board, reports, true)), loader(problem.get(), &board, nullptr),
-      widget(problem.get(), &board, new Analyst(nullptr), &loader, &filter, vertex)
+      widget(problem.get(), &board, new Analyst(nullptr), &loader, &filter, &settings, vertex)
 {
 }
 

@@ -3,6 +3,7 @@
 
 #include "analysis/analyst.h"
 #include "analysis/analystwidget.h"
+#include "analysis/conjecturesettings.h"
 #include "analysis/dataloader.h"
 #include "analysis/filterwidget.h"
 #include "graph/graph.h"
@@ -27,12 +28,13 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);
 
 // One analyst stack on its own board graph, problem (see reportProblem, with
-// CONNECTED), loader and row filters.
+// CONNECTED), loader, row filters and conjecture settings.
 struct Stack {
     Graph board{QStringLiteral("board"), false};
     std::unique_ptr<Problem> problem;
     DataLoader loader;
     FilterWidget filter;
+    ConjectureSettings settings;
     AnalystWidget widget;
     Stack(const QStringList &reports, bool vertex);
     Analyst *table() const { return widget.getAnalyst(); }
