@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# ThreadSanitizer run of the search engine's tests (Pareto set, search
-# threads, job manager with up to 16 threads). Runs every test program and
+# ThreadSanitizer run of the search engine's and graph loader's tests (Pareto set, search
+# threads, job manager with up to 16 threads, loader list and loads). Runs every test program and
 # exits non-zero when any of them fails or draws a report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DQVN_TSAN=ON \
   -DQVN_SANITIZE=OFF -DQVN_BUILD_BENCH=OFF
-cmake --build build-tsan --parallel 4 --target tst_optimalsolutions tst_optimizer tst_optmanager
+cmake --build build-tsan --parallel 4 --target tst_optimalsolutions tst_optimizer tst_optmanager tst_dataloaderlist tst_dataloader
 export TSAN_OPTIONS="halt_on_error=0:exitcode=66:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
 export QT_QPA_PLATFORM=offscreen
 failed=()
-for t in tst_optimalsolutions tst_optimizer tst_optmanager; do
+for t in tst_optimalsolutions tst_optimizer tst_optmanager tst_dataloaderlist tst_dataloader; do
   echo "== $t"
   home=$(mktemp -d)
   mkdir -m 700 "$home/runtime"

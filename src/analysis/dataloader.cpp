@@ -1,48 +1,217 @@
-#include "dataloader.h"
+#include "analysis/dataloader.h"
 
+#include "graph/graph.h"
+#include "problem/eval.h"
+#include "problem/problem.h"
+#include "shell/progressbar.h"
+
+#include <QElapsedTimer>
 #include <QMutexLocker>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+// Reads one whole line, whatever its length; a line longer than the limit
+// comes back empty with tooLong set. False at the end of the file.
+bool readWholeLine(QFile &f, QByteArray &line, bool &tooLong)
+{
+    char buf[DataLoader::MAX_LINE + 2];
+    line.clear();
+    tooLong = false;
+    bool any = false;
+    for (;;) {
+        const qint64 n = f.readLine(buf, sizeof buf);
+        if (n <= 0)
+            return any;
+        any = true;
+        if (!tooLong) {
+            if (line.size() + n > DataLoader::MAX_LINE + 2) {
+                tooLong = true;
+                line.clear();
+            } else {
+                line.append(buf, int(n));
+            }
+        }
+        if (buf[n - 1] == '\n')
+            return true;
+    }
+}
+
+bool isBlank(const QByteArray &line)
+{
+    return line.isEmpty() || line == "\n" || line == "\r\n" || line == "\r";
+}
+} // namespace
 
 DataLoader::DataLoader(Problem *p, Graph *g, ProgressBar *bar) : QThread(nullptr), problem(p), graph(g), progress(bar)
 {
+    if (progress) {
+        connect(this, &DataLoader::signal_progress, progress, &ProgressBar::slot_progress);
+        connect(this, &DataLoader::signal_load_complete, progress, &QWidget::hide);
+    }
 }
 
+// A running load is cancelled and waited for: it must not outlive the object.
 DataLoader::~DataLoader()
 {
+    cancel.store(true);
     wait();
+}
+
+bool DataLoader::readGraph(Graph *g, const QString &text, bool g6)
+{
+    if (!(g6 ? g->loadg6(text, false) : g->loadqvn(text, false)))
+        return false;
+    if (g->getNbNodes() < 2)
+        g->changeBest();
+    return true;
+}
+
+bool DataLoader::setFilename(QString name)
+{
+    if (isRunning())
+        return false;
+    fileName = name;
+    file.close();
+    file.setFileName(QString::fromLatin1(name.toLatin1()));
+    return !name.isEmpty() && file.open(QIODevice::ReadOnly);
+}
+
+void DataLoader::setDataType(QString type)
+{
+    QMutexLocker locker(&listMutex);
+    dataType = type;
+}
+
+QString DataLoader::getDataType() const
+{
+    QMutexLocker locker(&listMutex);
+    return dataType;
+}
+
+bool DataLoader::startLoad()
+{
+    if (isRunning() || !file.isOpen())
+        return false;
+    problemText = problem ? problem->saveString() : QString();
+    cancel.store(false);
+    skipped.store(0);
+    if (progress)
+        progress->show();
+    start();
+    return true;
 }
 
 void DataLoader::clear()
 {
-    QMutexLocker load(&listMutex);
-    QMutexLocker data(&dataMutex);
+    QMutexLocker locker(&listMutex);
     list.clear();
+    batch.clear();
 }
 
 void DataLoader::addGraph(QString g)
 {
-    QMutexLocker load(&listMutex);
-    QMutexLocker data(&dataMutex);
+    QMutexLocker locker(&listMutex);
     list.append(g);
+    batch.append(g);
 }
 
 void DataLoader::addGraphs(QVector<QString> graphs)
 {
-    QMutexLocker load(&listMutex);
     {
-        QMutexLocker data(&dataMutex);
+        QMutexLocker locker(&listMutex);
         list += graphs;
+        batch += graphs;
     }
     emit signal_progress(0, 0, 100);
 }
 
+void DataLoader::setGraphs(QVector<QString> graphs)
+{
+    QMutexLocker locker(&listMutex);
+    list = graphs;
+}
+
 QVector<QString> DataLoader::getGraphs() const
 {
-    QMutexLocker data(&dataMutex);
+    QMutexLocker locker(&listMutex);
     return list;
+}
+
+QVector<QString> DataLoader::getBatch() const
+{
+    QMutexLocker locker(&listMutex);
+    return batch;
 }
 
 int DataLoader::size() const
 {
-    QMutexLocker data(&dataMutex);
+    QMutexLocker locker(&listMutex);
     return list.size();
+}
+
+void DataLoader::run()
+{
+    if (!file.isOpen())
+        return;
+    // The private copies live in this thread only.
+    auto own = std::make_unique<Graph>(QStringLiteral("loader"), false);
+    std::unique_ptr<Problem> copy;
+    if (!problemText.isEmpty()) {
+        copy = std::make_unique<Problem>(own.get(), QStringLiteral("loader"), false);
+        copy->openString(problemText);
+    }
+    const QVector<QString> kept = readAll(own.get(), copy.get());
+    {
+        QMutexLocker locker(&listMutex);
+        list = kept;
+        batch = kept;
+    }
+    emit signal_console(QString::number(kept.size()) + QStringLiteral(" graphs loaded."));
+    if (skipped.load() > 0)
+        emit signal_console(QString::number(skipped.load()) + QStringLiteral(" lines skipped"));
+    emit signal_load_complete();
+    file.close();
+}
+
+QVector<QString> DataLoader::readAll(Graph *g, Problem *p)
+{
+    const bool g6 = getDataType() == QLatin1String("g6");
+    const bool filtering = filter.load();
+    const qint64 total = qMax<qint64>(1, file.size());
+    QVector<QString> kept;
+    Eval e;
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray line;
+    bool tooLong = false;
+    int bad = 0;
+    emit signal_progress(0, 0, 1000);
+    for (int k = 0; !cancel.load() && readWholeLine(file, line, tooLong); ++k) {
+        if (k % 10000 == 0)
+            std::fprintf(stderr, "%d\n", k);
+        const QString text = QString::fromLatin1(line);
+        const bool read = !tooLong && !isBlank(line) && readGraph(g, text, g6);
+        if (!read) {
+            skipped.store(++bad);
+        } else {
+            bool pass = true;
+            if (p) {
+                p->compute(true);
+                p->eval(&e);
+                pass = !filtering || !e.violated();
+            }
+            if (pass)
+                kept.append(g->currentGraphData());
+        }
+        if (clock.elapsed() >= 50) {
+            clock.restart();
+            emit signal_progress(0, file.pos() * 1000 / total, 1000);
+        }
+        if (cancel.load())
+            std::fputs("Cancelled\n", stderr);
+    }
+    emit signal_progress(0, 1000, 1000);
+    return kept;
 }

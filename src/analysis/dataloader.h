@@ -1,33 +1,64 @@
 #ifndef QVN_DATALOADER_H
 #define QVN_DATALOADER_H
 
+#include <QFile>
 #include <QMutex>
 #include <QString>
 #include <QThread>
 #include <QVector>
 
+#include <atomic>
+
 class Graph;
 class Problem;
 class ProgressBar;
 
-// The system's hand-over list of graph strings: file loads fill it, each
-// analyst recomputation replaces it, and the job manager takes its start
-// graphs from it and puts the graphs found into it.
+// The system's hand-over list of graph strings, and the thread that loads
+// graph lists ("*.g6" or "*.dqvn3") into it.
 //
-// Two locks: the list mutex is held by a whole file load, so clear() and
-// addGraph() wait for a running load; the data mutex guards each single read
-// or change of the list, so getGraphs() and size() never wait for a load
-// yet never see the list while it changes.
+// Every access to the list takes the list mutex briefly; a load collects its
+// graphs locally and swaps them in at its end, so nobody waits for a load.
+// The load evaluates every line on a private headless copy of the board
+// problem (its text, taken when the load starts) and a private graph: the
+// board objects are never touched from the loader thread. Each line is
+// validated first; blank, malformed and over-long lines are skipped and counted.
+//
+// Besides the list the loader keeps the last delivered batch: the graphs of
+// the last load, or those the job manager put in (clear, addGraph). Stacks
+// append the batch, and hand their own graphs back with setGraphs, which
+// leaves the batch alone, so a delivery reaches each stack once.
 class DataLoader : public QThread
 {
     Q_OBJECT
 public:
+    // Lines longer than this cannot hold a graph of 32 vertices; they are skipped whole.
+    static constexpr int MAX_LINE = 4096;
+
     DataLoader(Problem *problem, Graph *graph, ProgressBar *bar);
     ~DataLoader() override;
 
+    // Opens the file for the next load; refused (false) while a load runs.
+    bool setFilename(QString name);
+    QString getFilename() const { return fileName; }
+    void setDataType(QString type);
+    QString getDataType() const;
+    void setFilter(bool on) { filter.store(on); }
+    bool getFilter() const { return filter.load(); }
+    // Takes the board problem's text and starts the thread; refused (false)
+    // while a load runs or when no file is open.
+    bool startLoad();
+    int skippedLines() const { return skipped.load(); }
+
+    // Reads a graph6 or graph string into g without display. Loading orders 0
+    // and 1 moves no pair, so the change counter is moved here: items must
+    // not take the new graph for the one they last computed.
+    static bool readGraph(Graph *g, const QString &text, bool g6);
+
     void addGraph(QString graph);
     void addGraphs(QVector<QString> graphs);
+    void setGraphs(QVector<QString> graphs);
     QVector<QString> getGraphs() const;
+    QVector<QString> getBatch() const;
     int size() const;
 
 signals:
@@ -36,17 +67,30 @@ signals:
     void signal_progress(int bar, qint64 value, qint64 maximum);
 
 public slots:
+    void slot_cancel() { cancel.store(true); }
     void clear();
+
+protected:
+    void run() override;
 
 private:
     Q_DISABLE_COPY(DataLoader)
 
+    QVector<QString> readAll(Graph *g, Problem *p);
+
     Problem *problem;
     Graph *graph;
-    ProgressBar *progress;
+    std::atomic<bool> filter{true};
+    QString fileName;
+    QString dataType = QStringLiteral("g6");
+    QFile file;
+    std::atomic<bool> cancel{false};
     QVector<QString> list;
-    QMutex listMutex;
-    mutable QMutex dataMutex;
+    QVector<QString> batch;
+    ProgressBar *progress;
+    mutable QMutex listMutex;
+    QString problemText;
+    std::atomic<int> skipped{0};
 };
 
 #endif

@@ -286,11 +286,17 @@ QStringList Problem::getReportNames(bool vertexRows) const
     return names;
 }
 
+// The tables keep one such vector per row: sized once, without slack.
 QVector<double> Problem::getReportValues() const
 {
-    QVector<double> values;
     const int n = graph ? graph->getNbNodes() : 0;
-    for (const Calculus *c : reportItems(invariants, families, zItems, reports)) {
+    const QVector<Calculus *> items = reportItems(invariants, families, zItems, reports);
+    int count = 0;
+    for (const Calculus *c : items)
+        count += (c->nodInReport() || c->vecInReport()) ? n : 1;
+    QVector<double> values;
+    values.reserve(count);
+    for (const Calculus *c : items) {
         const int k = (c->nodInReport() || c->vecInReport()) ? n : 1;
         for (int i = 1; i <= k; ++i)
             values.append(reportValue(c, i));
@@ -302,9 +308,14 @@ QVector<double> Problem::getReportValues() const
 // column names, so names and values always agree.
 QVector<double> Problem::getReportValues(int vertex) const
 {
-    QVector<double> values;
     const int n = graph ? graph->getNbNodes() : 0;
-    for (const Calculus *c : reportItems(invariants, families, zItems, reports)) {
+    const QVector<Calculus *> items = reportItems(invariants, families, zItems, reports);
+    int count = 0;
+    for (const Calculus *c : items)
+        count += c->vecInReport() ? n : 1;
+    QVector<double> values;
+    values.reserve(count);
+    for (const Calculus *c : items) {
         if (c->vecInReport()) {
             for (int i = 1; i <= n; ++i)
                 values.append(reportValue(c, i));

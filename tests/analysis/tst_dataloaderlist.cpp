@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
+
 class TestDataLoaderList : public QObject
 {
     Q_OBJECT
@@ -10,6 +12,7 @@ private slots:
     void listOperations();
     void copiesAreIndependent();
     void concurrentWritersAndReaders();
+    void sixteenWritersOneReader();
 };
 
 void TestDataLoaderList::listOperations()
@@ -62,6 +65,43 @@ void TestDataLoaderList::concurrentWritersAndReaders()
     delete writer;
     delete reader;
     QCOMPARE(loader.size(), 500);
+}
+
+// The job manager's threads may all add while the GUI thread reads.
+void TestDataLoaderList::sixteenWritersOneReader()
+{
+    DataLoader loader(nullptr, nullptr, nullptr);
+    const int perThread = 1000;
+    QVector<QThread *> writers;
+    for (int t = 0; t < 16; ++t)
+        writers.append(QThread::create([&loader, t] {
+            for (int i = 0; i < perThread; ++i)
+                loader.addGraph(QString::number(t) + QLatin1Char(' '));
+        }));
+    std::atomic<bool> done{false};
+    QThread *reader = QThread::create([&loader, &done] {
+        int last = 0;
+        while (!done.load()) {
+            const int n = loader.getGraphs().size();
+            if (n < last || loader.getBatch().size() < n)
+                qFatal("list shrank while only writers ran");
+            last = n;
+        }
+    });
+    reader->start();
+    for (QThread *w : writers)
+        w->start();
+    for (QThread *w : writers) {
+        QVERIFY(w->wait(60000));
+        delete w;
+    }
+    done.store(true);
+    QVERIFY(reader->wait(60000));
+    delete reader;
+    QCOMPARE(loader.size(), 16 * perThread);
+    const QVector<QString> all = loader.getGraphs();
+    for (int t = 0; t < 16; ++t)
+        QCOMPARE(all.count(QString::number(t) + QLatin1Char(' ')), perThread);
 }
 
 QTEST_GUILESS_MAIN(TestDataLoaderList)

@@ -1,0 +1,200 @@
+// Loads a graph6 list (default: the output of "nauty-geng -c 9") into the
+// graph table and the vertex table with a 5-invariant problem and prints the
+// load rate, the longest stall of the GUI event loop during the load, the
+// progress reports seen, the rebuild rate of each table and the peak memory.
+// With "--stream FILE" it loads FILE under the constraint SIZE <= 10 (the
+// filter keeps a few hundred graphs of "nauty-geng -c 10") and reports the
+// rate, memory and how fast Cancel stops the load.
+#include "analysis/analyst.h"
+#include "analysis/analystwidget.h"
+#include "analysis/dataloader.h"
+#include "analysis/filterwidget.h"
+#include "graph/graph.h"
+#include "items/buildcalculus.h"
+#include "items/calculus.h"
+#include "items/invconstant.h"
+#include "problem/problem.h"
+#include "shell/progressbar.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+namespace {
+// Process CPU seconds: on a shared machine wall time also counts the waits
+// for a core, so both are printed.
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double peakMiB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024.0;
+}
+
+void addReported(Problem &p, const QStringList &keywords)
+{
+    for (int i = keywords.size() - 1; i >= 0; --i) {
+        Calculus *c = BuildCalculus::makeCalculus(keywords.at(i), false);
+        c->setInReport(true);
+        c->setNodInReport(keywords.at(i) == QLatin1String("DEGREES"));
+        p.addInvariantItem(c);
+    }
+}
+
+struct LoadFigures {
+    double seconds = 0;
+    double cpu = 0;
+    double longestStallMs = 0;
+    int progressReports = 0;
+    int lines = 0;
+};
+
+// Runs one load in the event loop, ticking a 1 ms timer to find the longest
+// gap between two passes of the loop; `cancelAfterMs` > 0 presses Cancel.
+LoadFigures runLoad(DataLoader &loader, ProgressBar &bar, const QString &path, int cancelAfterMs, double *cancelMs)
+{
+    LoadFigures f;
+    QElapsedTimer clock, gap, sinceCancel;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (loader.isRunning())
+            f.longestStallMs = qMax(f.longestStallMs, gap.nsecsElapsed() / 1e6);
+        gap.restart();
+        if (cancelAfterMs > 0 && !sinceCancel.isValid() && clock.elapsed() >= cancelAfterMs) {
+            sinceCancel.start();
+            emit bar.signal_cancel();
+        }
+    });
+    QObject::connect(&loader, &DataLoader::signal_progress, [&](int, qint64, qint64) { ++f.progressReports; });
+    QEventLoop loop;
+    QObject::connect(&loader, &QThread::finished, &loop, &QEventLoop::quit);
+    if (!loader.setFilename(path) || !loader.startLoad())
+        return f;
+    const double cpu0 = cpuSeconds();
+    clock.start();
+    gap.start();
+    tick.start();
+    loop.exec();
+    tick.stop();
+    f.seconds = clock.nsecsElapsed() / 1e9;
+    f.cpu = cpuSeconds() - cpu0;
+    if (cancelMs && sinceCancel.isValid())
+        *cancelMs = sinceCancel.nsecsElapsed() / 1e6;
+    QObject::disconnect(&loader, &DataLoader::signal_progress, nullptr, nullptr);
+    return f;
+}
+
+QString makeGeng(const QTemporaryDir &dir, int order)
+{
+    const QString path = dir.filePath(QStringLiteral("geng.g6"));
+    QProcess geng;
+    geng.setStandardOutputFile(path);
+    geng.start(QStringLiteral("nauty-geng"), {QStringLiteral("-cq"), QString::number(order)});
+    if (!geng.waitForFinished(600000) || geng.exitCode() != 0)
+        return QString();
+    return path;
+}
+
+int countLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    int n = 0;
+    char buf[1 << 16];
+    qint64 k;
+    while ((k = f.read(buf, sizeof buf)) > 0)
+        for (qint64 i = 0; i < k; ++i)
+            n += buf[i] == '\n';
+    return n;
+}
+
+int stream(const QString &path)
+{
+    Graph board(QStringLiteral("board"), false);
+    Problem problem(&board, QStringLiteral("board"), false);
+    Calculus *size = BuildCalculus::makeCalculus(QStringLiteral("SIZE"), false);
+    invConstant *bound = BuildCalculus::makeConstant(false);
+    bound->loadData(1, 1, {10.0});
+    Calculus *le = BuildCalculus::makeCalculus(QStringLiteral("<="), false);
+    problem.addInvariantItem(bound);
+    problem.addInvariantItem(size);
+    problem.addConstraintItem(le);
+    problem.link1(size, le);
+    problem.link2(bound, le);
+    ProgressBar bar;
+    bar.set_nb_bars(1);
+    DataLoader loader(&problem, &board, &bar);
+    QObject::connect(&bar, &ProgressBar::signal_cancel, &loader, &DataLoader::slot_cancel);
+    const int lines = countLines(path);
+    const LoadFigures full = runLoad(loader, bar, path, 0, nullptr);
+    std::printf("stream: %d lines in %.2f s (%.0f lines/s; %.2f s CPU), %d graphs kept, %d skipped, longest stall %.1f ms, peak %.0f MiB\n",
+                lines, full.seconds, lines / full.seconds, full.cpu, loader.size(), loader.skippedLines(), full.longestStallMs, peakMiB());
+    double cancelMs = -1;
+    const LoadFigures cut = runLoad(loader, bar, path, 2000, &cancelMs);
+    std::printf("cancel after 2 s: stopped %.1f ms after Cancel, %.2f s in all, %d graphs kept\n", cancelMs, cut.seconds,
+                loader.size());
+    return 0;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::freopen("/dev/null", "w", stderr);
+    QTemporaryDir dir;
+    const QStringList args = app.arguments();
+    if (args.size() >= 3 && args.at(1) == QLatin1String("--stream"))
+        return stream(args.at(2));
+    const QString path = args.size() >= 2 ? args.at(1) : makeGeng(dir, 9);
+    if (path.isEmpty()) {
+        std::printf("no graph list: give a graph6 file or install nauty-geng\n");
+        return 1;
+    }
+    const int lines = countLines(path);
+
+    Graph board(QStringLiteral("board"), false);
+    Problem problem(&board, QStringLiteral("board"), false);
+    addReported(problem, {"ORDER", "SIZE", "DEGMAX", "DEGMIN", "TRIANGLES"});
+    ProgressBar bar;
+    bar.set_nb_bars(1);
+    DataLoader loader(&problem, &board, &bar);
+    FilterWidget fg, fv;
+    AnalystWidget graphs(&problem, &board, new Analyst(nullptr), &loader, &fg, false);
+    AnalystWidget vertices(&problem, &board, new Analyst(nullptr), &loader, &fv, true);
+    // The rebuilds are timed on their own below.
+    QObject::disconnect(&loader, &DataLoader::signal_load_complete, &graphs, nullptr);
+    QObject::disconnect(&loader, &DataLoader::signal_load_complete, &vertices, nullptr);
+
+    const LoadFigures load = runLoad(loader, bar, path, 0, nullptr);
+    std::printf("load: %d lines, %d graphs kept in %.3f s: %.0f graphs/s (%.3f s CPU); longest event-loop stall %.1f ms; %d progress reports\n",
+                lines, loader.size(), load.seconds, lines / load.seconds, load.cpu, load.longestStallMs, load.progressReports);
+    std::printf("peak memory after the load: %.0f MiB\n", peakMiB());
+
+    for (AnalystWidget *stack : {&graphs, &vertices}) {
+        QElapsedTimer t;
+        const double cpu0 = cpuSeconds();
+        t.start();
+        stack->slot_data_loaded();
+        const double s = t.nsecsElapsed() / 1e9;
+        std::printf("%s table rebuild: %d rows in %.3f s: %.0f graphs/s (%.3f s CPU; blocks the GUI thread)\n",
+                    stack->isVertexMode() ? "vertex" : "graph", stack->getAnalyst()->nbRows(), s, lines / s, cpuSeconds() - cpu0);
+    }
+    std::printf("peak memory: %.0f MiB\n", peakMiB());
+    return 0;
+}

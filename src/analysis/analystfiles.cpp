@@ -1,0 +1,91 @@
+// The file and printing slots of the analyst stack.
+#include "analysis/analyst.h"
+#include "analysis/analystwidget.h"
+#include "analysis/dataloader.h"
+#include "analysis/graphlist.h"
+#include "analysis/graphprinter.h"
+#include "shell/dialogseam.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+
+// A cancelled dialog (empty name) writes nothing and says nothing.
+void AnalystWidget::slot_save_data()
+{
+    const QString name = DialogSeam::getSaveFileName(this, tr("Save results as"), wd, QStringLiteral("*.txt"));
+    if (name.isEmpty())
+        return;
+    if (!analyst->save(name))
+        DialogSeam::warning(this, tr("Warning"), tr("Failed to save data."));
+}
+
+void AnalystWidget::saveList(const QString &caption, const QString &nameFilter, const QVector<QString> &graphs, bool g6)
+{
+    const QString name = DialogSeam::getSaveFileName(this, caption, wd, nameFilter);
+    if (name.isEmpty())
+        return;
+    if (!(g6 ? GraphList::writeG6(name, graphs) : GraphList::writeQvn(name, graphs)))
+        DialogSeam::warning(this, tr("Save failed"), tr("Failed to save graphs"));
+}
+
+void AnalystWidget::slot_save_graphs()
+{
+    saveList(tr("Save results as"), QStringLiteral("*.dqvn3"), stored, false);
+}
+
+void AnalystWidget::slot_save_used_graphs()
+{
+    saveList(tr("Save graphs as"), QStringLiteral("*.dqvn3"), usedGraphs(), false);
+}
+
+void AnalystWidget::slot_save_graphs_g6()
+{
+    saveList(tr("Save results as"), QStringLiteral("*.g6"), stored, true);
+}
+
+// One load at a time: a second "Load" while the loader runs is refused.
+void AnalystWidget::slot_load_data()
+{
+    if (!loader)
+        return;
+    if (loader->isRunning()) {
+        emit signal_console(tr("A graph list is still loading."), false, 0, Qt::red);
+        return;
+    }
+    loader->setFilter(filterMode);
+    const bool g6 = loader->getDataType() == QLatin1String("g6");
+    const QString name = DialogSeam::getOpenFileName(this, tr("Choose data file to load"), wd, g6 ? tr("*.g6") : tr("*.dqvn3"));
+    if (loader->setFilename(name))
+        loader->startLoad();
+}
+
+void AnalystWidget::slot_set_type_qvn()
+{
+    if (loader)
+        loader->setDataType(QStringLiteral("qvn"));
+}
+
+void AnalystWidget::slot_set_type_g6()
+{
+    if (loader)
+        loader->setDataType(QStringLiteral("g6"));
+}
+
+void AnalystWidget::printList(const QVector<QString> &graphs, bool circleSmall)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    GraphPrinter::print(&printer, graphs, circleSmall);
+}
+
+void AnalystWidget::slot_save_graphs_pdf()
+{
+    printList(stored, true);
+}
+
+void AnalystWidget::slot_save_used_graphs_pdf()
+{
+    printList(usedGraphs(), false);
+}

@@ -1,0 +1,216 @@
+#include "analysis/analystwidget.h"
+
+#include "analysis/analyst.h"
+#include "analysis/dataloader.h"
+#include "analysis/filterwidget.h"
+#include "graph/graph.h"
+#include "problem/eval.h"
+#include "problem/problem.h"
+#include "shell/dialogseam.h"
+
+#include <QGridLayout>
+#include <QIcon>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <memory>
+
+AnalystWidget::AnalystWidget(Problem *p, Graph *g, Analyst *a, DataLoader *l, FilterWidget *f, bool vertex)
+    : QWidget(nullptr), problem(p), graph(g), analyst(a), loader(l), filter(f),
+      next(new QPushButton(QIcon(QStringLiteral(":/images/redo.png")), tr("Next"), this)),
+      prev(new QPushButton(QIcon(QStringLiteral(":/images/undo.png")), tr("Prev"), this)), bar(new QProgressBar(this)),
+      vertexMode(vertex)
+{
+    bar->setMaximum(100);
+    bar->setValue(0);
+    next->setEnabled(false);
+    prev->setEnabled(false);
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(analyst, 0, 0, 20, 10);
+    grid->addWidget(prev, 20, 0);
+    grid->addWidget(bar, 20, 1, 1, 8);
+    grid->addWidget(next, 20, 9);
+    connect(analyst, &Analyst::signal_next_data_available, next, &QWidget::setEnabled);
+    connect(analyst, &Analyst::signal_prev_data_available, prev, &QWidget::setEnabled);
+    connect(next, &QPushButton::clicked, analyst, &Analyst::slot_build_next_table);
+    connect(prev, &QPushButton::clicked, analyst, &Analyst::slot_build_prev_table);
+    connect(analyst, &Analyst::signal_total_data, bar, &QProgressBar::setMaximum);
+    connect(analyst, &Analyst::signal_cur_pos, bar, &QProgressBar::setValue);
+    if (loader) {
+        if (vertexMode)
+            connect(loader, &DataLoader::signal_console, this, &AnalystWidget::slot_console);
+        connect(loader, &DataLoader::signal_load_complete, this, &AnalystWidget::slot_data_loaded);
+    }
+}
+
+AnalystWidget::~AnalystWidget()
+{
+    delete analyst;
+}
+
+// Every stored graph is computed on a private copy of the board problem (its
+// text read back) with a private graph; a string that does not read gets no row.
+void AnalystWidget::slot_update_table()
+{
+    std::unique_ptr<Problem> copy(problem ? problem->clone() : nullptr);
+    const QStringList names = copy ? copy->getReportNames(vertexMode) : QStringList();
+    analyst->clear();
+    analyst->setHeader(names);
+    if (filter)
+        filter->setVariables(names);
+    rowList.clear();
+    Graph *own = copy ? copy->getGraph() : nullptr;
+    for (int i = 0; own && i < stored.size(); ++i) {
+        if (!DataLoader::readGraph(own, stored.at(i), false))
+            continue;
+        const QString g6 = own->g6currentGraphData();
+        copy->compute(true);
+        Eval e;
+        copy->eval(&e);
+        if (filterMode && e.violated())
+            continue;
+        addRows(copy.get(), i, g6);
+    }
+    analyst->buildTable();
+    if (loader)
+        loader->setGraphs(stored);
+    emit signal_data_loaded();
+}
+
+void AnalystWidget::addRows(Problem *copy, int number, const QString &g6)
+{
+    const int rows = vertexMode ? copy->getGraph()->getNbNodes() : 1;
+    for (int j = 1; j <= rows; ++j) {
+        const QVector<double> values = vertexMode ? copy->getReportValues(j) : copy->getReportValues();
+        if (filter && !filter->isValid(values))
+            continue;
+        analyst->push_back(values, number, g6);
+        rowList.append(number);
+    }
+}
+
+void AnalystWidget::addGraph(QString g)
+{
+    stored.append(g);
+    slot_update_table();
+    emit signal_console(QString::number(stored.size()) + QStringLiteral(" graphs in analyst"), false, 3, Qt::black);
+}
+
+// The graphs of the last delivery (a load or a search), not the list a stack
+// has just handed back, so each stack takes every new graph once.
+void AnalystWidget::slot_data_loaded()
+{
+    if (loader)
+        stored += loader->getBatch();
+    slot_update_table();
+}
+
+void AnalystWidget::slot_clear_only()
+{
+    const QStringList names = problem ? problem->getReportNames(vertexMode) : QStringList();
+    analyst->clear();
+    analyst->setHeader(names);
+    stored.clear();
+    rowList.clear();
+    analyst->buildTable();
+}
+
+void AnalystWidget::slot_clear()
+{
+    slot_clear_only();
+    emit signal_aw_cleared();
+    emit signal_data_loaded();
+}
+
+QStringList AnalystWidget::getGraphs() const
+{
+    QStringList out;
+    for (const QString &s : stored)
+        out.append(s);
+    return out;
+}
+
+void AnalystWidget::slot_load_graph(int number)
+{
+    if (number < 0 || number >= stored.size() || !graph)
+        return;
+    loaded = number;
+    graph->loadqvn(stored.at(number), true);
+    slot_update();
+}
+
+void AnalystWidget::slot_update()
+{
+    if (graph) {
+        graph->best_backup();
+        if (problem)
+            problem->best_backup();
+        graph->update_display();
+    }
+    if (problem)
+        problem->update_display();
+    emit signal_place_graph();
+}
+
+void AnalystWidget::slot_next_graph()
+{
+    if (stored.isEmpty() || analyst->nbRows() == 0)
+        return;
+    slot_load_graph(analyst->nextRow(loaded));
+}
+
+void AnalystWidget::slot_delete()
+{
+    const int row = analyst->currentRow();
+    if (row < 0 || row >= rowList.size())
+        return;
+    if (DialogSeam::question(this, tr("Question"), tr("Do you want to delete current graph in Analyst?"),
+                             QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes)
+        deleteGraph(row);
+}
+
+bool AnalystWidget::deleteGraph(int row)
+{
+    if (row < 0 || row >= rowList.size())
+        return false;
+    stored.remove(rowList.at(row));
+    slot_update_table();
+    return true;
+}
+
+bool AnalystWidget::replaceGraph(QString g, int row)
+{
+    const bool inside = row >= 0 && row < rowList.size();
+    if (inside)
+        stored[rowList.at(row)] = g;
+    else
+        stored.append(g);
+    slot_update_table();
+    return inside;
+}
+
+QVector<QString> AnalystWidget::usedGraphs() const
+{
+    QVector<bool> used(stored.size(), false);
+    for (int g : analyst->getGraphsRef())
+        if (g >= 0 && g < stored.size())
+            used[g] = true;
+    QVector<QString> out;
+    for (int i = 0; i < stored.size(); ++i)
+        if (used.at(i))
+            out.append(stored.at(i));
+    return out;
+}
+
+void AnalystWidget::slot_set_filter_mode(bool on)
+{
+    filterMode = on;
+    if (loader)
+        loader->setFilter(on);
+}
+
+void AnalystWidget::slot_console(QString text)
+{
+    emit signal_console(text, false, 0, Qt::green);
+}

@@ -1,0 +1,100 @@
+#ifndef QVN_ANALYSTWIDGET_H
+#define QVN_ANALYSTWIDGET_H
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+class Analyst;
+class DataLoader;
+class FilterWidget;
+class Graph;
+class Problem;
+class QProgressBar;
+class QPushButton;
+
+// One analyst stack: the stored graphs (graph strings; a graph's number is
+// its index here) and their results table, one row per graph (graph stack)
+// or per vertex (vertex stack). Every change of the stored graphs rebuilds
+// the table on a private headless copy of the board problem, so neither the
+// board graph nor the board problem moves; only loading a stored graph puts
+// it on the board. After a rebuild the stored graphs go back to the loader list.
+class AnalystWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    AnalystWidget(Problem *problem, Graph *graph, Analyst *analyst, DataLoader *loader, FilterWidget *filter, bool vertexMode);
+    ~AnalystWidget() override;
+
+    bool deleteGraph(int row);
+    bool replaceGraph(QString graph, int row);
+    QStringList getGraphs() const;
+    void setWD(QString dir) { wd = dir; }
+    QString getWD() const { return wd; }
+
+    // The stored graphs that have a row, each once, in stored order.
+    QVector<QString> usedGraphs() const;
+
+    Analyst *getAnalyst() const { return analyst; }
+    QVector<int> rowGraphs() const { return rowList; }
+    int loadedGraph() const { return loaded; }
+    bool isVertexMode() const { return vertexMode; }
+    QPushButton *nextButton() const { return next; }
+    QPushButton *prevButton() const { return prev; }
+    QProgressBar *pageBar() const { return bar; }
+
+signals:
+    void signal_pb_save();
+    void signal_data_loaded();
+    void signal_aw_cleared();
+    void signal_console(QString text, bool debug, int level, QColor colour);
+    void signal_place_graph();
+
+public slots:
+    void slot_save_data();
+    void slot_update_table();
+    void slot_save_graphs();
+    void slot_save_graphs_g6();
+    void slot_save_used_graphs();
+    void slot_save_graphs_pdf();
+    void slot_save_used_graphs_pdf();
+    void slot_load_data();
+    void slot_load_graph(int graph);
+    void slot_data_loaded();
+    void slot_update();
+    void slot_set_type_qvn();
+    void slot_set_type_g6();
+    void slot_clear();
+    void slot_clear_only();
+    void slot_delete();
+    void slot_set_filter_mode(bool on);
+    void addGraph(QString graph);
+    void slot_console(QString text);
+    void slot_next_graph();
+
+private:
+    Q_DISABLE_COPY(AnalystWidget)
+
+    void addRows(Problem *copy, int number, const QString &g6);
+    void saveList(const QString &caption, const QString &filter, const QVector<QString> &graphs, bool g6);
+    void printList(const QVector<QString> &graphs, bool circleSmall);
+
+    Problem *problem;
+    Graph *graph;
+    Analyst *analyst;
+    DataLoader *loader;
+    FilterWidget *filter;
+    QVector<QString> stored;
+    QVector<int> rowList;
+    QPushButton *next;
+    QPushButton *prev;
+    QProgressBar *bar;
+    bool filterMode = true;
+    QString wd;
+    int loaded = 0;
+    bool vertexMode;
+};
+
+#endif

@@ -1,0 +1,276 @@
+#include "analysis/analyst.h"
+#include "stderrcapture.h"
+
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+class TestAnalyst : public QObject
+{
+    Q_OBJECT
+private slots:
+    void emptyTable();
+    void paging_data();
+    void paging();
+    void rebuildReturnsToFirstPage();
+    void statistics();
+    void rangeChecks();
+    void headerDropsEmptyNames();
+    void vertexRowsShareLabel();
+    void doubleClickOnSecondPage();
+    void nextRowWalksGraphs();
+    void hilight();
+    void resultsFileBytes();
+    void resultsFileFailure();
+};
+
+namespace {
+QString cell(QTableWidget *t, int r, int c)
+{
+    QTableWidgetItem *i = t->item(r, c);
+    return i ? i->text() : QString();
+}
+
+QString label(QTableWidget *t, int r)
+{
+    QTableWidgetItem *i = t->verticalHeaderItem(r);
+    return i ? i->text() : QString();
+}
+
+void fill(Analyst &a, int n)
+{
+    a.clear();
+    a.setHeader({"A", "B"});
+    for (int i = 0; i < n; ++i)
+        a.push_back({double(i), double(2 * i)}, i, "A_");
+    a.buildTable();
+}
+} // namespace
+
+void TestAnalyst::emptyTable()
+{
+    Analyst a(nullptr);
+    QSignalSpy next(&a, &Analyst::signal_next_data_available);
+    QSignalSpy prev(&a, &Analyst::signal_prev_data_available);
+    a.clear();
+    a.setHeader({"A"});
+    a.buildTable();
+    QCOMPARE(a.nbRows(), 0);
+    QCOMPARE(a.pageTable()->columnCount(), 1);
+    QCOMPARE(cell(a.statisticsTable(), 0, 0), QString());
+    QCOMPARE(cell(a.pageTable(), 0, 0), QString());
+    QCOMPARE(label(a.pageTable(), 0), QString());
+    QCOMPARE(next.last().first().toBool(), false);
+    QCOMPARE(prev.last().first().toBool(), false);
+    QCOMPARE(a.currentRow(), -1);
+}
+
+void TestAnalyst::paging_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("hasNext");
+    QTest::newRow("999") << 999 << false;
+    QTest::newRow("1000") << 1000 << false;
+    QTest::newRow("1001") << 1001 << true;
+    QTest::newRow("2500") << 2500 << true;
+}
+
+void TestAnalyst::paging()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, hasNext);
+    Analyst a(nullptr);
+    QSignalSpy next(&a, &Analyst::signal_next_data_available);
+    QSignalSpy total(&a, &Analyst::signal_total_data);
+    fill(a, rows);
+    QCOMPARE(total.last().first().toInt(), rows);
+    QCOMPARE(next.last().first().toBool(), hasNext);
+    QCOMPARE(cell(a.pageTable(), 999, 1), rows >= 1000 ? QString("1998") : QString());
+    if (!hasNext)
+        return;
+    QSignalSpy pos(&a, &Analyst::signal_cur_pos);
+    QSignalSpy prev(&a, &Analyst::signal_prev_data_available);
+    a.slot_build_next_table();
+    QCOMPARE(pos.last().first().toInt(), 1000);
+    QCOMPARE(prev.last().first().toBool(), true);
+    QCOMPARE(next.last().first().toBool(), rows > 2000);
+    QCOMPARE(cell(a.pageTable(), 0, 0), QString("1000"));
+    QCOMPARE(label(a.pageTable(), 0), QString("1001"));
+    const int shown = qMin(rows - 1000, 1000);
+    if (shown < 1000) {
+        QCOMPARE(cell(a.pageTable(), shown, 0), QString());
+        QCOMPARE(label(a.pageTable(), shown), QString());
+        QCOMPARE(label(a.pageTable(), 999), QString());
+    }
+    a.slot_build_prev_table();
+    QCOMPARE(pos.last().first().toInt(), 0);
+    QCOMPARE(prev.last().first().toBool(), false);
+    QCOMPARE(next.last().first().toBool(), true);
+    QCOMPARE(cell(a.pageTable(), 999, 0), QString("999"));
+    QCOMPARE(label(a.pageTable(), 999), QString("1000"));
+}
+
+void TestAnalyst::rebuildReturnsToFirstPage()
+{
+    Analyst a(nullptr);
+    fill(a, 1500);
+    a.slot_build_next_table();
+    QSignalSpy pos(&a, &Analyst::signal_cur_pos);
+    fill(a, 1500);
+    QCOMPARE(a.getPageStart(), 0);
+    QCOMPARE(pos.last().first().toInt(), 0);
+    QCOMPARE(cell(a.pageTable(), 0, 0), QString("0"));
+}
+
+void TestAnalyst::statistics()
+{
+    Analyst a(nullptr);
+    a.clear();
+    a.setHeader({"X", "Y", "Z"});
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    a.push_back({3, 1e12, 1}, 0, "B_");
+    a.push_back({-1, 2, nan}, 1, "B_");
+    a.push_back({4, 0.5, 5}, 2, "B_");
+    a.buildTable();
+    QTableWidget *s = a.statisticsTable();
+    QCOMPARE(cell(s, 0, 0), QString("-1"));
+    QCOMPARE(cell(s, 1, 0), QString("4"));
+    QCOMPARE(cell(s, 2, 0), QString("2"));
+    QCOMPARE(cell(s, 1, 1), QString("1e+12"));
+    QCOMPARE(cell(a.pageTable(), 0, 1), QString("1e+12"));
+    QCOMPARE(cell(s, 0, 2), QString("1"));
+    QCOMPARE(cell(s, 1, 2), QString("5"));
+    QCOMPARE(cell(s, 2, 2), QString("nan"));
+    // A narrower table after a wider one drops the extra columns and statistics.
+    a.clear();
+    a.setHeader({"X"});
+    a.push_back({7}, 0, "A_");
+    a.buildTable();
+    QCOMPARE(s->columnCount(), 1);
+    QCOMPARE(a.pageTable()->columnCount(), 1);
+    QCOMPARE(cell(s, 2, 0), QString("7"));
+}
+
+void TestAnalyst::rangeChecks()
+{
+    Analyst a(nullptr);
+    fill(a, 3);
+    QCOMPARE(a.value(-1, 0), 1e12);
+    QCOMPARE(a.value(0, -1), 1e12);
+    QCOMPARE(a.value(0, 2), 1e12);
+    QCOMPARE(a.value(3, 0), 1e12);
+    QCOMPARE(a.value(2, 1), 4.0);
+    QCOMPARE(a.vertex(5), 0);
+    QCOMPARE(a.vertex(2), 2);
+    int g = -1;
+    QCOMPARE(captureStderr([&] { g = a.graphNo(3); }), QByteArray("Analyst::graphNo(3) failed\n"));
+    QCOMPARE(g, 0);
+    QCOMPARE(captureStderr([&] { g = a.graphNo(-1); }), QByteArray("Analyst::graphNo(-1) failed\n"));
+    QCOMPARE(a.graphNo(1), 1);
+}
+
+void TestAnalyst::headerDropsEmptyNames()
+{
+    Analyst a(nullptr);
+    a.setHeader({"A", "", "C"});
+    QCOMPARE(a.getHeader(), QStringList({"A", "C"}));
+    a.buildTable();
+    QCOMPARE(a.pageTable()->columnCount(), 2);
+}
+
+void TestAnalyst::vertexRowsShareLabel()
+{
+    Analyst a(nullptr);
+    a.setHeader({"D"});
+    for (int v = 0; v < 3; ++v)
+        a.push_back({double(v)}, 4, "B_");
+    a.buildTable();
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(label(a.pageTable(), r), QString("5"));
+}
+
+void TestAnalyst::doubleClickOnSecondPage()
+{
+    Analyst a(nullptr);
+    a.clear();
+    a.setHeader({"A"});
+    for (int i = 0; i < 1200; ++i)
+        a.push_back({double(i)}, 3 * i, "A_");
+    a.buildTable();
+    QSignalSpy load(&a, &Analyst::signal_load_graph);
+    a.slot_build_next_table();
+    a.slot_cell_double_clicked(7, 0);
+    QCOMPARE(load.count(), 1);
+    QCOMPARE(load.first().first().toInt(), 3 * 1007);
+    QByteArray err = captureStderr([&] { a.slot_cell_double_clicked(200, 0); });
+    QCOMPARE(err, QByteArray("ERROR IN Analyst::slot_cell_double_clicked(int r, int)\n"));
+    QCOMPARE(load.count(), 1);
+}
+
+void TestAnalyst::nextRowWalksGraphs()
+{
+    Analyst a(nullptr);
+    a.setHeader({"A"});
+    for (int g : {0, 2, 2, 5})
+        a.push_back({1}, g, "A_");
+    a.buildTable();
+    QCOMPARE(a.nextRow(0), 2);
+    QCOMPARE(a.nextRow(2), 5);
+    QCOMPARE(a.nextRow(5), 0);
+    QCOMPARE(a.nextRow(3), 0);
+}
+
+void TestAnalyst::hilight()
+{
+    Analyst a(nullptr);
+    a.clear();
+    a.setHeader({"A"});
+    for (int i = 0; i < 1100; ++i)
+        a.push_back({1}, i, "A_");
+    a.buildTable();
+    a.slot_hilight(42);
+    QCOMPARE(a.currentRow(), 42);
+    a.slot_hilight(1050);
+    QCOMPARE(a.currentRow(), -1);
+    a.slot_build_next_table();
+    a.slot_hilight(1050);
+    QCOMPARE(a.currentRow(), 1050);
+    a.slot_hilight(5000);
+    QCOMPARE(a.currentRow(), -1);
+}
+
+void TestAnalyst::resultsFileBytes()
+{
+    QTemporaryDir dir;
+    Analyst a(nullptr);
+    const QString path = dir.filePath("r.txt");
+    a.setHeader({"ORDER", "ENERGY"});
+    a.buildTable();
+    QVERIFY(a.save(path));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("Graph\tORDER\tENERGY\n"));
+    f.close();
+    a.push_back({3, 2.8284271247}, 0, "Bw");
+    a.push_back({4, 1e12}, 1, "Cr");
+    a.push_back({2, 0.125}, 1, "A_");
+    a.buildTable();
+    QVERIFY(a.save(path));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("Graph\tORDER\tENERGY\nBw\t3\t2.82843\nCr\t4\t1e+12\nA_\t2\t0.125\n"));
+}
+
+void TestAnalyst::resultsFileFailure()
+{
+    QTemporaryDir dir;
+    Analyst a(nullptr);
+    QVERIFY(!a.save(QString()));
+    QVERIFY(!a.save(dir.filePath("missing/r.txt")));
+}
+
+QTEST_MAIN(TestAnalyst)
+#include "tst_analyst.moc"

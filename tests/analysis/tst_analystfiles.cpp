@@ -1,0 +1,176 @@
+#include "analysis/analyst.h"
+#include "analysis/analystwidget.h"
+#include "analysis/dataloader.h"
+#include "analysis/filterwidget.h"
+#include "analysiskit.h"
+#include "dialogrecorder.h"
+#include "graph/graph.h"
+#include "problem/problem.h"
+#include "stderrcapture.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// The file slots of the analyst stack, answered through the dialog seam.
+class TestAnalystFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void saveAllAndUsed();
+    void vertexUsedGraphsOnce();
+    void g6RoundTrip();
+    void emptyStack();
+    void cancelledDialogsSilent();
+    void failuresWarn();
+    void resultsFile();
+
+private:
+    QString path(const QString &name) const { return dir->filePath(name); }
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void TestAnalystFiles::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+}
+
+void TestAnalystFiles::saveAllAndUsed()
+{
+    AnalysisKit::Stack s({"ORDER"}, false);
+    s.widget.setWD(dir->path());
+    s.add({"3 101", "3 100", "2 1"});
+    DialogRecorder dialogs;
+    dialogs.queueFileName(path("all.dqvn3"));
+    dialogs.queueFileName(path("used.dqvn3"));
+    s.widget.slot_save_graphs();
+    s.widget.slot_save_used_graphs();
+    QCOMPARE(AnalysisKit::readFile(path("all.dqvn3")), QByteArray("3 101\n3 100\n2 1\n"));
+    QCOMPARE(AnalysisKit::readFile(path("used.dqvn3")), QByteArray("3 101\n2 1\n"));
+    const QList<DialogSeam::Request> asked = dialogs.of(DialogSeam::SaveFile);
+    QCOMPARE(asked.at(0).title, QString("Save results as"));
+    QCOMPARE(asked.at(0).filter, QString("*.dqvn3"));
+    QCOMPARE(asked.at(0).dir, dir->path());
+    QCOMPARE(asked.at(1).title, QString("Save graphs as"));
+    QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
+}
+
+void TestAnalystFiles::vertexUsedGraphsOnce()
+{
+    AnalysisKit::Stack s({"ORDER", "DEGREES*"}, true);
+    s.add({"3 101", "3 100", "4 110100"});
+    QCOMPARE(s.table()->nbRows(), 7);
+    DialogRecorder dialogs;
+    dialogs.queueFileName(path("v.dqvn3"));
+    s.widget.slot_save_used_graphs();
+    QCOMPARE(AnalysisKit::readFile(path("v.dqvn3")), QByteArray("3 101\n4 110100\n"));
+}
+
+// Orders 0 to 32 come back through "Export all (g6)" and "Load" with "g6".
+void TestAnalystFiles::g6RoundTrip()
+{
+    AnalysisKit::Stack s({"ORDER"}, false);
+    s.widget.slot_set_filter_mode(false);
+    Graph g("g", false);
+    QStringList expected;
+    s.loader.clear();
+    for (int n = 0; n <= 32; ++n) {
+        g.clear();
+        for (int v = 0; v < n; ++v)
+            g.addNode();
+        for (int v = 2; v < n; v += 3)
+            g.addEdge(v - 2, v);
+        expected << g.currentGraphData();
+        s.loader.addGraph(g.currentGraphData());
+    }
+    s.widget.slot_data_loaded();
+    DialogRecorder dialogs;
+    dialogs.queueFileName(path("all.g6"));
+    s.widget.slot_save_graphs_g6();
+    QCOMPARE(dialogs.of(DialogSeam::SaveFile).first().filter, QString("*.g6"));
+    s.widget.slot_clear_only();
+    s.widget.slot_set_type_g6();
+    dialogs.queueFileName(path("all.g6"));
+    QSignalSpy done(&s.loader, &DataLoader::signal_load_complete);
+    captureStderr([&] {
+        s.widget.slot_load_data();
+        QVERIFY(done.wait(20000));
+    });
+    QCOMPARE(dialogs.of(DialogSeam::OpenFile).first().filter, QString("*.g6"));
+    QCOMPARE(s.widget.getGraphs(), expected);
+}
+
+void TestAnalystFiles::emptyStack()
+{
+    AnalysisKit::Stack s({"ORDER"}, false);
+    DialogRecorder dialogs;
+    for (const char *name : {"a.dqvn3", "u.dqvn3", "e.g6", "r.txt"})
+        dialogs.queueFileName(path(name));
+    s.widget.slot_save_graphs();
+    s.widget.slot_save_used_graphs();
+    s.widget.slot_save_graphs_g6();
+    s.widget.slot_save_data();
+    for (const char *name : {"a.dqvn3", "u.dqvn3", "e.g6"}) {
+        QVERIFY(QFileInfo::exists(path(name)));
+        QCOMPARE(AnalysisKit::readFile(path(name)), QByteArray());
+    }
+    QCOMPARE(AnalysisKit::readFile(path("r.txt")), QByteArray("Graph\n"));
+}
+
+void TestAnalystFiles::cancelledDialogsSilent()
+{
+    AnalysisKit::Stack s({"ORDER"}, false);
+    s.widget.addGraph("2 1");
+    DialogRecorder dialogs;
+    s.widget.slot_save_data();
+    s.widget.slot_save_graphs();
+    s.widget.slot_save_used_graphs();
+    s.widget.slot_save_graphs_g6();
+    QSignalSpy done(&s.loader, &DataLoader::signal_load_complete);
+    s.widget.slot_load_data();
+    QVERIFY(s.loader.wait(5000));
+    QCOMPARE(dialogs.requests.size(), 5);
+    QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
+    QCOMPARE(done.count(), 0);
+    QCOMPARE(s.loader.getGraphs(), QVector<QString>({"2 1"}));
+}
+
+void TestAnalystFiles::failuresWarn()
+{
+    AnalysisKit::Stack s({"ORDER"}, false);
+    s.widget.addGraph("2 1");
+    DialogRecorder dialogs;
+    const QString bad = path("missing/dir/file");
+    for (int i = 0; i < 4; ++i)
+        dialogs.queueFileName(bad);
+    s.widget.slot_save_data();
+    s.widget.slot_save_graphs();
+    s.widget.slot_save_used_graphs();
+    s.widget.slot_save_graphs_g6();
+    const QList<DialogSeam::Request> warnings = dialogs.of(DialogSeam::Warning);
+    QCOMPARE(warnings.size(), 4);
+    QCOMPARE(warnings.at(0).title, QString("Warning"));
+    QCOMPARE(warnings.at(0).text, QString("Failed to save data."));
+    for (int i = 1; i < 4; ++i) {
+        QCOMPARE(warnings.at(i).title, QString("Save failed"));
+        QCOMPARE(warnings.at(i).text, QString("Failed to save graphs"));
+    }
+}
+
+// The vertex table repeats the graph6 string on each vertex row.
+void TestAnalystFiles::resultsFile()
+{
+    AnalysisKit::Stack s({"ORDER", "DEGREES*"}, true);
+    s.widget.addGraph("3 101");
+    DialogRecorder dialogs;
+    dialogs.queueFileName(path("r.txt"));
+    s.widget.slot_save_data();
+    QCOMPARE(dialogs.of(DialogSeam::SaveFile).first().filter, QString("*.txt"));
+    QCOMPARE(AnalysisKit::readFile(path("r.txt")), QByteArray("Graph\tORDER\tDEGREES\nBg\t3\t1\nBg\t3\t2\nBg\t3\t1\n"));
+}
+
+QTEST_MAIN(TestAnalystFiles)
+#include "tst_analystfiles.moc"

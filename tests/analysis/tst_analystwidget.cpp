@@ -1,0 +1,302 @@
+#include "analysis/analyst.h"
+#include "analysis/analystwidget.h"
+#include "analysis/dataloader.h"
+#include "analysis/filterwidget.h"
+#include "analysiskit.h"
+#include "dialogrecorder.h"
+#include "graph/graph.h"
+#include "problem/problem.h"
+#include "stderrcapture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// Graph strings used below: "3 101" and "3 011" are paths (connected),
+// "3 100" has an isolated vertex (violates CONNECTED).
+using AnalysisKit::Stack;
+
+class TestAnalystWidget : public QObject
+{
+    Q_OBJECT
+private slots:
+    void filterMode_data();
+    void filterMode();
+    void addGraphConsole();
+    void vertexRows();
+    void perVertexItemInGraphTable();
+    void errorItemGives1e12();
+    void deleteRenumbers();
+    void deleteOnSecondPage();
+    void replace();
+    void nextGraphWalksRows();
+    void afterClear();
+    void boardUntouchedByRebuild();
+    void loadFeedsEachStackOnce();
+    void searchFeedsEachStackOnce();
+    void loadRefusedWhileRunning();
+    void loaderConsoleRelayedOnce();
+};
+
+void TestAnalystWidget::filterMode_data()
+{
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QVector<int>>("rows");
+    QTest::newRow("on") << true << QVector<int>({0, 2});
+    QTest::newRow("off") << false << QVector<int>({0, 1, 2});
+}
+
+void TestAnalystWidget::filterMode()
+{
+    QFETCH(bool, on);
+    QFETCH(QVector<int>, rows);
+    Stack s({"ORDER", "SIZE"}, false);
+    s.widget.slot_set_filter_mode(on);
+    QCOMPARE(s.loader.getFilter(), on);
+    s.add({"3 101", "3 100", "4 101100"});
+    QCOMPARE(s.widget.rowGraphs(), rows);
+    QCOMPARE(s.table()->getGraphsRef(), rows);
+    QCOMPARE(s.table()->getHeader(), QStringList({"ORDER", "SIZE"}));
+    QCOMPARE(s.table()->value(rows.size() - 1, 0), 4.0);
+    QCOMPARE(s.table()->value(rows.size() - 1, 1), 3.0);
+    QCOMPARE(s.loader.getGraphs(), QVector<QString>({"3 101", "3 100", "4 101100"}));
+}
+
+void TestAnalystWidget::addGraphConsole()
+{
+    Stack s({"ORDER"}, false);
+    QSignalSpy console(&s.widget, &AnalystWidget::signal_console);
+    QSignalSpy loaded(&s.widget, &AnalystWidget::signal_data_loaded);
+    s.widget.addGraph("3 101");
+    QCOMPARE(console.count(), 1);
+    QCOMPARE(console.first(), QList<QVariant>({"1 graphs in analyst", false, 3, QColor(Qt::black)}));
+    QCOMPARE(loaded.count(), 1);
+    QCOMPARE(s.table()->nbRows(), 1);
+}
+
+// A star K1,3 has degrees 3,1,1,1; a filter on the degree drops rows one by one.
+void TestAnalystWidget::vertexRows()
+{
+    Stack s({"ORDER", "DEGREES*"}, true);
+    s.widget.slot_update_table();
+    QCOMPARE(s.table()->getHeader(), QStringList({"ORDER", "DEGREES"}));
+    s.filter.useBox(0)->click();
+    s.filter.variableChoice(0)->setCurrentIndex(1);
+    s.filter.operatorChoice(0)->setCurrentIndex(0);
+    s.filter.boundBox(0)->setValue(1);
+    s.add({"3 101", "4 110100"});
+    QCOMPARE(s.widget.rowGraphs(), QVector<int>({0, 0, 1, 1, 1}));
+    QCOMPARE(s.table()->value(2, 0), 4.0);
+    QCOMPARE(s.table()->value(2, 1), 1.0);
+    QCOMPARE(s.widget.usedGraphs(), QVector<QString>({"3 101", "4 110100"}));
+}
+
+void TestAnalystWidget::perVertexItemInGraphTable()
+{
+    Stack s({"DEGREES*"}, false);
+    s.add({"3 101", "4 110100", "4 110110"});
+    s.board.loadqvn("4 000000", false);
+    s.widget.slot_update_table();
+    QCOMPARE(s.table()->getHeader(), QStringList({"DEGREES[1]", "DEGREES[2]", "DEGREES[3]", "DEGREES[4]"}));
+    QCOMPARE(s.widget.rowGraphs(), QVector<int>({1, 2}));
+    QCOMPARE(s.table()->getLine(0), QVector<double>({3, 1, 1, 1}));
+}
+
+void TestAnalystWidget::errorItemGives1e12()
+{
+    Stack s({"ORDER", "HOMOLUMO"}, false);
+    s.widget.slot_set_filter_mode(false);
+    s.add({"1 ", "2 1"});
+    QCOMPARE(s.table()->getLine(0), QVector<double>({1, 1e12}));
+    QCOMPARE(s.table()->getLine(1), QVector<double>({2, 2}));
+}
+
+void TestAnalystWidget::deleteRenumbers()
+{
+    Stack s({"ORDER"}, false);
+    s.add({"3 101", "3 100", "4 101100", "2 1"});
+    QVERIFY(!s.widget.deleteGraph(-1));
+    QVERIFY(!s.widget.deleteGraph(3));
+    QVERIFY(s.widget.deleteGraph(1));
+    QCOMPARE(s.widget.getGraphs(), QStringList({"3 101", "3 100", "2 1"}));
+    QCOMPARE(s.widget.rowGraphs(), QVector<int>({0, 2}));
+    QCOMPARE(s.loader.getGraphs(), QVector<QString>({"3 101", "3 100", "2 1"}));
+}
+
+void TestAnalystWidget::deleteOnSecondPage()
+{
+    Stack s({"SIZE"}, false);
+    s.widget.slot_set_filter_mode(false);
+    s.loader.clear();
+    for (int i = 0; i < 1010; ++i)
+        s.loader.addGraph(QString("2 %1").arg(i % 2));
+    s.loader.addGraph("3 111");
+    s.widget.slot_data_loaded();
+    s.widget.nextButton()->click();
+    QVERIFY(s.widget.prevButton()->isEnabled());
+    QCOMPARE(s.widget.pageBar()->value(), 1000);
+    s.table()->pageTable()->setCurrentCell(10, 0);
+    DialogRecorder dialogs;
+    s.widget.slot_delete();
+    QCOMPARE(dialogs.requests.size(), 1);
+    QCOMPARE(dialogs.requests.first().title, QString("Question"));
+    QCOMPARE(dialogs.requests.first().text, QString("Do you want to delete current graph in Analyst?"));
+    QCOMPARE(s.widget.getGraphs().size(), 1010);
+    QVERIFY(!s.widget.getGraphs().contains("3 111"));
+    QCOMPARE(s.widget.pageBar()->value(), 0);
+    dialogs.queueButton(QMessageBox::No);
+    s.table()->pageTable()->setCurrentCell(0, 0);
+    s.widget.slot_delete();
+    QCOMPARE(s.widget.getGraphs().size(), 1010);
+}
+
+void TestAnalystWidget::replace()
+{
+    Stack s({"ORDER"}, false);
+    s.add({"3 101", "3 100", "4 101100"});
+    QVERIFY(s.widget.replaceGraph("2 1", 1));
+    QCOMPARE(s.widget.getGraphs(), QStringList({"3 101", "3 100", "2 1"}));
+    QVERIFY(!s.widget.replaceGraph("3 011", 7));
+    QCOMPARE(s.widget.getGraphs().last(), QString("3 011"));
+}
+
+void TestAnalystWidget::nextGraphWalksRows()
+{
+    Stack s({"ORDER"}, false);
+    s.add({"3 101", "3 100", "4 101100", "3 100", "3 100", "2 1"});
+    QCOMPARE(s.widget.rowGraphs(), QVector<int>({0, 2, 5}));
+    QSignalSpy placed(&s.widget, &AnalystWidget::signal_place_graph);
+    const QStringList expected = {"4 101100", "2 1", "3 101", "4 101100"};
+    for (const QString &g : expected) {
+        s.widget.slot_next_graph();
+        QCOMPARE(s.board.graphData(), g);
+    }
+    QCOMPARE(placed.count(), 4);
+    s.widget.slot_load_graph(6);
+    s.widget.slot_load_graph(-1);
+    QCOMPARE(s.widget.loadedGraph(), 2);
+}
+
+void TestAnalystWidget::afterClear()
+{
+    Stack s({"ORDER"}, false);
+    s.add({"3 101", "4 101100"});
+    s.table()->pageTable()->setCurrentCell(1, 0);
+    s.widget.slot_clear_only();
+    QCOMPARE(s.table()->nbRows(), 0);
+    QCOMPARE(s.loader.getGraphs().size(), 2);
+    DialogRecorder dialogs;
+    s.widget.slot_delete();
+    QCOMPARE(dialogs.requests.size(), 0);
+    s.board.loadqvn("2 0", false);
+    s.widget.slot_next_graph();
+    QCOMPARE(s.board.graphData(), QString("2 0"));
+    QSignalSpy cleared(&s.widget, &AnalystWidget::signal_aw_cleared);
+    s.widget.slot_clear();
+    QCOMPARE(cleared.count(), 1);
+}
+
+void TestAnalystWidget::boardUntouchedByRebuild()
+{
+    Stack s({"ORDER", "SIZE"}, false);
+    s.board.loadqvn("5 1010101010", false);
+    s.problem->compute(true);
+    const int id = s.board.getID();
+    s.add({"3 101", "4 101100", "2 1"});
+    QCOMPARE(s.board.getID(), id);
+    QCOMPARE(s.board.currentGraphData(), QString("5 1010101010"));
+    QCOMPARE(s.problem->getReportValues(), QVector<double>({5, 5}));
+}
+
+// Both stacks take each loaded file once, whatever they held before.
+void TestAnalystWidget::loadFeedsEachStackOnce()
+{
+    Graph board("board", false);
+    std::unique_ptr<Problem> p(AnalysisKit::reportProblem(&board, {"ORDER"}, true));
+    DataLoader loader(p.get(), &board, nullptr);
+    FilterWidget fg, fv;
+    AnalystWidget g(p.get(), &board, new Analyst(nullptr), &loader, &fg, false);
+    AnalystWidget v(p.get(), &board, new Analyst(nullptr), &loader, &fv, true);
+    QTemporaryDir dir;
+    DialogRecorder dialogs;
+    g.slot_set_type_qvn();
+    for (const QByteArray &bytes : {QByteArray("3 101\n3 011\n"), QByteArray("2 1\n")}) {
+        const QString path = dir.filePath(QString::number(bytes.size()));
+        QVERIFY(AnalysisKit::writeFile(path, bytes));
+        dialogs.queueFileName(path);
+        QSignalSpy done(&loader, &DataLoader::signal_load_complete);
+        captureStderr([&] {
+            g.slot_load_data();
+            QVERIFY(done.wait(20000));
+        });
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(dialogs.of(DialogSeam::OpenFile).first().filter, QString("*.dqvn3"));
+    QCOMPARE(dialogs.of(DialogSeam::OpenFile).first().title, QString("Choose data file to load"));
+    const QStringList all = {"3 101", "3 011", "2 1"};
+    QCOMPARE(g.getGraphs(), all);
+    QCOMPARE(v.getGraphs(), all);
+    QCOMPARE(v.rowGraphs(), QVector<int>({0, 0, 0, 1, 1, 1, 2, 2}));
+}
+
+void TestAnalystWidget::searchFeedsEachStackOnce()
+{
+    Stack s({"ORDER"}, false);
+    AnalystWidget v(s.problem.get(), &s.board, new Analyst(nullptr), &s.loader, &s.filter, true);
+    s.add({"3 101"});
+    s.loader.clear();
+    s.loader.addGraph("2 1");
+    s.widget.slot_data_loaded();
+    v.slot_data_loaded();
+    QCOMPARE(s.widget.getGraphs(), QStringList({"3 101", "2 1"}));
+    QCOMPARE(v.getGraphs(), QStringList({"2 1"}));
+    QCOMPARE(s.loader.getGraphs(), QVector<QString>({"2 1"}));
+}
+
+void TestAnalystWidget::loadRefusedWhileRunning()
+{
+    Stack s({"ORDER", "ENERGY"}, false);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.g6");
+    QByteArray bytes;
+    for (int i = 0; i < 200000; ++i)
+        bytes += "Bw\n";
+    QVERIFY(AnalysisKit::writeFile(path, bytes));
+    DialogRecorder dialogs;
+    dialogs.queueFileName(path);
+    QSignalSpy console(&s.widget, &AnalystWidget::signal_console);
+    captureStderr([&] {
+        s.widget.slot_load_data();
+        if (s.loader.isRunning()) {
+            s.widget.slot_load_data();
+            QCOMPARE(dialogs.of(DialogSeam::OpenFile).size(), 1);
+            QCOMPARE(console.count(), 1);
+            QCOMPARE(console.first().at(0).toString(), QString("A graph list is still loading."));
+        }
+        s.loader.slot_cancel();
+        QVERIFY(s.loader.wait(20000));
+    });
+}
+
+void TestAnalystWidget::loaderConsoleRelayedOnce()
+{
+    Stack s({"ORDER"}, false);
+    AnalystWidget v(s.problem.get(), &s.board, new Analyst(nullptr), &s.loader, &s.filter, true);
+    QSignalSpy gc(&s.widget, &AnalystWidget::signal_console);
+    QSignalSpy vc(&v, &AnalystWidget::signal_console);
+    emit s.loader.signal_console("7 graphs loaded.");
+    QCOMPARE(gc.count(), 0);
+    QCOMPARE(vc.count(), 1);
+    QCOMPARE(vc.first(), QList<QVariant>({"7 graphs loaded.", false, 0, QColor(Qt::green)}));
+}
+
+QTEST_MAIN(TestAnalystWidget)
+#include "tst_analystwidget.moc"

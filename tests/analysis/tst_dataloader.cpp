@@ -1,0 +1,275 @@
+#include "analysis/dataloader.h"
+#include "analysiskit.h"
+#include "graph/graph.h"
+#include "problem/problem.h"
+#include "stderrcapture.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// Loads run on a private copy of the problem; the board problem here is the
+// one handed to the loader.
+class TestDataLoader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void filterModes_data();
+    void filterModes();
+    void lineCounterOnStderr();
+    void skipsBadLines();
+    void g6OrdersZeroTo32();
+    void loadReplacesListAndBatch();
+    void handBackKeepsBatch();
+    void unopenedFileDoesNothing();
+    void refusedWhileRunning();
+    void cancelBeforeFirstLine();
+    void cancelDuringLoad();
+    void destroyDuringLoad();
+    void boardObjectsUntouched();
+
+private:
+    // Runs one load to its end and returns the console lines.
+    QStringList load(DataLoader &l, const QString &path);
+    QString write(const QByteArray &bytes);
+    QByteArray manyLines(int n) const;
+
+    std::unique_ptr<QTemporaryDir> dir;
+    int files = 0;
+};
+
+void TestDataLoader::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+}
+
+QString TestDataLoader::write(const QByteArray &bytes)
+{
+    const QString path = dir->filePath(QString("list%1").arg(files++));
+    if (!AnalysisKit::writeFile(path, bytes))
+        qFatal("cannot write test file");
+    return path;
+}
+
+QStringList TestDataLoader::load(DataLoader &l, const QString &path)
+{
+    QSignalSpy console(&l, &DataLoader::signal_console);
+    QSignalSpy done(&l, &DataLoader::signal_load_complete);
+    if (!l.setFilename(path) || !l.startLoad())
+        return {"not started"};
+    if (!l.wait(60000))
+        return {"timeout"};
+    QStringList lines;
+    for (const QList<QVariant> &c : qAsConst(console))
+        lines << c.first().toString();
+    if (done.count() != 1)
+        lines << "no completion";
+    return lines;
+}
+
+// graph6 lines of the two paths on three vertices, alternating.
+QByteArray TestDataLoader::manyLines(int n) const
+{
+    QByteArray b;
+    for (int i = 0; i < n; ++i)
+        b += (i % 2) ? "Bg\n" : "BW\n";
+    return b;
+}
+
+void TestDataLoader::filterModes_data()
+{
+    QTest::addColumn<bool>("filter");
+    QTest::addColumn<QVector<QString>>("kept");
+    QTest::newRow("on") << true << QVector<QString>({"3 101"});
+    QTest::newRow("off") << false << QVector<QString>({"3 101", "3 100"});
+}
+
+void TestDataLoader::filterModes()
+{
+    QFETCH(bool, filter);
+    QFETCH(QVector<QString>, kept);
+    Graph board("board", false);
+    std::unique_ptr<Problem> p(AnalysisKit::reportProblem(&board, {"ORDER"}, true));
+    DataLoader l(p.get(), &board, nullptr);
+    l.setDataType("qvn");
+    l.setFilter(filter);
+    QStringList console;
+    captureStderr([&] { console = load(l, write("3 101\n3 100\n")); });
+    QCOMPARE(console, QStringList({QString::number(kept.size()) + " graphs loaded."}));
+    QCOMPARE(l.getGraphs(), kept);
+}
+
+void TestDataLoader::lineCounterOnStderr()
+{
+    DataLoader l(nullptr, nullptr, nullptr);
+    const QString path = write(manyLines(20001));
+    QStringList console;
+    const QByteArray err = captureStderr([&] { console = load(l, path); });
+    QCOMPARE(err, QByteArray("0\n10000\n20000\n"));
+    QCOMPARE(console, QStringList({"20001 graphs loaded."}));
+    QCOMPARE(l.getGraphs().first(), QString("3 011"));
+}
+
+void TestDataLoader::skipsBadLines()
+{
+    DataLoader l(nullptr, nullptr, nullptr);
+    QByteArray bytes = "Bw\n\n   \nB\nBw extra\n";
+    bytes += "Bw" + QByteArray(100000, '~') + "\n";   // over-long, read whole
+    bytes += "A_\r\n";
+    bytes += "B" + QByteArray(2, '\0') + "\n";
+    bytes += "Bo";                                       // last line without line feed
+    QStringList console;
+    captureStderr([&] { console = load(l, write(bytes)); });
+    QCOMPARE(console, QStringList({"3 graphs loaded.", "6 lines skipped"}));
+    QCOMPARE(l.getGraphs(), QVector<QString>({"3 111", "2 1", "3 110"}));
+    QCOMPARE(l.skippedLines(), 6);
+}
+
+void TestDataLoader::g6OrdersZeroTo32()
+{
+    QByteArray bytes;
+    QVector<QString> expected;
+    Graph g("g", false);
+    for (int n : {0, 1, 2, 17, 31, 32}) {
+        g.clear();
+        for (int v = 0; v < n; ++v)
+            g.addNode();
+        for (int v = 1; v < n; ++v)
+            g.addEdge(v - 1, v);
+        bytes += g.g6currentGraphData().toLatin1() + "\n";
+        expected << g.currentGraphData();
+    }
+    DataLoader l(nullptr, nullptr, nullptr);
+    captureStderr([&] { load(l, write(bytes)); });
+    QCOMPARE(l.getGraphs(), expected);
+}
+
+void TestDataLoader::loadReplacesListAndBatch()
+{
+    DataLoader l(nullptr, nullptr, nullptr);
+    l.addGraph("2 1");
+    l.setDataType("qvn");
+    captureStderr([&] { load(l, write("3 111\n")); });
+    QCOMPARE(l.getGraphs(), QVector<QString>({"3 111"}));
+    QCOMPARE(l.getBatch(), QVector<QString>({"3 111"}));
+    QCOMPARE(l.getDataType(), QString("qvn"));
+}
+
+void TestDataLoader::handBackKeepsBatch()
+{
+    DataLoader l(nullptr, nullptr, nullptr);
+    l.clear();
+    l.addGraph("2 1");
+    l.setGraphs({"2 0", "2 1"});
+    QCOMPARE(l.getGraphs(), QVector<QString>({"2 0", "2 1"}));
+    QCOMPARE(l.getBatch(), QVector<QString>({"2 1"}));
+    l.clear();
+    QCOMPARE(l.getBatch().size(), 0);
+}
+
+void TestDataLoader::unopenedFileDoesNothing()
+{
+    DataLoader l(nullptr, nullptr, nullptr);
+    l.addGraph("2 1");
+    QVERIFY(!l.setFilename(QString()));
+    QVERIFY(!l.setFilename(dir->filePath("missing.g6")));
+    QSignalSpy done(&l, &DataLoader::signal_load_complete);
+    QVERIFY(!l.startLoad());
+    l.start();
+    QVERIFY(l.wait(10000));
+    QCOMPARE(done.count(), 0);
+    QCOMPARE(l.getGraphs(), QVector<QString>({"2 1"}));
+}
+
+void TestDataLoader::refusedWhileRunning()
+{
+    Graph board("board", false);
+    std::unique_ptr<Problem> p(AnalysisKit::reportProblem(&board, {"ORDER", "ENERGY"}, true));
+    DataLoader l(p.get(), &board, nullptr);
+    const QString big = write(manyLines(200000));
+    captureStderr([&] {
+        QVERIFY(l.setFilename(big));
+        QVERIFY(l.startLoad());
+        if (l.isRunning()) {
+            QVERIFY(!l.startLoad());
+            QVERIFY(!l.setFilename(big));
+        }
+        l.slot_cancel();
+        QVERIFY(l.wait(60000));
+    });
+}
+
+void TestDataLoader::cancelBeforeFirstLine()
+{
+    DataLoader l(nullptr, nullptr, nullptr);
+    connect(&l, &DataLoader::signal_progress, &l, &DataLoader::slot_cancel, Qt::DirectConnection);
+    QStringList console;
+    const QByteArray err = captureStderr([&] { console = load(l, write(manyLines(10))); });
+    QCOMPARE(console, QStringList({"0 graphs loaded."}));
+    QCOMPARE(err, QByteArray());
+}
+
+// The first progress report after the start arrives about 50 ms into the
+// load; cancelling there stops it after the line in progress.
+void TestDataLoader::cancelDuringLoad()
+{
+    Graph board("board", false);
+    std::unique_ptr<Problem> p(AnalysisKit::reportProblem(&board, {"ORDER", "ENERGY", "ALGCONN"}, true));
+    DataLoader l(p.get(), &board, nullptr);
+    const int lines = 400000;
+    connect(
+        &l, &DataLoader::signal_progress, &l,
+        [&l](int, qint64 v, qint64) {
+            if (v > 0)
+                l.slot_cancel();
+        },
+        Qt::DirectConnection);
+    QStringList console;
+    const QByteArray err = captureStderr([&] { console = load(l, write(manyLines(lines))); });
+    QVERIFY(err.endsWith("Cancelled\n"));
+    QCOMPARE(err.count("Cancelled"), 1);
+    const int kept = l.size();
+    QVERIFY(kept > 0);
+    QVERIFY(kept < lines);
+    QCOMPARE(console, QStringList({QString::number(kept) + " graphs loaded."}));
+}
+
+void TestDataLoader::destroyDuringLoad()
+{
+    Graph board("board", false);
+    std::unique_ptr<Problem> p(AnalysisKit::reportProblem(&board, {"ORDER", "ENERGY"}, true));
+    const QString big = write(manyLines(400000));
+    QElapsedTimer t;
+    captureStderr([&] {
+        auto *l = new DataLoader(p.get(), &board, nullptr);
+        QVERIFY(l->setFilename(big));
+        QVERIFY(l->startLoad());
+        QThread::msleep(20);
+        t.start();
+        delete l;
+    });
+    QVERIFY(t.elapsed() < 5000);
+}
+
+void TestDataLoader::boardObjectsUntouched()
+{
+    Graph board("board", false);
+    board.loadqvn("4 101010", false);
+    std::unique_ptr<Problem> p(AnalysisKit::reportProblem(&board, {"ORDER", "SIZE"}, false));
+    p->compute(true);
+    const int id = board.getID();
+    const int bestId = board.getBestID();
+    DataLoader l(p.get(), &board, nullptr);
+    captureStderr([&] { load(l, write(manyLines(50))); });
+    QCOMPARE(l.size(), 50);
+    QCOMPARE(board.getID(), id);
+    QCOMPARE(board.getBestID(), bestId);
+    QCOMPARE(board.currentGraphData(), QString("4 101010"));
+    QCOMPARE(p->getReportValues(), QVector<double>({4, 3}));
+}
+
+QTEST_GUILESS_MAIN(TestDataLoader)
+#include "tst_dataloader.moc"

@@ -1,0 +1,88 @@
+#include "analysis/graphprinter.h"
+#include "analysiskit.h"
+
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestGraphPrinter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cells_data();
+    void cells();
+    void cellSize();
+    void pages_data();
+    void pages();
+};
+
+namespace {
+int pdfPages(const QByteArray &pdf)
+{
+    return pdf.count("/Type /Page\n");
+}
+} // namespace
+
+void TestGraphPrinter::cells_data()
+{
+    QTest::addColumn<int>("k");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QPointF>("corner");
+    // Page 1210 x 2500: column width 250, row height 333.33...
+    QTest::newRow("first") << 0 << 0 << QPointF(0, 0);
+    QTest::newRow("second column") << 1 << 0 << QPointF(320, 0);
+    QTest::newRow("last column") << 3 << 0 << QPointF(960, 0);
+    QTest::newRow("second row") << 4 << 0 << QPointF(0, 100 + 2000.0 / 6);
+    QTest::newRow("last cell") << 23 << 0 << QPointF(960, 5 * (100 + 2000.0 / 6));
+    QTest::newRow("25th") << 24 << 1 << QPointF(0, 0);
+}
+
+void TestGraphPrinter::cells()
+{
+    QFETCH(int, k);
+    QFETCH(int, page);
+    QFETCH(QPointF, corner);
+    int p = -1;
+    QCOMPARE(GraphPrinter::cellCorner(k, QSizeF(1210, 2500), &p), corner);
+    QCOMPARE(p, page);
+}
+
+void TestGraphPrinter::cellSize()
+{
+    QCOMPARE(GraphPrinter::cellSize(QSizeF(1210, 2500)), 250.0);
+    QCOMPARE(GraphPrinter::cellSize(QSizeF(1210, 1100)), 100.0);
+}
+
+void TestGraphPrinter::pages_data()
+{
+    QTest::addColumn<int>("graphs");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("none") << 0 << 1;
+    QTest::newRow("24") << 24 << 1;
+    QTest::newRow("25") << 25 << 2;
+}
+
+// A stack without graphs still makes an (empty) document of one page.
+void TestGraphPrinter::pages()
+{
+    QFETCH(int, graphs);
+    QFETCH(int, pages);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("g.pdf");
+    QVector<QString> list;
+    const QStringList shapes = {"1 ", "2 1", "4 110100", "5 1010101010"};
+    for (int i = 0; i < graphs; ++i)
+        list.append(shapes.at(i % shapes.size()));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        QCOMPARE(GraphPrinter::print(&printer, list, true), graphs ? pages : 0);
+    }
+    const QByteArray pdf = AnalysisKit::readFile(path);
+    QVERIFY(pdf.startsWith("%PDF"));
+    QCOMPARE(pdfPages(pdf), pages);
+}
+
+QTEST_MAIN(TestGraphPrinter)
+#include "tst_graphprinter.moc"

@@ -1,0 +1,44 @@
+#ifndef QVN_TEST_ANALYSISKIT_H
+#define QVN_TEST_ANALYSISKIT_H
+
+#include "analysis/analyst.h"
+#include "analysis/analystwidget.h"
+#include "analysis/dataloader.h"
+#include "analysis/filterwidget.h"
+#include "graph/graph.h"
+#include "problem/problem.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace AnalysisKit {
+
+// A headless problem on `graph` with the keywords as invariants marked for
+// the report, a trailing "*" marking one also for vertex rows ("DEGREES*");
+// `connected` adds the constraint CONNECTED.
+Problem *reportProblem(Graph *graph, const QStringList &keywords, bool connected);
+
+// Writes the bytes to the file; false when it cannot.
+bool writeFile(const QString &path, const QByteArray &bytes);
+
+QByteArray readFile(const QString &path);
+
+// One analyst stack on its own board graph, problem (see reportProblem, with
+// CONNECTED), loader and row filters.
+struct Stack {
+    Graph board{QStringLiteral("board"), false};
+    std::unique_ptr<Problem> problem;
+    DataLoader loader;
+    FilterWidget filter;
+    AnalystWidget widget;
+    Stack(const QStringList &reports, bool vertex);
+    Analyst *table() const { return widget.getAnalyst(); }
+    void add(const QStringList &graphs);
+};
+
+} // namespace AnalysisKit
+
+#endif
