@@ -1,0 +1,35 @@
+#include "conjecture.h"
+
+#include <cmath>
+
+Conjecture::Conjecture(QString formula, QVector<double> coefs, double offset, int touching, double sumErr, QVector<int> support)
+    : formula(formula), touching(touching), sumErr(sumErr), coefs(coefs), offset(offset), support(support)
+{
+}
+
+Conjecture::Conjecture(const Conjecture *other)
+    : formula(other->getFormula()), touching(other->getTouching()), sumErr(other->getSumErr()),
+      coefs(other->getCoefs()), offset(other->getOffset()), support(other->getSupport())
+{
+}
+
+bool Conjecture::operator==(const Conjecture &other) const
+{
+    if (touching != other.touching)
+        return false;
+    if (std::fabs(sumErr - other.sumErr) > 1e-6)
+        return false;
+    if (coefs.size() != other.coefs.size())
+        return false;
+    for (int i = 0; i < coefs.size(); ++i)
+        if (std::fabs(coefs.at(i) - other.coefs.at(i)) > 1e-6)
+            return false;
+    return true;
+}
+
+bool Conjecture::operator<(const Conjecture &other) const
+{
+    if (touching != other.touching)
+        return touching < other.touching;
+    return sumErr >= other.sumErr + 1e-6;
+}

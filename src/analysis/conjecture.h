@@ -1,0 +1,43 @@
+#ifndef QVN_CONJECTURE_H
+#define QVN_CONJECTURE_H
+
+#include <QMetaType>
+#include <QString>
+#include <QVector>
+
+// One linear inequality sum c_i x_i <= b found over the rows of a results
+// table, with how well the table supports it: the number of distinct graphs
+// on its hyperplane, their numbers, and the squared distances of the rows
+// strictly inside. A plain value; it never changes after construction.
+class Conjecture
+{
+public:
+    Conjecture() = default;
+    Conjecture(QString formula, QVector<double> coefs, double offset, int touching, double sumErr, QVector<int> support);
+    explicit Conjecture(const Conjecture *other);
+
+    QString getFormula() const { return formula; }
+    int getTouching() const { return touching; }
+    double getSumErr() const { return sumErr; }
+    QVector<double> getCoefs() const { return coefs; }
+    double getOffset() const { return offset; }
+    QVector<int> getSupport() const { return support; }
+
+    // Same touching count, errors and coefficients within 1e-6 (inclusive).
+    bool operator==(const Conjecture &other) const;
+    // True when this one ranks below other: fewer touching graphs, or as many
+    // and an error larger by at least 1e-6.
+    bool operator<(const Conjecture &other) const;
+
+private:
+    QString formula;
+    int touching = 0;
+    double sumErr = 0.0;
+    QVector<double> coefs;
+    double offset = 0.0;
+    QVector<int> support;
+};
+
+Q_DECLARE_METATYPE(Conjecture)
+
+#endif

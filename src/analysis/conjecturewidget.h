@@ -1,0 +1,108 @@
+#ifndef QVN_CONJECTUREWIDGET_H
+#define QVN_CONJECTUREWIDGET_H
+
+#include "conjecture.h"
+
+#include <QColor>
+#include <QMutex>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+class Analyst;
+class ConjectureEngine;
+class ConjectureSettings;
+class ConjecturesDisplay;
+class QCheckBox;
+class QPushButton;
+class QSpinBox;
+
+// The "Conjectures" panel of one analyst stack. A search takes one snapshot of
+// the results table (names, rows with only finite values, graph numbers) and
+// splits into one job per sign pattern, run on at most "max threads" engines;
+// each engine takes the next job when it reports completion. Conjectures
+// arrive by value through queued signals, duplicates are dropped, and when the
+// last engine has reported the list is ranked and shown. Search stays
+// disabled, and Cancel enabled, until then. GUI thread only.
+class ConjectureWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    // More sign patterns than this are refused.
+    static constexpr int MAX_JOBS = 1 << 16;
+
+    ConjectureWidget(Analyst *analyst, ConjectureSettings *settings, ConjecturesDisplay *display);
+    ~ConjectureWidget() override;
+
+    // One weight vector per job from the sign codes (-1 "Lower", +1 "Upper",
+    // 0 "Both"); a "Both" variable takes +1 in job j when its bit of j is set.
+    static QVector<QVector<double> > buildJobs(const QVector<int> &codes);
+    // Best first: a pass swaps neighbours while the first ranks below the second.
+    static void rank(QVector<Conjecture> &list);
+
+    QString getConjectures() const;
+
+    // Test seams and what the tests read.
+    void setTimeLimit(int ms) { timeLimit = ms; }
+    QVector<ConjectureEngine *> getEngines() const { return engines; }
+    QVector<QVector<double> > getJobs() const { return jobs; }
+    QVector<Conjecture> getKept() const { return conjectures; }
+    int jobsHandedOut() const { return nextJob; }
+    bool timerActive() const { return timerId != 0; }
+    QPushButton *getSearchButton() const { return searchButton; }
+    QPushButton *getCancelButton() const { return cancelButton; }
+    QCheckBox *getSquaresBox() const { return squaresBox; }
+    QSpinBox *getThreadsBox() const { return threadsBox; }
+
+signals:
+    void signal_load_graph(int graph);
+    void signal_console(QString text, bool debug, int level, QColor colour);
+    void signal_timer();
+
+public slots:
+    void slot_run();
+    void slot_job_complete();
+    void cancel();
+    void slot_add_conjecture(Conjecture conjecture);
+    void slot_settings();
+    void slot_load_graph(int graph);
+    void slot_console(QString text);
+    void slot_conjecture();
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    Q_DISABLE_COPY(ConjectureWidget)
+
+    bool takeSnapshot();
+    bool handOut(int engine);
+    void collect();
+    void stopEngines();
+
+    ConjectureSettings *settings;
+    QVector<ConjectureEngine *> engines;
+    QVector<bool> busy;
+    QVector<Conjecture> conjectures;
+    Analyst *analyst;
+    bool cancelled = false;
+    QVector<QVector<double> > jobs;
+    int nextJob = 0;
+    QPushButton *searchButton;
+    QPushButton *settingsButton;
+    QPushButton *resultsButton;
+    QPushButton *cancelButton;
+    QCheckBox *squaresBox;
+    QCheckBox *productsBox;
+    QCheckBox *combineBox;
+    QSpinBox *threadsBox;
+    QMutex mutex;
+    QStringList header;
+    QVector<QVector<double> > rows;
+    QVector<int> rowGraphs;
+    ConjecturesDisplay *display;
+    int timerId = 0;
+    int timeLimit = 120000;
+};
+
+#endif

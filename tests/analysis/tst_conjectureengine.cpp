@@ -1,0 +1,357 @@
+#include "analysis/conjectureengine.h"
+#include "smallhull.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cmath>
+#include <random>
+
+class TestConjectureEngine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void notEnoughPoints_data();
+    void notEnoughPoints();
+    void derivedVariables_data();
+    void derivedVariables();
+    void duplicatePoints();
+    void rowsOfWrongLengthOrNotFinite();
+    void configurationIgnoredWhileRunning();
+    void everyConjectureHoldsAndIsAFacet_data();
+    void everyConjectureHoldsAndIsAFacet();
+    void touchingCountsGraphsNotRows();
+    void cancelStopsPromptly();
+    void timeLimitWithoutTicks();
+};
+
+namespace {
+struct Table {
+    QStringList names;
+    QVector<QVector<double> > rows;
+    QVector<int> graphs;
+};
+
+struct Outcome {
+    QVector<Conjecture> found;
+    QStringList lines;
+    int notEnough = 0;
+    int complete = 0;
+};
+
+void feed(ConjectureEngine &e, const Table &t, const QVector<double> &weights)
+{
+    e.clear();
+    e.setHeader(t.names);
+    e.setWeights(weights);
+    for (int r = 0; r < t.rows.size(); ++r)
+        e.addPoint(t.rows.at(r), t.graphs.at(r));
+}
+
+// Runs the job on the calling thread, so every signal arrives directly.
+Outcome runJob(ConjectureEngine &e, const Table &t, const QVector<double> &weights, int limitMs)
+{
+    Outcome o;
+    feed(e, t, weights);
+    e.setTimeLimit(limitMs);
+    QObject guard;
+    QObject::connect(&e, &ConjectureEngine::signal_new_conjecture, &guard, [&o](Conjecture c) { o.found.append(c); });
+    QObject::connect(&e, &ConjectureEngine::signal_conjecture, &guard, [&o](QString s) { o.lines.append(s); });
+    QObject::connect(&e, &ConjectureEngine::signal_not_enough_points, &guard, [&o] { ++o.notEnough; });
+    QObject::connect(&e, &ConjectureEngine::signal_complete, &guard, [&o] { ++o.complete; });
+    e.run();
+    return o;
+}
+
+Table randomTable(int d, int n, unsigned seed, int rowsPerGraph)
+{
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> u(0.0, 10.0);
+    Table t;
+    for (int k = 0; k < d; ++k)
+        t.names.append(QString(QChar('a' + k)));
+    for (int r = 0; r < n; ++r) {
+        QVector<double> x(d);
+        for (double &v : x)
+            v = u(gen);
+        t.rows.append(x);
+        t.graphs.append(r / rowsPerGraph);
+    }
+    return t;
+}
+
+QVector<double> signs(int d, int job)
+{
+    QVector<double> w(d);
+    for (int k = 0; k < d; ++k)
+        w[k] = (job >> k) & 1 ? 1.0 : -1.0;
+    return w;
+}
+
+double side(const Conjecture &c, const QVector<double> &x)
+{
+    double s = 0.0;
+    const QVector<double> coefs = c.getCoefs();
+    for (int i = 0; i < coefs.size(); ++i)
+        s += coefs.at(i) * x.at(i);
+    return s - c.getOffset();
+}
+
+// Rows the engine keeps: the first of every group agreeing within 1e-6.
+QVector<bool> keptRows(const Table &t)
+{
+    QVector<bool> kept(t.rows.size(), true);
+    for (int r = 0; r < t.rows.size(); ++r)
+        for (int q = 0; q < r && kept[r]; ++q) {
+            if (!kept[q])
+                continue;
+            bool same = true;
+            for (int j = 0; j < t.rows[r].size() && same; ++j)
+                same = std::fabs(t.rows[r][j] - t.rows[q][j]) <= 1e-6;
+            kept[r] = !same;
+        }
+    return kept;
+}
+} // namespace
+
+void TestConjectureEngine::notEnoughPoints_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("enough");
+    QTest::newRow("d+2 = 5 rows") << 5 << false;
+    QTest::newRow("2d = 6 rows") << 6 << true;
+}
+
+void TestConjectureEngine::notEnoughPoints()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, enough);
+    ConjectureEngine e(2);
+    const Table t = randomTable(3, rows, 7, 1);
+    const Outcome o = runJob(e, t, {1, 1, 1}, 30);
+    QCOMPARE(o.complete, 1);
+    QCOMPARE(o.notEnough, enough ? 0 : 1);
+    if (!enough) {
+        QCOMPARE(o.lines, QStringList {"Not enough data points to find conjectures. 3 5"});
+        QVERIFY(o.found.isEmpty());
+    }
+    QVERIFY(!e.isRunning());
+    QCOMPARE(e.nbPoints(), 0);
+    QVERIFY(e.getHeader().isEmpty());
+}
+
+void TestConjectureEngine::derivedVariables_data()
+{
+    QTest::addColumn<bool>("sq");
+    QTest::addColumn<bool>("prod");
+    QTest::addColumn<bool>("combine");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QVector<double> >("weights");
+    QTest::newRow("none") << false << false << false << QStringList {"p", "q"} << QVector<double> {-1, 1};
+    QTest::newRow("sq") << true << false << false << QStringList {"p", "q", "p^2", "q^2"} << QVector<double> {-1, 1, 1, 1};
+    QTest::newRow("sq prod") << true << true << false << QStringList {"p", "q", "p^2", "q^2", "[p*q]"}
+                             << QVector<double> {-1, 1, 1, 1, -1};
+    QTest::newRow("sq prod combine")
+        << true << true << true
+        << QStringList {"p", "q", "p^2", "q^2", "[p*q]", "[p*p^2]", "[q*p^2]", "[p*q^2]", "[q*q^2]", "[p^2*q^2]"}
+        << QVector<double> {-1, 1, 1, 1, -1, -1, 1, -1, 1, 1};
+    QTest::newRow("combine without sq") << false << true << true << QStringList {"p", "q", "[p*q]"} << QVector<double> {-1, 1, -1};
+}
+
+void TestConjectureEngine::derivedVariables()
+{
+    QFETCH(bool, sq);
+    QFETCH(bool, prod);
+    QFETCH(bool, combine);
+    QFETCH(QStringList, names);
+    QFETCH(QVector<double>, weights);
+    ConjectureEngine e(0);
+    e.setSq(sq);
+    e.setProd(prod);
+    e.setCombine(combine);
+    Table t;
+    t.names = QStringList {"p", "q"};
+    t.rows = {{1, 2}, {3, 5}};
+    t.graphs = {0, 1};
+    QStringList seen;
+    connect(&e, &ConjectureEngine::signal_not_enough_points, this, [&] { seen = e.getHeader(); });
+    const Outcome o = runJob(e, t, {-1, 1}, 30);
+    QCOMPARE(seen, names);
+    QCOMPARE(e.getWeights(), weights);
+    QCOMPARE(o.lines.value(0), QString("Not enough data points to find conjectures. %1 2").arg(names.size()));
+}
+
+void TestConjectureEngine::duplicatePoints()
+{
+    ConjectureEngine e(0);
+    e.setHeader({"p", "q"});
+    e.addPoint({1, 2}, 0);
+    e.addPoint({1 + 1e-6, 2 - 1e-6}, 1);
+    e.addPoint({1 + 2e-6, 2}, 2);
+    e.addPoint({0.9999995, 7}, 3);
+    e.addPoint({1.0000004, 7}, 4);
+    QCOMPARE(e.nbPoints(), 3);
+    e.setHeader({"p", "q"});
+    QCOMPARE(e.nbPoints(), 0);
+}
+
+void TestConjectureEngine::rowsOfWrongLengthOrNotFinite()
+{
+    ConjectureEngine e(0);
+    e.setHeader({"p", "q"});
+    e.addPoint({1}, 0);
+    e.addPoint({1, 2, 3}, 0);
+    e.addPoint({qQNaN(), 2}, 0);
+    e.addPoint({1, qInf()}, 0);
+    QCOMPARE(e.nbPoints(), 0);
+    e.addPoint({1, 2}, 0);
+    QCOMPARE(e.nbPoints(), 1);
+}
+
+void TestConjectureEngine::configurationIgnoredWhileRunning()
+{
+    ConjectureEngine e(0);
+    Table t;
+    t.names = QStringList {"p", "q"};
+    t.rows = {{1, 2}};
+    t.graphs = {0};
+    QStringList during;
+    int pointsDuring = -1;
+    connect(&e, &ConjectureEngine::signal_not_enough_points, this, [&] {
+        e.setSq(true);
+        e.setProd(true);
+        e.setHeader({"x"});
+        e.addPoint({4, 4}, 3);
+        during = e.getHeader();
+        pointsDuring = e.nbPoints();
+    });
+    runJob(e, t, {1, 1}, 30);
+    QCOMPARE(during, (QStringList {"p", "q"}));
+    QCOMPARE(pointsDuring, 1);
+    QVERIFY(disconnect(&e, &ConjectureEngine::signal_not_enough_points, this, nullptr));
+    const Outcome o = runJob(e, t, {1, 1}, 30);
+    QCOMPARE(o.lines.value(0), QString("Not enough data points to find conjectures. 2 1"));
+}
+
+void TestConjectureEngine::everyConjectureHoldsAndIsAFacet_data()
+{
+    QTest::addColumn<int>("d");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<unsigned>("seed");
+    QTest::addColumn<int>("rowsPerGraph");
+    QTest::newRow("2 variables, graph rows") << 2 << 14 << 11u << 1;
+    QTest::newRow("2 variables, vertex rows") << 2 << 20 << 12u << 4;
+    QTest::newRow("3 variables, graph rows") << 3 << 14 << 13u << 1;
+    QTest::newRow("3 variables, vertex rows") << 3 << 18 << 14u << 3;
+}
+
+void TestConjectureEngine::everyConjectureHoldsAndIsAFacet()
+{
+    QFETCH(int, d);
+    QFETCH(int, n);
+    QFETCH(unsigned, seed);
+    QFETCH(int, rowsPerGraph);
+    Table t = randomTable(d, n, seed, rowsPerGraph);
+    // Copies of two rows under other graph numbers: only the first counts.
+    t.rows.append(t.rows.at(0));
+    t.graphs.append(1000);
+    QVector<double> near = t.rows.at(1);
+    near[0] += 5e-7;
+    t.rows.append(near);
+    t.graphs.append(1001);
+    const QVector<bool> kept = keptRows(t);
+    QCOMPARE(kept.count(false), 2);
+    QVector<QVector<double> > distinct;
+    for (int r = 0; r < t.rows.size(); ++r)
+        if (kept[r])
+            distinct.append(t.rows[r]);
+    const QVector<SmallHull::Facet> hull = SmallHull::facets(distinct);
+    QVERIFY(hull.size() >= d + 1);
+
+    ConjectureEngine e(1);
+    int total = 0;
+    for (int job = 0; job < (1 << d); ++job) {
+        const Outcome o = runJob(e, t, signs(d, job), 40);
+        QCOMPARE(o.lines.size(), o.found.size());
+        for (const Conjecture &c : o.found) {
+            QVector<int> touched;
+            for (int r = 0; r < t.rows.size(); ++r) {
+                const double s = side(c, t.rows[r]);
+                QVERIFY2(s <= 1e-6 + 1e-12, qPrintable(c.getFormula() + " fails on row " + QString::number(r)));
+                if (kept[r] && std::fabs(s) < 1e-6 && !touched.contains(t.graphs[r]))
+                    touched.append(t.graphs[r]);
+            }
+            QCOMPARE(c.getSupport(), touched);
+            QCOMPARE(c.getTouching(), touched.size());
+            // The engine's eigenvector and the hull's cross product round
+            // differently; a supporting plane through an edge only would be
+            // off by far more than this.
+            double gap = 1e9;
+            for (const SmallHull::Facet &f : hull) {
+                double g = std::fabs(f.offset - c.getOffset());
+                for (int i = 0; i < d; ++i)
+                    g = qMax(g, std::fabs(f.normal[i] - c.getCoefs()[i]));
+                gap = qMin(gap, g);
+            }
+            QVERIFY2(gap < 1e-4, qPrintable(c.getFormula() + " is no facet, off by " + QString::number(gap)));
+        }
+        total += o.found.size();
+    }
+    QVERIFY(total > 0);
+}
+
+void TestConjectureEngine::touchingCountsGraphsNotRows()
+{
+    Table t;
+    t.names = QStringList {"x", "y"};
+    t.rows = {{0, 0}, {1, 0}, {2, 0}, {0, -1}, {3, -2}, {1, -3}, {2.5, -0.5}};
+    t.graphs = {7, 7, 7, 1, 2, 3, 4};
+    ConjectureEngine e(0);
+    bool seen = false;
+    for (int job = 0; job < 4; ++job) {
+        const Outcome o = runJob(e, t, signs(2, job), 40);
+        for (const Conjecture &c : o.found) {
+            if (std::fabs(c.getCoefs()[0]) < 1e-9 && std::fabs(c.getCoefs()[1] - 1.0) < 1e-9 && std::fabs(c.getOffset()) < 1e-9) {
+                seen = true;
+                QCOMPARE(c.getTouching(), 1);
+                QCOMPARE(c.getSupport(), QVector<int> {7});
+                QCOMPARE(c.getFormula(), QString("1 y <= 0"));
+            }
+        }
+    }
+    QVERIFY(seen);
+}
+
+void TestConjectureEngine::cancelStopsPromptly()
+{
+    ConjectureEngine e(0);
+    const Table t = randomTable(5, 3000, 21, 1);
+    QSignalSpy complete(&e, &ConjectureEngine::signal_complete);
+    feed(e, t, {1, 1, 1, 1, 1});
+    e.cancel(); // a cancel while idle does not carry over into the next run
+    e.start();
+    QTest::qWait(150);
+    QVERIFY(e.isRunning());
+    e.cancel();
+    QVERIFY(e.wait(10000));
+    QCOMPARE(complete.count(), 1);
+    QVERIFY(e.getEvaluations() > 1);
+    QVERIFY(!e.isRunning());
+}
+
+void TestConjectureEngine::timeLimitWithoutTicks()
+{
+    ConjectureEngine e(0);
+    const Table t = randomTable(5, 3000, 22, 1);
+    feed(e, t, {1, -1, 1, -1, 1});
+    e.setTimeLimit(200);
+    QElapsedTimer clock;
+    clock.start();
+    e.start();
+    QVERIFY(e.wait(20000));
+    QVERIFY(clock.elapsed() >= 200);
+}
+
+QTEST_GUILESS_MAIN(TestConjectureEngine)
+#include "tst_conjectureengine.moc"

@@ -1,0 +1,122 @@
+#include "analysis/conjecturesdisplay.h"
+#include "analysis/simpledisplay.h"
+
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestConjecturesDisplay : public QObject
+{
+    Q_OBJECT
+private slots:
+    void emptyCollection();
+    void rowsAndText();
+    void figures_data();
+    void figures();
+    void steppingThroughGraphs();
+    void rowWithoutGraphs();
+    void clearLeavesRelationsOnly();
+};
+
+namespace {
+Conjecture make(QString formula, QVector<int> support, double err = 0.5)
+{
+    return Conjecture(formula, {1.0, -1.0}, 0.0, support.size(), err, support);
+}
+} // namespace
+
+void TestConjecturesDisplay::emptyCollection()
+{
+    ConjecturesDisplay list;
+    QVERIFY(!list.getScrollArea());
+    list.clear();
+    list.rebuild();
+    QVERIFY(list.getScrollArea());
+    QVERIFY(list.getRows().isEmpty());
+    QCOMPARE(list.getConjectures(), QString());
+}
+
+void TestConjecturesDisplay::rowsAndText()
+{
+    ConjecturesDisplay list;
+    list.addConjecture(make("A", {1}));
+    list.addConjecture(make("B", {2}));
+    list.rebuild();
+    list.rebuild(); // a second rebuild keeps the rows
+    QCOMPARE(list.getRows().size(), 2);
+    QCOMPARE(list.getRows().at(0)->button()->text(), QString("A"));
+    QCOMPARE(list.getConjectures(), QString("A\nB\n"));
+}
+
+void TestConjecturesDisplay::figures_data()
+{
+    QTest::addColumn<double>("err");
+    QTest::addColumn<int>("touching");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("small error") << 0.000123456789 << 7 << "0.000123457\t7";
+    QTest::newRow("zero") << 0.0 << 2 << "0\t2";
+}
+
+void TestConjecturesDisplay::figures()
+{
+    QFETCH(double, err);
+    QFETCH(int, touching);
+    QFETCH(QString, text);
+    SimpleDisplay row("f", QVector<int>(touching, 4), touching, err);
+    QCOMPARE(row.figuresText(), text);
+}
+
+void TestConjecturesDisplay::steppingThroughGraphs()
+{
+    ConjecturesDisplay list;
+    list.addConjecture(make("f", {12, 3, 40}));
+    list.rebuild();
+    SimpleDisplay *row = list.getRows().at(0);
+    QSignalSpy requests(&list, &ConjecturesDisplay::signal_load_graph);
+    QCOMPARE(row->numberText(), QString("13"));
+    QStringList shown;
+    for (int i = 0; i < 4; ++i) {
+        row->button()->click();
+        shown << row->numberText();
+    }
+    QCOMPARE(shown, (QStringList {"4", "41", "13", "4"}));
+    QCOMPARE(requests.size(), 4);
+    QCOMPARE(requests.at(0).at(0).toInt(), 3);
+    QCOMPARE(requests.at(1).at(0).toInt(), 40);
+    QCOMPARE(requests.at(2).at(0).toInt(), 12);
+
+    SimpleDisplay single("g", {5}, 1, 0.0);
+    QSignalSpy again(&single, &SimpleDisplay::signal_load_graph);
+    single.button()->click();
+    single.button()->click();
+    QCOMPARE(again.size(), 2);
+    QCOMPARE(again.at(1).at(0).toInt(), 5);
+    QCOMPARE(single.numberText(), QString("6"));
+}
+
+void TestConjecturesDisplay::rowWithoutGraphs()
+{
+    SimpleDisplay row("1 p <= 0", {}, 0, 0.0);
+    QSignalSpy requests(&row, &SimpleDisplay::signal_load_graph);
+    QCOMPARE(row.numberText(), QString("-"));
+    row.button()->click();
+    QCOMPARE(requests.size(), 0);
+    QCOMPARE(row.numberText(), QString("-"));
+}
+
+void TestConjecturesDisplay::clearLeavesRelationsOnly()
+{
+    ConjecturesDisplay list;
+    list.addConjecture(make("A", {1}));
+    list.rebuild();
+    list.show();
+    list.clear();
+    QVERIFY(list.getRows().isEmpty());
+    QVERIFY(!list.getScrollArea());
+    QCOMPARE(list.getConjectures(), QString());
+    QCOMPARE(list.findChildren<QWidget *>().size(), 1); // "Relations"
+}
+
+QTEST_MAIN(TestConjecturesDisplay)
+#include "tst_conjecturesdisplay.moc"

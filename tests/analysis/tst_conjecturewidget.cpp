@@ -1,0 +1,304 @@
+#include "analysis/analyst.h"
+#include "analysis/conjectureengine.h"
+#include "analysis/conjecturesdisplay.h"
+#include "analysis/conjecturesettings.h"
+#include "analysis/conjecturewidget.h"
+#include "analysis/simpledisplay.h"
+#include "dialogrecorder.h"
+#include "stderrcapture.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <cmath>
+#include <random>
+
+class TestConjectureWidget : public QObject
+{
+    Q_OBJECT
+private slots:
+    void jobList_data();
+    void jobList();
+    void searchRunsEveryJobAndCollects();
+    void tenVariablesOnFourThreads();
+    void singleSignPatternOneEngine();
+    void refused_data();
+    void refused();
+    void settingsOutOfStep();
+    void nonFiniteRowsLeftOut();
+    void cancelWhileJobsWait();
+    void searchReadsItsSnapshot();
+    void keepAndRank();
+    void loadRequestReachesTable();
+};
+
+namespace {
+struct Fixture {
+    Analyst analyst {nullptr};
+    ConjectureSettings settings;
+    ConjecturesDisplay display;
+    ConjectureWidget widget {&analyst, &settings, &display};
+
+    void fill(int vars, int rows, unsigned seed)
+    {
+        std::mt19937 gen(seed);
+        std::uniform_real_distribution<double> u(0.0, 10.0);
+        QStringList names;
+        for (int k = 0; k < vars; ++k)
+            names << QStringLiteral("v%1").arg(k);
+        analyst.clear();
+        analyst.setHeader(names);
+        for (int r = 0; r < rows; ++r) {
+            QVector<double> x(vars);
+            for (double &v : x)
+                v = u(gen);
+            analyst.push_back(x, r, "A_");
+        }
+        analyst.buildTable();
+        settings.setVariables(names);
+    }
+
+    bool idle() const { return widget.getSearchButton()->isEnabled() && !widget.getCancelButton()->isEnabled(); }
+};
+
+bool holdsOnTable(const Conjecture &c, const Analyst &a)
+{
+    for (int r = 0; r < a.nbRows(); ++r) {
+        const QVector<double> x = a.getLine(r);
+        double s = -c.getOffset();
+        for (int i = 0; i < x.size(); ++i)
+            s += c.getCoefs().at(i) * x.at(i);
+        if (s > 1e-6 + 1e-12)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+void TestConjectureWidget::jobList_data()
+{
+    QTest::addColumn<QVector<int> >("codes");
+    QTest::addColumn<QVector<QVector<double> > >("jobs");
+    QTest::newRow("two at Both") << QVector<int> {0, 0}
+                                 << QVector<QVector<double> > {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    QTest::newRow("Both, Upper, Both") << QVector<int> {0, 1, 0}
+                                       << QVector<QVector<double> > {{-1, 1, -1}, {1, 1, -1}, {-1, 1, 1}, {1, 1, 1}};
+    QTest::newRow("Lower, Upper") << QVector<int> {-1, 1} << QVector<QVector<double> > {{-1, 1}};
+    QTest::newRow("none") << QVector<int>() << QVector<QVector<double> >();
+}
+
+void TestConjectureWidget::jobList()
+{
+    QFETCH(QVector<int>, codes);
+    QFETCH(QVector<QVector<double> >, jobs);
+    QCOMPARE(ConjectureWidget::buildJobs(codes), jobs);
+}
+
+void TestConjectureWidget::searchRunsEveryJobAndCollects()
+{
+    Fixture f;
+    f.fill(2, 12, 5);
+    f.widget.setTimeLimit(60);
+    QSignalSpy console(&f.widget, &ConjectureWidget::signal_console);
+    f.widget.getSearchButton()->click();
+    QCOMPARE(f.widget.getEngines().size(), 4);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(f.widget.getEngines().at(i)->getId(), i);
+    QCOMPARE(f.widget.getJobs().size(), 4);
+    QCOMPARE(f.widget.jobsHandedOut(), 4);
+    QVERIFY(!f.widget.getSearchButton()->isEnabled());
+    QVERIFY(f.widget.getCancelButton()->isEnabled());
+    QVERIFY(f.widget.timerActive());
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
+    QVERIFY(f.widget.getEngines().isEmpty());
+    QVERIFY(!f.widget.timerActive());
+
+    const QVector<Conjecture> kept = f.widget.getKept();
+    QVERIFY(!kept.isEmpty());
+    QCOMPARE(f.display.getRows().size(), kept.size());
+    QString text;
+    for (int i = 0; i < kept.size(); ++i) {
+        QVERIFY(holdsOnTable(kept.at(i), f.analyst));
+        if (i + 1 < kept.size())
+            QVERIFY(!(kept.at(i) < kept.at(i + 1)));
+        for (int j = 0; j < i; ++j)
+            QVERIFY(!(kept.at(i) == kept.at(j)));
+        text += kept.at(i).getFormula() + '\n';
+    }
+    QCOMPARE(f.widget.getConjectures(), text);
+    // Every engine line reached the console at level 1 in blue.
+    QVERIFY(console.size() >= kept.size());
+    for (const QList<QVariant> &line : console) {
+        QCOMPARE(line.at(2).toInt(), 1);
+        QCOMPARE(line.at(3).value<QColor>(), QColor(Qt::blue));
+    }
+}
+
+void TestConjectureWidget::tenVariablesOnFourThreads()
+{
+    Fixture f;
+    f.fill(10, 24, 6);
+    f.widget.setTimeLimit(1);
+    f.widget.getThreadsBox()->setValue(4);
+    f.widget.getSearchButton()->click();
+    QCOMPARE(f.widget.getJobs().size(), 1024);
+    QCOMPARE(f.widget.getEngines().size(), 4);
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 60000);
+    QCOMPARE(f.widget.jobsHandedOut(), 1024);
+    for (const Conjecture &c : f.widget.getKept())
+        QVERIFY(holdsOnTable(c, f.analyst));
+}
+
+void TestConjectureWidget::singleSignPatternOneEngine()
+{
+    Fixture f;
+    f.fill(3, 10, 7);
+    f.settings.lowerButton(0)->setChecked(true);
+    f.settings.upperButton(1)->setChecked(true);
+    f.settings.lowerButton(2)->setChecked(true);
+    f.widget.setTimeLimit(30);
+    f.widget.getSearchButton()->click();
+    QCOMPARE(f.widget.getJobs(), (QVector<QVector<double> > {{-1, 1, -1}}));
+    QCOMPARE(f.widget.getEngines().size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
+}
+
+void TestConjectureWidget::refused_data()
+{
+    QTest::addColumn<int>("variables");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one variable") << 1 << "Not enough variables for conjectures. Be sure to select variables from the White Board.";
+    QTest::newRow("17 at Both") << 17
+                                << "Too many sign patterns: 17 variables at \"Both\" make 131072 jobs, more than 65536. "
+                                   "Set some variables to \"Lower\" or \"Upper\" in the settings.";
+}
+
+void TestConjectureWidget::refused()
+{
+    QFETCH(int, variables);
+    QFETCH(QString, text);
+    Fixture f;
+    f.fill(variables, 40, 8);
+    DialogRecorder dialogs;
+    f.widget.getSearchButton()->click();
+    QCOMPARE(dialogs.requests.size(), 1);
+    QCOMPARE(dialogs.requests.at(0).title, QString("Conjecture engine"));
+    QCOMPARE(dialogs.requests.at(0).text, text);
+    QVERIFY(f.idle());
+    QVERIFY(f.widget.getEngines().isEmpty());
+    QVERIFY(f.widget.getJobs().isEmpty());
+    QVERIFY(!f.widget.timerActive());
+    // Search can be pressed again.
+    f.widget.getSearchButton()->click();
+    QCOMPARE(dialogs.requests.size(), 2);
+}
+
+void TestConjectureWidget::settingsOutOfStep()
+{
+    Fixture f;
+    f.fill(4, 10, 10);
+    f.settings.setVariables({"a", "b", "c"});
+    f.settings.lowerButton(0)->setChecked(true);
+    f.widget.setTimeLimit(1);
+    const QByteArray err = captureStderr([&] { f.widget.getSearchButton()->click(); });
+    QCOMPARE(err, QByteArray("3 4\nv0\nv1\nv2\nv3\nERROR in ConjectureSettings::getPatterns() call from ConjectureWidget::slot_run()\n"));
+    QCOMPARE(f.widget.getJobs().size(), 16);
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
+}
+
+void TestConjectureWidget::nonFiniteRowsLeftOut()
+{
+    Fixture f;
+    f.fill(2, 10, 11);
+    f.analyst.push_back({qQNaN(), 1.0}, 50, "A_");
+    f.analyst.push_back({1.0, qInf()}, 51, "A_");
+    f.analyst.buildTable();
+    f.widget.setTimeLimit(30);
+    QSignalSpy console(&f.widget, &ConjectureWidget::signal_console);
+    f.widget.getSearchButton()->click();
+    QVERIFY(!console.isEmpty());
+    QCOMPARE(console.at(0).at(0).toString(), QString("2 rows with a non-finite value left out of the conjecture search"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
+    for (const Conjecture &c : f.widget.getKept())
+        QVERIFY(!c.getSupport().contains(50) && !c.getSupport().contains(51));
+}
+
+void TestConjectureWidget::cancelWhileJobsWait()
+{
+    Fixture f;
+    f.fill(3, 400, 12);
+    f.widget.getThreadsBox()->setValue(1);
+    f.widget.getSearchButton()->click();
+    QCOMPARE(f.widget.getJobs().size(), 8);
+    QTest::qWait(100);
+    f.widget.getCancelButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
+    QCOMPARE(f.widget.jobsHandedOut(), 1);
+    QCOMPARE(f.display.getRows().size(), f.widget.getKept().size());
+    QVERIFY(f.display.getScrollArea() != nullptr);
+}
+
+void TestConjectureWidget::searchReadsItsSnapshot()
+{
+    Fixture f;
+    f.fill(2, 12, 13);
+    Analyst original(nullptr);
+    original.setHeader(f.analyst.getHeader());
+    for (int r = 0; r < f.analyst.nbRows(); ++r)
+        original.push_back(f.analyst.getLine(r), r, "A_");
+    f.widget.getThreadsBox()->setValue(1);
+    f.widget.setTimeLimit(40);
+    QSignalSpy console(&f.widget, &ConjectureWidget::signal_console);
+    f.widget.getSearchButton()->click();
+    // The table changes under the running search; later jobs keep the snapshot.
+    f.analyst.clear();
+    f.analyst.setHeader({"x", "y", "z"});
+    f.analyst.push_back({1, 2, 3}, 0, "A_");
+    f.analyst.buildTable();
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
+    QCOMPARE(f.widget.jobsHandedOut(), 4);
+    for (const QList<QVariant> &line : console)
+        QVERIFY(!line.at(0).toString().startsWith("Not enough"));
+    QVERIFY(!f.widget.getKept().isEmpty());
+    for (const Conjecture &c : f.widget.getKept())
+        QVERIFY(holdsOnTable(c, original));
+}
+
+void TestConjectureWidget::keepAndRank()
+{
+    Fixture f;
+    const auto make = [](int touching, double err, double c0) {
+        return Conjecture(QString::number(touching), {c0, 1.0}, 0.0, touching, err, QVector<int>(touching, 0));
+    };
+    f.widget.slot_add_conjecture(make(3, 0.2, 1.0));
+    f.widget.slot_add_conjecture(make(5, 0.1, 2.0));
+    f.widget.slot_add_conjecture(make(5, 0.3, 3.0));
+    Conjecture again = make(5, 0.1000005, 2.0000005);
+    f.widget.slot_add_conjecture(Conjecture("second report", again.getCoefs(), 9.0, 5, again.getSumErr(), {1}));
+    QVector<Conjecture> kept = f.widget.getKept();
+    QCOMPARE(kept.size(), 3);
+    QCOMPARE(kept.at(1).getFormula(), QString("5"));
+    ConjectureWidget::rank(kept);
+    QCOMPARE(kept.at(0).getSumErr(), 0.1);
+    QCOMPARE(kept.at(1).getSumErr(), 0.3);
+    QCOMPARE(kept.at(2).getSumErr(), 0.2);
+    QCOMPARE(kept.at(2).getTouching(), 3);
+}
+
+void TestConjectureWidget::loadRequestReachesTable()
+{
+    Fixture f;
+    QSignalSpy load(&f.analyst, &Analyst::signal_load_graph);
+    f.display.addConjecture(Conjecture("1 p <= 1 q", {1, -1}, 0, 2, 0.5, {12, 3}));
+    f.display.rebuild();
+    f.display.getRows().at(0)->button()->click();
+    QCOMPARE(load.size(), 1);
+    QCOMPARE(load.at(0).at(0).toInt(), 3);
+}
+
+QTEST_MAIN(TestConjectureWidget)
+#include "tst_conjecturewidget.moc"
