@@ -140,18 +140,10 @@ void Graph::rotate(double a, double b, double c)
     const int n = getBestNbNodes();
     if (n < 1)
         return;
-    const double ca = std::cos(a), sa = std::sin(a);
-    const double cb = std::cos(b), sb = std::sin(b);
-    const double cc = std::cos(c), sc = std::sin(c);
     for (int i = 0; i < n; ++i) {
-        const double x = nodes[i].x, y = nodes[i].y, z = nodes[i].z;
-        const double y1 = y * ca - z * sa;
-        const double z1 = y * sa + z * ca;
-        const double x2 = x * cb + z1 * sb;
-        const double z2 = z1 * cb - x * sb;
-        const double x3 = x2 * cc - y1 * sc;
-        const double y3 = x2 * sc + y1 * cc;
-        setNodePosition(i, x3, y3, z2);
+        double x = nodes[i].x, y = nodes[i].y, z = nodes[i].z;
+        qvn_turn(a, b, c, x, y, z);
+        setNodePosition(i, x, y, z);
     }
     emit signal_display_changed();
 }

@@ -179,3 +179,14 @@ bool qvn_on_gui_thread()
     const QCoreApplication *app = QCoreApplication::instance();
     return !app || QThread::currentThread() == app->thread();
 }
+
+void qvn_turn(double a, double b, double c, double &x, double &y, double &z)
+{
+    const double y1 = y * std::cos(a) - z * std::sin(a);
+    const double z1 = y * std::sin(a) + z * std::cos(a);
+    const double x2 = x * std::cos(b) + z1 * std::sin(b);
+    const double z2 = z1 * std::cos(b) - x * std::sin(b);
+    x = x2 * std::cos(c) - y1 * std::sin(c);
+    y = x2 * std::sin(c) + y1 * std::cos(c);
+    z = z2;
+}

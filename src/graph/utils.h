@@ -24,6 +24,10 @@ int qvn_rand(int n);
 // a draw of exactly 1.0 would give n, which is reported and mapped to n-1.
 int qvn_rand_scale(double u, int n);
 
+// Turns the point (x, y, z) about the x axis by a, then about the y axis by b,
+// then about the z axis by c (radians).
+void qvn_turn(double a, double b, double c, double &x, double &y, double &z);
+
 // Lowest bit of a.
 int is_odd(int a);
 

@@ -1,0 +1,161 @@
+#include "analysis/plotview.h"
+
+#include "analysis/plotitem.h"
+#include "graph/utils.h"
+#include "shell/dialogseam.h"
+
+#include <QGraphicsLineItem>
+#include <QGraphicsScene>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPrinter>
+
+#include <cmath>
+
+PlotView::PlotView()
+    : plotScene(new QGraphicsScene(this)), xAxis(new QGraphicsLineItem), yAxis(new QGraphicsLineItem)
+{
+    QVN_ASSERT_GUI_THREAD();
+    setScene(plotScene);
+    setCacheMode(CacheBackground);
+    setViewportUpdateMode(BoundingRectViewportUpdate);
+    setRenderHint(QPainter::Antialiasing);
+    setBackgroundBrush(QBrush(Qt::white));
+    plotScene->addItem(xAxis);
+    plotScene->addItem(yAxis);
+}
+
+PlotView::~PlotView() = default;
+
+void PlotView::addItem(PlotItem *item)
+{
+    QVN_ASSERT_GUI_THREAD();
+    if (!item)
+        return;
+    points.append(item);
+    plotScene->addItem(item);
+    updateBounds();
+}
+
+void PlotView::clear()
+{
+    QVN_ASSERT_GUI_THREAD();
+    for (PlotItem *p : qAsConst(points)) {
+        plotScene->removeItem(p);
+        delete p;
+    }
+    plotScene->update();
+    points.clear();
+}
+
+// The extents take in the origin and every point, then leave a margin.
+void PlotView::updateBounds()
+{
+    xmin = xmax = ymin = ymax = 0.0;
+    for (const PlotItem *p : qAsConst(points)) {
+        const double x = p->getCoordX();
+        const double y = p->getCoordY();
+        if (!std::isnan(x)) {
+            xmin = qMin(xmin, x);
+            xmax = qMax(xmax, x);
+        }
+        if (!std::isnan(y)) {
+            ymin = qMin(ymin, y);
+            ymax = qMax(ymax, y);
+        }
+    }
+    xmin -= 100;
+    xmax = 2 * (xmax + 50);
+    ymin -= 100;
+    ymax = 2 * (ymax + 50);
+    xAxis->setLine(xmin, 0, xmax, 0);
+    yAxis->setLine(0, -ymin, 0, -ymax);
+}
+
+double PlotView::currentScale() const
+{
+    return transform().mapRect(QRectF(0, 0, 1, 1)).width();
+}
+
+void PlotView::scaleView(double factor)
+{
+    const double s = transform().scale(factor, factor).mapRect(QRectF(0, 0, 1, 1)).width();
+    if (s < 0.07 || s > 100)
+        return;
+    scale(factor, factor);
+}
+
+// Turns every point about the x axis by a, the y axis by b, then the z axis by c.
+void PlotView::rotate(double a, double b, double c)
+{
+    for (PlotItem *p : qAsConst(points)) {
+        double x = p->getCoordX();
+        double y = p->getCoordY();
+        double z = p->getCoordZ();
+        qvn_turn(a, b, c, x, y, z);
+        p->setPosition(x, y, z);
+    }
+    updateBounds();
+}
+
+bool PlotView::printTo(QPrinter *printer)
+{
+    QPainter painter;
+    if (!painter.begin(printer))
+        return false;
+    render(&painter);
+    return painter.end();
+}
+
+void PlotView::print()
+{
+    QVN_ASSERT_GUI_THREAD();
+    QPrinter printer(QPrinter::HighResolution);
+    if (DialogSeam::print(nullptr, &printer))
+        printTo(&printer);
+}
+
+void PlotView::keyPressEvent(QKeyEvent *event)
+{
+    const double d = ROTATION_STEP;
+    switch (event->key()) {
+    case Qt::Key_Minus:
+        scaleView(1 / 1.1);
+        break;
+    case Qt::Key_Plus:
+        scaleView(1.1);
+        break;
+    case Qt::Key_Alt:
+        altMode = true;
+        break;
+    case Qt::Key_Up:
+        rotate(d, 0, 0);
+        break;
+    case Qt::Key_Down:
+        rotate(-d, 0, 0);
+        break;
+    case Qt::Key_Right:
+        if (altMode)
+            rotate(0, 0, d);
+        else
+            rotate(0, d, 0);
+        break;
+    case Qt::Key_Left:
+        if (altMode)
+            rotate(0, 0, -d);
+        else
+            rotate(0, -d, 0);
+        break;
+    default:
+        break;
+    }
+    updateBounds();
+    event->accept();
+}
+
+void PlotView::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Alt)
+        altMode = false;
+    event->accept();
+}

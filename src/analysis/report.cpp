@@ -1,0 +1,243 @@
+#include "analysis/report.h"
+
+#include "analysis/conjecturewidget.h"
+#include "analysis/reporttexts.h"
+#include "graph/graph.h"
+#include "graph/utils.h"
+#include "items/buildcalculus.h"
+#include "problem/problem.h"
+#include "shell/dialogseam.h"
+#include "shell/mainwindow.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextEdit>
+
+// The resource file sits in a static library: its registration must be pulled in by hand.
+static void initReportResources()
+{
+    Q_INIT_RESOURCE(images);
+}
+
+namespace {
+// The search runs at most this many optimizer threads.
+constexpr int MAX_THREADS = 16;
+
+struct BoxPlace {
+    const char *label;
+    int row;
+    int column;
+};
+
+const BoxPlace PLACES[Report::SECTIONS] = {
+    {"Introduction to QVN", 0, 0}, {"Technical information", 1, 1}, {"Problem definition", 2, 0},
+    {"Invariants", 3, 1},          {"Values", 4, 2},                {"Vectors", 5, 2},
+    {"Matrices", 6, 2},            {"Families", 7, 2},              {"Operators", 8, 1},
+    {"Constraints", 9, 1},         {"Current problem", 10, 0},      {"Graph conjectures", 11, 0},
+    {"Vertex conjectures", 12, 0}, {"References", 13, 0},
+};
+
+struct Governs {
+    Report::Section governor;
+    QVector<Report::Section> followers;
+};
+
+const QVector<Governs> &governing()
+{
+    static const QVector<Governs> table = {
+        {Report::Introduction, {Report::Technical}},
+        {Report::ProblemDefinition,
+         {Report::Values, Report::Vectors, Report::Matrices, Report::Families, Report::Invariants, Report::Operators,
+          Report::Constraints}},
+        {Report::Invariants, {Report::Values, Report::Vectors, Report::Matrices, Report::Families}},
+    };
+    return table;
+}
+
+struct SubsectionKey {
+    Report::Section box;
+    const char *key;
+};
+
+const SubsectionKey SUBSECTIONS[] = {
+    {Report::Values, "InvariantsVal"},
+    {Report::Vectors, "InvariantsVec"},
+    {Report::Matrices, "InvariantsMat"},
+    {Report::Families, "InvariantsFam"},
+};
+} // namespace
+
+Report::Report(Problem *problem, BuildCalculus *calculus, ConjectureWidget *graphConjectures,
+               ConjectureWidget *vertexConjectures)
+    : text(new QTextEdit(this)), print(new QPushButton(tr("Print"), this)), quit(new QPushButton(tr("Quit"), this)),
+      refresh(new QPushButton(tr("Refresh"), this)), calculus(calculus), problem(problem),
+      graphConjectures(graphConjectures), vertexConjectures(vertexConjectures)
+{
+    QVN_ASSERT_GUI_THREAD();
+    initReportResources();
+    setWindowTitle(tr("QVN-III Report"));
+    setModal(false);
+
+    auto *panel = new QWidget(this);
+    auto *panelLayout = new QGridLayout(panel);
+    for (int s = 0; s < SECTIONS; ++s) {
+        boxes[s] = new QCheckBox(tr(PLACES[s].label), panel);
+        panelLayout->addWidget(boxes[s], PLACES[s].row, PLACES[s].column, 1, 3, Qt::AlignLeft);
+    }
+
+    text->setMinimumWidth(610);
+    text->setMinimumHeight(400);
+    text->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    text->setLineWrapColumnOrWidth(600);
+    text->setWordWrapMode(QTextOption::WordWrap);
+    text->setAlignment(Qt::AlignJustify);
+    text->setReadOnly(false);
+
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(panel, 0, 0, 2, 1);
+    layout->addWidget(print, 0, 1);
+    layout->addWidget(refresh, 0, 2);
+    layout->addWidget(quit, 0, 3);
+    layout->addWidget(text, 1, 1, 1, 3);
+
+    connect(quit, &QPushButton::clicked, this, &QWidget::hide);
+    connect(refresh, &QPushButton::clicked, this, &Report::slot_update);
+    connect(print, &QPushButton::clicked, this, &Report::slot_print);
+    // A governing box sets the boxes below it before the document is rebuilt.
+    for (const Governs &g : governing())
+        for (Section f : g.followers)
+            connect(boxes[g.governor], &QCheckBox::clicked, boxes[f], &QCheckBox::setChecked);
+    for (QCheckBox *b : boxes)
+        connect(b, &QCheckBox::clicked, this, &Report::slot_update);
+}
+
+Report::~Report() = default;
+
+bool Report::checked(Section s) const
+{
+    return boxes[s]->isChecked();
+}
+
+void Report::write(Style style, const QString &paragraph)
+{
+    struct Look {
+        int size;
+        bool bold;
+        bool italic;
+        Qt::GlobalColor colour;
+    };
+    static const Look LOOKS[] = {
+        {36, true, false, Qt::black}, {24, true, false, Qt::black}, {18, true, false, Qt::black},
+        {18, true, true, Qt::black},  {16, true, true, Qt::blue},   {24, false, false, Qt::black},
+        {12, false, false, Qt::black}, {12, true, false, Qt::blue},
+    };
+    const Look &look = LOOKS[style];
+    QTextCharFormat format;
+    format.setFontFamily(QStringLiteral("Times"));
+    format.setFontPointSize(look.size);
+    format.setFontWeight(look.bold ? 75 : 50);
+    format.setFontItalic(look.italic);
+    format.setForeground(QColor(look.colour));
+    QTextBlockFormat block;
+    block.setAlignment(Qt::AlignJustify);
+
+    QTextCursor cursor(text->document());
+    cursor.movePosition(QTextCursor::End);
+    if (text->document()->isEmpty()) {
+        cursor.setBlockFormat(block);
+        cursor.setBlockCharFormat(format);
+    } else {
+        cursor.insertBlock(block, format);
+    }
+    cursor.insertText(paragraph, format);
+    text->setCurrentCharFormat(format);
+}
+
+void Report::insertHtml(const QString &html)
+{
+    QTextCursor cursor(text->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertHtml(html);
+}
+
+void Report::writeConjectures(const QString &heading, ConjectureWidget *source)
+{
+    write(Chapter, heading);
+    write(Body, source ? source->getConjectures() : QString());
+}
+
+void Report::slot_update()
+{
+    QVN_ASSERT_GUI_THREAD();
+    ++rebuildCount;
+    text->clear();
+    write(Title, QStringLiteral("Quelvan-III Documentation\n"));
+    if (checked(Introduction)) {
+        write(Chapter, QStringLiteral("Overview of QVN\n"));
+        write(Body, ReportTexts::overview());
+        write(Notice, ReportTexts::videosNotice());
+        write(Notice, QStringLiteral("\n"));
+    }
+    if (checked(Technical)) {
+        write(TechnicalHeading, QStringLiteral("Technical information on the current version\n"));
+        write(Body, QStringLiteral("This is Quelvan-III\n"));
+        write(Body, QStringLiteral("Version ") + MainWindow::versionText());
+        write(Body, QStringLiteral("Compiled for ") + QString::number(QVN_MAX_NODES) + QStringLiteral(" vertices."));
+        write(Body, QStringLiteral("Support for threads enabled up to ") + QString::number(MAX_THREADS)
+                        + QStringLiteral(" threads"));
+        write(Body, QStringLiteral("\n"));
+    }
+    if (checked(ProblemDefinition)) {
+        write(Chapter, QStringLiteral("\nProblem definition\n"));
+        write(Body, ReportTexts::problemHelp());
+        write(Body, QString());
+        insertHtml(QStringLiteral("<img align=center width=500 src=\":/src/images/print_screen_problem.png\"><br>"));
+    }
+    if (checked(Invariants)) {
+        write(SectionHeading, QStringLiteral("Invariants\n"));
+        for (const QString &p : ReportTexts::invariantsIntro())
+            write(Body, p);
+    }
+    for (const SubsectionKey &sub : SUBSECTIONS) {
+        if (!checked(sub.box))
+            continue;
+        write(Subsection, boxes[sub.box]->text());
+        write(Body, calculus ? calculus->Documentation(QLatin1String(sub.key)) : QString());
+    }
+    if (checked(Operators)) {
+        write(SectionHeading, QStringLiteral("Operators\n"));
+        write(Body, calculus ? calculus->Documentation(QStringLiteral("Operators")) : QString());
+    }
+    if (checked(Constraints)) {
+        write(SectionHeading, QStringLiteral("Constraints\n"));
+        write(Body, calculus ? calculus->Documentation(QStringLiteral("Constraints")) : QString());
+    }
+    if (checked(CurrentProblem)) {
+        write(Chapter, QStringLiteral("Current problem\n"));
+        if (problem && !problem->userTitle().isEmpty())
+            write(LargePlain, problem->userTitle() + QLatin1Char('\n'));
+        write(Body, (problem ? problem->userDescription() : QString()) + QLatin1Char('\n'));
+        write(LargePlain, QStringLiteral("QVN problem description\n"));
+        write(Body, problem ? problem->algDefinition() : QString());
+    }
+    if (checked(GraphConjectures))
+        writeConjectures(QStringLiteral("Graph conjectures\n"), graphConjectures);
+    if (checked(VertexConjectures))
+        writeConjectures(QStringLiteral("Vertex conjectures\n"), vertexConjectures);
+    if (checked(References)) {
+        write(Chapter, QStringLiteral("References\n"));
+        write(Body, QString());
+        insertHtml(ReportTexts::referencesHtml());
+    }
+}
+
+void Report::slot_print()
+{
+    QVN_ASSERT_GUI_THREAD();
+    QPrinter printer(QPrinter::HighResolution);
+    if (DialogSeam::print(nullptr, &printer))
+        text->print(&printer);
+}

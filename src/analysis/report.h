@@ -1,0 +1,68 @@
+#ifndef QVN_REPORT_H
+#define QVN_REPORT_H
+
+#include <QDialog>
+#include <QString>
+
+class BuildCalculus;
+class ConjectureWidget;
+class Problem;
+class QCheckBox;
+class QPushButton;
+class QTextEdit;
+
+// The printable report: built-in documentation, technical limits, the current
+// problem and the conjectures of both tables, in a fixed order, by the
+// sections the researcher checks. The document is rebuilt from scratch on
+// every click of a box or of "Refresh" and may be edited before printing.
+// Texts that come from the researcher or the tables go in as plain text.
+// GUI thread only.
+class Report : public QDialog
+{
+    Q_OBJECT
+public:
+    enum Section {
+        Introduction, Technical, ProblemDefinition, Invariants, Values, Vectors, Matrices, Families,
+        Operators, Constraints, CurrentProblem, GraphConjectures, VertexConjectures, References, SECTIONS
+    };
+
+    Report(Problem *problem, BuildCalculus *calculus, ConjectureWidget *graphConjectures,
+           ConjectureWidget *vertexConjectures);
+    ~Report() override;
+
+    // What the tests read and click.
+    QCheckBox *box(Section s) const { return boxes[s]; }
+    QTextEdit *textView() const { return text; }
+    QPushButton *printButton() const { return print; }
+    QPushButton *refreshButton() const { return refresh; }
+    QPushButton *quitButton() const { return quit; }
+    int rebuilds() const { return rebuildCount; }
+
+public slots:
+    void slot_print();
+    void slot_update();
+
+private:
+    Q_DISABLE_COPY(Report)
+
+    enum Style { Title, Chapter, TechnicalHeading, SectionHeading, Subsection, LargePlain, Body, Notice };
+
+    bool checked(Section s) const;
+    // Appends the text as new paragraphs in the style, never read as HTML.
+    void write(Style style, const QString &text);
+    void insertHtml(const QString &html);
+    void writeConjectures(const QString &heading, ConjectureWidget *source);
+
+    QTextEdit *text;
+    QPushButton *print;
+    QPushButton *quit;
+    QPushButton *refresh;
+    BuildCalculus *calculus;
+    Problem *problem;
+    QCheckBox *boxes[SECTIONS];
+    ConjectureWidget *graphConjectures;
+    ConjectureWidget *vertexConjectures;
+    int rebuildCount = 0;
+};
+
+#endif

@@ -1,0 +1,460 @@
+#include "analysis/analyst.h"
+#include "analysis/conjecture.h"
+#include "analysis/conjectureformula.h"
+#include "analysis/conjecturesdisplay.h"
+#include "analysis/conjecturesettings.h"
+#include "analysis/conjecturewidget.h"
+#include "analysis/report.h"
+#include "analysiskit.h"
+#include "dialogrecorder.h"
+#include "items/buildcalculus.h"
+#include "items/calculus.h"
+#include "problem/problem.h"
+#include "problemtexts.h"
+#include "randomgraphs.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <memory>
+#include <random>
+
+class TestReport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void construction();
+    void boxPlaces_data();
+    void boxPlaces();
+    void titleOnly();
+    void cascade_data();
+    void cascade();
+    void uncheckCascade();
+    void introWithoutTechnical();
+    void sectionOrder();
+    void headingStyles_data();
+    void headingStyles();
+    void technicalLines();
+    void documentationSections();
+    void currentProblem();
+    void plainTextOnly();
+    void conjectures();
+    void printEdited();
+    void problemAndTwoConjectures();
+
+private:
+    BuildCalculus calculus;
+};
+
+namespace {
+using Sections = QVector<int>;
+
+const QStringList HEADINGS = {"Overview of QVN", "Technical information on the current version", "Problem definition",
+                              "Invariants",      "Values",   "Vectors",  "Matrices", "Families",
+                              "Operators",       "Constraints", "Current problem", "Graph conjectures",
+                              "Vertex conjectures", "References"};
+
+// Bold paragraphs of 16 points or more: the title and the headings, in document order.
+QStringList headings(const QTextEdit *t)
+{
+    QStringList out;
+    for (QTextBlock b = t->document()->begin(); b.isValid(); b = b.next()) {
+        const QTextCharFormat f = b.charFormat();
+        const QString s = b.text().trimmed();
+        if (!s.isEmpty() && f.fontWeight() >= 75 && f.fontPointSize() >= 16)
+            out << s;
+    }
+    return out;
+}
+
+QStringList lines(const QTextEdit *t)
+{
+    return t->toPlainText().split(QLatin1Char('\n'));
+}
+
+int pdfPages(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().count("/Type /Page\n") : -1;
+}
+
+// A conjecture front end whose list holds the given conjectures.
+struct Front {
+    Analyst analyst{nullptr};
+    ConjectureSettings settings;
+    ConjecturesDisplay display;
+    ConjectureWidget widget{&analyst, &settings, &display};
+    explicit Front(const QVector<Conjecture> &list = {})
+    {
+        for (const Conjecture &c : list)
+            display.addConjecture(c);
+        display.rebuild();
+    }
+};
+
+Conjecture conjecture(const QString &formula)
+{
+    return Conjecture(formula, {1.0}, 0.0, 1, 0.0, {0});
+}
+} // namespace
+
+void TestReport::initTestCase()
+{
+    qRegisterMetaType<Conjecture>();
+}
+
+void TestReport::construction()
+{
+    Report r(nullptr, &calculus, nullptr, nullptr);
+    QCOMPARE(r.windowTitle(), QStringLiteral("QVN-III Report"));
+    QVERIFY(!r.isModal());
+    QCOMPARE(r.parent(), nullptr);
+    QVERIFY(r.textView()->toPlainText().isEmpty());
+    QVERIFY(!r.textView()->isReadOnly());
+    QCOMPARE(r.textView()->minimumWidth(), 610);
+    QCOMPARE(r.textView()->minimumHeight(), 400);
+    QCOMPARE(r.textView()->lineWrapMode(), QTextEdit::FixedPixelWidth);
+    QCOMPARE(r.textView()->lineWrapColumnOrWidth(), 600);
+    for (int s = 0; s < Report::SECTIONS; ++s)
+        QVERIFY(!r.box(Report::Section(s))->isChecked());
+    r.show();
+    r.quitButton()->click();
+    QVERIFY(r.isHidden());
+    QCOMPARE(r.rebuilds(), 0);
+    r.refreshButton()->click();
+    QCOMPARE(r.rebuilds(), 1);
+}
+
+void TestReport::boxPlaces_data()
+{
+    QTest::addColumn<int>("section");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    const int columns[] = {0, 1, 0, 1, 2, 2, 2, 2, 1, 1, 0, 0, 0, 0};
+    const QStringList labels = {"Introduction to QVN", "Technical information", "Problem definition", "Invariants",
+                                "Values", "Vectors", "Matrices", "Families", "Operators", "Constraints",
+                                "Current problem", "Graph conjectures", "Vertex conjectures", "References"};
+    for (int s = 0; s < Report::SECTIONS; ++s)
+        QTest::newRow(qPrintable(labels.at(s))) << s << labels.at(s) << s << columns[s];
+}
+
+void TestReport::boxPlaces()
+{
+    QFETCH(int, section);
+    QFETCH(QString, label);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    Report r(nullptr, &calculus, nullptr, nullptr);
+    QCheckBox *b = r.box(Report::Section(section));
+    QCOMPARE(b->text(), label);
+    auto *grid = qobject_cast<QGridLayout *>(b->parentWidget()->layout());
+    QVERIFY(grid);
+    int rr, cc, rs, cs;
+    grid->getItemPosition(grid->indexOf(b), &rr, &cc, &rs, &cs);
+    QCOMPARE(rr, row);
+    QCOMPARE(cc, column);
+    QCOMPARE(cs, 3);
+}
+
+void TestReport::titleOnly()
+{
+    Report r(nullptr, &calculus, nullptr, nullptr);
+    r.refreshButton()->click();
+    QCOMPARE(r.textView()->toPlainText(), QStringLiteral("Quelvan-III Documentation\n"));
+    QCOMPARE(headings(r.textView()), QStringList{"Quelvan-III Documentation"});
+}
+
+void TestReport::cascade_data()
+{
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<Sections>("checked");
+    QTest::newRow("Problem definition")
+        << int(Report::ProblemDefinition)
+        << Sections{Report::ProblemDefinition, Report::Invariants, Report::Values, Report::Vectors, Report::Matrices,
+                    Report::Families, Report::Operators, Report::Constraints};
+    QTest::newRow("Introduction") << int(Report::Introduction) << Sections{Report::Introduction, Report::Technical};
+    QTest::newRow("Invariants") << int(Report::Invariants)
+                                << Sections{Report::Invariants, Report::Values, Report::Vectors, Report::Matrices,
+                                            Report::Families};
+    QTest::newRow("Values alone") << int(Report::Values) << Sections{Report::Values};
+    QTest::newRow("References alone") << int(Report::References) << Sections{Report::References};
+}
+
+// A click sets the boxes below first, then rebuilds once with all of them.
+void TestReport::cascade()
+{
+    QFETCH(int, clicked);
+    QFETCH(Sections, checked);
+    Report r(nullptr, &calculus, nullptr, nullptr);
+    r.box(Report::Section(clicked))->click();
+    QCOMPARE(r.rebuilds(), 1);
+    QStringList expected{"Quelvan-III Documentation"};
+    for (int s = 0; s < Report::SECTIONS; ++s) {
+        const bool on = checked.contains(s);
+        QCOMPARE(r.box(Report::Section(s))->isChecked(), on);
+        if (on)
+            expected << HEADINGS.at(s);
+    }
+    QCOMPARE(headings(r.textView()), expected);
+}
+
+void TestReport::uncheckCascade()
+{
+    Report r(nullptr, &calculus, nullptr, nullptr);
+    r.box(Report::ProblemDefinition)->click();
+    r.box(Report::Introduction)->click();
+    r.box(Report::ProblemDefinition)->click();
+    QCOMPARE(r.rebuilds(), 3);
+    for (int s = Report::ProblemDefinition; s <= Report::Constraints; ++s)
+        QVERIFY(!r.box(Report::Section(s))->isChecked());
+    QVERIFY(r.box(Report::Technical)->isChecked());
+    QCOMPARE(headings(r.textView()),
+             (QStringList{"Quelvan-III Documentation", "Overview of QVN", "Technical information on the current version"}));
+}
+
+void TestReport::introWithoutTechnical()
+{
+    Report r(nullptr, &calculus, nullptr, nullptr);
+    r.box(Report::Introduction)->click();
+    QVERIFY(r.textView()->toPlainText().contains("Version 3.2.10"));
+    r.box(Report::Technical)->click();
+    QVERIFY(r.box(Report::Introduction)->isChecked());
+    QCOMPARE(headings(r.textView()), (QStringList{"Quelvan-III Documentation", "Overview of QVN"}));
+    QVERIFY(!r.textView()->toPlainText().contains("Version 3.2.10"));
+    QVERIFY(r.textView()->toPlainText().contains("non-dominated"));
+}
+
+// Whatever boxes are checked, and in whatever order, the sections keep one order.
+void TestReport::sectionOrder()
+{
+    Report r(nullptr, nullptr, nullptr, nullptr);
+    std::mt19937 gen(113);
+    for (int round = 0; round < 1 << 7; ++round) {
+        QVector<int> order(Report::SECTIONS);
+        for (int s = 0; s < Report::SECTIONS; ++s)
+            order[s] = s;
+        std::shuffle(order.begin(), order.end(), gen);
+        const quint32 mask = round < Report::SECTIONS ? 1u << round : gen();
+        for (int s = 0; s < Report::SECTIONS; ++s)
+            r.box(Report::Section(s))->setChecked(false);
+        for (int s : order)
+            r.box(Report::Section(s))->setChecked(mask & (1u << s));
+        r.refreshButton()->click();
+        QStringList expected{"Quelvan-III Documentation"};
+        for (int s = 0; s < Report::SECTIONS; ++s)
+            if (mask & (1u << s))
+                expected << HEADINGS.at(s);
+        QCOMPARE(headings(r.textView()), expected);
+    }
+}
+
+void TestReport::headingStyles_data()
+{
+    QTest::addColumn<int>("section");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("title") << -1 << "Quelvan-III Documentation" << 36.0 << false << QColor(Qt::black);
+    QTest::newRow("chapter") << int(Report::CurrentProblem) << "Current problem" << 24.0 << false << QColor(Qt::black);
+    QTest::newRow("technical") << int(Report::Technical) << "Technical information on the current version" << 18.0
+                               << false << QColor(Qt::black);
+    QTest::newRow("section") << int(Report::Operators) << "Operators" << 18.0 << true << QColor(Qt::black);
+    QTest::newRow("subsection") << int(Report::Families) << "Families" << 16.0 << true << QColor(Qt::blue);
+}
+
+void TestReport::headingStyles()
+{
+    QFETCH(int, section);
+    QFETCH(QString, heading);
+    QFETCH(double, size);
+    QFETCH(bool, italic);
+    QFETCH(QColor, colour);
+    Report r(nullptr, nullptr, nullptr, nullptr);
+    if (section >= 0)
+        r.box(Report::Section(section))->setChecked(true);
+    r.refreshButton()->click();
+    for (QTextBlock b = r.textView()->document()->begin(); b.isValid(); b = b.next()) {
+        if (b.text() != heading)
+            continue;
+        const QTextCharFormat f = b.charFormat();
+        QCOMPARE(f.fontFamily(), QStringLiteral("Times"));
+        QCOMPARE(f.fontPointSize(), size);
+        QCOMPARE(f.fontWeight(), 75);
+        QCOMPARE(f.fontItalic(), italic);
+        QCOMPARE(f.foreground().color(), colour);
+        return;
+    }
+    QFAIL("heading missing");
+}
+
+void TestReport::technicalLines()
+{
+    Report r(nullptr, nullptr, nullptr, nullptr);
+    r.box(Report::Technical)->click();
+    QCOMPARE(lines(r.textView()), (QStringList{"Quelvan-III Documentation", "",
+                                               "Technical information on the current version", "",
+                                               "This is Quelvan-III", "", "Version 3.2.10",
+                                               "Compiled for 32 vertices.",
+                                               "Support for threads enabled up to 16 threads", "", ""}));
+    for (QTextBlock b = r.textView()->document()->begin(); b.isValid(); b = b.next())
+        if (b.text().startsWith("Compiled"))
+            QCOMPARE(b.charFormat().fontPointSize(), 12.0);
+}
+
+// Each documentation subsection is the registry's text for its key, as plain paragraphs.
+void TestReport::documentationSections()
+{
+    Report r(nullptr, &calculus, nullptr, nullptr);
+    r.box(Report::Families)->click();
+    QCOMPARE(r.textView()->toPlainText(), QStringLiteral("Quelvan-III Documentation\n\nFamilies\n")
+                                              + calculus.Documentation("InvariantsFam"));
+    r.box(Report::Families)->click();
+    r.box(Report::Constraints)->click();
+    QVERIFY(r.textView()->toPlainText().endsWith(calculus.Documentation("Constraints")));
+    r.box(Report::ProblemDefinition)->click();
+    QVERIFY(r.textView()->toHtml().contains(":/src/images/print_screen_problem.png"));
+    QVERIFY(QFile::exists(":/src/images/print_screen_problem.png"));
+}
+
+void TestReport::currentProblem()
+{
+    Graph g(QStringLiteral("g"), false);
+    std::unique_ptr<Problem> p(new Problem(&g, QStringLiteral("board"), false));
+    QVERIFY(p->openString(ProblemTexts::single("ORDER", "max")));
+    p->slot_set_title(QString());
+    p->slot_set_description(QStringLiteral("Largest order."));
+    Report r(p.get(), &calculus, nullptr, nullptr);
+    r.box(Report::CurrentProblem)->click();
+    const QString def = p->algDefinition();
+    QVERIFY(def.startsWith("Max\tZ1 = "));
+    QCOMPARE(r.textView()->toPlainText(), QStringLiteral("Quelvan-III Documentation\n\nCurrent problem\n\n"
+                                                         "Largest order.\n\nQVN problem description\n\n")
+                                              + def);
+    p->slot_set_title(QStringLiteral("Order"));
+    r.refreshButton()->click();
+    QStringList l = lines(r.textView());
+    QCOMPARE(l.mid(2, 5), (QStringList{"Current problem", "", "Order", "", "Largest order."}));
+    for (QTextBlock b = r.textView()->document()->begin(); b.isValid(); b = b.next())
+        if (b.text() == "Order" || b.text() == "QVN problem description") {
+            QCOMPARE(b.charFormat().fontPointSize(), 24.0);
+            QCOMPARE(b.charFormat().fontWeight(), 50);
+        }
+}
+
+// Title, description, formulas and item names are text, never markup.
+void TestReport::plainTextOnly()
+{
+    Graph g(QStringLiteral("g"), false);
+    Problem p(&g, QStringLiteral("board"), false);
+    const QString title = "<b>Bold</b> &amp; <img src=\"x.png\">";
+    const QString description = "<table><tr><td>cell</td></tr></table> a < b > c";
+    p.slot_set_title(title);
+    p.slot_set_description(description);
+    Front graphs({conjecture("<i>ORDER</i> <= SIZE + 1"), conjecture("SIZE<br>ORDER")});
+    Report r(&p, &calculus, &graphs.widget, nullptr);
+    r.box(Report::CurrentProblem)->click();
+    r.box(Report::GraphConjectures)->click();
+    const QString plain = r.textView()->toPlainText();
+    QVERIFY(plain.contains(title));
+    QVERIFY(plain.contains(description));
+    QVERIFY(plain.contains("<i>ORDER</i> <= SIZE + 1\nSIZE<br>ORDER\n"));
+    QVERIFY(!r.textView()->toHtml().contains("<table"));
+    QVERIFY(!r.textView()->toHtml().contains("src=\"x.png\""));
+}
+
+void TestReport::conjectures()
+{
+    Front none;
+    Front two({conjecture("ORDER <= SIZE + 1"), conjecture("SIZE <= 3 ORDER")});
+    Report r(nullptr, nullptr, &two.widget, &none.widget);
+    r.box(Report::GraphConjectures)->click();
+    r.box(Report::VertexConjectures)->click();
+    QCOMPARE(r.textView()->toPlainText(), QStringLiteral("Quelvan-III Documentation\n\nGraph conjectures\n\n"
+                                                         "ORDER <= SIZE + 1\nSIZE <= 3 ORDER\n\n"
+                                                         "Vertex conjectures\n\n"));
+}
+
+void TestReport::printEdited()
+{
+    QTemporaryDir dir;
+    Report r(nullptr, nullptr, nullptr, nullptr);
+    r.refreshButton()->click();
+    DialogRecorder rec;
+    rec.queueFileName(QString());
+    r.printButton()->click();
+    QCOMPARE(rec.of(DialogSeam::Print).size(), 1);
+    const QString plainPdf = dir.filePath("plain.pdf");
+    rec.queueFileName(plainPdf);
+    r.printButton()->click();
+    QCOMPARE(pdfPages(plainPdf), 1);
+    // Edits by hand: a hundred more lines are printed on further pages.
+    QTextCursor c(r.textView()->document());
+    c.movePosition(QTextCursor::End);
+    for (int i = 0; i < 100; ++i)
+        c.insertText(QStringLiteral("\nEdited line %1").arg(i));
+    const QString editedPdf = dir.filePath("edited.pdf");
+    rec.queueFileName(editedPdf);
+    r.slot_print();
+    QVERIFY(pdfPages(editedPdf) > 1);
+    // A click on a box rebuilds and drops the edits.
+    r.box(Report::References)->click();
+    QVERIFY(!r.textView()->toPlainText().contains("Edited line"));
+}
+
+// A report on a problem and two conjectures that hold on a table of random
+// graphs; with QVN_REPORT_PDF set it is printed there.
+void TestReport::problemAndTwoConjectures()
+{
+    AnalysisKit::Stack stack({"SIZE", "ENERGY"}, false);
+    stack.add(RandomGraphs::strings(200, 10, 29));
+    Analyst *a = stack.table();
+    QVERIFY(a->nbRows() > 100);
+    // ENERGY <= 2 SIZE holds on every graph; SIZE - ENERGY <= b with b the table's largest gap.
+    double gap = -1e300;
+    for (int i = 0; i < a->nbRows(); ++i) {
+        QVERIFY(a->value(i, 1) <= 2 * a->value(i, 0) + 1e-9);
+        gap = qMax(gap, a->value(i, 0) - a->value(i, 1));
+    }
+    const QStringList names = a->getHeader();
+    Front front({Conjecture(ConjectureFormula::text({-2, 1}, 0, names), {-2, 1}, 0, 0, 0, {}),
+                 Conjecture(ConjectureFormula::text({1, -1}, gap, names), {1, -1}, gap, 1, 0, {0})});
+
+    Graph g(QStringLiteral("g"), false);
+    Problem p(&g, QStringLiteral("board"), false);
+    QVERIFY(p.openString(ProblemTexts::single("ENERGY", "max")));
+    p.addConstraintItem(BuildCalculus::makeCalculus(QStringLiteral("CONNECTED"), false));
+    p.compute(true);
+    p.slot_set_title(QStringLiteral("Largest energy of a connected graph"));
+    p.slot_set_description(QStringLiteral("Connected graphs on 10 vertices whose energy (the sum of the absolute "
+                                          "values of the adjacency eigenvalues) is largest."));
+    Front none;
+    Report r(&p, &calculus, &front.widget, &none.widget);
+    for (Report::Section s : {Report::Introduction, Report::CurrentProblem, Report::GraphConjectures})
+        r.box(s)->click();
+    const QString plain = r.textView()->toPlainText();
+    QVERIFY(plain.contains("Subject to\nConstraint1 : "));
+    QVERIFY(plain.contains(front.widget.getConjectures()));
+    QCOMPARE(front.widget.getConjectures().count('\n'), 2);
+
+    QTemporaryDir dir;
+    QString target = qEnvironmentVariable("QVN_REPORT_PDF");
+    if (target.isEmpty())
+        target = dir.filePath("report.pdf");
+    DialogRecorder rec;
+    rec.queueFileName(target);
+    r.printButton()->click();
+    QVERIFY(pdfPages(target) >= 1);
+}
+
+QTEST_MAIN(TestReport)
+#include "tst_report.moc"
