@@ -175,8 +175,8 @@ int main(int argc, char **argv)
     bar.set_nb_bars(1);
     DataLoader loader(&problem, &board, &bar);
     FilterWidget fg, fv;
-    AnalystWidget graphs(&problem, &board, new Analyst(nullptr), &loader, &fg, false);
-    AnalystWidget vertices(&problem, &board, new Analyst(nullptr), &loader, &fv, true);
+    AnalystWidget graphs(&problem, &board, new Analyst(nullptr), &loader, &fg, nullptr, false);
+    AnalystWidget vertices(&problem, &board, new Analyst(nullptr), &loader, &fv, nullptr, true);
     // The rebuilds are timed on their own below.
     QObject::disconnect(&loader, &DataLoader::signal_load_complete, &graphs, nullptr);
     QObject::disconnect(&loader, &DataLoader::signal_load_complete, &vertices, nullptr);

@@ -282,6 +282,8 @@ inline void checkFailure(const QString &keyword, const QString &graphSpec, const
     item->compute(true);
     QVERIFY(!item->getError());
     QVERIFY(item->getSRows() != QLatin1String("NA"));
+}
+
 // A complement table: one row per keyword and graph.
 template <class Keywords>
 void addComplementRows(const Keywords &keywords, std::initializer_list<const char *> graphs)
