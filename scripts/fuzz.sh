@@ -16,7 +16,7 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVN_FUZZ=ON "${launcher[@]}" >/dev/null
 cmake --build build-fuzz --parallel
 
-targets=(graphstring graph6 edgelist graphfile problemtext constant)
+targets=(graphstring graph6 edgelist graphfile problemtext constant loaderlines)
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"

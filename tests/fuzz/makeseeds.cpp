@@ -54,6 +54,7 @@ int main(int argc, char **argv)
     root = QString::fromLocal8Bit(argv[1]);
     QTemporaryDir tmp;
     QByteArray allG6;
+    QByteArray allQvn;
     for (const QString &fixture : GraphFixtures::names()) {
         Graph g(QStringLiteral("seed"), false);
         GraphFixtures::load(g, fixture);
@@ -63,6 +64,7 @@ int main(int argc, char **argv)
         put(QStringLiteral("graphstring"), id, s);
         put(QStringLiteral("graph6"), id, g6);
         allG6 += g6 + '\n';
+        allQvn += s + '\n';
         g.save(tmp.path() + QStringLiteral("/g.gqvn3"));
         g.setWD(tmp.path());
         g.autosave();
@@ -76,6 +78,11 @@ int main(int argc, char **argv)
         put(QStringLiteral("edgelist"), id, edges);
     }
     put(QStringLiteral("graph6"), QStringLiteral("list"), allG6 + "bad\r\n~~~\nA_\r");
+    // Loader lists: the first byte picks graph6 (odd) or graph strings (even).
+    put(QStringLiteral("loaderlines"), QStringLiteral("g6list"), "\x01" + allG6);
+    put(QStringLiteral("loaderlines"), QStringLiteral("g6mixed"), "\x01" + allG6 + "\n\r\nbad\n" + QByteArray(5000, '~') + "\nA_");
+    put(QStringLiteral("loaderlines"), QStringLiteral("qvnlist"), QByteArray(1, '\0') + allQvn);
+    put(QStringLiteral("loaderlines"), QStringLiteral("qvnmixed"), QByteArray(1, '\0') + allQvn + "3 0x1\n\n33 0\r\n4 010101");
     const char *refusedStrings[] = {"", "0 ", "1 ", "33 0", "-1 ", "3 01x", "3 0101", "4 010101\r\n", "2  1", "12345678901 0"};
     int k = 0;
     for (const char *s : refusedStrings)
