@@ -12,11 +12,10 @@ operDETERMINANT::~operDETERMINANT() = default;
 
 void operDETERMINANT::recompute()
 {
-    std::optional<Eig> eig;
-    if (!decompose(QStringLiteral("DETERMINANT"), QStringLiteral("DETERMINANT"), false, eig))
+    double lambda[SpectrumSolver::MAX_ORDER];
+    if (!decompose(QStringLiteral("DETERMINANT"), QStringLiteral("DETERMINANT"), solver, lambda))
         return;
     const int n = argument1->nbRows;
-    const QVector<double> lambda = eig->eigvals();
     // A small running product is no zero determinant (diag(0.001, 0.0005,
     // -2e7) has -10): only a zero eigenvalue or a small final product is.
     double p = 1.0;

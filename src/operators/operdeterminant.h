@@ -13,6 +13,9 @@ public:
 
 protected:
     void recompute() override;
+
+private:
+    SpectrumSolver solver; // work space of the eigenvalues, sized once
 };
 
 #endif

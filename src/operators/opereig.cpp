@@ -10,11 +10,10 @@ operEIG::~operEIG() = default;
 
 void operEIG::recompute()
 {
-    std::optional<Eig> eig;
-    if (!decompose(QStringLiteral("EIG"), QStringLiteral("Eigenvalues"), false, eig))
+    double lambda[SpectrumSolver::MAX_ORDER];
+    if (!decompose(QStringLiteral("EIG"), QStringLiteral("Eigenvalues"), solver, lambda))
         return;
     const int n = argument1->nbRows;
-    const QVector<double> lambda = eig->eigvals();
     for (int i = 0; i < n; ++i)
         value[i][0] = lambda[i];
     nbRows = n;

@@ -14,11 +14,10 @@ operINERTIA::~operINERTIA() = default;
 
 void operINERTIA::recompute()
 {
-    std::optional<Eig> eig;
-    if (!decompose(QStringLiteral("INERTIA"), QStringLiteral("Inertia"), false, eig))
+    double lambda[SpectrumSolver::MAX_ORDER];
+    if (!decompose(QStringLiteral("INERTIA"), QStringLiteral("Inertia"), solver, lambda))
         return;
     const int n = argument1->nbRows;
-    const QVector<double> lambda = eig->eigvals();
     int negative = 0, zero = 0, positive = 0;
     for (int i = 0; i < n; ++i) {
         if (lambda[i] > 1e-6)

@@ -1,5 +1,7 @@
 #include "operators/spectraloperator.h"
 
+#include <cmath>
+
 SpectralOperator::~SpectralOperator() = default;
 
 QString SpectralOperator::formula()
@@ -7,8 +9,7 @@ QString SpectralOperator::formula()
     return prefixFormula(1);
 }
 
-bool SpectralOperator::decompose(const QString &prefix, const QString &success, bool withVectors,
-                                 std::optional<Eig> &eig)
+bool SpectralOperator::checkArgument(const QString &prefix, const QString &success)
 {
     const QString problem = symmetricArgumentProblem(prefix, QStringLiteral("symetric"), true);
     if (!problem.isEmpty()) {
@@ -16,10 +17,47 @@ bool SpectralOperator::decompose(const QString &prefix, const QString &success, 
         return false;
     }
     saveTooltip(success);
+    return true;
+}
+
+bool SpectralOperator::decompose(const QString &prefix, const QString &success, bool withVectors,
+                                 std::optional<Eig> &eig)
+{
+    if (!checkArgument(prefix, success))
+        return false;
     eig.emplace(argument1->value, argument1->nbRows, -1, withVectors);
     if (!eig->succeeded()) {
         failWith(prefix + QStringLiteral(" eigen-decomposition failed"));
         return false;
     }
     return true;
+}
+
+bool SpectralOperator::decompose(const QString &prefix, const QString &success, SpectrumSolver &solver,
+                                 double *lambda)
+{
+    if (!checkArgument(prefix, success))
+        return false;
+    const int n = argument1->nbRows;
+    const QVector<QVector<double> > &m = terms(argument1);
+    double largest = 0.0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= i; ++j)
+            largest = std::fmax(largest, std::fabs(m[i][j]));
+    // The solver refuses entries beyond 1e150 (it squares them); a power of
+    // two brings them under 1 exactly, and every step scales along with them.
+    int shift = 0;
+    if (largest > 1e150)
+        std::frexp(largest, &shift);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= i; ++j)
+            solver.at(i, j) = std::ldexp(m[i][j], -shift);
+    bool ok = solver.solve(n);
+    for (int i = 0; ok && i < n; ++i) {
+        lambda[i] = std::ldexp(solver.eigenvalue(i), shift);
+        ok = std::isfinite(lambda[i]);
+    }
+    if (!ok)
+        failWith(prefix + QStringLiteral(" eigen-decomposition failed"));
+    return ok;
 }

@@ -4,6 +4,7 @@
 #include "operators/slotoperator.h"
 
 #include "graph/eig.h"
+#include "graph/spectrumsolver.h"
 
 #include <optional>
 
@@ -22,6 +23,13 @@ protected:
     // when asked). False when the error protocol has run: a refused argument,
     // or a decomposition that failed (an overflow, the rotation cap).
     bool decompose(const QString &prefix, const QString &success, bool withVectors, std::optional<Eig> &eig);
+    // The same for the eigenvalues only, decreasing into lambda[0..n-1], by
+    // the solver's work space: no allocation. Entries beyond the solver's
+    // range are scaled by a power of two first, which changes no digit.
+    bool decompose(const QString &prefix, const QString &success, SpectrumSolver &solver, double *lambda);
+
+private:
+    bool checkArgument(const QString &prefix, const QString &success);
 };
 
 #endif

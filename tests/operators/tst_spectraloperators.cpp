@@ -64,6 +64,9 @@ void TestSpectralOperators::values_data()
     QTest::newRow("DETERMINANT small then large") << "DETERMINANT" << "0.001,0,0;0,0.0005,0;0,0,-20000000" << "-10";
     QTest::newRow("DETERMINANT eigenvalue 1e-6") << "DETERMINANT" << "1000000,0;0,0.000001" << "1";
     QTest::newRow("EIGENVALUES overflow") << "EIGENVALUES" << "1.7e308,1.7e308,1.7e308;1.7e308,-1.7e308,1.7e308;1.7e308,1.7e308,1.7e308" << "!EIG eigen-decomposition failed";
+    QTest::newRow("EIGENVALUES huge entries") << "EIGENVALUES" << "1e200,0;0,-3" << "1e200;-3";
+    QTest::newRow("INERTIA huge entries") << "INERTIA" << "1e200,1e199;1e199,-1e160" << "1,0,1";
+    QTest::newRow("DETERMINANT huge entries") << "DETERMINANT" << "1e200,0;0,-0.5" << "-5e199";
     QTest::newRow("INERTIA band edges") << "INERTIA" << "0.000001,0,0;0,-0.000001,0;0,0,2" << "0,2,1";
 
     QTest::newRow("CHOLESKY 2x2") << "CHOLESKY" << "4,2;2,3|n|m" << "2,0;1,1.4142135623730951|n|m";
