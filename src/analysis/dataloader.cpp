@@ -75,11 +75,7 @@ bool DataLoader::join(unsigned long ms)
 
 bool DataLoader::readGraph(Graph *g, const QString &text, bool g6)
 {
-    if (!(g6 ? g->loadg6(text, false) : g->loadqvn(text, false)))
-        return false;
-    if (g->getNbNodes() < 2)
-        g->changeBest();
-    return true;
+    return g6 ? g->loadg6(text, false) : g->loadqvn(text, false);
 }
 
 bool DataLoader::setFilename(QString name)

@@ -52,9 +52,8 @@ public:
     // wrote through the acquired end flag (visible to thread checkers).
     bool join(unsigned long ms = ULONG_MAX);
 
-    // Reads a graph6 or graph string into g without display. Loading orders 0
-    // and 1 moves no pair, so the change counter is moved here: items must
-    // not take the new graph for the one they last computed.
+    // Reads a graph6 or graph string into g without display (every load
+    // moves the change counter, orders 0 and 1 included).
     static bool readGraph(Graph *g, const QString &text, bool g6);
 
     void addGraph(QString graph);
