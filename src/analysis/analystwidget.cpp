@@ -19,8 +19,8 @@
 AnalystWidget::AnalystWidget(Problem *p, Graph *g, Analyst *a, DataLoader *l, FilterWidget *f, ConjectureSettings *c,
                              bool vertex)
     : QWidget(nullptr), problem(p), graph(g), analyst(a), settings(c), loader(l), filter(f),
-      next(new QPushButton(QIcon(QStringLiteral(":/images/redo.png")), tr("Next"), this)),
-      prev(new QPushButton(QIcon(QStringLiteral(":/images/undo.png")), tr("Prev"), this)), bar(new QProgressBar(this)),
+      next(new QPushButton(QIcon(QStringLiteral(":/src/images/redo.png")), tr("Next"), this)),
+      prev(new QPushButton(QIcon(QStringLiteral(":/src/images/undo.png")), tr("Prev"), this)), bar(new QProgressBar(this)),
       vertexMode(vertex)
 {
     bar->setMaximum(100);

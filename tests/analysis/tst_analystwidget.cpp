@@ -50,6 +50,7 @@ private slots:
     void searchFeedsEachStackOnce();
     void loadRefusedWhileRunning();
     void loaderConsoleRelayedOnce();
+    void navigationIcons();
 };
 
 void TestAnalystWidget::filterMode_data()
@@ -352,6 +353,14 @@ void TestAnalystWidget::loaderConsoleRelayedOnce()
     QCOMPARE(gc.count(), 0);
     QCOMPARE(vc.count(), 1);
     QCOMPARE(vc.first(), QList<QVariant>({"7 graphs loaded.", false, 0, QColor(Qt::green)}));
+}
+
+// The Next and Prev buttons show the redo and undo arrows of the resource file.
+void TestAnalystWidget::navigationIcons()
+{
+    Stack s({"ORDER"}, false);
+    QVERIFY(!s.widget.nextButton()->icon().pixmap(16, 16).isNull());
+    QVERIFY(!s.widget.prevButton()->icon().pixmap(16, 16).isNull());
 }
 
 QTEST_MAIN(TestAnalystWidget)
