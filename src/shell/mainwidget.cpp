@@ -707,7 +707,8 @@ void MainWidget::layOut()
     splitter->addWidget(splitter2);
     auto *grid = new QGridLayout(this);
     grid->addWidget(toolBoxToggle, 0, 0, Qt::AlignRight);
-    grid->addWidget(toolBox_, 1, 0, Qt::AlignTop);
+    // The whole height below the toggle: an alignment would cut the pages at their size hint.
+    grid->addWidget(toolBox_, 1, 0);
     grid->addWidget(splitter, 0, 1, 2, 1);
     splitter->setSizes({100, 0});
     splitter2->setSizes({100, 0});

@@ -4,6 +4,7 @@
 #include "analysis/analystwidget.h"
 #include "analysis/plotitem.h"
 #include "analysis/plotwidget.h"
+#include "analysis/report.h"
 #include "dialogrecorder.h"
 #include "graph/graph.h"
 #include "graph/graphboard.h"
@@ -14,6 +15,7 @@
 #include "optimizer/optmanager.h"
 #include "problem/problem.h"
 #include "problem/whiteboard.h"
+#include "shell/loadmonitor.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -50,6 +52,9 @@ private slots:
     void orderBoxesBoundEachOther();
     void threadsPerJobFollowsThreads();
     void jobsLabel();
+    void loadSamplesReachTheirMonitor_data();
+    void loadSamplesReachTheirMonitor();
+    void togglesFlipBack();
     void addComponentMenuFollowsRegistry();
     void addComponentDispatch_data();
     void addComponentDispatch();
@@ -279,6 +284,48 @@ void TestMainWidget::jobsLabel()
         QCOMPARE(label->text(), QString::fromLatin1(s.text));
         QCOMPARE(!label->isHidden(), s.shown);
     }
+}
+
+void TestMainWidget::loadSamplesReachTheirMonitor_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::newRow("first") << 0;
+    QTest::newRow("last") << 15;
+    QTest::newRow("below the range") << -1;
+    QTest::newRow("above the range") << 16;
+}
+
+void TestMainWidget::loadSamplesReachTheirMonitor()
+{
+    QFETCH(int, index);
+    QList<QVector<int> > before;
+    for (LoadMonitor *m : w->loadMonitors())
+        before << m->samples();
+    w->slot_opt_stats(index, 3);
+    for (int i = 0; i < w->loadMonitors().size(); ++i)
+        QCOMPARE(w->loadMonitors().at(i)->samples() != before.at(i), i == index);
+}
+
+// Edge editing, the documentation dialog and the tool box each come back on a second request.
+void TestMainWidget::togglesFlipBack()
+{
+    QVERIFY(!w->edgeEditFlag());
+    w->slot_edge_edit_mode();
+    QVERIFY(w->edgeEditFlag());
+    QVERIFY(w->graphBoard()->getEdgeEditMode());
+    w->slot_edge_edit_mode();
+    QVERIFY(!w->graphBoard()->getEdgeEditMode());
+
+    w->slot_write_documentation();
+    QVERIFY(w->reportDialog()->isVisible());
+    w->slot_write_documentation();
+    QVERIFY(!w->reportDialog()->isVisible());
+
+    const bool shown = !w->toolBox()->isHidden();
+    w->slot_toggle_params();
+    QCOMPARE(!w->toolBox()->isHidden(), !shown);
+    w->slot_toggle_params();
+    QCOMPARE(!w->toolBox()->isHidden(), shown);
 }
 
 void TestMainWidget::addComponentMenuFollowsRegistry()

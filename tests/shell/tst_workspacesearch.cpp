@@ -11,6 +11,8 @@
 #include "problem/whiteboard.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QSplitter>
 #include <QApplication>
 #include <QDir>
 #include <QGridLayout>
@@ -31,10 +33,11 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void searchReachesBoardAndTables();
+    void screenshot();
 
 private:
     QSpinBox *optimizationBox(int row) const;
-    void choose(const QString &entry);
+    void choose(const QString &entry, QPoint at);
 
     QTemporaryDir home;
     QString startDir;
@@ -65,8 +68,11 @@ QSpinBox *TestWorkspaceSearch::optimizationBox(int row) const
     return qobject_cast<QSpinBox *>(grid->itemAtPosition(row, 1)->widget());
 }
 
-void TestWorkspaceSearch::choose(const QString &entry)
+// Chooses the entry of the white board's menu as if opened at the point.
+void TestWorkspaceSearch::choose(const QString &entry, QPoint at)
 {
+    w->slot_problem_context_menu(at);
+    w->addComponentMenu()->hide();
     QList<QMenu *> menus = {w->addComponentMenu()};
     while (!menus.isEmpty()) {
         QMenu *menu = menus.takeFirst();
@@ -84,12 +90,15 @@ void TestWorkspaceSearch::searchReachesBoardAndTables()
 {
     DialogRecorder dialogs;
     Problem *p = w->problem();
-    // Maximise the number of edges, composed from the board's menu.
-    choose(QStringLiteral("SIZE"));
-    choose(QStringLiteral("MAXIMIZE"));
+    // Maximise the number of edges and report it, composed from the board's menu.
+    choose(QStringLiteral("SIZE"), QPoint(80, 80));
+    choose(QStringLiteral("MAXIMIZE"), QPoint(320, 60));
+    choose(QStringLiteral("REPORT"), QPoint(90, 230));
     QCOMPARE(p->getInvariants().size(), 1);
     QCOMPARE(p->getZItems().size(), 1);
+    QCOMPARE(p->getReports().size(), 1);
     p->link1(p->getInvariants().first(), p->getZItems().first());
+    p->link1(p->getInvariants().first(), p->getReports().first());
     QVERIFY(p->needOptimization());
 
     optimizationBox(0)->setValue(6);
@@ -101,12 +110,12 @@ void TestWorkspaceSearch::searchReachesBoardAndTables()
 
     QList<int> boardOrders;
     bool boardOffGui = false;
-    connect(w->graph(), &Graph::signal_display_changed, this, [&] {
+    const QMetaObject::Connection shown = connect(w->graph(), &Graph::signal_display_changed, this, [&] {
         boardOffGui = boardOffGui || QThread::currentThread() != qApp->thread();
         boardOrders.append(w->graph()->getBestNbNodes());
     }, Qt::DirectConnection);
     QStringList labels;
-    connect(m, &OPTManager::signal_jobs_remaining, this, [&] {
+    const QMetaObject::Connection counted = connect(m, &OPTManager::signal_jobs_remaining, this, [&] {
         labels.append(w->jobsLabel()->isHidden() ? QStringLiteral("hidden") : w->jobsLabel()->text());
     });
     QSignalSpy complete(m, &OPTManager::signal_optimization_complete);
@@ -116,6 +125,8 @@ void TestWorkspaceSearch::searchReachesBoardAndTables()
     QTRY_VERIFY_WITH_TIMEOUT(!complete.isEmpty(), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(w->graphTable()->nbRows() > 0 && w->vertexTable()->nbRows() > 0, 5000);
     QVERIFY(m->join(5000));
+    disconnect(shown);
+    disconnect(counted);
 
     QVERIFY(dialogs.requests.isEmpty());
     QVERIFY(!boardOffGui);
@@ -131,6 +142,34 @@ void TestWorkspaceSearch::searchReachesBoardAndTables()
     QCOMPARE(w->toolBox()->currentIndex(), 7);
     QVERIFY(w->whiteBoard()->isEnabled());
     QVERIFY(w->graphBoard()->isEnabled());
+}
+
+// With QVN_WORKSPACE_SHOT set: the whole workspace during a second search
+// that adds to the explorer's graphs, saved as PNG under that name.
+void TestWorkspaceSearch::screenshot()
+{
+    const QString target = qEnvironmentVariable("QVN_WORKSPACE_SHOT");
+    if (target.isEmpty())
+        QSKIP("QVN_WORKSPACE_SHOT not set");
+    DialogRecorder dialogs;
+    auto *grid = qobject_cast<QGridLayout *>(w->toolBox()->widget(0)->layout());
+    qobject_cast<QCheckBox *>(grid->itemAtPosition(6, 1)->widget())->click();
+    optimizationBox(1)->setValue(9);
+    optimizationBox(8)->setValue(6);
+    w->resize(1600, 1000);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->outerSplitter()->setSizes({560, 740});
+    w->innerSplitter()->setSizes({420, 580});
+    // A placed graph of the largest order, so every vertex the search shows has a place.
+    QVERIFY(w->graph()->loadCurrentGraph(QStringLiteral("9 1")));
+    w->graph()->best_backup();
+    w->slot_place_graph_circle();
+    w->slot_start_vns();
+    QTest::qWait(3500);
+    QVERIFY(w->grab().save(target, "PNG"));
+    w->slot_halt_optimization();
+    QVERIFY(w->jobManager()->join(10000));
 }
 
 QTEST_MAIN(TestWorkspaceSearch)
