@@ -79,6 +79,12 @@ public:
     int getNbNod() const { return nbnod.load(); }
     int getMaxTime() const { return max_time.load(); }
     int getAgressivity() const { return agressivity.load(); }
+    int getMaxEvals() const { return max_evals.load(); }
+    bool isEarlyExit() const { return early_exit.load(); }
+    bool isExhaustive() const { return exhaustive.load(); }
+    bool isResetStats() const { return reset_stats.load(); }
+    bool isAmnesyMode() const { return amnesy_mode.load(); }
+    bool isStartRandom() const { return start_random.load(); }
     Graph *getGraph() const { return graph; }
     Problem *getProblem() const { return problem; }
     OptimalSolutions *getLocal() { return &local; }

@@ -47,6 +47,10 @@ public:
     int getNbThreads() const { return nb_threads; }
     int getThreadsPerJob() const { return threads_per_job; }
     int getMaxTime() const { return max_time; }
+    int getP1min() const { return p1min; }
+    int getP1max() const { return p1max; }
+    bool isAutoAdd() const { return auto_add.load(); }
+    bool isStartRandom() const { return start_random.load(); }
     bool isBusy(int i) const { return i >= 0 && i < 16 && busy[i].load(); }
     // QThread::wait, then the acquire of the flag run() sets last (see
     // Optimizer::join): the job sets and the loader list are then safe to read.

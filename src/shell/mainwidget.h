@@ -194,6 +194,15 @@ private:
     void createToolBars();
     void buildAnalystWindow();
     void makeConnections();
+    void connectOwnSignals();
+    void connectControls();
+    void connectBoards();
+    void connectJobManager();
+    void connectExplorer();
+    void buildWindows();
+    void layOut();
+    void showPanes(int left, int right, int top, int bottom, int page);
+    QAction *makeAction(const QString &text, const QString &icon, const QString &tip);
     QWidget *buildOptimizationPage();
     QWidget *buildMonitorPage();
     QWidget *buildProblemPage();
@@ -262,6 +271,8 @@ private:
     QSplitter *splitter2 = nullptr;
     QSlider *zoomSlider = nullptr;
     QSlider *bakZoomSlider = nullptr;
+    // White-board page buttons disabled while a search runs.
+    QList<QWidget *> lockedWhileRunning;
 
     // Optimization and monitor pages.
     QSpinBox *sbP1Min = nullptr;

@@ -1,0 +1,584 @@
+#include "shell/mainwidget.h"
+
+#include "analysis/analyst.h"
+#include "analysis/analystwidget.h"
+#include "analysis/plotitem.h"
+#include "analysis/plotwidget.h"
+#include "analysis/report.h"
+#include "dialogrecorder.h"
+#include "graph/graph.h"
+#include "graph/graphboard.h"
+#include "items/buildcalculus.h"
+#include "items/calculus.h"
+#include "optimizer/optimalsolutions.h"
+#include "optimizer/optimizer.h"
+#include "optimizer/optmanager.h"
+#include "problem/problem.h"
+#include "problem/whiteboard.h"
+#include "shell/loadmonitor.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolBox>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+// One workspace for the whole program: it builds 16 search threads and every window.
+class TestMainWidget : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void untouchedPageMatchesEngine();
+    void layoutAtStart();
+    void startsAreCounted();
+    void threadCount_data();
+    void threadCount();
+    void orderBoxesBoundEachOther();
+    void threadsPerJobFollowsThreads();
+    void jobsLabel();
+    void loadSamplesReachTheirMonitor_data();
+    void loadSamplesReachTheirMonitor();
+    void togglesFlipBack();
+    void addComponentMenuFollowsRegistry();
+    void addComponentDispatch_data();
+    void addComponentDispatch();
+    void placeVertices_data();
+    void placeVertices();
+    void exchangeTwiceRestoresBoards();
+    void plotFromTwoColumns();
+    void runKeyOnEmptyBoardStartsNothing_data();
+    void runKeyOnEmptyBoardStartsNothing();
+    void boardLockedWhileRunning();
+
+private:
+    QSpinBox *spin(int row) const;
+    QCheckBox *check(int row, int column) const;
+    QList<QWidget *> problemPageButtons(const QStringList &tips) const;
+    QAction *menuEntry(QMenu *menu, const QString &text) const;
+
+    QTemporaryDir home;
+    QString startDir;
+    std::unique_ptr<BuildCalculus> calculus;
+    std::unique_ptr<MainWidget> w;
+};
+
+void TestMainWidget::initTestCase()
+{
+    QVERIFY(home.isValid());
+    QCoreApplication::setOrganizationName(QStringLiteral("QuelvanTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_mainwidget"));
+    QSettings::setDefaultFormat(QSettings::NativeFormat);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+    startDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(home.path()));
+    calculus.reset(new BuildCalculus);
+    w.reset(new MainWidget(calculus.get()));
+}
+
+void TestMainWidget::cleanupTestCase()
+{
+    w.reset();
+    QDir::setCurrent(startDir);
+}
+
+// The box in the second column of a row (the agressivity label spans the row under its box).
+QSpinBox *TestMainWidget::spin(int row) const
+{
+    auto *grid = qobject_cast<QGridLayout *>(w->toolBox()->widget(0)->layout());
+    for (int i = 0; i < grid->count(); ++i) {
+        int r, c, rows, columns;
+        grid->getItemPosition(i, &r, &c, &rows, &columns);
+        auto *box = qobject_cast<QSpinBox *>(grid->itemAt(i)->widget());
+        if (box && r == row && c == 1)
+            return box;
+    }
+    return nullptr;
+}
+
+QCheckBox *TestMainWidget::check(int row, int column) const
+{
+    auto *grid = qobject_cast<QGridLayout *>(w->toolBox()->widget(0)->layout());
+    return qobject_cast<QCheckBox *>(grid->itemAtPosition(row, column)->widget());
+}
+
+QList<QWidget *> TestMainWidget::problemPageButtons(const QStringList &tips) const
+{
+    QList<QWidget *> found;
+    for (QPushButton *b : w->toolBox()->widget(2)->findChildren<QPushButton *>())
+        if (tips.contains(b->toolTip()))
+            found.append(b);
+    return found;
+}
+
+QAction *TestMainWidget::menuEntry(QMenu *menu, const QString &text) const
+{
+    for (QAction *a : menu->actions()) {
+        if (a->menu()) {
+            if (QAction *inner = menuEntry(a->menu(), text))
+                return inner;
+        } else if (a->text() == text) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+// Runs first: the page and the engine agree before anything is touched.
+void TestMainWidget::untouchedPageMatchesEngine()
+{
+    OPTManager *m = w->jobManager();
+    QCOMPARE(spin(0)->value(), m->getP1min());
+    QCOMPARE(spin(1)->value(), m->getP1max());
+    QCOMPARE(check(2, 0)->isChecked(), m->isAutoAdd());
+    QCOMPARE(check(6, 1)->isChecked(), m->isStartRandom());
+    QCOMPARE(spin(8)->value() * 1000, m->getMaxTime());
+    QCOMPARE(spin(10)->value(), m->getNbThreads());
+    QCOMPARE(spin(11)->value(), m->getThreadsPerJob());
+    for (int i = 0; i < 16; ++i) {
+        Optimizer *o = m->getVns(i);
+        QCOMPARE(spin(4)->value(), o->getAgressivity());
+        QCOMPARE(check(5, 0)->isChecked(), o->isExhaustive());
+        QCOMPARE(check(5, 1)->isChecked(), o->isEarlyExit());
+        QCOMPARE(check(6, 0)->isChecked(), o->isResetStats());
+        QCOMPARE(check(6, 1)->isChecked(), o->isStartRandom());
+        QCOMPARE(check(7, 0)->isChecked(), o->getLocal()->isFamily());
+        QCOMPARE(check(7, 1)->isChecked(), o->isAmnesyMode());
+        QCOMPARE(spin(8)->value() * 1000, o->getMaxTime());
+        QCOMPARE(spin(9)->value(), o->getMaxEvals());
+    }
+    QCOMPARE(w->threadCount(), MainWidget::threadCountFor(QThread::idealThreadCount()));
+}
+
+void TestMainWidget::layoutAtStart()
+{
+    const QStringList titles = {"Optimization", "Graph", "White board", "Explorer",
+                                "Graph backup", "Notes", "Preferences/Log", "Opt. monitor"};
+    QToolBox *box = w->toolBox();
+    QCOMPARE(box->count(), titles.size());
+    for (int i = 0; i < titles.size(); ++i)
+        QCOMPARE(box->itemText(i), titles.at(i));
+    QCOMPARE(box->currentIndex(), 1);
+    QVERIFY(w->jobsLabel()->isHidden());
+    QCOMPARE(w->jobsLabel()->text(), QStringLiteral("0 jobs remaining"));
+
+    w->resize(1400, 900);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QCOMPARE(box->width(), 300);
+    const QList<int> outer = w->outerSplitter()->sizes();
+    const QList<int> inner = w->innerSplitter()->sizes();
+    QVERIFY(outer.at(0) > 0);
+    QCOMPARE(outer.at(1), 0);
+    QCOMPARE(inner.at(1), 0);
+    QVERIFY(w->graphWindow()->width() > 0);
+    QCOMPARE(w->problemWindow()->visibleRegion().isEmpty(), true);
+    QCOMPARE(w->explorerWindow()->visibleRegion().isEmpty(), true);
+    w->resize(900, 700);
+    QCOMPARE(box->width(), 300);
+}
+
+void TestMainWidget::startsAreCounted()
+{
+    const int first = w->startCount();
+    QVERIFY(first >= 1);
+    MainWidget second(calculus.get());
+    QCOMPARE(second.startCount(), first + 1);
+    QCOMPARE(QSettings().value(QStringLiteral("runs")).toInt(), first + 1);
+}
+
+void TestMainWidget::threadCount_data()
+{
+    QTest::addColumn<int>("ideal");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("platform reports nothing") << 0 << 1;
+    QTest::newRow("platform reports -1") << -1 << 1;
+    QTest::newRow("one") << 1 << 1;
+    QTest::newRow("four") << 4 << 4;
+    QTest::newRow("sixteen") << 16 << 16;
+    QTest::newRow("twenty-four") << 24 << 16;
+}
+
+void TestMainWidget::threadCount()
+{
+    QFETCH(int, ideal);
+    QFETCH(int, expected);
+    QCOMPARE(MainWidget::threadCountFor(ideal), expected);
+}
+
+void TestMainWidget::orderBoxesBoundEachOther()
+{
+    QSpinBox *nMin = spin(0);
+    QSpinBox *nMax = spin(1);
+    nMin->setValue(12);
+    QCOMPARE(nMin->value(), 10);
+    nMax->setValue(20);
+    nMin->setValue(20);
+    QCOMPARE(nMin->value(), 20);
+    nMin->setValue(15);
+    nMax->setValue(14);
+    QCOMPARE(nMax->value(), 15);
+    // The search's orders stop at 32.
+    nMax->setValue(40);
+    QCOMPARE(nMax->value(), 32);
+    QCOMPARE(w->jobManager()->getP1min(), 15);
+    QCOMPARE(w->jobManager()->getP1max(), 32);
+    nMin->setValue(5);
+    nMax->setValue(10);
+    QCOMPARE(w->jobManager()->getP1max(), 10);
+    nMin->setValue(10);
+}
+
+void TestMainWidget::threadsPerJobFollowsThreads()
+{
+    QSpinBox *threads = spin(10);
+    QSpinBox *perJob = spin(11);
+    OPTManager *m = w->jobManager();
+    threads->setValue(8);
+    QCOMPARE(perJob->maximum(), 8);
+    perJob->setValue(6);
+    QCOMPARE(m->getThreadsPerJob(), 6);
+    // The manager must hold the new thread count when the narrowed per-job count reaches it.
+    QList<int> threadsSeen;
+    QMetaObject::Connection c = connect(perJob, QOverload<int>::of(&QSpinBox::valueChanged), this,
+                                        [&](int) { threadsSeen.append(m->getNbThreads()); });
+    threads->setValue(4);
+    disconnect(c);
+    QCOMPARE(perJob->value(), 4);
+    QCOMPARE(perJob->maximum(), 4);
+    QCOMPARE(threadsSeen, QList<int>({4}));
+    QCOMPARE(m->getNbThreads(), 4);
+    QCOMPARE(m->getThreadsPerJob(), 4);
+    threads->setValue(w->threadCount());
+    perJob->setValue(1);
+}
+
+void TestMainWidget::jobsLabel()
+{
+    QLabel *label = w->jobsLabel();
+    const struct {
+        int n;
+        const char *text;
+        bool shown;
+    } steps[] = {{3, "3 jobs remaining", true},
+                 {2, "2 jobs remaining", true},
+                 {1, "1 job remaining", true},
+                 {0, "0 job remaining", false}};
+    for (const auto &s : steps) {
+        w->slot_jobs_remaining(s.n);
+        QCOMPARE(label->text(), QString::fromLatin1(s.text));
+        QCOMPARE(!label->isHidden(), s.shown);
+    }
+}
+
+void TestMainWidget::loadSamplesReachTheirMonitor_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::newRow("first") << 0;
+    QTest::newRow("last") << 15;
+    QTest::newRow("below the range") << -1;
+    QTest::newRow("above the range") << 16;
+}
+
+void TestMainWidget::loadSamplesReachTheirMonitor()
+{
+    QFETCH(int, index);
+    QList<QVector<int> > before;
+    for (LoadMonitor *m : w->loadMonitors())
+        before << m->samples();
+    w->slot_opt_stats(index, 3);
+    for (int i = 0; i < w->loadMonitors().size(); ++i)
+        QCOMPARE(w->loadMonitors().at(i)->samples() != before.at(i), i == index);
+}
+
+// Edge editing, the documentation dialog and the tool box each come back on a second request.
+void TestMainWidget::togglesFlipBack()
+{
+    QVERIFY(!w->edgeEditFlag());
+    w->slot_edge_edit_mode();
+    QVERIFY(w->edgeEditFlag());
+    QVERIFY(w->graphBoard()->getEdgeEditMode());
+    w->slot_edge_edit_mode();
+    QVERIFY(!w->graphBoard()->getEdgeEditMode());
+
+    w->slot_write_documentation();
+    QVERIFY(w->reportDialog()->isVisible());
+    w->slot_write_documentation();
+    QVERIFY(!w->reportDialog()->isVisible());
+
+    const bool shown = !w->toolBox()->isHidden();
+    w->slot_toggle_params();
+    QCOMPARE(!w->toolBox()->isHidden(), !shown);
+    w->slot_toggle_params();
+    QCOMPARE(!w->toolBox()->isHidden(), shown);
+}
+
+void TestMainWidget::addComponentMenuFollowsRegistry()
+{
+    QMenu *menu = w->addComponentMenu();
+    const QList<QAction *> top = menu->actions();
+    QStringList texts;
+    for (QAction *a : top)
+        texts << (a->isSeparator() ? QStringLiteral("|") : a->text());
+    const QStringList expected = {"Add component...", "Invariants", "Operators", "Constraints", "MAXIMIZE",
+                                  "MINIMIZE", "MAXMIN", "OR", "REPORT", "|", "Delete components", "Unselect all",
+                                  "|", "&Print Problem", "&New Problem", "&Open Problem", "&Save Problem", "Refresh",
+                                  "|", "Align Left", "Align Top", "Space Vert.", "Space Horiz.", "|", "Argument 1",
+                                  "Argument 2", "Argument 3", "Argument 4"};
+    QCOMPARE(texts, expected);
+    auto entries = [](QMenu *m) {
+        QStringList list;
+        for (QAction *a : m->actions())
+            list << a->text();
+        return list;
+    };
+    QMenu *invariants = top.at(1)->menu();
+    QVERIFY(invariants);
+    QCOMPARE(entries(invariants), QStringList({"Value", "Vector", "Matrix", "Family"}));
+    const QList<QAction *> kinds = invariants->actions();
+    QCOMPARE(entries(kinds.at(0)->menu()), QStringList(calculus->invariantsVal));
+    QCOMPARE(entries(kinds.at(1)->menu()), QStringList(calculus->invariantsVec));
+    QCOMPARE(entries(kinds.at(2)->menu()), QStringList(calculus->invariantsMat));
+    QCOMPARE(entries(kinds.at(3)->menu()), QStringList(calculus->invariantsFam));
+    QCOMPARE(entries(top.at(2)->menu()), QStringList(calculus->operators));
+    QCOMPARE(entries(top.at(3)->menu()), QStringList(calculus->constraints));
+}
+
+void TestMainWidget::addComponentDispatch_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<bool>("atInsertionPoint");
+    BuildCalculus r;
+    QTest::newRow("value invariant") << r.invariantsVal.first() << 1 << true;
+    QTest::newRow("matrix invariant") << r.invariantsMat.first() << 1 << true;
+    QTest::newRow("family") << r.invariantsFam.first() << 1 << true;
+    QTest::newRow("operator") << r.operators.first() << 1 << true;
+    QTest::newRow("constraint") << r.constraints.first() << 1 << true;
+    QTest::newRow("objective") << QStringLiteral("MAXIMIZE") << 1 << true;
+    QTest::newRow("report") << QStringLiteral("REPORT") << 1 << true;
+    QTest::newRow("OR keeps its own position") << QStringLiteral("OR") << 1 << false;
+    QTest::newRow("title entry") << QStringLiteral("Add component...") << 0 << false;
+    QTest::newRow("shared action") << QStringLiteral("Unselect all") << 0 << false;
+    QTest::newRow("shared file action") << QStringLiteral("&Save Problem") << 0 << false;
+}
+
+void TestMainWidget::addComponentDispatch()
+{
+    QFETCH(QString, entry);
+    QFETCH(int, added);
+    QFETCH(bool, atInsertionPoint);
+    DialogRecorder dialogs;
+    Problem *p = w->problem();
+    p->clear();
+    // Two requests: the item goes to the latest one.
+    w->slot_problem_context_menu(QPoint(10, 10));
+    w->addComponentMenu()->hide();
+    w->slot_problem_context_menu(QPoint(120, 90));
+    w->addComponentMenu()->hide();
+    const QPointF at = w->whiteBoard()->mapToScene(QPoint(120, 90));
+    QCOMPARE(w->insertionPoint(), at);
+
+    QAction *action = menuEntry(w->addComponentMenu(), entry);
+    QVERIFY(action);
+    const QVector<Calculus *> before = p->allItems();
+    action->trigger();
+    QVector<Calculus *> after = p->allItems();
+    QCOMPARE(after.size() - before.size(), added);
+    if (added) {
+        for (Calculus *old : before)
+            after.removeOne(old);
+        QCOMPARE(after.first()->pos() == at, atInsertionPoint);
+    }
+    p->clear();
+}
+
+void TestMainWidget::placeVertices_data()
+{
+    QTest::addColumn<QString>("graph");
+    QTest::addColumn<bool>("threeD");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("two vertices stay") << "2 1" << false << "unchanged";
+    QTest::newRow("one edge on five: circle") << "5 1000000000" << false << "circle";
+    QTest::newRow("no edge on four: circle") << "4 000000" << true << "circle";
+    QTest::newRow("path: scaling in the plane") << "5 1010010001" << false << "plane";
+    QTest::newRow("K4 in 3D: scaling in space") << "4 111111" << true << "space";
+}
+
+void TestMainWidget::placeVertices()
+{
+    QFETCH(QString, graph);
+    QFETCH(bool, threeD);
+    QFETCH(QString, expected);
+    Graph *g = w->graph();
+    QVERIFY(g->loadCurrentGraph(graph));
+    g->best_backup();
+    const int n = g->getNbNodes();
+    for (int i = 0; i < n; ++i)
+        g->setNodePosition(i, 7.0 * i, 1.0 * i * i, 0.0);
+    w->slot_set_mds3d(threeD);
+    QCOMPARE(w->placementDimension(), threeD ? 3 : 2);
+    w->slot_place_graph();
+    double cx = 0, cy = 0;
+    for (int i = 0; i < n; ++i) {
+        cx += g->node(i).x / n;
+        cy += g->node(i).y / n;
+    }
+    QVector<double> radii;
+    bool flat = true;
+    for (int i = 0; i < n; ++i) {
+        radii << std::hypot(g->node(i).x - cx, g->node(i).y - cy);
+        flat = flat && std::fabs(g->node(i).z - g->node(0).z) < 1e-9;
+    }
+    const auto [lo, hi] = std::minmax_element(radii.begin(), radii.end());
+    const bool circle = *hi - *lo < 1e-6 * (1 + *hi);
+    if (expected == QLatin1String("unchanged")) {
+        for (int i = 0; i < n; ++i) {
+            QCOMPARE(g->node(i).x, 7.0 * i);
+            QCOMPARE(g->node(i).y, 1.0 * i * i);
+        }
+    } else if (expected == QLatin1String("circle")) {
+        QVERIFY(circle);
+        QVERIFY(*hi > 1);
+        QVERIFY(flat);
+    } else {
+        QVERIFY(!circle || !flat);
+        QCOMPARE(flat, expected == QLatin1String("plane"));
+    }
+    w->slot_set_mds3d(false);
+}
+
+void TestMainWidget::exchangeTwiceRestoresBoards()
+{
+    const QString a = QStringLiteral("5 1010010001");
+    const QString b = QStringLiteral("4 111111");
+    QVERIFY(w->graph()->loadCurrentGraph(a));
+    w->graph()->best_backup();
+    QVERIFY(w->backupGraph()->loadCurrentGraph(b));
+    w->backupGraph()->best_backup();
+    w->slot_exchange_graph();
+    QCOMPARE(w->graph()->graphData(), b);
+    QCOMPARE(w->backupGraph()->graphData(), a);
+    w->slot_exchange_graph();
+    QCOMPARE(w->graph()->graphData(), a);
+    QCOMPARE(w->backupGraph()->graphData(), b);
+    w->slot_backup_graph();
+    QCOMPARE(w->backupGraph()->graphData(), a);
+}
+
+void TestMainWidget::plotFromTwoColumns()
+{
+    Analyst *table = w->graphTable();
+    table->clear();
+    table->setHeader({QStringLiteral("n"), QStringLiteral("m")});
+    table->push_back({5, 4}, 0, QString());
+    table->push_back({6, 2.5}, 1, QString());
+    table->push_back({7, 21}, 2, QString());
+    w->slot_clear_plot();
+    auto *x = w->explorerWindow()->findChild<QComboBox *>(QStringLiteral("xColumn"));
+    auto *y = w->explorerWindow()->findChild<QComboBox *>(QStringLiteral("yColumn"));
+    QVERIFY(x && y);
+    QCOMPARE(x->count(), 3);
+    QCOMPARE(x->currentText(), QStringLiteral("NONE"));
+    QVERIFY(w->graphPlot()->getPoints().isEmpty());
+    x->setCurrentIndex(1);
+    QVERIFY(w->graphPlot()->getPoints().isEmpty());
+    y->setCurrentIndex(2);
+    const QVector<PlotItem *> points = w->graphPlot()->getPoints();
+    QCOMPARE(points.size(), 3);
+    QCOMPARE(points.at(1)->toolTip(), QStringLiteral("(6 , 2.5)"));
+    QCOMPARE(points.at(2)->getNumber(), 2);
+    // Scale 10 and sliders at 100: ten times the values, y drawn upwards.
+    QCOMPARE(points.at(2)->pos(), QPointF(70, -210));
+    y->setCurrentIndex(0);
+    QVERIFY(w->graphPlot()->getPoints().isEmpty());
+    table->clear();
+    w->slot_clear_plot();
+}
+
+void TestMainWidget::runKeyOnEmptyBoardStartsNothing_data()
+{
+    QTest::addColumn<bool>("onWhiteBoard");
+    QTest::newRow("white board") << true;
+    QTest::newRow("graph board") << false;
+}
+
+void TestMainWidget::runKeyOnEmptyBoardStartsNothing()
+{
+    QFETCH(bool, onWhiteBoard);
+    DialogRecorder dialogs;
+    w->problem()->clear();
+    QSignalSpy starts(w.get(), &MainWidget::signal_start_vns);
+    QSignalSpy cleared(w->jobManager(), &OPTManager::signal_clear_database);
+    QWidget *board = onWhiteBoard ? static_cast<QWidget *>(w->whiteBoard()) : w->graphBoard();
+    QTest::keyClick(board, Qt::Key_R);
+    const auto warnings = dialogs.of(DialogSeam::Warning);
+    QCOMPARE(warnings.size(), 1);
+    QCOMPARE(warnings.first().title, QStringLiteral("Optimization"));
+    QCOMPARE(warnings.first().text, QStringLiteral("No problem to optimize."));
+    QCOMPARE(starts.count(), 0);
+    QCOMPARE(cleared.count(), 0);
+    QVERIFY(!w->jobManager()->isRunning());
+}
+
+void TestMainWidget::boardLockedWhileRunning()
+{
+    const QStringList lockedTexts = {"&New Problem", "&Open Problem", "&Save Problem", "&Print Problem",
+                                     "Refresh", "&Open graph", "&Save graph"};
+    QList<QAction *> locked;
+    QList<QAction *> free;
+    for (QAction *a : w->findChildren<QAction *>()) {
+        if (a->text().isEmpty())
+            continue;
+        // Only the white board's "Refresh" is locked; the graph board's stays free.
+        const bool graphRefresh = a->text() == QLatin1String("Refresh") && !w->addComponentMenu()->actions().contains(a);
+        (lockedTexts.contains(a->text()) && !graphRefresh ? locked : free).append(a);
+    }
+    QCOMPARE(locked.size(), lockedTexts.size());
+    const QList<QWidget *> buttons = problemPageButtons({"New problem", "Load problem", "Delete", "Arg-1", "Arg-2",
+                                                         "Arg-3", "Arg-4"});
+    QCOMPARE(buttons.size(), 7);
+    QWidget *gTabs = w->graphFront()->parentWidget();
+    while (gTabs && !qobject_cast<QTabWidget *>(gTabs))
+        gTabs = gTabs->parentWidget();
+    QVERIFY(gTabs);
+    QList<QWidget *> widgets = buttons;
+    widgets << w->whiteBoard() << w->graphBoard() << gTabs;
+
+    QSignalSpy running(w.get(), &MainWidget::signal_opt_running);
+    w->slot_optimization_starts();
+    QCOMPARE(w->toolBox()->currentIndex(), 7);
+    QCOMPARE(running.count(), 1);
+    for (QAction *a : locked)
+        QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
+    for (QAction *a : free)
+        QVERIFY2(a->isEnabled(), qPrintable(a->text()));
+    for (QWidget *x : widgets)
+        QVERIFY(!x->isEnabled());
+    for (QWidget *x : problemPageButtons({"Save problem", "Refresh", "Align-X"}))
+        QVERIFY(x->isEnabled());
+    w->slot_optimization_complete();
+    for (QAction *a : locked)
+        QVERIFY(a->isEnabled());
+    for (QWidget *x : widgets)
+        QVERIFY(x->isEnabled());
+    w->toolBox()->setCurrentIndex(1);
+}
+
+QTEST_MAIN(TestMainWidget)
+#include "tst_mainwidget.moc"

@@ -1,0 +1,176 @@
+#include "shell/mainwidget.h"
+
+#include "analysis/analyst.h"
+#include "dialogrecorder.h"
+#include "graph/graph.h"
+#include "items/buildcalculus.h"
+#include "items/calculus.h"
+#include "optimizer/optmanager.h"
+#include "graph/graphboard.h"
+#include "problem/problem.h"
+#include "problem/whiteboard.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QSplitter>
+#include <QApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QToolBox>
+#include <QtTest>
+
+// A short search started from the workspace, seen from the GUI.
+class TestWorkspaceSearch : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void searchReachesBoardAndTables();
+    void screenshot();
+
+private:
+    QSpinBox *optimizationBox(int row) const;
+    void choose(const QString &entry, QPoint at);
+
+    QTemporaryDir home;
+    QString startDir;
+    BuildCalculus calculus;
+    MainWidget *w = nullptr;
+};
+
+void TestWorkspaceSearch::initTestCase()
+{
+    QVERIFY(home.isValid());
+    QCoreApplication::setOrganizationName(QStringLiteral("QuelvanTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_workspacesearch"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+    startDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(home.path()));
+    w = new MainWidget(&calculus);
+}
+
+void TestWorkspaceSearch::cleanupTestCase()
+{
+    delete w;
+    QDir::setCurrent(startDir);
+}
+
+QSpinBox *TestWorkspaceSearch::optimizationBox(int row) const
+{
+    auto *grid = qobject_cast<QGridLayout *>(w->toolBox()->widget(0)->layout());
+    return qobject_cast<QSpinBox *>(grid->itemAtPosition(row, 1)->widget());
+}
+
+// Chooses the entry of the white board's menu as if opened at the point.
+void TestWorkspaceSearch::choose(const QString &entry, QPoint at)
+{
+    w->slot_problem_context_menu(at);
+    w->addComponentMenu()->hide();
+    QList<QMenu *> menus = {w->addComponentMenu()};
+    while (!menus.isEmpty()) {
+        QMenu *menu = menus.takeFirst();
+        for (QAction *a : menu->actions()) {
+            if (a->menu())
+                menus.append(a->menu());
+            else if (a->text() == entry)
+                return a->trigger();
+        }
+    }
+    QFAIL(qPrintable(entry));
+}
+
+void TestWorkspaceSearch::searchReachesBoardAndTables()
+{
+    DialogRecorder dialogs;
+    Problem *p = w->problem();
+    // Maximise the number of edges and report it, composed from the board's menu.
+    choose(QStringLiteral("SIZE"), QPoint(80, 80));
+    choose(QStringLiteral("MAXIMIZE"), QPoint(320, 60));
+    choose(QStringLiteral("REPORT"), QPoint(90, 230));
+    QCOMPARE(p->getInvariants().size(), 1);
+    QCOMPARE(p->getZItems().size(), 1);
+    QCOMPARE(p->getReports().size(), 1);
+    p->link1(p->getInvariants().first(), p->getZItems().first());
+    p->link1(p->getInvariants().first(), p->getReports().first());
+    QVERIFY(p->needOptimization());
+
+    optimizationBox(0)->setValue(6);
+    optimizationBox(1)->setValue(7);
+    optimizationBox(8)->setValue(1);
+    optimizationBox(10)->setValue(2);
+    OPTManager *m = w->jobManager();
+    m->setSeed(7);
+
+    QList<int> boardOrders;
+    bool boardOffGui = false;
+    const QMetaObject::Connection shown = connect(w->graph(), &Graph::signal_display_changed, this, [&] {
+        boardOffGui = boardOffGui || QThread::currentThread() != qApp->thread();
+        boardOrders.append(w->graph()->getBestNbNodes());
+    }, Qt::DirectConnection);
+    QStringList labels;
+    const QMetaObject::Connection counted = connect(m, &OPTManager::signal_jobs_remaining, this, [&] {
+        labels.append(w->jobsLabel()->isHidden() ? QStringLiteral("hidden") : w->jobsLabel()->text());
+    });
+    QSignalSpy complete(m, &OPTManager::signal_optimization_complete);
+
+    w->slot_start_vns();
+    QVERIFY(m->isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!complete.isEmpty(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->graphTable()->nbRows() > 0 && w->vertexTable()->nbRows() > 0, 5000);
+    QVERIFY(m->join(5000));
+    disconnect(shown);
+    disconnect(counted);
+
+    QVERIFY(dialogs.requests.isEmpty());
+    QVERIFY(!boardOffGui);
+    QVERIFY(boardOrders.contains(6) || boardOrders.contains(7));
+    const int order = w->graph()->getBestNbNodes();
+    QVERIFY(order == 6 || order == 7);
+    // Two jobs on two threads: the label counts down, then hides.
+    QCOMPARE(labels, QStringList({"2 jobs remaining", "1 job remaining", "hidden"}));
+    // One graph per job at least; the monitor page was opened and the boards unlocked again.
+    QVERIFY(w->graphTable()->nbRows() >= 2);
+    // The vertex table has one row per vertex of each graph (orders 6 and 7).
+    QVERIFY(w->vertexTable()->nbRows() >= 13);
+    QCOMPARE(w->toolBox()->currentIndex(), 7);
+    QVERIFY(w->whiteBoard()->isEnabled());
+    QVERIFY(w->graphBoard()->isEnabled());
+}
+
+// With QVN_WORKSPACE_SHOT set: the whole workspace during a second search
+// that adds to the explorer's graphs, saved as PNG under that name.
+void TestWorkspaceSearch::screenshot()
+{
+    const QString target = qEnvironmentVariable("QVN_WORKSPACE_SHOT");
+    if (target.isEmpty())
+        QSKIP("QVN_WORKSPACE_SHOT not set");
+    DialogRecorder dialogs;
+    auto *grid = qobject_cast<QGridLayout *>(w->toolBox()->widget(0)->layout());
+    qobject_cast<QCheckBox *>(grid->itemAtPosition(6, 1)->widget())->click();
+    optimizationBox(1)->setValue(9);
+    optimizationBox(8)->setValue(6);
+    w->resize(1600, 1000);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->outerSplitter()->setSizes({560, 740});
+    w->innerSplitter()->setSizes({420, 580});
+    // A placed graph of the largest order, so every vertex the search shows has a place.
+    QVERIFY(w->graph()->loadCurrentGraph(QStringLiteral("9 1")));
+    w->graph()->best_backup();
+    w->slot_place_graph_circle();
+    w->slot_start_vns();
+    QTest::qWait(3500);
+    QVERIFY(w->grab().save(target, "PNG"));
+    w->slot_halt_optimization();
+    QVERIFY(w->jobManager()->join(10000));
+}
+
+QTEST_MAIN(TestWorkspaceSearch)
+#include "tst_workspacesearch.moc"
