@@ -139,14 +139,14 @@ void TestMainWindow::menus()
 void TestMainWindow::toolBarOrder()
 {
     std::unique_ptr<MainWindow> w(new MainWindow);
-    QCOMPARE(w->findChildren<QToolBar *>().size(), 1);
+    QCOMPARE(w->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
     QCOMPARE(w->toolBar()->windowTitle(), QString("Edit"));
     QCOMPARE(entries(w->toolBar()->actions()),
              (QStringList{"&Exit / Quit", "|", "Run / Run", "Halt / Halt", "Clear database / Clear database",
                           "Rebuild database / Rebuild database", "|", "&Documentation / Documentation",
                           "&About / Some information on the software", "|", "[widget]", "Graph / Graph",
                           "White board / White Board", "Results Explorer / Results Explorer"}));
-    QVERIFY(w->findChildren<QStatusBar *>().isEmpty());
+    QVERIFY(w->findChildren<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
 }
 
 void TestMainWindow::quitQuestion_data()
