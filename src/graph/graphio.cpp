@@ -434,8 +434,9 @@ QString Graph::autosavePath() const
 void Graph::autosave()
 {
     const QString path = autosavePath();
+    // Level 0: the console shows it, like the white board's own report.
     if (!writeFile(path, graphFileText(true)))
-        emit signal_console(QStringLiteral("Unable to write the autosave file ") + path, false, 1, QColor(Qt::red));
+        emit signal_console(QStringLiteral("Unable to write the autosave file ") + path, false, 0, QColor(Qt::red));
 }
 
 bool Graph::autoload()

@@ -63,6 +63,10 @@ DialogSeam::Answer DialogSeam::ask(QWidget *parent, const Request &request)
     case ExistingDirectory:
         answer.fileName = QFileDialog::getExistingDirectory(parent, request.title, request.dir);
         break;
+    case About:
+        QMessageBox::about(parent, request.title, request.text);
+        answer.button = QMessageBox::Ok;
+        break;
     case Print:
         break;
     }
@@ -105,6 +109,11 @@ QMessageBox::StandardButton DialogSeam::question(QWidget *parent, const QString 
     Request r{Question, title, text, QString(), QString()};
     r.buttons = buttons;
     return ask(parent, r).button;
+}
+
+void DialogSeam::about(QWidget *parent, const QString &title, const QString &text)
+{
+    ask(parent, {About, title, text, QString(), QString()});
 }
 
 bool DialogSeam::print(QWidget *parent, QPrinter *printer)

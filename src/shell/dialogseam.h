@@ -16,7 +16,7 @@ class QWidget;
 class DialogSeam
 {
 public:
-    enum Kind { Warning, Critical, Information, Question, OpenFile, SaveFile, ExistingDirectory, Print };
+    enum Kind { Warning, Critical, Information, Question, OpenFile, SaveFile, ExistingDirectory, Print, About };
 
     struct Request {
         Kind kind;
@@ -48,6 +48,9 @@ public:
     static QMessageBox::StandardButton information(QWidget *parent, const QString &title, const QString &text);
     static QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
                                                 QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No);
+
+    // The about box: rich text, one Ok button.
+    static void about(QWidget *parent, const QString &title, const QString &text);
 
     // The print dialog on printer; true when accepted.
     static bool print(QWidget *parent, QPrinter *printer);

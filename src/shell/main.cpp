@@ -1,18 +1,38 @@
 #include "shell/mainwindow.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QSplashScreen>
 #include <QVector>
+
+#include <memory>
 
 int main(int argc, char **argv)
 {
     qRegisterMetaType<QVector<int> >("QVector<int>");
+    // With the application name these select the settings store.
     QCoreApplication::setOrganizationName(QStringLiteral("Quelvan"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("quelvan.org"));
     QCoreApplication::setApplicationName(QStringLiteral("Quelvan-III"));
 
-    QApplication app(argc, argv);
+    std::unique_ptr<QApplication> app(new QApplication(argc, argv));
+    // The pictures live in the library; pull its resources in.
+    Q_INIT_RESOURCE(images);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/src/images/icon_qvn.png")));
+
+    std::unique_ptr<QSplashScreen> splash(new QSplashScreen(QPixmap(QStringLiteral(":/src/images/QVN_Loading.png"))));
+    splash->show();
+    QApplication::processEvents();
+
+    // Delete-on-close: the window is released when it closes, not here.
     MainWindow *window = new MainWindow;
     window->show();
-    app.setQuitOnLastWindowClosed(true);
-    return app.exec();
+    splash->finish(window);
+
+    app->setQuitOnLastWindowClosed(true);
+    const int code = app->exec();
+    splash.reset();
+    app.reset();
+    return code;
 }

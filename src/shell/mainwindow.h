@@ -3,10 +3,15 @@
 
 #include <QMainWindow>
 
-class Graph;
-class GraphBoard;
+class BuildCalculus;
+class MainWidget;
+class QAction;
+class QCloseEvent;
+class QMenu;
+class QToolBar;
 
-// The program's one main window.
+// The program's one main window: the workspace as central widget, and the
+// program-level commands (quit, about, documentation, views, search control).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -17,17 +22,55 @@ public:
     static QString versionText();
     static QString buildDate();
     static QString windowTitleText();
+    // The about box's rich text; names the toolkit version the program runs with.
+    static QString aboutText();
 
-    Graph *boardGraph() const { return graph; }
-    Graph *backupGraph() const { return graphBak; }
-    GraphBoard *board() const { return mainBoard; }
-    GraphBoard *backupBoard() const { return bakBoard; }
+    MainWidget *workspace() const { return mainWidget; }
+    QToolBar *toolBar() const { return toolbar; }
+    QAction *runAction() const { return runAct; }
+    QAction *haltAction() const { return haltAct; }
+
+signals:
+    void signal_quit();
+    void signal_qvn_ready_to_quit();
+
+public slots:
+    void about();
+    void quitQVN();
+
+protected:
+    // Closing through the window system halts a running search, waits for
+    // it and saves, without a question.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
-    Graph *graph = nullptr;
-    Graph *graphBak = nullptr;
-    GraphBoard *mainBoard = nullptr;
-    GraphBoard *bakBoard = nullptr;
+    Q_DISABLE_COPY(MainWindow)
+
+    void createActions();
+    void createMenus();
+    void createToolbars();
+    void makeConnections();
+    void haltAndWait();
+
+    MainWidget *mainWidget = nullptr;
+    QAction *docAct = nullptr;
+    QAction *exitAct = nullptr;
+    QAction *aboutAct = nullptr;
+    QAction *graphAct = nullptr;
+    QAction *problemAct = nullptr;
+    QAction *analystAct = nullptr;
+    QAction *runAct = nullptr;
+    QAction *haltAct = nullptr;
+    QAction *clearAct = nullptr;
+    QAction *refreshAct = nullptr;
+    QMenu *helpMenu = nullptr;
+    QMenu *optMenu = nullptr;
+    QMenu *windowsMenu = nullptr;
+    QToolBar *toolbar = nullptr;
+    BuildCalculus *calculus = nullptr;
+    // Set once the work is saved, so the closing that follows a confirmed
+    // quit does not save again.
+    bool saved = false;
 };
 
 #endif

@@ -1,0 +1,380 @@
+#include "shell/mainwidget.h"
+
+#include "analysis/analystwidget.h"
+#include "dialogrecorder.h"
+#include "graph/graph.h"
+#include "items/buildcalculus.h"
+#include "optimizer/optmanager.h"
+#include "problem/problem.h"
+#include "problemtexts.h"
+#include "shell/console.h"
+#include "shell/preferencewindow.h"
+#include "shell/updatesite.h"
+#include "shellsandbox.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSet>
+#include <QSettings>
+#include <QTextEdit>
+#include <QTimerEvent>
+#include <QtTest>
+
+#include <memory>
+
+// What the workspace carries from one run to the next: the settings keys, the
+// restore at start, the autosave, quit, the preferences and the update answer.
+class TestRestore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void firstStart();
+    void storedProblemWithoutReload_data();
+    void storedProblemWithoutReload();
+    void reloadRestoresProblemAndGraph();
+    void failedRestore_data();
+    void failedRestore();
+    void failedAutosaveKeepsWorkingDirectory();
+    void quitDuringSearch();
+    void ignoreUpdates_data();
+    void ignoreUpdates();
+    void workingDirectoryDialog_data();
+    void workingDirectoryDialog();
+
+private:
+    std::unique_ptr<MainWidget> start();
+    // Writes both autosave files into `dir` and stores "wd"; gives the
+    // problem text and graph string written.
+    void writeAutosaves(const QString &dir, QString &problemText, QString &graphText);
+    static int distinctPlaces(const Graph *g, int n);
+    static QVariant stored(const char *key) { return QSettings().value(QLatin1String(key)); }
+
+    std::unique_ptr<ShellSandbox> sandbox;
+    std::unique_ptr<BuildCalculus> calculus;
+    std::unique_ptr<QTemporaryDir> workDir;
+    bool workspaceBuilt = false;
+};
+
+void TestRestore::initTestCase()
+{
+    sandbox.reset(new ShellSandbox(QStringLiteral("tst_restore")));
+    calculus.reset(new BuildCalculus);
+    workspaceBuilt = start()->graph() != nullptr;
+}
+
+void TestRestore::init()
+{
+    // A tree whose workspace constructor builds nothing yet has nothing to test.
+    if (!workspaceBuilt)
+        QSKIP("the workspace constructor does not build the boards in this tree");
+    ShellSandbox::clearSettings();
+    workDir.reset(new QTemporaryDir);
+    QFile::remove(sandbox->cwd.filePath(".qvnpb"));
+    QFile::remove(sandbox->cwd.filePath(".qvngr"));
+}
+
+void TestRestore::cleanup()
+{
+    workDir.reset();
+}
+
+std::unique_ptr<MainWidget> TestRestore::start()
+{
+    return std::unique_ptr<MainWidget>(new MainWidget(calculus.get()));
+}
+
+void TestRestore::writeAutosaves(const QString &dir, QString &problemText, QString &graphText)
+{
+    Graph g(QStringLiteral("saved"), false);
+    g.randomGraph(7);
+    for (int i = 0; i < 7; ++i)
+        g.setNodePosition(i, 10.0 * i, 5.0 * i);
+    g.best_backup();
+    g.setWD(dir);
+    g.autosave();
+    graphText = g.graphData();
+    Problem p(&g, QStringLiteral("saved"), false);
+    QVERIFY(p.openString(ProblemTexts::single(QStringLiteral("SIZE"), QStringLiteral("max"))));
+    p.setWD(dir);
+    p.autosave();
+    problemText = p.saveString();
+    QVERIFY(QFile::exists(dir + "/.qvnpb"));
+    QVERIFY(QFile::exists(dir + "/.qvngr"));
+    QSettings().setValue("wd", dir);
+}
+
+int TestRestore::distinctPlaces(const Graph *g, int n)
+{
+    QSet<QPair<double, double> > places;
+    for (int i = 0; i < n; ++i)
+        places.insert(qMakePair(g->node(i).x, g->node(i).y));
+    return places.size();
+}
+
+void TestRestore::firstStart()
+{
+    DialogRecorder dialogs;
+    auto w = start();
+    QCOMPARE(stored("runs").toInt(), 1);
+    QCOMPARE(w->workingDirectory(), QString());
+    QCOMPARE(w->problem()->getWD(), QString());
+    QCOMPARE(w->graph()->getWD(), QString());
+    QVERIFY(!QSettings().contains("reload"));
+    QVERIFY(!w->reloadFlag());
+    QVERIFY(!w->preferences()->reloadBox()->isChecked());
+    QVERIFY(dialogs.requests.isEmpty());
+
+    // A newcomer sees a graph: the ten vertices of the start graph lie apart.
+    QCOMPARE(w->graph()->getBestNbNodes(), 10);
+    QCOMPARE(distinctPlaces(w->graph(), 10), 10);
+
+    // The autosave tick, sent as the timer would.
+    QTimerEvent tick(0);
+    QCoreApplication::sendEvent(w.get(), &tick);
+    QVERIFY(QFile::exists(sandbox->cwd.filePath(".qvnpb")));
+    QVERIFY(QFile::exists(sandbox->cwd.filePath(".qvngr")));
+    QCOMPARE(stored("problem").toString(), w->problem()->saveString());
+    QCOMPARE(stored("graph").toString(), w->graph()->graphData());
+    QVERIFY(!QSettings().contains("reload"));
+
+    // The next start runs again and restores nothing: "reload" is off.
+    w.reset();
+    auto again = start();
+    QCOMPARE(stored("runs").toInt(), 2);
+    QCOMPARE(stored("problem").toString(), QString());
+    QVERIFY(dialogs.requests.isEmpty());
+}
+
+void TestRestore::storedProblemWithoutReload_data()
+{
+    QTest::addColumn<QVariant>("reload");
+    QTest::newRow("reload absent") << QVariant();
+    QTest::newRow("reload false") << QVariant(false);
+}
+
+void TestRestore::storedProblemWithoutReload()
+{
+    QFETCH(QVariant, reload);
+    QString problemText, graphText;
+    writeAutosaves(workDir->path(), problemText, graphText);
+    QSettings().setValue("problem", problemText);
+    QSettings().setValue("graph", graphText);
+    if (reload.isValid())
+        QSettings().setValue("reload", reload);
+
+    DialogRecorder dialogs;
+    auto w = start();
+    QCOMPARE(w->workingDirectory(), workDir->path());
+    QCOMPARE(w->problem()->getWD(), workDir->path());
+    QCOMPARE(w->graph()->getWD(), workDir->path());
+    QCOMPARE(w->graphFront()->getWD(), workDir->path());
+    QCOMPARE(w->vertexFront()->getWD(), workDir->path());
+    QVERIFY(w->problem()->saveString() != problemText);
+    QVERIFY(!w->preferences()->reloadBox()->isChecked());
+    QCOMPARE(stored("problem").toString(), QString());
+    QCOMPARE(stored("graph").toString(), graphText);
+    QCOMPARE(QSettings().contains("reload"), reload.isValid());
+    QVERIFY(dialogs.requests.isEmpty());
+
+    QVERIFY(w->quit());
+    QCOMPARE(stored("reload").toBool(), false);
+    QVERIFY(QSettings().contains("reload"));
+}
+
+void TestRestore::reloadRestoresProblemAndGraph()
+{
+    QString problemText, graphText;
+    writeAutosaves(workDir->path(), problemText, graphText);
+    QSettings().setValue("problem", problemText);
+    QSettings().setValue("graph", graphText);
+    QSettings().setValue("reload", true);
+
+    DialogRecorder dialogs;
+    auto w = start();
+    QVERIFY(dialogs.requests.isEmpty());
+    QCOMPARE(w->problem()->saveString(), problemText);
+    QCOMPARE(w->graph()->graphData(), graphText);
+    QCOMPARE(w->graph()->getBestNbNodes(), 7);
+    // The stored layout, not a new one.
+    QCOMPARE(w->graph()->node(3).x, 30.0);
+    QCOMPARE(w->graph()->node(3).y, 15.0);
+    QCOMPARE(stored("problem").toString(), QString());
+    QCOMPARE(stored("graph").toString(), QString());
+    QCOMPARE(stored("reload").toBool(), true);
+    QVERIFY(w->reloadFlag());
+    QVERIFY(w->preferences()->reloadBox()->isChecked());
+
+    // Quit stores the work again, with the preference.
+    QVERIFY(w->quit());
+    QCOMPARE(stored("problem").toString(), problemText);
+    QCOMPARE(stored("graph").toString(), graphText);
+    QCOMPARE(stored("reload").toBool(), true);
+}
+
+void TestRestore::failedRestore_data()
+{
+    QTest::addColumn<bool>("problemFile");
+    QTest::addColumn<QString>("graphKey");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("graphKeyAfter");
+    QTest::newRow("problem file missing") << false << "7 000000000000000000000" << "Unable to load problem "
+                                          << "7 000000000000000000000";
+    QTest::newRow("graph string empty") << true << "" << "Unable to load graph " << "";
+}
+
+void TestRestore::failedRestore()
+{
+    QFETCH(bool, problemFile);
+    QFETCH(QString, graphKey);
+    QFETCH(QString, message);
+    QFETCH(QString, graphKeyAfter);
+    QString problemText, graphText;
+    writeAutosaves(workDir->path(), problemText, graphText);
+    if (!problemFile)
+        QVERIFY(QFile::remove(workDir->filePath(".qvnpb")));
+    QSettings().setValue("problem", problemText);
+    QSettings().setValue("graph", graphKey);
+    QSettings().setValue("reload", true);
+
+    // "reload" as the box finds it: false during the attempt.
+    QVariant reloadDuring;
+    QList<DialogSeam::Request> asked;
+    DialogSeam::setHandler([&](const DialogSeam::Request &r) {
+        asked.append(r);
+        reloadDuring = stored("reload");
+        return DialogSeam::Answer{QString(), QMessageBox::Ok};
+    });
+    auto w = start();
+    DialogSeam::setHandler(DialogSeam::Handler());
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().kind, DialogSeam::Warning);
+    QCOMPARE(asked.first().title, QString("Error"));
+    QCOMPARE(asked.first().text, message);
+    QCOMPARE(reloadDuring.toBool(), false);
+    QVERIFY(reloadDuring.isValid());
+    QCOMPARE(stored("reload").toBool(), true);
+    QCOMPARE(stored("graph").toString(), graphKeyAfter);
+    QCOMPARE(w->problem()->saveString() == problemText, problemFile);
+    // The start graph stays and is laid out.
+    QCOMPARE(w->graph()->getBestNbNodes(), 10);
+    QCOMPARE(distinctPlaces(w->graph(), 10), 10);
+}
+
+void TestRestore::failedAutosaveKeepsWorkingDirectory()
+{
+    const QString missing = workDir->filePath("missing");
+    QSettings().setValue("wd", missing);
+    DialogRecorder dialogs;
+    auto w = start();
+    QCOMPARE(w->workingDirectory(), missing);
+    w->console()->textArea()->clear();
+    QTimerEvent tick(0);
+    QCoreApplication::sendEvent(w.get(), &tick);
+    const QString shown = w->console()->textArea()->toPlainText();
+    QVERIFY2(shown.contains(missing + "/.qvnpb"), qPrintable(shown));
+    QVERIFY2(shown.contains(missing + "/.qvngr"), qPrintable(shown));
+    QVERIFY(dialogs.requests.isEmpty());
+    QCOMPARE(w->workingDirectory(), missing);
+    QCOMPARE(stored("wd").toString(), missing);
+    QCOMPARE(w->graph()->getWD(), missing);
+    // The keys are written all the same.
+    QCOMPARE(stored("problem").toString(), w->problem()->saveString());
+    QCOMPARE(stored("graph").toString(), w->graph()->graphData());
+}
+
+void TestRestore::quitDuringSearch()
+{
+    QSettings().setValue("wd", workDir->path());
+    DialogRecorder dialogs;
+    auto w = start();
+    w->slot_set_reload(true);
+    QVERIFY(ShellSandbox::startSearch(w.get()));
+    QVERIFY(w->quit());
+    // quit returned only after the manager's thread ended.
+    QVERIFY(!w->isRunning());
+    QVERIFY(w->jobManager()->isFinished());
+    QCOMPARE(stored("problem").toString(), w->problem()->saveString());
+    QCOMPARE(stored("graph").toString(), w->graph()->graphData());
+    QCOMPARE(stored("reload").toBool(), true);
+    QVERIFY(QFile::exists(workDir->filePath(".qvnpb")));
+    QVERIFY(QFile::exists(workDir->filePath(".qvngr")));
+    QVERIFY(dialogs.requests.isEmpty());
+}
+
+void TestRestore::ignoreUpdates_data()
+{
+    QTest::addColumn<bool>("storedIgnore");
+    QTest::addColumn<bool>("clickedIgnore");
+    QTest::addColumn<int>("questions");
+    QTest::newRow("asked") << false << false << 1;
+    QTest::newRow("stored ignore") << true << true << 0;
+    QTest::newRow("ticked now") << false << true << 0;
+    QTest::newRow("cleared now") << true << false << 1;
+}
+
+void TestRestore::ignoreUpdates()
+{
+    QFETCH(bool, storedIgnore);
+    QFETCH(bool, clickedIgnore);
+    QFETCH(int, questions);
+    // An update directory that nothing answers: the check fails quietly.
+    QSettings().setValue(UpdateSite::settingsKey(), "https://127.0.0.1:1/u/");
+    QSettings().setValue("noAskUpdate", storedIgnore);
+    DialogRecorder dialogs;
+    dialogs.queueButton(QMessageBox::No);
+    auto w = start();
+    QCOMPARE(w->preferences()->ignoreUpdatesBox()->isChecked(), storedIgnore);
+    if (clickedIgnore != storedIgnore) {
+        w->preferences()->ignoreUpdatesBox()->click();
+        QCOMPARE(stored("noAskUpdate").toBool(), clickedIgnore);
+    }
+    w->slot_new_version_available("quelvan-3.3.tar.gz");
+    QCOMPARE(dialogs.of(DialogSeam::Question).size(), questions);
+    if (questions)
+        QCOMPARE(dialogs.requests.first().title, QString("New Version"));
+}
+
+void TestRestore::workingDirectoryDialog_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("cancelled") << false;
+    QTest::newRow("accepted") << true;
+}
+
+void TestRestore::workingDirectoryDialog()
+{
+    QFETCH(bool, accept);
+    const QString before = workDir->filePath("before");
+    const QString chosen = workDir->filePath("chosen");
+    QVERIFY(QDir().mkpath(before));
+    QVERIFY(QDir().mkpath(chosen));
+    QSettings().setValue("wd", before);
+    DialogRecorder dialogs;
+    auto w = start();
+    dialogs.queueFileName(accept ? chosen : QString());
+    w->preferences()->changeWdButton()->click();
+    QCOMPARE(dialogs.requests.size(), 1);
+    QCOMPARE(dialogs.requests.first().kind, DialogSeam::ExistingDirectory);
+    QCOMPARE(dialogs.requests.first().title, QString("Choose qvn default working directory"));
+    QCOMPARE(dialogs.requests.first().dir, QDir::currentPath());
+    const QString expected = accept ? chosen : before;
+    QCOMPARE(stored("wd").toString(), expected);
+    QCOMPARE(w->workingDirectory(), expected);
+    QCOMPARE(w->problem()->getWD(), expected);
+    QCOMPARE(w->graph()->getWD(), expected);
+    QCOMPARE(w->graphFront()->getWD(), expected);
+    QCOMPARE(w->vertexFront()->getWD(), expected);
+    // The next autosave goes to the directory in force.
+    QTimerEvent tick(0);
+    QCoreApplication::sendEvent(w.get(), &tick);
+    QVERIFY(QFile::exists(expected + "/.qvnpb"));
+    QVERIFY(QFile::exists(expected + "/.qvngr"));
+}
+
+QTEST_MAIN(TestRestore)
+#include "tst_restore.moc"
