@@ -14,6 +14,7 @@
 #include "graph/graphboard.h"
 #include "graph/mds.h"
 #include "graph/node.h"
+#include "graph/utils.h"
 #include "items/buildcalculus.h"
 #include "items/calculus.h"
 #include "optimizer/optimizer.h"
@@ -26,17 +27,21 @@
 #include "shell/loadmonitor.h"
 #include "shell/preferencewindow.h"
 #include "shell/progressbar.h"
+#include "shell/updateprompt.h"
+#include "shell/versionchecker.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QNetworkAccessManager>
 #include <QPair>
 #include <QPushButton>
 #include <QRadioButton>
@@ -47,6 +52,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QThread>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QToolBar>
 #include <QToolBox>
@@ -1326,18 +1332,7 @@ void MainWidget::connectExplorer()
 
 // ---- Restore, autosave and quit ----
 
-#include "analysis/analystwidget.h"
-#include "graph/graph.h"
-#include "graph/utils.h"
-#include "optimizer/optmanager.h"
-#include "problem/problem.h"
-#include "shell/dialogseam.h"
-#include "shell/updateprompt.h"
-#include "shell/versionchecker.h"
 
-#include <QDir>
-#include <QNetworkAccessManager>
-#include <QTimer>
 
 namespace {
 // Every read passes an empty default: an absent key reads as 0, "" or false.
