@@ -13,7 +13,7 @@
 namespace {
 // Reads one whole line, whatever its length; a line longer than the limit
 // comes back empty with tooLong set. False at the end of the file.
-bool readWholeLine(QFile &f, QByteArray &line, bool &tooLong)
+bool readWholeLine(QIODevice &f, QByteArray &line, bool &tooLong)
 {
     char buf[DataLoader::MAX_LINE + 2];
     line.clear();
@@ -76,6 +76,16 @@ bool DataLoader::join(unsigned long ms)
 bool DataLoader::readGraph(Graph *g, const QString &text, bool g6)
 {
     return g6 ? g->loadg6(text, false) : g->loadqvn(text, false);
+}
+
+DataLoader::Line DataLoader::readLine(QIODevice &in, Graph *g, bool g6)
+{
+    QByteArray line;
+    bool tooLong = false;
+    if (!readWholeLine(in, line, tooLong))
+        return Line::End;
+    const bool read = !tooLong && !isBlank(line) && readGraph(g, QString::fromLatin1(line), g6);
+    return read ? Line::Read : Line::Skipped;
 }
 
 bool DataLoader::setFilename(QString name)
@@ -200,16 +210,13 @@ QVector<QString> DataLoader::readAll(Graph *g, Problem *p)
     Eval e;
     QElapsedTimer clock;
     clock.start();
-    QByteArray line;
-    bool tooLong = false;
     int bad = 0;
     emit signal_progress(0, 0, 1000);
-    for (int k = 0; !cancel.load() && readWholeLine(file, line, tooLong); ++k) {
+    Line line = Line::End;
+    for (int k = 0; !cancel.load() && (line = readLine(file, g, g6)) != Line::End; ++k) {
         if (k % 10000 == 0)
             std::fprintf(stderr, "%d\n", k);
-        const QString text = QString::fromLatin1(line);
-        const bool read = !tooLong && !isBlank(line) && readGraph(g, text, g6);
-        if (!read) {
+        if (line == Line::Skipped) {
             skipped.store(++bad);
         } else {
             bool pass = true;

@@ -2,6 +2,7 @@
 #define QVN_DATALOADER_H
 
 #include <QFile>
+#include <QIODevice>
 #include <QString>
 #include <QThread>
 #include <QVector>
@@ -55,6 +56,11 @@ public:
     // Reads a graph6 or graph string into g without display (every load
     // moves the change counter, orders 0 and 1 included).
     static bool readGraph(Graph *g, const QString &text, bool g6);
+
+    // The next line of a list, read into g as the load reads it: End at the
+    // end of the input; Skipped for a blank, malformed or over-long line.
+    enum class Line { Read, Skipped, End };
+    static Line readLine(QIODevice &in, Graph *g, bool g6);
 
     void addGraph(QString graph);
     void addGraphs(QVector<QString> graphs);

@@ -5,23 +5,27 @@
 #include <QSaveFile>
 
 namespace {
-bool writeLines(const QString &path, const QVector<QString> &lines)
+bool writeLines(QIODevice &out, const QVector<QString> &lines)
+{
+    bool written = true;
+    for (const QString &line : lines) {
+        const QByteArray bytes = line.toLatin1() + '\n';
+        written = out.write(bytes) == bytes.size() && written;
+    }
+    return written;
+}
+
+bool writeFile(const QString &path, const QVector<QString> &lines)
 {
     QSaveFile f(QString::fromLatin1(path.toLatin1()));
     if (path.isEmpty() || !f.open(QIODevice::WriteOnly))
         return false;
-    for (const QString &line : lines)
-        f.write(line.toLatin1() + '\n');
+    // A failed write fails the commit.
+    writeLines(f, lines);
     return f.commit();
 }
-} // namespace
 
-bool GraphList::writeQvn(const QString &path, const QVector<QString> &graphs)
-{
-    return writeLines(path, graphs);
-}
-
-bool GraphList::writeG6(const QString &path, const QVector<QString> &graphs)
+QVector<QString> g6Lines(const QVector<QString> &graphs)
 {
     Graph tmp(QStringLiteral("tmp"), false);
     QVector<QString> lines;
@@ -29,5 +33,26 @@ bool GraphList::writeG6(const QString &path, const QVector<QString> &graphs)
     for (const QString &g : graphs)
         if (tmp.loadqvn(g, false))
             lines.append(tmp.g6currentGraphData());
-    return writeLines(path, lines);
+    return lines;
+}
+} // namespace
+
+bool GraphList::writeQvn(const QString &path, const QVector<QString> &graphs)
+{
+    return writeFile(path, graphs);
+}
+
+bool GraphList::writeG6(const QString &path, const QVector<QString> &graphs)
+{
+    return writeFile(path, g6Lines(graphs));
+}
+
+bool GraphList::writeQvn(QIODevice &out, const QVector<QString> &graphs)
+{
+    return writeLines(out, graphs);
+}
+
+bool GraphList::writeG6(QIODevice &out, const QVector<QString> &graphs)
+{
+    return writeLines(out, g6Lines(graphs));
 }

@@ -1,6 +1,7 @@
 #ifndef QVN_GRAPHLIST_H
 #define QVN_GRAPHLIST_H
 
+#include <QIODevice>
 #include <QString>
 #include <QVector>
 
@@ -13,6 +14,9 @@ public:
     static bool writeQvn(const QString &path, const QVector<QString> &graphs);
     // Strings that do not read as graphs are left out.
     static bool writeG6(const QString &path, const QVector<QString> &graphs);
+    // The same lines to an open device; false when a write fell short.
+    static bool writeQvn(QIODevice &out, const QVector<QString> &graphs);
+    static bool writeG6(QIODevice &out, const QVector<QString> &graphs);
 };
 
 #endif

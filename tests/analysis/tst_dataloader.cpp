@@ -4,6 +4,7 @@
 #include "problem/problem.h"
 #include "stderrcapture.h"
 
+#include <QBuffer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -21,6 +22,7 @@ private slots:
     void filterModes();
     void lineCounterOnStderr();
     void skipsBadLines();
+    void readLineAsTheLoad();
     void g6OrdersZeroTo32();
     void loadReplacesListAndBatch();
     void handBackKeepsBatch();
@@ -36,6 +38,7 @@ private:
     QStringList load(DataLoader &l, const QString &path);
     QString write(const QByteArray &bytes);
     QByteArray manyLines(int n) const;
+    static QByteArray mixedLines();
 
     std::unique_ptr<QTemporaryDir> dir;
     int files = 0;
@@ -113,19 +116,43 @@ void TestDataLoader::lineCounterOnStderr()
     QCOMPARE(l.getGraphs().first(), QString("3 011"));
 }
 
-void TestDataLoader::skipsBadLines()
+QByteArray TestDataLoader::mixedLines()
 {
-    DataLoader l(nullptr, nullptr, nullptr);
     QByteArray bytes = "Bw\n\n   \nB\nBw extra\n";
     bytes += "Bw" + QByteArray(100000, '~') + "\n";   // over-long, read whole
     bytes += "A_\r\n";
     bytes += "B" + QByteArray(2, '\0') + "\n";
     bytes += "Bo";                                       // last line without line feed
+    return bytes;
+}
+
+void TestDataLoader::skipsBadLines()
+{
+    DataLoader l(nullptr, nullptr, nullptr);
     QStringList console;
-    captureStderr([&] { console = load(l, write(bytes)); });
+    captureStderr([&] { console = load(l, write(mixedLines())); });
     QCOMPARE(console, QStringList({"3 graphs loaded.", "6 lines skipped"}));
     QCOMPARE(l.getGraphs(), QVector<QString>({"3 111", "2 1", "3 110"}));
     QCOMPARE(l.skippedLines(), 6);
+}
+
+// The line reader on its own, from memory, sorts the lines as the load does.
+void TestDataLoader::readLineAsTheLoad()
+{
+    QByteArray bytes = mixedLines();
+    QBuffer in(&bytes);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    Graph g("g", false);
+    QVector<QString> kept;
+    int skipped = 0;
+    for (DataLoader::Line line; (line = DataLoader::readLine(in, &g, true)) != DataLoader::Line::End;) {
+        if (line == DataLoader::Line::Read)
+            kept.append(g.currentGraphData());
+        else
+            ++skipped;
+    }
+    QCOMPARE(kept, QVector<QString>({"3 111", "2 1", "3 110"}));
+    QCOMPARE(skipped, 6);
 }
 
 void TestDataLoader::g6OrdersZeroTo32()

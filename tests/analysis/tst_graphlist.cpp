@@ -1,6 +1,7 @@
 #include "analysis/graphlist.h"
 #include "analysiskit.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -12,6 +13,7 @@ private slots:
     void g6Lines();
     void emptyList();
     void failureKeepsOldFile();
+    void deviceLines();
 };
 
 void TestGraphList::qvnLines()
@@ -54,6 +56,20 @@ void TestGraphList::failureKeepsOldFile()
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (refused)
         QCOMPARE(AnalysisKit::readFile(path), QByteArray("2 1\n"));
+}
+
+// The same lines to a device; a write that falls short is reported.
+void TestGraphList::deviceLines()
+{
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QVERIFY(GraphList::writeQvn(out, {"3 101", "1 "}));
+    QVERIFY(GraphList::writeG6(out, {"3 111", "not a graph", "2 1"}));
+    QCOMPARE(bytes, QByteArray("3 101\n1 \nBw\nA_\n"));
+    QBuffer closed;
+    QVERIFY(!GraphList::writeQvn(closed, {"2 1"}));
+    QVERIFY(!GraphList::writeG6(closed, {"2 1"}));
 }
 
 QTEST_GUILESS_MAIN(TestGraphList)

@@ -8,19 +8,20 @@ using namespace FuzzKit;
 
 namespace {
 
-void checkWriteBack(const Graph &g, const QByteArray &input)
+// Each reading starts from the reference graph in g; again is any graph, read
+// over whole. Both are made once per input: making a graph costs more than
+// reading one.
+void checkWriteBack(const Graph &g, Graph &again, const QByteArray &input)
 {
     const QString text = g.g6currentGraphData();
-    Graph again(QStringLiteral("again"), false);
     if (!again.loadg6(text, true))
         fail("written graph6 refused", input);
     if (!sameCurrentGraph(g, again) || again.g6currentGraphData() != text)
         fail("graph6 round trip changed the graph", input);
 }
 
-void readString(const QString &s, const QByteArray &input, bool rebuild)
+void readString(const QString &s, Graph &g, Graph &again, const QByteArray &input, bool rebuild)
 {
-    Graph g(QStringLiteral("fuzz"), false);
     loadReference(g);
     const GraphState before = capture(g);
     if (!g.loadg6(s, rebuild)) {
@@ -28,24 +29,25 @@ void readString(const QString &s, const QByteArray &input, bool rebuild)
             fail("refused graph6 string changed the graph", input);
         return;
     }
-    checkWriteBack(g, input);
+    checkWriteBack(g, again, input);
 }
 
 // Every line of the input in turn, as a list file is read; a refused line
 // leaves the graph as the previous line made it.
-void readStream(const QByteArray &input)
+void readStream(const QByteArray &input, Graph &g, Graph &again)
 {
-    Graph g(QStringLiteral("fuzz"), false);
     loadReference(g);
     std::istringstream in(std::string(input.constData(), size_t(input.size())));
+    // The state only a read line may change: taken again after each one.
+    GraphState before = capture(g);
     for (int line = 0; line < 4096 && in.peek() != std::char_traits<char>::eof(); ++line) {
-        const GraphState before = capture(g);
         const std::streampos at = in.tellg();
         if (!g.loadg6(in)) {
             if (capture(g) != before)
                 fail("refused graph6 line changed the graph", input);
         } else {
-            checkWriteBack(g, input);
+            checkWriteBack(g, again, input);
+            before = capture(g);
         }
         if (in.tellg() == at && in.good())
             fail("graph6 stream reader consumed nothing", input);
@@ -58,8 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), int(size));
     const QString s = latin1(data, size);
-    readString(s, input, false);
-    readString(s, input, true);
-    readStream(input);
+    Graph g(QStringLiteral("fuzz"), false);
+    Graph again(QStringLiteral("again"), false);
+    readString(s, g, again, input, false);
+    readString(s, g, again, input, true);
+    readStream(input, g, again);
     return 0;
 }

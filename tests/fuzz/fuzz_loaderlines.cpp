@@ -1,35 +1,33 @@
-// Graph lists read by the loader thread, line by line: every line is either
+// Graph lists read line by line as the loader reads them: every line is either
 // kept or counted as skipped, and what is kept writes back (as graph strings
-// and as graph6) to lists that load to the same graphs.
+// and as graph6) to lists that read to the same graphs; read back, the list of
+// graph strings also shows that each kept string reads to itself. The lines
+// are read in this thread with the loader's own line reader: the thread
+// around it adds nothing to the contract and would cost far more than the
+// reading.
 #include "fuzzkit.h"
 
 #include "analysis/dataloader.h"
 #include "analysis/graphlist.h"
 
-#include <QFile>
+#include <QBuffer>
 
 using namespace FuzzKit;
 
 namespace {
 
-bool writeAll(const QString &path, const QByteArray &bytes)
+// What a load without a problem (no filter) keeps: each read graph's string.
+QVector<QString> readList(QIODevice &in, bool g6, Graph &g, int &skipped)
 {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-// Loads the list file without a problem (no filter); false when the loader
-// refused to start.
-bool load(const QString &path, bool g6, QVector<QString> &graphs, int &skipped)
-{
-    DataLoader loader(nullptr, nullptr, nullptr);
-    loader.setDataType(g6 ? QStringLiteral("g6") : QStringLiteral("dqvn3"));
-    if (!loader.setFilename(path) || !loader.startLoad())
-        return false;
-    loader.wait();
-    graphs = loader.getGraphs();
-    skipped = loader.skippedLines();
-    return true;
+    QVector<QString> kept;
+    skipped = 0;
+    for (DataLoader::Line line; (line = DataLoader::readLine(in, &g, g6)) != DataLoader::Line::End;) {
+        if (line == DataLoader::Line::Read)
+            kept.append(g.currentGraphData());
+        else
+            ++skipped;
+    }
+    return kept;
 }
 
 int lineCount(const QByteArray &bytes)
@@ -49,29 +47,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     // The first byte picks the list format.
     const bool g6 = data[0] & 1;
-    const QByteArray list = input.mid(1);
-    const QString path = tempDir() + QStringLiteral("/list.txt");
-    if (!writeAll(path, list))
-        fail("cannot write the list", input);
-    QVector<QString> graphs;
+    QByteArray list = input.mid(1);
+    QBuffer in(&list);
+    in.open(QIODevice::ReadOnly);
+    Graph g(QStringLiteral("loader"), false);
     int skipped = 0;
-    if (!load(path, g6, graphs, skipped))
-        fail("loader refused an open list", input);
+    const QVector<QString> graphs = readList(in, g6, g, skipped);
     if (graphs.size() + skipped != lineCount(list))
         fail("a line was neither kept nor counted as skipped", input);
-    for (const QString &s : graphs) {
-        Graph g(QStringLiteral("kept"), false);
-        if (!g.loadCurrentGraph(s) || g.currentGraphData() != s)
-            fail("a kept graph does not read back", input);
-    }
     for (const bool asG6 : {false, true}) {
-        const QString out = tempDir() + (asG6 ? QStringLiteral("/out.g6") : QStringLiteral("/out.dqvn3"));
+        QByteArray written;
+        QBuffer out(&written);
+        out.open(QIODevice::WriteOnly);
         if (!(asG6 ? GraphList::writeG6(out, graphs) : GraphList::writeQvn(out, graphs)))
             fail("graph list not written", input);
-        QVector<QString> again;
+        out.close();
+        out.open(QIODevice::ReadOnly);
         int skippedAgain = 0;
-        if (!load(out, asG6, again, skippedAgain) || skippedAgain != 0 || again != graphs)
-            fail("written graph list does not load to the same graphs", input);
+        if (readList(out, asG6, g, skippedAgain) != graphs || skippedAgain != 0)
+            fail("written graph list does not read to the same graphs", input);
     }
     return 0;
 }

@@ -73,9 +73,7 @@ bool GraphState::operator==(const GraphState &o) const
         return false;
     if (std::memcmp(rows, o.rows, sizeof rows) != 0 || std::memcmp(bestRows, o.bestRows, sizeof bestRows) != 0)
         return false;
-    if (nodes.size() != o.nodes.size())
-        return false;
-    for (int i = 0; i < nodes.size(); ++i)
+    for (int i = 0; i < QVN_MAX_NODES; ++i)
         if (!sameVertex(nodes[i], o.nodes[i]))
             return false;
     return true;
@@ -93,7 +91,7 @@ GraphState capture(const Graph &g)
     for (int i = 0; i < QVN_MAX_NODES; ++i) {
         s.rows[i] = i < cur.n ? cur.neighbours(i) : 0;
         s.bestRows[i] = i < best.n ? best.neighbours(i) : 0;
-        s.nodes.append(g.node(i));
+        s.nodes[i] = g.node(i);
     }
     return s;
 }

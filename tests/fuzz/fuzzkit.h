@@ -36,7 +36,9 @@ struct GraphState {
     int bestId = 0;
     quint32 rows[QVN_MAX_NODES] = {};
     quint32 bestRows[QVN_MAX_NODES] = {};
-    QVector<VertexData> nodes;
+    // In place: a state is taken per line read, and heap blocks cost
+    // far more than copies under the sanitizers.
+    VertexData nodes[QVN_MAX_NODES];
 
     bool operator==(const GraphState &o) const;
     bool operator!=(const GraphState &o) const { return !(*this == o); }
