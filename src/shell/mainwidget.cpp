@@ -1389,9 +1389,10 @@ void MainWidget::slot_init_qvn()
         }
     }
     // A graph not read from the autosave file has all its vertices on one
-    // point: lay it out so that a newcomer sees a graph.
+    // point: a circle shows every vertex apart, whatever the random graph.
     if (!graphRestored)
-        slot_place_graph();
+        slot_place_graph_circle();
+    slot_place_graphbak_circle();
     graph_->update_display();
 
     autosaveTimer = startTimer(60000, Qt::CoarseTimer);

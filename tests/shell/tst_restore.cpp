@@ -16,10 +16,11 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QSet>
 #include <QSettings>
 #include <QTextEdit>
 #include <QTimerEvent>
+
+#include <cmath>
 #include <QtTest>
 
 #include <memory>
@@ -51,7 +52,8 @@ private:
     // Writes both autosave files into `dir` and stores "wd"; gives the
     // problem text and graph string written.
     void writeAutosaves(const QString &dir, QString &problemText, QString &graphText);
-    static int distinctPlaces(const Graph *g, int n);
+    // The least distance between two of the first n vertices.
+    static double closestPair(const Graph *g, int n);
     static QVariant stored(const char *key) { return QSettings().value(QLatin1String(key)); }
 
     std::unique_ptr<ShellSandbox> sandbox;
@@ -108,12 +110,13 @@ void TestRestore::writeAutosaves(const QString &dir, QString &problemText, QStri
     QSettings().setValue("wd", dir);
 }
 
-int TestRestore::distinctPlaces(const Graph *g, int n)
+double TestRestore::closestPair(const Graph *g, int n)
 {
-    QSet<QPair<double, double> > places;
+    double least = 1e300;
     for (int i = 0; i < n; ++i)
-        places.insert(qMakePair(g->node(i).x, g->node(i).y));
-    return places.size();
+        for (int j = i + 1; j < n; ++j)
+            least = qMin(least, std::hypot(g->node(i).x - g->node(j).x, g->node(i).y - g->node(j).y));
+    return least;
 }
 
 void TestRestore::firstStart()
@@ -131,7 +134,7 @@ void TestRestore::firstStart()
 
     // A newcomer sees a graph: the ten vertices of the start graph lie apart.
     QCOMPARE(w->graph()->getBestNbNodes(), 10);
-    QCOMPARE(distinctPlaces(w->graph(), 10), 10);
+    QVERIFY(closestPair(w->graph(), 10) > 2 * 20.0);  // drawn apart at the start radius
 
     // The autosave tick, sent as the timer would.
     QTimerEvent tick(0);
@@ -262,7 +265,7 @@ void TestRestore::failedRestore()
     QCOMPARE(w->problem()->saveString() == problemText, problemFile);
     // The start graph stays and is laid out.
     QCOMPARE(w->graph()->getBestNbNodes(), 10);
-    QCOMPARE(distinctPlaces(w->graph(), 10), 10);
+    QVERIFY(closestPair(w->graph(), 10) > 2 * 20.0);  // drawn apart at the start radius
 }
 
 void TestRestore::failedAutosaveKeepsWorkingDirectory()
