@@ -235,6 +235,9 @@ void Calculus::bestBackup()
         onDisplay([this, copy, rows, cols, tip](CalculusDisplay *d) {
             d->setValues(copy, rows, cols);
             setToolTip(tip);
+            // The item paints from a device cache: without this a board
+            // shows the value of the last interactive change, not the new one.
+            update();
         });
     }
     shownError = error;

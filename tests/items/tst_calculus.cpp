@@ -5,6 +5,7 @@
 #include "items/calculusdisplay.h"
 #include "items/link.h"
 
+#include <QGraphicsScene>
 #include <QThread>
 #include <QtTest>
 
@@ -43,6 +44,7 @@ private slots:
     void isLinkedOutsideSlots();
     void bestBackupWithoutDialog();
     void bestBackupHandsValueToDialog();
+    void bestBackupRepaintsBoardItem();
     void optionsFollowTheDialog();
     void headlessItemsInAWorkerThread();
     void bestBackupFromWorkerReachesDialogQueued();
@@ -362,6 +364,26 @@ void TestCalculus::bestBackupHandsValueToDialog()
     QVERIFY(item.getShownError());
     QCOMPARE(d->getNbRows(), 0);
     QCOMPARE(d->getM()[1][0], 2.0); // the dialog's copy keeps old entries
+}
+
+void TestCalculus::bestBackupRepaintsBoardItem()
+{
+    auto g = ItemKit::makeGraph("P3");
+    QGraphicsScene scene;  // outlives the item, which leaves it when destroyed
+    CountingItem item(true, CountingItem::NumberValue);
+    item.setGraph(g.get());
+    scene.addItem(&item);
+    item.bestBackup();
+    QCoreApplication::processEvents();
+    qRegisterMetaType<QList<QRectF> >();
+    QSignalSpy changed(&scene, &QGraphicsScene::changed);
+    g->changeBest();
+    item.bestBackup();
+    QVERIFY(changed.wait(2000));
+    bool covered = false;
+    for (const QRectF &r : changed.first().first().value<QList<QRectF> >())
+        covered = covered || r.intersects(item.sceneBoundingRect());
+    QVERIFY(covered);
 }
 
 void TestCalculus::optionsFollowTheDialog()
