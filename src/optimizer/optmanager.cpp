@@ -427,9 +427,16 @@ void OPTManager::publishBest()
     publish_scheduled = false;
     if (!graph || pending_graph.isEmpty())
         return;
+    const int shownOrder = graph->getNbNodes();
     graph->loadCurrentGraph(pending_graph);
     pending_graph.clear();
     graph->best_backup();
+    // Vertices new to the board would stand where they last stood, on top of
+    // others: a graph of another order is laid out afresh, at the board's scale.
+    if (graph->getNbNodes() != shownOrder) {
+        graph->place_circle(100.0);
+        graph->slot_rescale(false);
+    }
     if (problem)
         problem->best_backup();
     graph->update_display();

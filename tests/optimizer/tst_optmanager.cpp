@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 
 using Factors = QVector<QVector<double> >;
@@ -68,6 +69,7 @@ private slots:
     void haltDuringTheFirstJob();
     void haltAtRandomMomentsNeverHangs();
     void boardShowsTheNewestBest();
+    void publicationOfAnotherOrderIsLaidOut();
     void sixteenThreads();
 };
 
@@ -316,6 +318,32 @@ void TestOPTManager::boardShowsTheNewestBest()
     QVERIFY(fx.runToEnd());
     QTRY_COMPARE(fx.board.graphData(), QString("7 ") + QString(21, '1'));
     QCOMPARE(fx.board.currentGraphData(), QString("7 ") + QString(21, '1'));
+}
+
+// A published graph of another order shows every vertex apart; one of the
+// same order keeps the positions the user gave.
+void TestOPTManager::publicationOfAnotherOrderIsLaidOut()
+{
+    Fixture fx(ProblemTexts::single("SIZE", "max"));
+    OPTManager &m = *fx.manager;
+    fx.board.slot_scale_graph(300, false);
+    fx.board.loadCurrentGraph(QStringLiteral("3 111"));
+    for (int i = 0; i < 32; ++i)
+        fx.board.setNodePosition(i, 5.0, 5.0);
+    m.slot_best_graph(QStringLiteral("12 ") + QString(66, '1'), QString(), 0);
+    QTRY_COMPARE(fx.board.getNbNodes(), 12);
+    double closest = 1e300;
+    for (int i = 0; i < 12; ++i)
+        for (int j = i + 1; j < 12; ++j)
+            closest = qMin(closest, std::hypot(fx.board.node(i).x - fx.board.node(j).x,
+                                               fx.board.node(i).y - fx.board.node(j).y));
+    QVERIFY2(closest > 2 * 20.0, qPrintable(QString::number(closest)));
+
+    fx.board.setNodePosition(0, 7.0, 9.0);
+    m.slot_best_graph(QStringLiteral("12 ") + QString(65, '1') + QStringLiteral("0"), QString(), 0);
+    QTRY_COMPARE(fx.board.getNbEdges(), 65);
+    QCOMPARE(fx.board.node(0).x, 7.0);
+    QCOMPARE(fx.board.node(0).y, 9.0);
 }
 
 // Every optimizer busy: four jobs of four threads each, halted while they run.
