@@ -309,8 +309,7 @@ MainWidget::MainWidget(BuildCalculus *calculus)
     createToolBars();
     makeConnections();
 
-    noAskUpdate = settings.value(QStringLiteral("noAskUpdate"), false).toBool();
-    preferenceWindow->slot_ask_update(noAskUpdate);
+    preferenceWindow->slot_ask_update(settings.value(QStringLiteral("noAskUpdate"), false).toBool());
 
     connect(this, &MainWidget::signal_qvn_running, this, &MainWidget::slot_init_qvn);
     emit signal_qvn_running();
@@ -770,10 +769,17 @@ void MainWidget::slot_toggle_params()
 }
 
 namespace {
-// Building the layout object places the vertices.
-void placeByScaling(Graph *g, int dimension)
+// Lays a board's graph out (on a circle, or by multidimensional scaling, whose
+// constructor places the vertices), scales it to the zoom and redraws it.
+void placeVertices(Graph *g, const QSlider *zoom, bool circle, int dimension)
 {
-    MDS layout(g, 100.0, dimension);
+    if (circle) {
+        g->place_circle(100.0);
+    } else {
+        MDS layout(g, 100.0, dimension);
+    }
+    g->slot_scale_graph(zoom->value(), !circle && dimension == 3);
+    g->update_display();
 }
 
 void copyAndShow(Graph *target, Graph *source)
@@ -788,36 +794,24 @@ void MainWidget::slot_place_graph()
 {
     if (graph_->getNbNodes() <= 2)
         return;
-    if (graph_->getNbEdges() < 2) {
-        slot_place_graph_circle();
-        return;
-    }
-    placeByScaling(graph_, mdsDimension);
-    graph_->slot_scale_graph(zoomSlider->value(), mdsDimension == 3);
-    graph_->update_display();
+    placeVertices(graph_, zoomSlider, graph_->getNbEdges() < 2, mdsDimension);
 }
 
 void MainWidget::slot_place_graph_circle()
 {
     if (graph_->getNbNodes() <= 2)
         return;
-    graph_->place_circle(100.0);
-    graph_->slot_scale_graph(zoomSlider->value(), false);
-    graph_->update_display();
+    placeVertices(graph_, zoomSlider, true, mdsDimension);
 }
 
 void MainWidget::slot_place_graphbak()
 {
-    placeByScaling(graphBak, mdsDimension);
-    graphBak->slot_scale_graph(bakZoomSlider->value(), mdsDimension == 3);
-    graphBak->update_display();
+    placeVertices(graphBak, bakZoomSlider, false, mdsDimension);
 }
 
 void MainWidget::slot_place_graphbak_circle()
 {
-    graphBak->place_circle(100.0);
-    graphBak->slot_scale_graph(bakZoomSlider->value(), false);
-    graphBak->update_display();
+    placeVertices(graphBak, bakZoomSlider, true, mdsDimension);
 }
 
 void MainWidget::slot_set_mds3d(bool on)
@@ -1416,12 +1410,10 @@ void MainWidget::slot_set_reload(bool on)
     settings.setValue(QStringLiteral("reload"), on);
 }
 
+// The prompt holds the switch and stores it under "noAskUpdate".
 void MainWidget::slot_set_ask_update(bool ignore)
 {
-    settings.setValue(QStringLiteral("noAskUpdate"), ignore);
-    noAskUpdate = ignore;
-    if (updatePrompt)
-        updatePrompt->slot_set_ask_update(ignore);
+    updatePrompt->slot_set_ask_update(ignore);
 }
 
 void MainWidget::slot_set_qvn_wd()
@@ -1440,8 +1432,6 @@ void MainWidget::slot_set_qvn_wd()
 void MainWidget::slot_new_version_available(QString fileName)
 {
     QVN_ASSERT_GUI_THREAD();
-    if (noAskUpdate || !updatePrompt)
-        return;
     updatePrompt->slot_new_version_available(fileName);
 }
 

@@ -219,7 +219,6 @@ private:
     QFont sectionFont;
     QString wd;
     bool reload = false;
-    bool noAskUpdate = false;
     int runs = 0;
     int nbThreads = 1;
     int mdsDimension = 2;

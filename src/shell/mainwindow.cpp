@@ -164,8 +164,8 @@ void MainWindow::quitQVN()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // quit() itself halts a running search and waits for it.
     if (!saved) {
-        haltAndWait();
         mainWidget->quit();
         saved = true;
     }
