@@ -1,5 +1,6 @@
 #include "invariants/cuttools.h"
 
+#include "invariants/cliquesearch.h"
 #include "invariants/dominationtools.h"
 
 #include <algorithm>
@@ -75,7 +76,7 @@ int CutTools::vertexConnectivity(const quint32 *adj, int n)
 {
     if (n <= 1)
         return 0;
-    if (!DominationTools::isConnected(adj, n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1u))
+    if (!DominationTools::isConnected(adj, CliqueSearch::allVertices(n)))
         return 0;
     // A smallest cut misses one of the vertices 0 to best, and that vertex is
     // separated by it from some vertex it is not adjacent to.

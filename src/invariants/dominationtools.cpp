@@ -1,6 +1,7 @@
 #include "invariants/dominationtools.h"
 
 #include "graph/graph.h"
+#include "invariants/cliquesearch.h"
 
 #include <algorithm>
 
@@ -148,7 +149,7 @@ struct Search {
 // holds: those whose removal disconnects the others.
 quint32 cutVertices(const quint32 *adj, int n)
 {
-    const quint32 all = n >= 32 ? 0xFFFFFFFFu : bit(n) - 1u;
+    const quint32 all = CliqueSearch::allVertices(n);
     quint32 cut = 0;
     for (int v = 0; v < n && n >= 3; ++v)
         if (!DominationTools::isConnected(adj, all & ~bit(v)))
@@ -164,7 +165,7 @@ struct Problem {
     quint32 must = 0; // members of every set of the kind
 
     Problem(const quint32 *a, int order, DominationTools::Kind k)
-        : adj(a), n(order), kind(k), all(order >= 32 ? 0xFFFFFFFFu : bit(order) - 1u)
+        : adj(a), n(order), kind(k), all(CliqueSearch::allVertices(order))
     {
         if (kind == DominationTools::Connected)
             must = cutVertices(adj, n);
@@ -224,24 +225,9 @@ struct Problem {
 
 } // namespace
 
-int DominationTools::readRows(const Graph *g, quint32 adj[32])
-{
-    const GraphSnapshot s = g->snapshot();
-    for (int i = 0; i < s.n; ++i)
-        adj[i] = s.neighbours(i);
-    return s.n;
-}
-
 bool DominationTools::isConnected(const quint32 *adj, quint32 set)
 {
-    if (!set)
-        return true;
-    quint32 reached = set & (~set + 1u);
-    for (quint32 layer = reached; layer;) {
-        layer = unionOfRows(adj, layer) & set & ~reached;
-        reached |= layer;
-    }
-    return reached == set;
+    return CliqueSearch::reach(adj, set & (~set + 1u), set) == set;
 }
 
 int DominationTools::minimumSize(const quint32 *adj, int n, Kind kind)
@@ -284,7 +270,7 @@ int DominationTools::markFirstMinimum(const Graph *g, Kind kind, QVector<QVector
 {
     quint32 adj[32];
     quint32 set = 0;
-    const int n = readRows(g, adj);
+    const int n = CliqueSearch::readRows(g, adj);
     size = firstMinimum(adj, n, kind, set);
     for (int v = 0; v < n; ++v)
         value[v][0] = (set >> v) & 1u ? 1.0 : 0.0;

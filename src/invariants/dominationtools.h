@@ -14,9 +14,6 @@ class Graph;
 // over such lists meets them.
 namespace DominationTools {
 
-// Reads the current graph once, under one lock: returns n and fills adj[0..n-1].
-int readRows(const Graph *g, quint32 adj[32]);
-
 // Closed: every vertex in the set or next to it. Open (total domination):
 // every vertex next to a member. Connected: closed, and the set induces a
 // connected subgraph.

@@ -1,5 +1,6 @@
 #include "invariants/invcdomination.h"
 
+#include "invariants/cliquesearch.h"
 #include "invariants/dominationtools.h"
 
 invCDOMINATION::invCDOMINATION(bool withDisplay)
@@ -18,7 +19,7 @@ invCDOMINATION::~invCDOMINATION() = default;
 void invCDOMINATION::recompute()
 {
     quint32 adj[32];
-    const int n = DominationTools::readRows(graph, adj);
+    const int n = CliqueSearch::readRows(graph, adj);
     const int size = DominationTools::minimumSize(adj, n, DominationTools::Connected);
     if (size < 0) {
         failWith(QString());

@@ -1,5 +1,6 @@
 #include "invariants/invdomination.h"
 
+#include "invariants/cliquesearch.h"
 #include "invariants/dominationtools.h"
 
 invDOMINATION::invDOMINATION(bool withDisplay)
@@ -18,7 +19,7 @@ invDOMINATION::~invDOMINATION() = default;
 void invDOMINATION::recompute()
 {
     quint32 adj[32];
-    const int n = DominationTools::readRows(graph, adj);
+    const int n = CliqueSearch::readRows(graph, adj);
     nbRows = nbCols = 1;
     value[0][0] = DominationTools::minimumSize(adj, n, DominationTools::Closed);
 }

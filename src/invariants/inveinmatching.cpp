@@ -1,6 +1,6 @@
 #include "invariants/inveinmatching.h"
 
-#include "invariants/dominationtools.h"
+#include "invariants/cliquesearch.h"
 #include "invariants/matchingtools.h"
 
 invEINMATCHING::invEINMATCHING(bool withDisplay)
@@ -20,7 +20,7 @@ void invEINMATCHING::recompute()
 {
     quint32 adj[32];
     int mate[32];
-    const int n = DominationTools::readRows(graph, adj);
+    const int n = CliqueSearch::readRows(graph, adj);
     MatchingTools::firstMaximum(adj, n, mate);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)

@@ -1,6 +1,6 @@
 #include "invariants/invmatching.h"
 
-#include "invariants/dominationtools.h"
+#include "invariants/cliquesearch.h"
 #include "invariants/matchingtools.h"
 
 invMATCHING::invMATCHING(bool withDisplay)
@@ -20,7 +20,7 @@ void invMATCHING::recompute()
 {
     quint32 adj[32];
     int mate[32];
-    const int n = DominationTools::readRows(graph, adj);
+    const int n = CliqueSearch::readRows(graph, adj);
     for (int v = 0; v < 32; ++v)
         mate[v] = -1;
     nbRows = nbCols = 1;

@@ -1,7 +1,7 @@
 #include "invariants/invnconn.h"
 
+#include "invariants/cliquesearch.h"
 #include "invariants/cuttools.h"
-#include "invariants/dominationtools.h"
 
 invNCONN::invNCONN(bool withDisplay)
 {
@@ -19,7 +19,7 @@ invNCONN::~invNCONN() = default;
 void invNCONN::recompute()
 {
     quint32 adj[32];
-    const int n = DominationTools::readRows(graph, adj);
+    const int n = CliqueSearch::readRows(graph, adj);
     nbRows = nbCols = 1;
     value[0][0] = CutTools::vertexConnectivity(adj, n);
 }

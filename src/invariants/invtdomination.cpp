@@ -1,5 +1,6 @@
 #include "invariants/invtdomination.h"
 
+#include "invariants/cliquesearch.h"
 #include "invariants/dominationtools.h"
 
 invTDOMINATION::invTDOMINATION(bool withDisplay)
@@ -18,7 +19,7 @@ invTDOMINATION::~invTDOMINATION() = default;
 void invTDOMINATION::recompute()
 {
     quint32 adj[32];
-    const int n = DominationTools::readRows(graph, adj);
+    const int n = CliqueSearch::readRows(graph, adj);
     const int size = DominationTools::minimumSize(adj, n, DominationTools::Open);
     nbRows = nbCols = 1;
     value[0][0] = size < 0 ? n : size;

@@ -153,6 +153,17 @@ void setFromMatrix(Graph &g, int n, const Matrix &adj)
     GraphFixtures::set(g, n, edges);
 }
 
+// Sets the current graph of g to n vertices and the pairs i < j with bit j of rows[i] set.
+inline void setFromRows(Graph &g, int n, const quint32 *rows)
+{
+    QVector<QPair<int, int> > edges;
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if ((rows[i] >> j) & 1u)
+                edges.append({i, j});
+    GraphFixtures::set(g, n, edges);
+}
+
 // Expected values as text: "error", or rows of blank-separated numbers
 // separated by ';' ("1 0;0 1"), with "nan" for NaN; "0x1" and "0x0" for the
 // empty shapes. "error" alone is an error with the empty value; "error "

@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QtTest>
 
+#include <initializer_list>
+
 namespace ElementaryItems {
 
 // labels: "rows cols"; profile: "scalar", "vertex", "matrix", "open" or "none".
@@ -46,6 +48,30 @@ inline void checkConstruction(const QString &keyword, const QString &labels, con
     QCOMPARE(d->nodeBox()->isChecked(), profile == "vertex");
     QCOMPARE(d->graphBox()->isChecked(), profile != "vertex");
     QVERIFY(!d->invertBox()->isChecked());
+}
+
+// Construction table: the columns keyword, labels and profile ...
+inline void addConstructionColumns()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("labels");
+    QTest::addColumn<QString>("profile");
+}
+
+// ... a row per keyword, all with the same labels and profile ...
+inline void addConstructionRows(const char *profile, const char *labels, std::initializer_list<const char *> keywords)
+{
+    for (const char *k : keywords)
+        QTest::newRow(k) << QString(k) << QString(labels) << QString(profile);
+}
+
+// ... and the check of the current row.
+inline void checkConstructionRow()
+{
+    QFETCH(QString, keyword);
+    QFETCH(QString, labels);
+    QFETCH(QString, profile);
+    checkConstruction(keyword, labels, profile);
 }
 
 } // namespace ElementaryItems

@@ -125,16 +125,6 @@ bool brandesLoads(int n, const unsigned *adj, Loads &l)
     return true;
 }
 
-void setGraph(Graph &g, int n, const unsigned *adj)
-{
-    QVector<QPair<int, int> > edges;
-    for (int i = 0; i < n; ++i)
-        for (int j = i + 1; j < n; ++j)
-            if ((adj[i] >> j) & 1u)
-                edges.append({i, j});
-    GraphFixtures::set(g, n, edges);
-}
-
 // The smallest adjacency code over all relabellings.
 quint32 canonical(const Small &g)
 {
@@ -206,7 +196,7 @@ void TestCentralityCrossCheck::everySmallGraph()
             if (!bruteLoads(s, l))
                 continue;
             ++connected;
-            setGraph(g, n, s.adj);
+            ElementaryItems::setFromRows(g, n, s.adj);
             const QString where = QStringLiteral("order %1, rows %2 %3 %4 %5 %6 %7 %8: ")
                                       .arg(n).arg(s.adj[0]).arg(s.adj[1]).arg(s.adj[2]).arg(s.adj[3])
                                       .arg(s.adj[4]).arg(s.adj[5]).arg(s.adj[6]);
@@ -256,7 +246,7 @@ void TestCentralityCrossCheck::randomConnectedGraphs()
                     }
             Loads l;
             QVERIFY(brandesLoads(n, adj, l));
-            setGraph(g, n, adj);
+            ElementaryItems::setFromRows(g, n, adj);
             const QString where = QStringLiteral("order %1 round %2: ").arg(n).arg(round);
             QString problem = checkItem(*betweenness, false, n, n, [&](int i, int j) { return l.edge[0][i][j]; });
             QVERIFY2(problem.isEmpty(), qPrintable(where + "BETWEENNESS " + problem));
@@ -308,7 +298,7 @@ void TestCentralityCrossCheck::layeredGraphs()
     Loads l;
     QVERIFY(brandesLoads(n, adj, l));
     Graph g(QStringLiteral("layered"), false);
-    setGraph(g, n, adj);
+    ElementaryItems::setFromRows(g, n, adj);
     auto betweenness = ElementaryItems::make("BETWEENNESS"), centrality = ElementaryItems::make("DCENTRALITY");
     betweenness->setGraph(&g);
     QString problem = checkItem(*betweenness, false, n, n, [&](int i, int j) { return l.edge[0][i][j]; });

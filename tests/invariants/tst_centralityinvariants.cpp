@@ -26,23 +26,15 @@ static const char *const keywords[] = {"BETWEENNESS",  "DBETW",        "DBETW2",
 
 void TestCentralityInvariants::construction_data()
 {
-    QTest::addColumn<QString>("keyword");
-    QTest::addColumn<QString>("labels");
-    QTest::addColumn<QString>("profile");
-    const auto add = [](const char *profile, const char *labels, std::initializer_list<const char *> list) {
-        for (const char *k : list)
-            QTest::newRow(k) << QString(k) << QString(labels) << QString(profile);
-    };
-    add("matrix", "n n", {"BETWEENNESS", "DBETW", "DBETW2", "NBETWEENNESS"});
-    add("vertex", "n 1", {"CENTRALITY", "DCENTRALITY", "DCENTRALITY2", "CUTCENTRALITY", "IINDEX"});
+    using ElementaryItems::addConstructionRows;
+    ElementaryItems::addConstructionColumns();
+    addConstructionRows("matrix", "n n", {"BETWEENNESS", "DBETW", "DBETW2", "NBETWEENNESS"});
+    addConstructionRows("vertex", "n 1", {"CENTRALITY", "DCENTRALITY", "DCENTRALITY2", "CUTCENTRALITY", "IINDEX"});
 }
 
 void TestCentralityInvariants::construction()
 {
-    QFETCH(QString, keyword);
-    QFETCH(QString, labels);
-    QFETCH(QString, profile);
-    ElementaryItems::checkConstruction(keyword, labels, profile);
+    ElementaryItems::checkConstructionRow();
 }
 
 void TestCentralityInvariants::values_data()

@@ -1,4 +1,5 @@
 #include "searchreference.h"
+#include "elementaryitems.h"
 #include "graphfixtures.h"
 #include "itemkit.h"
 
@@ -25,16 +26,6 @@ private slots:
 };
 
 namespace {
-
-void setGraph(Graph &g, const quint32 *adj, int n)
-{
-    QVector<QPair<int, int> > edges;
-    for (int i = 0; i < n; ++i)
-        for (int j = i + 1; j < n; ++j)
-            if (adj[i] & (1u << j))
-                edges.append({i, j});
-    GraphFixtures::set(g, n, edges);
-}
 
 double computeItem(const char *keyword, Graph &g, ItemKit::Matrix *value = nullptr)
 {
@@ -185,7 +176,7 @@ void TestConnectivityMatchingReference::connectivityOfRandomGraphs()
         for (double p : {0.1, 0.2, 0.35, 0.5, 0.65, 0.8, 0.9, 0.95})
             for (int round = 0; round < 3; ++round) {
                 SearchReference::randomGraph(gen, n, p, adj);
-                setGraph(g, adj, n);
+                ElementaryItems::setFromRows(g, n, adj);
                 const int want = mengerConnectivity(adj, n);
                 QVERIFY2(computeItem("NCONN", g) == want, qPrintable(GraphFixtures::describe(g)));
             }
@@ -204,7 +195,7 @@ void TestConnectivityMatchingReference::matchingOfBipartiteGraphs()
                 SearchReference::randomGraph(gen, n, p, adj);
                 for (int v = 0; v < n; ++v)
                     adj[v] &= (left & (1u << v)) ? ~left : left;
-                setGraph(g, adj, n);
+                ElementaryItems::setFromRows(g, n, adj);
                 const int want = kuhnMatching(adj, n, left);
                 QVERIFY2(computeItem("MATCHING", g) == want, qPrintable(GraphFixtures::describe(g)));
                 // The marked edges are edges of the graph, below the diagonal, disjoint, as many as the number.

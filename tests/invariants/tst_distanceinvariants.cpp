@@ -32,30 +32,22 @@ static const char *const keywords[] = {
 
 void TestDistanceInvariants::construction_data()
 {
-    QTest::addColumn<QString>("keyword");
-    QTest::addColumn<QString>("labels");
-    QTest::addColumn<QString>("profile");
-    const auto add = [](const char *profile, const char *labels, std::initializer_list<const char *> list) {
-        for (const char *k : list)
-            QTest::newRow(k) << QString(k) << QString(labels) << QString(profile);
-    };
-    add("scalar", "1 1", {"WIENER", "HARARY", "DIAMETER", "RADIUS", "BALABAN", "SZEGED", "GIRTH"});
-    add("open", "1 1", {"AVDIST"});
-    add("matrix", "n n", {"DISTANCES", "MBETWEENNESS", "INGIRTH", "INSHORTESTPATH"});
+    using ElementaryItems::addConstructionRows;
+    ElementaryItems::addConstructionColumns();
+    addConstructionRows("scalar", "1 1", {"WIENER", "HARARY", "DIAMETER", "RADIUS", "BALABAN", "SZEGED", "GIRTH"});
+    addConstructionRows("open", "1 1", {"AVDIST"});
+    addConstructionRows("matrix", "n n", {"DISTANCES", "MBETWEENNESS", "INGIRTH", "INSHORTESTPATH"});
     // Several vectors and matrices take the scalar or the vertex profile.
-    add("scalar", "n n", {"SBETWEENNESS", "INDIAMETER", "EWIENERIMPACT", "EAVDISTIMPACT"});
-    add("scalar", "n 1", {"NWIENERIMPACT", "NAVDISTIMPACT"});
-    add("vertex", "n n", {"CUT", "NCUT"});
-    add("vertex", "n 1",
-        {"TRANSMISSION", "ECCENTRICITY", "HARMONIC", "CLOSENESS", "SUMDISTP", "DISTCLOSESTLEAF"});
+    addConstructionRows("scalar", "n n", {"SBETWEENNESS", "INDIAMETER", "EWIENERIMPACT", "EAVDISTIMPACT"});
+    addConstructionRows("scalar", "n 1", {"NWIENERIMPACT", "NAVDISTIMPACT"});
+    addConstructionRows("vertex", "n n", {"CUT", "NCUT"});
+    addConstructionRows("vertex", "n 1",
+                        {"TRANSMISSION", "ECCENTRICITY", "HARMONIC", "CLOSENESS", "SUMDISTP", "DISTCLOSESTLEAF"});
 }
 
 void TestDistanceInvariants::construction()
 {
-    QFETCH(QString, keyword);
-    QFETCH(QString, labels);
-    QFETCH(QString, profile);
-    ElementaryItems::checkConstruction(keyword, labels, profile);
+    ElementaryItems::checkConstructionRow();
 }
 
 void TestDistanceInvariants::values_data()

@@ -1,4 +1,5 @@
 #include "searchreference.h"
+#include "elementaryitems.h"
 #include "graphfixtures.h"
 #include "itemkit.h"
 
@@ -160,15 +161,10 @@ void TestExactSearchCrossCheck::itemsOnRandomGraphs()
     for (int n = 8; n <= 14; ++n)
         for (double p : {0.15, 0.3, 0.5, 0.8}) {
             SearchReference::randomGraph(gen, n, p, adj);
-            QVector<QPair<int, int> > edges;
-            for (int i = 0; i < n; ++i) {
+            for (int i = 0; i < n; ++i)
                 complement[i] = ~adj[i] & SearchReference::everyVertex(n) & ~(1u << i);
-                for (int j = i + 1; j < n; ++j)
-                    if (adj[i] & (1u << j))
-                        edges.append({i, j});
-            }
             Graph g(QStringLiteral("test"), false);
-            GraphFixtures::set(g, n, edges);
+            ElementaryItems::setFromRows(g, n, adj);
             // Every other graph goes through the complement option.
             const bool inverted = (n + int(p * 10)) % 2;
             for (const auto &want : expectedItems(inverted ? complement : adj, n)) {

@@ -39,25 +39,17 @@ static const char *const keywords[] = {"RESISTANCE",   "NTHROUGHPUT", "INTENSITY
 
 void TestFlowInvariants::construction_data()
 {
-    QTest::addColumn<QString>("keyword");
-    QTest::addColumn<QString>("labels");
-    QTest::addColumn<QString>("profile");
-    const auto add = [](const char *labels, std::initializer_list<const char *> list) {
-        for (const char *k : list)
-            QTest::newRow(k) << QString(k) << QString(labels) << QString("matrix");
-    };
+    using ElementaryItems::addConstructionRows;
+    ElementaryItems::addConstructionColumns();
     // Every item takes the matrix profile, whatever the shape of its value.
-    add("n n", {"RESISTANCE", "INTENSITY", "RWBETWEENNESS", "DISSIPATION", "ELPATH"});
-    add("n 1", {"NTHROUGHPUT", "NDISSIPATION"});
-    add("1 1", {"RWINDEX"});
+    addConstructionRows("matrix", "n n", {"RESISTANCE", "INTENSITY", "RWBETWEENNESS", "DISSIPATION", "ELPATH"});
+    addConstructionRows("matrix", "n 1", {"NTHROUGHPUT", "NDISSIPATION"});
+    addConstructionRows("matrix", "1 1", {"RWINDEX"});
 }
 
 void TestFlowInvariants::construction()
 {
-    QFETCH(QString, keyword);
-    QFETCH(QString, labels);
-    QFETCH(QString, profile);
-    ElementaryItems::checkConstruction(keyword, labels, profile);
+    ElementaryItems::checkConstructionRow();
 }
 
 void TestFlowInvariants::values_data()
