@@ -88,30 +88,31 @@ int Graph::getNbEdges() const
     return count;
 }
 
-GraphSnapshot Graph::snapshot() const
+namespace {
+// Order and cells are copied under the matrix's lock; the neighbour rows are
+// built after it is released.
+GraphSnapshot snapshotOf(QMutex &mutex, const std::atomic<int> &order, const quint32 *matrix)
 {
     int n;
     quint32 cells[QVN_MAX_NODES];
     {
-        QMutexLocker locker(&currentMutex);
-        n = nbNodes.load(std::memory_order_relaxed);
+        QMutexLocker locker(&mutex);
+        n = order.load(std::memory_order_relaxed);
         for (int i = 0; i < QVN_MAX_NODES; ++i)
-            cells[i] = adjacency[i];
+            cells[i] = matrix[i];
     }
     return GraphSnapshot::fromCells(n, cells);
+}
+} // namespace
+
+GraphSnapshot Graph::snapshot() const
+{
+    return snapshotOf(currentMutex, nbNodes, adjacency);
 }
 
 GraphSnapshot Graph::bestSnapshot() const
 {
-    int n;
-    quint32 cells[QVN_MAX_NODES];
-    {
-        QMutexLocker locker(&bestMutex);
-        n = bestNbNodes.load(std::memory_order_relaxed);
-        for (int i = 0; i < QVN_MAX_NODES; ++i)
-            cells[i] = bestAdjacency[i];
-    }
-    return GraphSnapshot::fromCells(n, cells);
+    return snapshotOf(bestMutex, bestNbNodes, bestAdjacency);
 }
 
 bool Graph::addEdge(int i, int j)

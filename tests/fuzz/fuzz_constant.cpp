@@ -43,11 +43,8 @@ void readProblem(const QString &text, const QByteArray &input)
             fail("refused constant record changed the problem", input);
         return;
     }
-    const QString saved = p.saveString();
-    Graph h(QStringLiteral("again"), false);
-    Problem again(&h, QStringLiteral("again"), false);
-    if (!again.openString(saved) || again.saveString() != saved)
-        fail("constant record round trip changed the text", input);
+    checkProblemRoundTrip(p, "constant record round trip changed the text",
+                          "constant record round trip changed the text", input);
 }
 
 // Bytes as a size and raw doubles (NaN and infinities included).
@@ -84,7 +81,7 @@ void loadValues(const uint8_t *data, size_t size, const QByteArray &input)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray input(reinterpret_cast<const char *>(data), int(size));
+    const QByteArray input = bytes(data, size);
     loadValues(data, size, input);
     readProblem(oneConstantProblem(latin1(data, size)), input);
     return 0;

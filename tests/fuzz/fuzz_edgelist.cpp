@@ -8,7 +8,7 @@ using namespace FuzzKit;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray input(reinterpret_cast<const char *>(data), int(size));
+    const QByteArray input = bytes(data, size);
     if (size == 0)
         return 0;
     // First byte: the order; then one bit per vertex pair, missing bits 0.

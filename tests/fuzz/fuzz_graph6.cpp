@@ -22,14 +22,9 @@ void checkWriteBack(const Graph &g, Graph &again, const QByteArray &input)
 
 void readString(const QString &s, Graph &g, Graph &again, const QByteArray &input, bool rebuild)
 {
-    loadReference(g);
-    const GraphState before = capture(g);
-    if (!g.loadg6(s, rebuild)) {
-        if (capture(g) != before)
-            fail("refused graph6 string changed the graph", input);
-        return;
-    }
-    checkWriteBack(g, again, input);
+    if (readFromReference(g, [&](Graph &r) { return r.loadg6(s, rebuild); }, "refused graph6 string changed the graph",
+                          input))
+        checkWriteBack(g, again, input);
 }
 
 // Every line of the input in turn, as a list file is read; a refused line
@@ -58,7 +53,7 @@ void readStream(const QByteArray &input, Graph &g, Graph &again)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray input(reinterpret_cast<const char *>(data), int(size));
+    const QByteArray input = bytes(data, size);
     const QString s = latin1(data, size);
     Graph g(QStringLiteral("fuzz"), false);
     Graph again(QStringLiteral("again"), false);

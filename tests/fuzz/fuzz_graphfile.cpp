@@ -36,13 +36,8 @@ void checkOpen(const QByteArray &input)
     if (!writeAll(in, input))
         fail("cannot write the input file", input);
     Graph g(QStringLiteral("fuzz"), false);
-    loadReference(g);
-    const GraphState before = capture(g);
-    if (!g.open(in)) {
-        if (capture(g) != before)
-            fail("refused graph file changed the graph", input);
+    if (!readFromReference(g, [&](Graph &r) { return r.open(in); }, "refused graph file changed the graph", input))
         return;
-    }
     const QString first = dir + QStringLiteral("/first.gqvn3");
     const QString second = dir + QStringLiteral("/second.gqvn3");
     if (!g.save(first))
@@ -63,14 +58,12 @@ void checkAutoload(const QByteArray &input)
     if (!writeAll(dir + QStringLiteral("/.qvngr"), input))
         fail("cannot write the autosave input", input);
     Graph g(QStringLiteral("fuzz"), false);
-    loadReference(g);
-    g.setWD(dir);
-    const GraphState before = capture(g);
-    if (!g.autoload()) {
-        if (capture(g) != before)
-            fail("refused autosave file changed the graph", input);
+    const auto read = [&](Graph &r) {
+        r.setWD(dir);
+        return r.autoload();
+    };
+    if (!readFromReference(g, read, "refused autosave file changed the graph", input))
         return;
-    }
     g.setWD(copyDir);
     g.autosave();
     Graph again(QStringLiteral("again"), false);
@@ -90,7 +83,7 @@ void checkAutoload(const QByteArray &input)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray input(reinterpret_cast<const char *>(data), int(size));
+    const QByteArray input = bytes(data, size);
     checkOpen(input);
     checkAutoload(input);
     return 0;

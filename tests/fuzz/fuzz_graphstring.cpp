@@ -19,27 +19,22 @@ void checkWriteBack(const Graph &g, const QByteArray &input)
 void readWith(const QString &s, const QByteArray &input, int mode)
 {
     Graph g(QStringLiteral("fuzz"), false);
-    loadReference(g);
-    const GraphState before = capture(g);
-    bool ok = false;
-    switch (mode) {
-    case 0: ok = g.loadCurrentGraph(s); break;
-    case 1: ok = g.loadqvn(s, false); break;
-    default: ok = g.loadqvn(s, true); break;
-    }
-    if (!ok) {
-        if (capture(g) != before)
-            fail("refused graph string changed the graph", input);
-        return;
-    }
-    checkWriteBack(g, input);
+    const auto read = [&](Graph &r) {
+        switch (mode) {
+        case 0: return r.loadCurrentGraph(s);
+        case 1: return r.loadqvn(s, false);
+        default: return r.loadqvn(s, true);
+        }
+    };
+    if (readFromReference(g, read, "refused graph string changed the graph", input))
+        checkWriteBack(g, input);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray input(reinterpret_cast<const char *>(data), int(size));
+    const QByteArray input = bytes(data, size);
     const QString s = latin1(data, size);
     for (int mode = 0; mode < 3; ++mode)
         readWith(s, input, mode);

@@ -42,7 +42,7 @@ int lineCount(const QByteArray &bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray input(reinterpret_cast<const char *>(data), int(size));
+    const QByteArray input = bytes(data, size);
     if (size == 0)
         return 0;
     // The first byte picks the list format.

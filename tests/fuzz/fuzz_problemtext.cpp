@@ -8,7 +8,7 @@ using namespace FuzzKit;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray input(reinterpret_cast<const char *>(data), int(size));
+    const QByteArray input = bytes(data, size);
     Graph g(QStringLiteral("fuzz"), false);
     loadReference(g);
     Problem p(&g, QStringLiteral("fuzz"), false);
@@ -26,12 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fail("refused problem text changed the graph", input);
         return 0;
     }
-    const QString saved = p.saveString();
-    Graph h(QStringLiteral("again"), false);
-    Problem again(&h, QStringLiteral("again"), false);
-    if (!again.openString(saved))
-        fail("saved problem text refused", input);
-    if (again.saveString() != saved)
-        fail("problem text round trip changed the text", input);
+    checkProblemRoundTrip(p, "saved problem text refused", "problem text round trip changed the text", input);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "fuzzkit.h"
 
 #include "graph/utils.h"
+#include "problem/problem.h"
 #include "shell/dialogseam.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,11 @@ void fail(const char *what, const QByteArray &input)
     std::fprintf(stderr, "contract broken: %s\ninput (%d bytes): %s\n", what, int(input.size()),
                  input.toPercentEncoding().constData());
     std::abort();
+}
+
+QByteArray bytes(const uint8_t *data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char *>(data), int(size));
 }
 
 QString latin1(const uint8_t *data, size_t size)
@@ -118,6 +124,17 @@ void loadReference(Graph &g)
         g.setNodeName(i, QStringLiteral("v%1").arg(i));
         g.setNodePosition(i, 10.0 * i, 5.0 - i);
     }
+}
+
+void checkProblemRoundTrip(Problem &p, const char *refused, const char *changed, const QByteArray &input)
+{
+    const QString saved = p.saveString();
+    Graph h(QStringLiteral("again"), false);
+    Problem again(&h, QStringLiteral("again"), false);
+    if (!again.openString(saved))
+        fail(refused, input);
+    if (again.saveString() != saved)
+        fail(changed, input);
 }
 
 } // namespace FuzzKit
