@@ -88,11 +88,12 @@ void PlotView::scaleView(double factor)
 // Turns every point about the x axis by a, the y axis by b, then the z axis by c.
 void PlotView::rotate(double a, double b, double c)
 {
+    const QvnTurn t = qvn_turn_of(a, b, c);
     for (PlotItem *p : qAsConst(points)) {
         double x = p->getCoordX();
         double y = p->getCoordY();
         double z = p->getCoordZ();
-        qvn_turn(a, b, c, x, y, z);
+        qvn_turn(t, x, y, z);
         p->setPosition(x, y, z);
     }
     updateBounds();

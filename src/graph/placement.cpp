@@ -140,9 +140,10 @@ void Graph::rotate(double a, double b, double c)
     const int n = getBestNbNodes();
     if (n < 1)
         return;
+    const QvnTurn t = qvn_turn_of(a, b, c);
     for (int i = 0; i < n; ++i) {
         double x = nodes[i].x, y = nodes[i].y, z = nodes[i].z;
-        qvn_turn(a, b, c, x, y, z);
+        qvn_turn(t, x, y, z);
         setNodePosition(i, x, y, z);
     }
     emit signal_display_changed();

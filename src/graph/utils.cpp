@@ -180,13 +180,18 @@ bool qvn_on_gui_thread()
     return !app || QThread::currentThread() == app->thread();
 }
 
-void qvn_turn(double a, double b, double c, double &x, double &y, double &z)
+QvnTurn qvn_turn_of(double a, double b, double c)
 {
-    const double y1 = y * std::cos(a) - z * std::sin(a);
-    const double z1 = y * std::sin(a) + z * std::cos(a);
-    const double x2 = x * std::cos(b) + z1 * std::sin(b);
-    const double z2 = z1 * std::cos(b) - x * std::sin(b);
-    x = x2 * std::cos(c) - y1 * std::sin(c);
-    y = x2 * std::sin(c) + y1 * std::cos(c);
+    return {std::cos(a), std::sin(a), std::cos(b), std::sin(b), std::cos(c), std::sin(c)};
+}
+
+void qvn_turn(const QvnTurn &t, double &x, double &y, double &z)
+{
+    const double y1 = y * t.ca - z * t.sa;
+    const double z1 = y * t.sa + z * t.ca;
+    const double x2 = x * t.cb + z1 * t.sb;
+    const double z2 = z1 * t.cb - x * t.sb;
+    x = x2 * t.cc - y1 * t.sc;
+    y = x2 * t.sc + y1 * t.cc;
     z = z2;
 }

@@ -24,9 +24,14 @@ int qvn_rand(int n);
 // a draw of exactly 1.0 would give n, which is reported and mapped to n-1.
 int qvn_rand_scale(double u, int n);
 
-// Turns the point (x, y, z) about the x axis by a, then about the y axis by b,
-// then about the z axis by c (radians).
-void qvn_turn(double a, double b, double c, double &x, double &y, double &z);
+// A turn about the x axis by a, then about the y axis by b, then about the z
+// axis by c (radians), as its sines and cosines: taken once for many points.
+struct QvnTurn {
+    double ca, sa, cb, sb, cc, sc;
+};
+QvnTurn qvn_turn_of(double a, double b, double c);
+// Turns the point (x, y, z) by t.
+void qvn_turn(const QvnTurn &t, double &x, double &y, double &z);
 
 // Lowest bit of a.
 int is_odd(int a);
