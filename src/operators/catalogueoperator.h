@@ -43,6 +43,14 @@ protected:
     bool startNumberKeepingLabels(const QString &problem);
     // Size and labels of c.
     void takeShapeOf(const Calculus *c);
+    // Success: counts, labels, and the keyword saved as tool tip.
+    void setResult(int rows, int cols, const QString &rowLabel, const QString &colLabel);
+    void setNumber(double x);
+
+    // The position 1..count that a user's number names (truncated toward
+    // zero), or 0 when it names none: tested on the double, so NaN,
+    // infinities and huge values never reach the conversion.
+    static int position(double x, int count);
     // Arguments 1 to needed: missingMessage when one is absent, else
     // "Argument error" when one is empty, else an empty text.
     QString argumentsProblem(int needed, const QString &missingMessage = QStringLiteral("Missing arguments")) const;
