@@ -68,12 +68,17 @@ void CatalogueOperator::takeShapeOf(const Calculus *c)
     sCols = c->getSCols();
 }
 
-void CatalogueOperator::setResult(int rows, int cols, const QString &rowLabel, const QString &colLabel)
+void CatalogueOperator::setShape(int rows, int cols, const QString &rowLabel, const QString &colLabel)
 {
     nbRows = rows;
     nbCols = cols;
     sRows = rowLabel;
     sCols = colLabel;
+}
+
+void CatalogueOperator::setResult(int rows, int cols, const QString &rowLabel, const QString &colLabel)
+{
+    setShape(rows, cols, rowLabel, colLabel);
     saveTooltip(name);
 }
 

@@ -43,7 +43,9 @@ protected:
     bool startNumberKeepingLabels(const QString &problem);
     // Size and labels of c.
     void takeShapeOf(const Calculus *c);
-    // Success: counts, labels, and the keyword saved as tool tip.
+    // Counts and labels of the result.
+    void setShape(int rows, int cols, const QString &rowLabel, const QString &colLabel);
+    // Success: setShape, and the keyword saved as tool tip.
     void setResult(int rows, int cols, const QString &rowLabel, const QString &colLabel);
     void setNumber(double x);
 

@@ -35,7 +35,5 @@ void operCHOLESKY::recompute()
     const QVector<QVector<double> > l = factor.q();
     for (int i = 0; i < n; ++i)
         std::copy(l[i].constBegin(), l[i].constBegin() + n, value[i].begin());
-    nbRows = nbCols = n;
-    sRows = argument1->getSRows();
-    sCols = argument1->getSCols();
+    setShape(n, n, argument1->getSRows(), argument1->getSCols());
 }

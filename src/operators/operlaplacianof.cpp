@@ -36,6 +36,5 @@ void operLAPLACIANOF::recompute()
         for (int j = 0; j < n; ++j)
             dst[i] += src[j];
     }
-    nbRows = nbCols = n;
-    sRows = sCols = argument1->getSRows();
+    setShape(n, n, argument1->getSRows(), argument1->getSRows());
 }
