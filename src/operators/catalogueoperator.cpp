@@ -213,3 +213,11 @@ QString CatalogueOperator::symmetricArgumentProblem(const QString &prefix, const
                 return prefix + QStringLiteral(" needs finite entries");
     return QString();
 }
+
+bool CatalogueOperator::symmetricArgumentReady(const QString &prefix, const QString &symmetricWord, bool finiteOnly)
+{
+    const QString problem = symmetricArgumentProblem(prefix, symmetricWord, finiteOnly);
+    if (!problem.isEmpty())
+        failWith(problem);
+    return problem.isEmpty();
+}

@@ -68,6 +68,8 @@ protected:
     // finite entries when finiteOnly), under the item's message prefix ("EIG",
     // "CHOLESKY"). Empty when it passes; else the message for the error protocol.
     QString symmetricArgumentProblem(const QString &prefix, const QString &symmetricWord, bool finiteOnly) const;
+    // The same, running the error protocol; true when argument 1 passes.
+    bool symmetricArgumentReady(const QString &prefix, const QString &symmetricWord, bool finiteOnly);
 
     // Writes f(term) for every term of argument 1 (already tested) with its
     // size and labels, after saving the keyword as the message.

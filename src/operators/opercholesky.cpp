@@ -19,11 +19,8 @@ QString operCHOLESKY::formula()
 
 void operCHOLESKY::recompute()
 {
-    const QString problem = symmetricArgumentProblem(QStringLiteral("CHOLESKY"), QStringLiteral("simmetric"), true);
-    if (!problem.isEmpty()) {
-        failWith(problem);
+    if (!symmetricArgumentReady(QStringLiteral("CHOLESKY"), QStringLiteral("simmetric"), true))
         return;
-    }
     const int n = argument1->nbRows;
     saveTooltip(QStringLiteral("Cholesky"));
     // The factorization also fails on a pivot that is not a number.

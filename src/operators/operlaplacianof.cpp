@@ -19,11 +19,8 @@ QString operLAPLACIANOF::formula()
 
 void operLAPLACIANOF::recompute()
 {
-    const QString problem = symmetricArgumentProblem(QStringLiteral("LAPLACIANOF"), QStringLiteral("symetric"), false);
-    if (!problem.isEmpty()) {
-        failWith(problem);
+    if (!symmetricArgumentReady(QStringLiteral("LAPLACIANOF"), QStringLiteral("symetric"), false))
         return;
-    }
     saveTooltip(QStringLiteral("LaplacianOf"));
     const int n = argument1->nbRows;
     const QVector<QVector<double> > &m = terms(argument1);

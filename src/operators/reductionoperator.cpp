@@ -32,12 +32,3 @@ bool ReductionOperator::argumentReady(const QString &missing)
     }
     return true;
 }
-
-bool ReductionOperator::symmetricMatrixReady(const QString &symmetricWord)
-{
-    const QString problem = symmetricArgumentProblem(name, symmetricWord, false);
-    if (problem.isEmpty())
-        return true;
-    failWith(problem);
-    return false;
-}

@@ -35,9 +35,6 @@ protected:
     bool argumentsPresent(const QString &missing = QStringLiteral("Missing arguments"));
     // The same, then fails with "Argument error" when argument 1 has no terms.
     bool argumentReady(const QString &missing = QStringLiteral("Missing arguments"));
-    // Fails unless argument 1 is a square symmetric matrix of two rows or
-    // more ("<keyword> needs a <symmetricWord> matrix" when not symmetric).
-    bool symmetricMatrixReady(const QString &symmetricWord);
     // Calls f on every term of c's value, row by row.
     template <class F>
     static void forEachTerm(const Calculus *c, F f)
