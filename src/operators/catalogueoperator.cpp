@@ -68,6 +68,33 @@ void CatalogueOperator::takeShapeOf(const Calculus *c)
     sCols = c->getSCols();
 }
 
+void CatalogueOperator::setShape(int rows, int cols, const QString &rowLabel, const QString &colLabel)
+{
+    nbRows = rows;
+    nbCols = cols;
+    sRows = rowLabel;
+    sCols = colLabel;
+}
+
+void CatalogueOperator::setResult(int rows, int cols, const QString &rowLabel, const QString &colLabel)
+{
+    setShape(rows, cols, rowLabel, colLabel);
+    saveTooltip(name);
+}
+
+void CatalogueOperator::setNumber(double x)
+{
+    setResult(1, 1, QStringLiteral("1"), QStringLiteral("1"));
+    value[0][0] = x;
+}
+
+int CatalogueOperator::position(double x, int count)
+{
+    if (!(x >= 1.0) || !(x < count + 1.0))
+        return 0;
+    return int(x);
+}
+
 QString CatalogueOperator::argumentsProblem(int needed, const QString &missingMessage) const
 {
     for (int k = 1; k <= needed; ++k)
@@ -185,4 +212,12 @@ QString CatalogueOperator::symmetricArgumentProblem(const QString &prefix, const
             if (!std::isfinite(m[i][j]))
                 return prefix + QStringLiteral(" needs finite entries");
     return QString();
+}
+
+bool CatalogueOperator::symmetricArgumentReady(const QString &prefix, const QString &symmetricWord, bool finiteOnly)
+{
+    const QString problem = symmetricArgumentProblem(prefix, symmetricWord, finiteOnly);
+    if (!problem.isEmpty())
+        failWith(problem);
+    return problem.isEmpty();
 }

@@ -43,6 +43,16 @@ protected:
     bool startNumberKeepingLabels(const QString &problem);
     // Size and labels of c.
     void takeShapeOf(const Calculus *c);
+    // Counts and labels of the result.
+    void setShape(int rows, int cols, const QString &rowLabel, const QString &colLabel);
+    // Success: setShape, and the keyword saved as tool tip.
+    void setResult(int rows, int cols, const QString &rowLabel, const QString &colLabel);
+    void setNumber(double x);
+
+    // The position 1..count that a user's number names (truncated toward
+    // zero), or 0 when it names none: tested on the double, so NaN,
+    // infinities and huge values never reach the conversion.
+    static int position(double x, int count);
     // Arguments 1 to needed: missingMessage when one is absent, else
     // "Argument error" when one is empty, else an empty text.
     QString argumentsProblem(int needed, const QString &missingMessage = QStringLiteral("Missing arguments")) const;
@@ -58,6 +68,8 @@ protected:
     // finite entries when finiteOnly), under the item's message prefix ("EIG",
     // "CHOLESKY"). Empty when it passes; else the message for the error protocol.
     QString symmetricArgumentProblem(const QString &prefix, const QString &symmetricWord, bool finiteOnly) const;
+    // The same, running the error protocol; true when argument 1 passes.
+    bool symmetricArgumentReady(const QString &prefix, const QString &symmetricWord, bool finiteOnly);
 
     // Writes f(term) for every term of argument 1 (already tested) with its
     // size and labels, after saving the keyword as the message.

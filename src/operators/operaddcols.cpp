@@ -45,9 +45,5 @@ void operADDCOLS::recompute()
             std::copy(m[i].constBegin(), m[i].constBegin() + arg->nbCols, value[i].begin() + c);
         c += arg->nbCols;
     }
-    saveTooltip(name);
-    nbRows = p;
-    nbCols = c;
-    sRows = argument1->getSRows();
-    sCols = c == 1 ? QStringLiteral("1") : QStringLiteral("NA");
+    setResult(p, c, argument1->getSRows(), c == 1 ? QStringLiteral("1") : QStringLiteral("NA"));
 }

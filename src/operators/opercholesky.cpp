@@ -19,11 +19,8 @@ QString operCHOLESKY::formula()
 
 void operCHOLESKY::recompute()
 {
-    const QString problem = symmetricArgumentProblem(QStringLiteral("CHOLESKY"), QStringLiteral("simmetric"), true);
-    if (!problem.isEmpty()) {
-        failWith(problem);
+    if (!symmetricArgumentReady(QStringLiteral("CHOLESKY"), QStringLiteral("simmetric"), true))
         return;
-    }
     const int n = argument1->nbRows;
     saveTooltip(QStringLiteral("Cholesky"));
     // The factorization also fails on a pivot that is not a number.
@@ -35,7 +32,5 @@ void operCHOLESKY::recompute()
     const QVector<QVector<double> > l = factor.q();
     for (int i = 0; i < n; ++i)
         std::copy(l[i].constBegin(), l[i].constBegin() + n, value[i].begin());
-    nbRows = nbCols = n;
-    sRows = argument1->getSRows();
-    sCols = argument1->getSCols();
+    setShape(n, n, argument1->getSRows(), argument1->getSCols());
 }

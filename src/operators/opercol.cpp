@@ -1,8 +1,5 @@
 #include "operators/opercol.h"
 
-#include <climits>
-#include <cmath>
-
 operCOL::operCOL(bool withDisplay)
 {
     setupOperator(QStringLiteral("COLUMN"),
@@ -28,20 +25,12 @@ void operCOL::recompute()
         failWith(QStringLiteral("The second argument should be a number"));
         return;
     }
-    const int q = argument1->nbCols;
-    const double x = argument2->getValue(1);
-    // Not finite or beyond int counts as invalid; the range test keeps the cast defined.
-    const bool inRange = std::isfinite(x) && x > double(INT_MIN) - 1.0 && x < double(INT_MAX) + 1.0;
-    const int k = inRange ? int(std::trunc(x)) : 0;
-    if (k < 1 || k > q) {
+    const int k = position(argument2->getValue(1), argument1->nbCols);
+    if (k == 0) {
         failWith(QStringLiteral("Invalid column number"));
         return;
     }
-    saveTooltip(name);
-    nbRows = argument1->nbRows;
-    nbCols = 1;
-    sRows = argument1->getSRows();
-    sCols = QStringLiteral("1");
+    setResult(argument1->nbRows, 1, argument1->getSRows(), QStringLiteral("1"));
     const QVector<QVector<double> > &a = terms(argument1);
     for (int i = 0; i < nbRows; ++i)
         value[i][0] = a[i][k - 1];

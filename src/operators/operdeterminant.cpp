@@ -27,6 +27,5 @@ void operDETERMINANT::recompute()
     zero = zero || std::fabs(p) < 1e-6;
     // The zero takes the sign of the last eigenvalue, as a product zeroed before its last step.
     value[0][0] = zero ? 0.0 * lambda[n - 1] : p;
-    nbRows = nbCols = 1;
-    sRows = sCols = QStringLiteral("1");
+    setShape(1, 1, QStringLiteral("1"), QStringLiteral("1"));
 }

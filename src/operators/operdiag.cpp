@@ -29,7 +29,6 @@ void operDIAG::recompute()
         failWith(QStringLiteral("Argument 1 should be a vector"));
         return;
     }
-    saveTooltip(name);
     const bool isRow = p == 1;
     const int n = isRow ? q : p;
     // Both sides of the result run along the vector, so both take its long label.
@@ -40,6 +39,5 @@ void operDIAG::recompute()
         std::fill(dst, dst + n, 0.0);
         dst[i] = isRow ? v[0][i] : v[i][0];
     }
-    nbRows = nbCols = n;
-    sRows = sCols = label;
+    setResult(n, n, label, label);
 }

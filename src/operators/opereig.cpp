@@ -16,8 +16,5 @@ void operEIG::recompute()
     const int n = argument1->nbRows;
     for (int i = 0; i < n; ++i)
         value[i][0] = lambda[i];
-    nbRows = n;
-    nbCols = 1;
-    sRows = argument1->getSRows();
-    sCols = QStringLiteral("1");
+    setShape(n, 1, argument1->getSRows(), QStringLiteral("1"));
 }

@@ -23,7 +23,5 @@ void operEIGVEC::recompute()
     const QVector<QVector<double> > vectors = eig->eigvecs();
     for (int i = 0; i < n; ++i)
         std::copy(vectors[i].constBegin(), vectors[i].constBegin() + n, value[i].begin());
-    nbRows = nbCols = n;
-    sRows = argument1->getSRows();
-    sCols = argument1->getSCols();
+    setShape(n, n, argument1->getSRows(), argument1->getSCols());
 }

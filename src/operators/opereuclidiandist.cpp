@@ -29,8 +29,5 @@ void operEUCLIDIANDIST::recompute()
     for (int i = 0; i < argument1->nbRows; ++i)
         for (int j = 0; j < argument1->nbCols; ++j)
             sum += (a[i][j] - b[i][j]) * (a[i][j] - b[i][j]);
-    saveTooltip(name);
-    value[0][0] = std::sqrt(sum);
-    nbRows = nbCols = 1;
-    sRows = sCols = QStringLiteral("1");
+    setNumber(std::sqrt(sum));
 }

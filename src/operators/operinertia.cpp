@@ -30,8 +30,5 @@ void operINERTIA::recompute()
     value[0][0] = negative;
     value[0][1] = zero;
     value[0][2] = positive;
-    nbRows = 1;
-    nbCols = 3;
-    sRows = QStringLiteral("1");
-    sCols = QStringLiteral("3");
+    setShape(1, 3, QStringLiteral("1"), QStringLiteral("3"));
 }

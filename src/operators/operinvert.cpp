@@ -17,7 +17,7 @@ operINVERT::~operINVERT() = default;
 
 void operINVERT::recompute()
 {
-    if (!symmetricMatrixReady(QStringLiteral("symmetric")))
+    if (!symmetricArgumentReady(name, QStringLiteral("symmetric"), false))
         return;
     const int n = argument1->nbRows;
     const QVector<QVector<double> > &a = argument1->value;

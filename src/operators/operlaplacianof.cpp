@@ -19,11 +19,8 @@ QString operLAPLACIANOF::formula()
 
 void operLAPLACIANOF::recompute()
 {
-    const QString problem = symmetricArgumentProblem(QStringLiteral("LAPLACIANOF"), QStringLiteral("symetric"), false);
-    if (!problem.isEmpty()) {
-        failWith(problem);
+    if (!symmetricArgumentReady(QStringLiteral("LAPLACIANOF"), QStringLiteral("symetric"), false))
         return;
-    }
     saveTooltip(QStringLiteral("LaplacianOf"));
     const int n = argument1->nbRows;
     const QVector<QVector<double> > &m = terms(argument1);
@@ -36,6 +33,5 @@ void operLAPLACIANOF::recompute()
         for (int j = 0; j < n; ++j)
             dst[i] += src[j];
     }
-    nbRows = nbCols = n;
-    sRows = sCols = argument1->getSRows();
+    setShape(n, n, argument1->getSRows(), argument1->getSRows());
 }

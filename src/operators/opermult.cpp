@@ -51,9 +51,5 @@ void operMULT::recompute()
         }
         std::copy(sum, sum + s, value[i].begin());
     }
-    nbRows = p;
-    nbCols = s;
-    sRows = argument1->getSRows();
-    sCols = argument2->getSCols();
-    saveTooltip(name);
+    setResult(p, s, argument1->getSRows(), argument2->getSCols());
 }

@@ -11,7 +11,7 @@ operSLLAPLACIANOF::~operSLLAPLACIANOF() = default;
 
 void operSLLAPLACIANOF::recompute()
 {
-    if (!symmetricMatrixReady(QStringLiteral("symetric")))
+    if (!symmetricArgumentReady(name, QStringLiteral("symetric"), false))
         return;
     const int n = argument1->nbRows;
     const QVector<QVector<double> > &m = argument1->value;

@@ -35,17 +35,6 @@ protected:
     bool argumentsPresent(const QString &missing = QStringLiteral("Missing arguments"));
     // The same, then fails with "Argument error" when argument 1 has no terms.
     bool argumentReady(const QString &missing = QStringLiteral("Missing arguments"));
-    // Fails unless argument 1 is a square symmetric matrix of two rows or
-    // more ("<keyword> needs a <symmetricWord> matrix" when not symmetric).
-    bool symmetricMatrixReady(const QString &symmetricWord);
-    // Success: counts, labels, and the keyword saved as tool tip.
-    void setResult(int rows, int cols, const QString &rowLabel, const QString &colLabel);
-    void setNumber(double x);
-
-    // The position 1..count that a user's number names (truncated toward
-    // zero), or 0 when it names none: tested on the double, so NaN,
-    // infinities and huge values never reach the conversion.
-    static int position(double x, int count);
     // Calls f on every term of c's value, row by row.
     template <class F>
     static void forEachTerm(const Calculus *c, F f)

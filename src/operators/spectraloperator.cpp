@@ -11,11 +11,8 @@ QString SpectralOperator::formula()
 
 bool SpectralOperator::checkArgument(const QString &prefix, const QString &success)
 {
-    const QString problem = symmetricArgumentProblem(prefix, QStringLiteral("symetric"), true);
-    if (!problem.isEmpty()) {
-        failWith(problem);
+    if (!symmetricArgumentReady(prefix, QStringLiteral("symetric"), true))
         return false;
-    }
     saveTooltip(success);
     return true;
 }

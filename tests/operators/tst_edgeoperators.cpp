@@ -20,6 +20,21 @@ const double Inf = std::numeric_limits<double>::infinity();
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
 
+// A new item of the keyword computed on the named graph with the argument A,
+// labelled "n" and colLabel; graph and argument outlive the item.
+struct GraphCall {
+    GraphCall(const QString &keyword, const QString &graphName, const Matrix &argument, const QString &colLabel)
+        : g(ItemKit::makeGraph(graphName)), op(makeItem(keyword))
+    {
+        a.set(argument, "n", colLabel);
+        out = evaluate(*g, *op, {&a});
+    }
+    std::unique_ptr<Graph> g;
+    FixedValue a{"A"};
+    std::unique_ptr<Calculus> op;
+    ItemKit::Outcome out;
+};
+
 // 100 everywhere but the given entries.
 Matrix hundreds(int n, const QVector<QPair<QPair<int, int>, double> > &entries)
 {
@@ -91,17 +106,14 @@ void TestEdgeOperators::edgeReductions()
     QFETCH(QString, graph);
     QFETCH(Matrix, argument);
     QFETCH(double, expected);
-    std::unique_ptr<Graph> g = ItemKit::makeGraph(graph);
-    FixedValue a("A");
-    a.set(argument, "n", "n");
-    std::unique_ptr<Calculus> op = makeItem(keyword);
-    const ItemKit::Outcome out = evaluate(*g, *op, {&a});
+    const GraphCall call(keyword, graph, argument, "n");
+    const ItemKit::Outcome &out = call.out;
     QVERIFY(!out.error);
     QCOMPARE(ItemKit::compare(out.value, number(expected), 0), QString());
     QCOMPARE(out.sRows, QString("1"));
     QCOMPARE(out.sCols, QString("1"));
     QCOMPARE(out.toolTip, keyword);
-    QCOMPARE(op->formula(), keyword + "(A(G))");
+    QCOMPARE(call.op->formula(), keyword + "(A(G))");
 }
 
 void TestEdgeOperators::edgeReductionFailures_data()
@@ -171,11 +183,8 @@ void TestEdgeOperators::edgeMatrices()
     QFETCH(QString, graph);
     QFETCH(Matrix, argument);
     QFETCH(Matrix, expected);
-    std::unique_ptr<Graph> g = ItemKit::makeGraph(graph);
-    FixedValue a("A");
-    a.set(argument, "n", "1");
-    std::unique_ptr<Calculus> op = makeItem(keyword);
-    const ItemKit::Outcome out = evaluate(*g, *op, {&a});
+    const GraphCall call(keyword, graph, argument, "1");
+    const ItemKit::Outcome &out = call.out;
     QVERIFY(!out.error);
     QCOMPARE(ItemKit::compare(out.value, expected, 1e-12), QString());
     QCOMPARE(out.sRows, QString("n"));

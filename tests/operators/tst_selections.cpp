@@ -18,6 +18,22 @@ const double Inf = std::numeric_limits<double>::infinity();
 
 
 const Matrix m34 = matrixOf(3, 4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+
+// A new item of the keyword computed on the argument A (with the given
+// labels) and the position K; the arguments outlive the item.
+struct IndexedCall {
+    IndexedCall(const QString &keyword, const Matrix &argument, const QString &rowLabel, const QString &colLabel,
+                const Matrix &index)
+        : op(makeItem(keyword))
+    {
+        a.set(argument, rowLabel, colLabel);
+        k.set(index, "1", "1");
+        out = evaluate(*op, {&a, &k});
+    }
+    FixedValue a{"A"}, k{"K"};
+    std::unique_ptr<Calculus> op;
+    ItemKit::Outcome out;
+};
 } // namespace
 
 class TestSelections : public QObject
@@ -135,13 +151,10 @@ void TestSelections::valueAt()
     QFETCH(Matrix, index);
     QFETCH(double, expected);
     QFETCH(QString, message);
-    FixedValue a("A"), k("K");
-    a.set(vector, "n", "1");
-    k.set(index, "1", "1");
-    std::unique_ptr<Calculus> op = makeItem("VALUE AT");
-    const ItemKit::Outcome out = evaluate(*op, {&a, &k});
+    const IndexedCall call("VALUE AT", vector, "n", "1", index);
+    const ItemKit::Outcome &out = call.out;
     if (!message.isEmpty()) {
-        QCOMPARE(ItemKit::checkErrorState(*op, message), QString());
+        QCOMPARE(ItemKit::checkErrorState(*call.op, message), QString());
         return;
     }
     QVERIFY(!out.error);
@@ -176,13 +189,10 @@ void TestSelections::rowSelection()
     QFETCH(Matrix, index);
     QFETCH(Matrix, expected);
     QFETCH(QString, message);
-    FixedValue a("A"), k("K");
-    a.set(argument, "r", "c");
-    k.set(index, "1", "1");
-    std::unique_ptr<Calculus> op = makeItem("ROW");
-    const ItemKit::Outcome out = evaluate(*op, {&a, &k});
+    const IndexedCall call("ROW", argument, "r", "c", index);
+    const ItemKit::Outcome &out = call.out;
     if (!message.isEmpty()) {
-        QCOMPARE(ItemKit::checkErrorState(*op, message), QString());
+        QCOMPARE(ItemKit::checkErrorState(*call.op, message), QString());
         return;
     }
     QVERIFY(!out.error);
