@@ -136,8 +136,13 @@ public:
 
     QString getName() const { return name; }
     bool isDisplayed() const { return display; }
+    // The folder the file dialogs start in; it follows the last file chosen.
     void setWD(QString dir) { WD = dir; }
     QString getWD() const { return WD; }
+    // Where autosave() writes and autoload() reads (the current directory
+    // while empty); set by the workspace only, never moved by a dialog.
+    void setAutosaveDir(QString dir) { autosaveDir = dir; }
+    QString getAutosaveDir() const { return autosaveDir; }
 
     // Vertex data (names, positions, decorations); read by the board.
     const VertexData &node(int i) const { return nodes[i]; }
@@ -274,6 +279,7 @@ private:
     std::atomic<int> bestNbNodes{0};
     QPointF lastMousePos;
     QString WD;
+    QString autosaveDir;
 };
 
 #endif

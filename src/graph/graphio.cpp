@@ -428,7 +428,7 @@ void Graph::slot_open()
 
 QString Graph::autosavePath() const
 {
-    return WD.isEmpty() ? QStringLiteral(".qvngr") : WD + QStringLiteral("/.qvngr");
+    return autosaveDir.isEmpty() ? QStringLiteral(".qvngr") : autosaveDir + QStringLiteral("/.qvngr");
 }
 
 void Graph::autosave()

@@ -76,8 +76,13 @@ public:
     bool openString(QString text);
     bool save(QString fileName);
     bool open(QString fileName);
+    // The folder the file dialogs start in.
     void setWD(QString dir) { wd = dir; }
     QString getWD() const { return wd; }
+    // Where autosave() writes and autoload() reads (the current directory
+    // while empty); a failed write leaves it as it is.
+    void setAutosaveDir(QString dir) { autosaveDir = dir; }
+    QString getAutosaveDir() const { return autosaveDir; }
     void autosave();
     bool autoload();
     Problem *clone();
@@ -200,6 +205,7 @@ private:
     QString baseName;
     bool gui;
     QString wd;
+    QString autosaveDir;
     QMutex backupMutex;
     bool altPressed = false;
     bool ctrlPressed = false;

@@ -397,24 +397,24 @@ void Problem::slot_open()
 }
 
 namespace {
-QString autosavePath(const QString &wd)
+QString autosavePath(const QString &dir)
 {
-    return wd.isEmpty() ? QStringLiteral(".qvnpb") : wd + QStringLiteral("/.qvnpb");
+    return dir.isEmpty() ? QStringLiteral(".qvnpb") : dir + QStringLiteral("/.qvnpb");
 }
 } // namespace
 
 void Problem::autosave()
 {
-    const QString path = autosavePath(wd);
+    // A failure is reported and the next autosave tries the same place again.
+    const QString path = autosavePath(autosaveDir);
     if (writeLatin1(path, saveString()))
         return;
-    wd.clear();
     emit signal_console(QStringLiteral("Cannot write ") + path, false, 0, QColor(Qt::red));
 }
 
 bool Problem::autoload()
 {
-    QFile f(autosavePath(wd));
+    QFile f(autosavePath(autosaveDir));
     if (!f.open(QIODevice::ReadOnly)) {
         writeStderr(QStringLiteral("Cannot open file (autoload)"));
         return false;

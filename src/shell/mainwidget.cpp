@@ -49,6 +49,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QThread>
@@ -1447,6 +1448,21 @@ void MainWidget::passWorkingDirectory()
     graph_->setWD(wd);
     analystWidget->setWD(wd);
     vanalystWidget->setWD(wd);
+    const QString place = autosaveFolder();
+    problem_->setAutosaveDir(place);
+    graph_->setAutosaveDir(place);
+}
+
+// One place for the autosave files, whatever folder the dialogs remember: a
+// start reads them where the last quit or tick wrote them. A missing working
+// directory is not made: its failure is reported, and retried there.
+QString MainWidget::autosaveFolder() const
+{
+    if (!wd.isEmpty())
+        return wd;
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(data);
+    return data;
 }
 
 // The keys mark that something was saved; the files hold it. A failed write
@@ -1455,6 +1471,8 @@ void MainWidget::autosave()
 {
     settings.setValue(QStringLiteral("problem"), problem_->saveString());
     settings.setValue(QStringLiteral("graph"), graph_->graphData());
+    // The data folder may have been removed since the start.
+    autosaveFolder();
     problem_->autosave();
     graph_->autosave();
 }

@@ -212,6 +212,8 @@ private:
     QWidget *buildNotesPage();
     QWidget *buildPreferencesPage();
     void passWorkingDirectory();
+    // The working directory, else the per-user data folder (made when missing).
+    QString autosaveFolder() const;
     void autosave();
 
     QSettings settings;

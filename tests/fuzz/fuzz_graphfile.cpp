@@ -59,15 +59,15 @@ void checkAutoload(const QByteArray &input)
         fail("cannot write the autosave input", input);
     Graph g(QStringLiteral("fuzz"), false);
     const auto read = [&](Graph &r) {
-        r.setWD(dir);
+        r.setAutosaveDir(dir);
         return r.autoload();
     };
     if (!readFromReference(g, read, "refused autosave file changed the graph", input))
         return;
-    g.setWD(copyDir);
+    g.setAutosaveDir(copyDir);
     g.autosave();
     Graph again(QStringLiteral("again"), false);
-    again.setWD(copyDir);
+    again.setAutosaveDir(copyDir);
     if (!again.autoload())
         fail("written autosave file refused", input);
     if (!sameCurrentGraph(g, again))

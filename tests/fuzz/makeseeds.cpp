@@ -66,7 +66,7 @@ int main(int argc, char **argv)
         allG6 += g6 + '\n';
         allQvn += s + '\n';
         g.save(tmp.path() + QStringLiteral("/g.gqvn3"));
-        g.setWD(tmp.path());
+        g.setAutosaveDir(tmp.path());
         g.autosave();
         const QByteArray file = fileBytes(tmp.path() + QStringLiteral("/g.gqvn3"));
         put(QStringLiteral("graphfile"), id, file);

@@ -130,7 +130,7 @@ void TestGraphFiles::layout()
     QVERIFY(g.save(path));
     QCOMPARE(readAll(path), file);
 
-    g.setWD(dir.path());
+    g.setAutosaveDir(dir.path());
     g.autosave();
     QCOMPARE(readAll(dir.filePath(".qvngr")), withCounter(file, g.getID()));
 }
@@ -236,7 +236,7 @@ void TestGraphFiles::tolerantFiles()
     QCOMPARE(currentShape(g), shape);
     QCOMPARE(bestShape(g), shape);
 
-    g.setWD(dir.path());
+    g.setAutosaveDir(dir.path());
     QVERIFY(writeAll(dir.filePath(".qvngr"), withCounter(file, 500)));
     QVERIFY(g.autoload());
     QCOMPARE(currentShape(g), shape);
@@ -274,7 +274,7 @@ void TestGraphFiles::refusedFiles()
     Graph g("g", false);
     GraphFixtures::load(g, "paw");
     decorate(g);
-    g.setWD(dir.path());
+    g.setAutosaveDir(dir.path());
     const GraphState before = GraphState::of(g);
     QSignalSpy changed(&g, &Graph::signal_best_graph_changed);
     QSignalSpy console(&g, &Graph::signal_console);
@@ -421,7 +421,7 @@ void TestGraphFiles::autosaveLayoutAndCounter()
     Graph g("g", false);
     QVERIFY(GraphFixtures::load(g, fixture));
     decorate(g);
-    g.setWD(dir.path());
+    g.setAutosaveDir(dir.path());
     g.autosave();
     const QByteArray file = readAll(dir.filePath(".qvngr"));
     QCOMPARE(file.split('\n').at(1), QByteArray::number(g.getID()));
@@ -429,7 +429,7 @@ void TestGraphFiles::autosaveLayoutAndCounter()
     QCOMPARE(file, withCounter(readAll(dir.filePath("plain.gqvn3")), g.getID()));
 
     Graph h("h", false);
-    h.setWD(dir.path());
+    h.setAutosaveDir(dir.path());
     QSignalSpy console(&h, &Graph::signal_console);
     QVERIFY(h.autoload());
     const int n = g.getNbNodes();
@@ -465,7 +465,7 @@ void TestGraphFiles::autosaveFailureIsReported()
 {
     QTemporaryDir dir;
     Graph g("g", false);
-    g.setWD(dir.filePath("missing"));
+    g.setAutosaveDir(dir.filePath("missing"));
     QSignalSpy console(&g, &Graph::signal_console);
     DialogRecorder answers;
     g.autosave();
@@ -478,7 +478,7 @@ void TestGraphFiles::autoloadMissingFile()
 {
     QTemporaryDir dir;
     Graph g("g", false);
-    g.setWD(dir.path());
+    g.setAutosaveDir(dir.path());
     const GraphState before = GraphState::of(g);
     DialogRecorder answers;
     QVERIFY(!g.autoload());
@@ -503,7 +503,7 @@ void TestGraphFiles::fuzzedFiles()
     const QByteArray alphabet = withZeros("0123456789\t\n\r -.e+xn\0");
     const QString path = dir.filePath("fuzz.gqvn3");
     Graph g("g", false);
-    g.setWD(dir.path());
+    g.setAutosaveDir(dir.path());
     DialogRecorder answers;
     QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     int accepted = 0, refused = 0;

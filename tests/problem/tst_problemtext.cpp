@@ -512,11 +512,11 @@ void TestProblemText::autosaveAndAutoload()
     QTemporaryDir dir;
     Problem p(graph.get(), "problem", false);
     QVERIFY(p.openString(::exampleText()));
-    p.setWD(dir.path());
+    p.setAutosaveDir(dir.path());
     p.autosave();
     QCOMPARE(readFile(dir.filePath(".qvnpb")), ::exampleText());
     Problem q(graph.get(), "problem", false);
-    q.setWD(dir.path());
+    q.setAutosaveDir(dir.path());
     QVERIFY(q.autoload());
     QCOMPARE(q.saveString(), ::exampleText());
 
@@ -533,14 +533,20 @@ void TestProblemText::autosaveAndAutoload()
     QVERIFY(written);
     QVERIFY(loaded);
 
-    // An unwritable working directory is forgotten; a missing file is reported.
+    // An unwritable place is reported and kept, so the next autosave tries it
+    // again; a missing file is reported.
     Problem t(graph.get(), "problem", false);
-    t.setWD(dir.filePath("missing/deeper"));
+    t.setAutosaveDir(dir.filePath("missing/deeper"));
     QSignalSpy messages(&t, &Problem::signal_console);
     t.autosave();
-    QCOMPARE(t.getWD(), QString());
+    QCOMPARE(t.getAutosaveDir(), dir.filePath("missing/deeper"));
     QCOMPARE(messages.count(), 1);
-    t.setWD(dir.filePath("missing"));
+    QVERIFY(messages.first().at(0).toString().contains(dir.filePath("missing/deeper/.qvnpb")));
+    QVERIFY(QDir().mkpath(dir.filePath("missing/deeper")));
+    t.autosave();
+    QCOMPARE(messages.count(), 1);
+    QVERIFY(QFile::exists(dir.filePath("missing/deeper/.qvnpb")));
+    t.setAutosaveDir(dir.filePath("missing"));
     bool ok = true;
     QCOMPARE(captureStderr([&] { ok = t.autoload(); }), QByteArray("Cannot open file (autoload)\n"));
     QVERIFY(!ok);

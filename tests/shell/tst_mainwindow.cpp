@@ -52,8 +52,7 @@ void TestMainWindow::initTestCase()
 void TestMainWindow::init()
 {
     ShellSandbox::clearSettings();
-    QFile::remove(sandbox->cwd.filePath(".qvnpb"));
-    QFile::remove(sandbox->cwd.filePath(".qvngr"));
+    sandbox->removeAutosaves();
 }
 
 MainWindow *TestMainWindow::shownWindow()
@@ -207,8 +206,8 @@ void TestMainWindow::quitQuestion()
     const QString problemText = work->problem()->saveString();
     QCOMPARE(QSettings().value("problem").toString(), problemText);
     QVERIFY(!QSettings().value("graph").toString().isEmpty());
-    QVERIFY(QFile::exists(sandbox->cwd.filePath(".qvnpb")));
-    QVERIFY(QFile::exists(sandbox->cwd.filePath(".qvngr")));
+    QVERIFY(QFile::exists(ShellSandbox::dataFolder() + "/.qvnpb"));
+    QVERIFY(QFile::exists(ShellSandbox::dataFolder() + "/.qvngr"));
     QTRY_VERIFY(w.isNull());
 }
 
@@ -230,8 +229,8 @@ void TestMainWindow::closeThroughWindowSystem()
     QCOMPARE(QSettings().value("problem").toString(), problemText);
     QVERIFY(!QSettings().value("graph").toString().isEmpty());
     QVERIFY(QSettings().contains("reload"));
-    QVERIFY(QFile::exists(sandbox->cwd.filePath(".qvnpb")));
-    QVERIFY(QFile::exists(sandbox->cwd.filePath(".qvngr")));
+    QVERIFY(QFile::exists(ShellSandbox::dataFolder() + "/.qvnpb"));
+    QVERIFY(QFile::exists(ShellSandbox::dataFolder() + "/.qvngr"));
     QTRY_VERIFY(w.isNull());
 }
 

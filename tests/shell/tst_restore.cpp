@@ -3,6 +3,8 @@
 #include "analysis/analystwidget.h"
 #include "dialogrecorder.h"
 #include "graph/graph.h"
+#include "graph/graphboard.h"
+#include "graphfixtures.h"
 #include "items/buildcalculus.h"
 #include "optimizer/optmanager.h"
 #include "problem/problem.h"
@@ -41,6 +43,9 @@ private slots:
     void failedRestore_data();
     void failedRestore();
     void failedAutosaveKeepsWorkingDirectory();
+    void failedProblemAutosaveRetriesSamePlace();
+    void dialogFolderLeavesAutosave_data();
+    void dialogFolderLeavesAutosave();
     void quitDuringSearch();
     void ignoreUpdates_data();
     void ignoreUpdates();
@@ -76,8 +81,7 @@ void TestRestore::init()
         QSKIP("the workspace constructor does not build the boards in this tree");
     ShellSandbox::clearSettings();
     workDir.reset(new QTemporaryDir);
-    QFile::remove(sandbox->cwd.filePath(".qvnpb"));
-    QFile::remove(sandbox->cwd.filePath(".qvngr"));
+    sandbox->removeAutosaves();
 }
 
 void TestRestore::cleanup()
@@ -97,12 +101,12 @@ void TestRestore::writeAutosaves(const QString &dir, QString &problemText, QStri
     for (int i = 0; i < 7; ++i)
         g.setNodePosition(i, 10.0 * i, 5.0 * i);
     g.best_backup();
-    g.setWD(dir);
+    g.setAutosaveDir(dir);
     g.autosave();
     graphText = g.graphData();
     Problem p(&g, QStringLiteral("saved"), false);
     QVERIFY(p.openString(ProblemTexts::single(QStringLiteral("SIZE"), QStringLiteral("max"))));
-    p.setWD(dir);
+    p.setAutosaveDir(dir);
     p.autosave();
     problemText = p.saveString();
     QVERIFY(QFile::exists(dir + "/.qvnpb"));
@@ -136,11 +140,14 @@ void TestRestore::firstStart()
     QCOMPARE(w->graph()->getBestNbNodes(), 10);
     QVERIFY(closestPair(w->graph(), 10) > 2 * 20.0);  // drawn apart at the start radius
 
-    // The autosave tick, sent as the timer would.
+    // The autosave tick, sent as the timer would: without a working directory
+    // the files go to the per-user data folder, never the current directory.
     QTimerEvent tick(0);
     QCoreApplication::sendEvent(w.get(), &tick);
-    QVERIFY(QFile::exists(sandbox->cwd.filePath(".qvnpb")));
-    QVERIFY(QFile::exists(sandbox->cwd.filePath(".qvngr")));
+    QVERIFY(QFile::exists(ShellSandbox::dataFolder() + "/.qvnpb"));
+    QVERIFY(QFile::exists(ShellSandbox::dataFolder() + "/.qvngr"));
+    QVERIFY(!QFile::exists(sandbox->cwd.filePath(".qvnpb")));
+    QVERIFY(!QFile::exists(sandbox->cwd.filePath(".qvngr")));
     QCOMPARE(stored("problem").toString(), w->problem()->saveString());
     QCOMPARE(stored("graph").toString(), w->graph()->graphData());
     QVERIFY(!QSettings().contains("reload"));
@@ -288,6 +295,86 @@ void TestRestore::failedAutosaveKeepsWorkingDirectory()
     // The keys are written all the same.
     QCOMPARE(stored("problem").toString(), w->problem()->saveString());
     QCOMPARE(stored("graph").toString(), w->graph()->graphData());
+}
+
+void TestRestore::failedProblemAutosaveRetriesSamePlace()
+{
+    // The place cannot take a file until its folder exists.
+    const QString late = workDir->filePath("late");
+    QSettings().setValue("wd", late);
+    DialogRecorder dialogs;
+    auto w = start();
+    w->slot_set_reload(true);
+    QVERIFY(w->problem()->openString(ProblemTexts::single(QStringLiteral("SIZE"), QStringLiteral("max"))));
+    w->console()->textArea()->clear();
+    QTimerEvent tick(0);
+    QCoreApplication::sendEvent(w.get(), &tick);
+    QVERIFY(w->console()->textArea()->toPlainText().contains(late + "/.qvnpb"));
+
+    QVERIFY(QDir().mkpath(late));
+    QVERIFY(w->problem()->openString(ProblemTexts::single(QStringLiteral("ORDER"), QStringLiteral("min"))));
+    const QString newest = w->problem()->saveString();
+    QCoreApplication::sendEvent(w.get(), &tick);
+    QVERIFY(QFile::exists(late + "/.qvnpb"));
+    QVERIFY(w->quit());
+    w.reset();
+    QVERIFY(!QFile::exists(sandbox->cwd.filePath(".qvnpb")));
+
+    auto again = start();
+    QVERIFY(dialogs.of(DialogSeam::Warning).isEmpty());
+    QCOMPARE(again->problem()->saveString(), newest);
+}
+
+void TestRestore::dialogFolderLeavesAutosave_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("withWd");
+    for (const char *action : {"save", "export", "print"}) {
+        QTest::newRow(qPrintable(QString("%1, working directory").arg(action))) << QString(action) << true;
+        QTest::newRow(qPrintable(QString("%1, none").arg(action))) << QString(action) << false;
+    }
+}
+
+// A file written into another folder moves where the dialogs start, never
+// where the work is autosaved: the edits made after it come back at start.
+void TestRestore::dialogFolderLeavesAutosave()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, withWd);
+    if (withWd)
+        QSettings().setValue("wd", workDir->path());
+    const QString elsewhere = workDir->filePath("elsewhere");
+    QVERIFY(QDir().mkpath(elsewhere));
+    DialogRecorder dialogs;
+    auto w = start();
+    w->slot_set_reload(true);
+    QVERIFY(w->problem()->openString(ProblemTexts::single(QStringLiteral("SIZE"), QStringLiteral("max"))));
+    QVERIFY(GraphFixtures::load(*w->graph(), "paw"));
+    QTimerEvent tick(0);
+    QCoreApplication::sendEvent(w.get(), &tick);
+
+    if (action == "save") {
+        dialogs.queueFileName(elsewhere + "/g.gqvn3");
+        w->graph()->slot_save();
+    } else if (action == "export") {
+        dialogs.queueFileName(elsewhere + "/g.edgelist");
+        w->graph()->slot_export_graph();
+    } else {
+        dialogs.queueFileName(elsewhere + "/g.pdf");
+        w->graphBoard()->slot_print();
+    }
+    QVERIFY(dialogs.of(DialogSeam::Warning).isEmpty());
+    QCOMPARE(w->graph()->getWD(), elsewhere);
+
+    QVERIFY(GraphFixtures::load(*w->graph(), "Petersen"));
+    const QString edited = w->graph()->graphData();
+    QVERIFY(w->quit());
+    w.reset();
+    QVERIFY(!QFile::exists(elsewhere + "/.qvngr"));
+
+    auto again = start();
+    QVERIFY(dialogs.of(DialogSeam::Warning).isEmpty());
+    QCOMPARE(again->graph()->graphData(), edited);
 }
 
 void TestRestore::quitDuringSearch()

@@ -7,12 +7,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QtTest>
 
 ShellSandbox::ShellSandbox(const QString &applicationName)
     : previousDir(QDir::currentPath())
+    , previousDataHome(qgetenv("XDG_DATA_HOME"))
 {
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     QCoreApplication::setOrganizationName(QStringLiteral("QuelvanTest"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("test.invalid"));
     QCoreApplication::setApplicationName(applicationName);
@@ -26,6 +30,20 @@ ShellSandbox::ShellSandbox(const QString &applicationName)
 ShellSandbox::~ShellSandbox()
 {
     QDir::setCurrent(previousDir);
+    qputenv("XDG_DATA_HOME", previousDataHome);
+}
+
+QString ShellSandbox::dataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+void ShellSandbox::removeAutosaves() const
+{
+    for (const QString &dir : {dataFolder(), cwd.path()}) {
+        QFile::remove(dir + QStringLiteral("/.qvnpb"));
+        QFile::remove(dir + QStringLiteral("/.qvngr"));
+    }
 }
 
 void ShellSandbox::clearSettings()

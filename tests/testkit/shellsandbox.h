@@ -6,9 +6,10 @@
 
 class MainWidget;
 
-// A private settings store and a temporary current directory for tests of the
-// workspace and the main window: the autosave files of an empty working
-// directory land in `cwd`, never in the real current directory.
+// A private settings store, a temporary current directory and a private
+// per-user data folder for tests of the workspace and the main window: the
+// autosave files of an empty working directory land in `data`, never in the
+// user's real folders.
 class ShellSandbox
 {
 public:
@@ -20,12 +21,18 @@ public:
     // Loads a one-objective problem and starts a search (one job, order 10);
     // true once the job manager's thread runs.
     static bool startSearch(MainWidget *workspace);
+    // Where the workspace autosaves while no working directory is set.
+    static QString dataFolder();
+    // Removes both autosave files from the data folder and the current directory.
+    void removeAutosaves() const;
 
     QTemporaryDir store;
     QTemporaryDir cwd;
+    QTemporaryDir data;
 
 private:
     QString previousDir;
+    QByteArray previousDataHome;
 };
 
 #endif
