@@ -92,6 +92,9 @@ void ConjectureEngine::clear()
     header.clear();
     firstCoordinate.clear();
     editable = true;
+    // Every job is handed out from here: a cancel from idle time ends here,
+    // one that comes later, even before the thread runs, stops the job.
+    cancelled.store(false);
 }
 
 qint64 ConjectureEngine::nowMs()
@@ -122,7 +125,6 @@ bool ConjectureEngine::stopRequested()
 void ConjectureEngine::run()
 {
     storedCoefs.clear();
-    cancelled.store(false);
     startTime.store(nowMs());
     running.store(true);
     qvn_srand(quint64(QTime::currentTime().msec()));

@@ -19,6 +19,8 @@
 // hyperplane without violations is reported as a Conjecture, by value.
 // One engine runs one job (one sign per variable) in its own thread; it stops
 // when cancelled or after its time limit, both tested after every evaluation.
+// clear() starts each job and drops a cancel left from idle time; a cancel
+// after it, even before the thread runs, ends the job at once.
 // Configure only while isRunning() is false.
 class ConjectureEngine : public QThread
 {

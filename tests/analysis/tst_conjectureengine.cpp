@@ -23,6 +23,8 @@ private slots:
     void everyConjectureHoldsAndIsAFacet();
     void touchingCountsGraphsNotRows();
     void cancelStopsPromptly();
+    void cancelBeforeRunBegins_data();
+    void cancelBeforeRunBegins();
     void timeLimitWithoutTicks();
 };
 
@@ -328,8 +330,8 @@ void TestConjectureEngine::cancelStopsPromptly()
     ConjectureEngine e(0);
     const Table t = randomTable(5, 3000, 21, 1);
     QSignalSpy complete(&e, &ConjectureEngine::signal_complete);
+    e.cancel(); // a cancel while idle does not carry over into the next job
     feed(e, t, {1, 1, 1, 1, 1});
-    e.cancel(); // a cancel while idle does not carry over into the next run
     e.start();
     QTest::qWait(150);
     QVERIFY(e.isRunning());
@@ -338,6 +340,34 @@ void TestConjectureEngine::cancelStopsPromptly()
     QCOMPARE(complete.count(), 1);
     QVERIFY(e.getEvaluations() > 1);
     QVERIFY(!e.isRunning());
+}
+
+void TestConjectureEngine::cancelBeforeRunBegins_data()
+{
+    QTest::addColumn<bool>("beforeStart");
+    QTest::newRow("between hand-out and start") << true;
+    QTest::newRow("right after start") << false;
+}
+
+void TestConjectureEngine::cancelBeforeRunBegins()
+{
+    QFETCH(bool, beforeStart);
+    ConjectureEngine e(0);
+    const Table t = randomTable(5, 3000, 23, 1);
+    QSignalSpy complete(&e, &ConjectureEngine::signal_complete);
+    feed(e, t, {1, 1, 1, 1, 1});
+    if (beforeStart)
+        e.cancel();
+    e.start();
+    if (!beforeStart)
+        e.cancel();
+    // The limit stays at two minutes: only the cancel can end this run.
+    QVERIFY(e.wait(10000));
+    QCOMPARE(complete.count(), 1);
+    QVERIFY(!e.isRunning());
+    QCOMPARE(e.nbPoints(), 0);
+    if (beforeStart)
+        QCOMPARE(e.getEvaluations(), qint64(0));
 }
 
 void TestConjectureEngine::timeLimitWithoutTicks()
