@@ -4,9 +4,9 @@
 #include "graph/eig.h"
 #include "graph/utils.h"
 
-#include <QElapsedTimer>
 #include <QTime>
 
+#include <chrono>
 #include <cmath>
 
 ConjectureEngine::ConjectureEngine(int id)
@@ -97,18 +97,24 @@ void ConjectureEngine::clear()
     cancelled.store(false);
 }
 
-qint64 ConjectureEngine::nowMs()
+qint64 ConjectureEngine::nowNs()
 {
-    QElapsedTimer t;
-    t.start();
-    return t.msecsSinceReference();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int ConjectureEngine::msSinceStart() const
+{
+    // Whole milliseconds of the true interval: subtracting two readings
+    // already cut to milliseconds reaches the limit up to 1 ms early.
+    return int((nowNs() - startTime.load()) / 1000000);
 }
 
 void ConjectureEngine::slot_timer()
 {
     if (!running.load())
         return;
-    elapsed.store(int(nowMs() - startTime.load()));
+    elapsed.store(msSinceStart());
     if (elapsed.load() >= timeLimit.load())
         cancel();
 }
@@ -117,7 +123,7 @@ bool ConjectureEngine::stopRequested()
 {
     if (cancelled.load())
         return true;
-    if (nowMs() - startTime.load() >= timeLimit.load())
+    if (msSinceStart() >= timeLimit.load())
         cancel();
     return cancelled.load();
 }
@@ -125,7 +131,7 @@ bool ConjectureEngine::stopRequested()
 void ConjectureEngine::run()
 {
     storedCoefs.clear();
-    startTime.store(nowMs());
+    startTime.store(nowNs());
     running.store(true);
     qvn_srand(quint64(QTime::currentTime().msec()));
     elapsed.store(0);

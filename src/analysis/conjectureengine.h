@@ -78,7 +78,8 @@ private:
     void store();
     bool stopRequested();
     void swapPositions(int a, int b) { std::swap(current.perm[size_t(a)], current.perm[size_t(b)]); }
-    static qint64 nowMs();
+    static qint64 nowNs();
+    int msSinceStart() const;
     static long long bucketOf(double x);
 
     QVector<QVector<double> > points;
@@ -93,7 +94,7 @@ private:
     std::atomic<bool> editable {true};
     std::atomic<bool> cancelled {false};
     std::atomic<bool> running {false};
-    std::atomic<qint64> startTime {0};
+    std::atomic<qint64> startTime {0}; // nanoseconds on the steady clock
     std::atomic<int> timeLimit {120000};
     std::atomic<int> elapsed {0};
 

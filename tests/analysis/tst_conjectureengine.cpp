@@ -25,6 +25,7 @@ private slots:
     void cancelStopsPromptly();
     void cancelBeforeRunBegins_data();
     void cancelBeforeRunBegins();
+    void timeLimitWithoutTicks_data();
     void timeLimitWithoutTicks();
 };
 
@@ -370,17 +371,36 @@ void TestConjectureEngine::cancelBeforeRunBegins()
         QCOMPARE(e.getEvaluations(), qint64(0));
 }
 
+void TestConjectureEngine::timeLimitWithoutTicks_data()
+{
+    QTest::addColumn<bool>("ownThread");
+    QTest::newRow("own thread") << true;
+    // No thread start-up or hand-back to hide a run that ends a little early.
+    QTest::newRow("calling thread") << false;
+}
+
 void TestConjectureEngine::timeLimitWithoutTicks()
 {
+    QFETCH(bool, ownThread);
     ConjectureEngine e(0);
-    const Table t = randomTable(5, 3000, 22, 1);
-    feed(e, t, {1, -1, 1, -1, 1});
-    e.setTimeLimit(200);
-    QElapsedTimer clock;
-    clock.start();
-    e.start();
-    QVERIFY(e.wait(20000));
-    QVERIFY(clock.elapsed() >= 200);
+    const Table t = randomTable(5, 300, 22, 1);
+    // Nothing cancels these runs and the search never finishes by itself:
+    // the limit alone ends each one, so each lasts at least 200 ms.
+    for (int run = 0; run < 3; ++run) {
+        feed(e, t, {1, -1, 1, -1, 1});
+        e.setTimeLimit(200);
+        QElapsedTimer clock;
+        clock.start();
+        if (ownThread) {
+            e.start();
+            QVERIFY(e.wait(20000));
+        } else {
+            e.run();
+        }
+        const qint64 ms = clock.elapsed();
+        QVERIFY2(ms >= 200, qPrintable(QString("run %1 ended after %2 ms").arg(run).arg(ms)));
+        QVERIFY(e.getEvaluations() > 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestConjectureEngine)
