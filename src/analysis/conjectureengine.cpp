@@ -4,9 +4,9 @@
 #include "graph/eig.h"
 #include "graph/utils.h"
 
-#include <QElapsedTimer>
 #include <QTime>
 
+#include <chrono>
 #include <cmath>
 
 ConjectureEngine::ConjectureEngine(int id)
@@ -92,20 +92,29 @@ void ConjectureEngine::clear()
     header.clear();
     firstCoordinate.clear();
     editable = true;
+    // Every job is handed out from here: a cancel from idle time ends here,
+    // one that comes later, even before the thread runs, stops the job.
+    cancelled.store(false);
 }
 
-qint64 ConjectureEngine::nowMs()
+qint64 ConjectureEngine::nowNs()
 {
-    QElapsedTimer t;
-    t.start();
-    return t.msecsSinceReference();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int ConjectureEngine::msSinceStart() const
+{
+    // Whole milliseconds of the true interval: subtracting two readings
+    // already cut to milliseconds reaches the limit up to 1 ms early.
+    return int((nowNs() - startTime.load()) / 1000000);
 }
 
 void ConjectureEngine::slot_timer()
 {
     if (!running.load())
         return;
-    elapsed.store(int(nowMs() - startTime.load()));
+    elapsed.store(msSinceStart());
     if (elapsed.load() >= timeLimit.load())
         cancel();
 }
@@ -114,7 +123,7 @@ bool ConjectureEngine::stopRequested()
 {
     if (cancelled.load())
         return true;
-    if (nowMs() - startTime.load() >= timeLimit.load())
+    if (msSinceStart() >= timeLimit.load())
         cancel();
     return cancelled.load();
 }
@@ -122,8 +131,7 @@ bool ConjectureEngine::stopRequested()
 void ConjectureEngine::run()
 {
     storedCoefs.clear();
-    cancelled.store(false);
-    startTime.store(nowMs());
+    startTime.store(nowNs());
     running.store(true);
     qvn_srand(quint64(QTime::currentTime().msec()));
     elapsed.store(0);

@@ -19,6 +19,8 @@
 // hyperplane without violations is reported as a Conjecture, by value.
 // One engine runs one job (one sign per variable) in its own thread; it stops
 // when cancelled or after its time limit, both tested after every evaluation.
+// clear() starts each job and drops a cancel left from idle time; a cancel
+// after it, even before the thread runs, ends the job at once.
 // Configure only while isRunning() is false.
 class ConjectureEngine : public QThread
 {
@@ -76,7 +78,8 @@ private:
     void store();
     bool stopRequested();
     void swapPositions(int a, int b) { std::swap(current.perm[size_t(a)], current.perm[size_t(b)]); }
-    static qint64 nowMs();
+    static qint64 nowNs();
+    int msSinceStart() const;
     static long long bucketOf(double x);
 
     QVector<QVector<double> > points;
@@ -91,7 +94,7 @@ private:
     std::atomic<bool> editable {true};
     std::atomic<bool> cancelled {false};
     std::atomic<bool> running {false};
-    std::atomic<qint64> startTime {0};
+    std::atomic<qint64> startTime {0}; // nanoseconds on the steady clock
     std::atomic<int> timeLimit {120000};
     std::atomic<int> elapsed {0};
 

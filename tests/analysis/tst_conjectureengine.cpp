@@ -23,6 +23,9 @@ private slots:
     void everyConjectureHoldsAndIsAFacet();
     void touchingCountsGraphsNotRows();
     void cancelStopsPromptly();
+    void cancelBeforeRunBegins_data();
+    void cancelBeforeRunBegins();
+    void timeLimitWithoutTicks_data();
     void timeLimitWithoutTicks();
 };
 
@@ -328,8 +331,8 @@ void TestConjectureEngine::cancelStopsPromptly()
     ConjectureEngine e(0);
     const Table t = randomTable(5, 3000, 21, 1);
     QSignalSpy complete(&e, &ConjectureEngine::signal_complete);
+    e.cancel(); // a cancel while idle does not carry over into the next job
     feed(e, t, {1, 1, 1, 1, 1});
-    e.cancel(); // a cancel while idle does not carry over into the next run
     e.start();
     QTest::qWait(150);
     QVERIFY(e.isRunning());
@@ -340,17 +343,64 @@ void TestConjectureEngine::cancelStopsPromptly()
     QVERIFY(!e.isRunning());
 }
 
+void TestConjectureEngine::cancelBeforeRunBegins_data()
+{
+    QTest::addColumn<bool>("beforeStart");
+    QTest::newRow("between hand-out and start") << true;
+    QTest::newRow("right after start") << false;
+}
+
+void TestConjectureEngine::cancelBeforeRunBegins()
+{
+    QFETCH(bool, beforeStart);
+    ConjectureEngine e(0);
+    const Table t = randomTable(5, 3000, 23, 1);
+    QSignalSpy complete(&e, &ConjectureEngine::signal_complete);
+    feed(e, t, {1, 1, 1, 1, 1});
+    if (beforeStart)
+        e.cancel();
+    e.start();
+    if (!beforeStart)
+        e.cancel();
+    // The limit stays at two minutes: only the cancel can end this run.
+    QVERIFY(e.wait(10000));
+    QCOMPARE(complete.count(), 1);
+    QVERIFY(!e.isRunning());
+    QCOMPARE(e.nbPoints(), 0);
+    if (beforeStart)
+        QCOMPARE(e.getEvaluations(), qint64(0));
+}
+
+void TestConjectureEngine::timeLimitWithoutTicks_data()
+{
+    QTest::addColumn<bool>("ownThread");
+    QTest::newRow("own thread") << true;
+    // No thread start-up or hand-back to hide a run that ends a little early.
+    QTest::newRow("calling thread") << false;
+}
+
 void TestConjectureEngine::timeLimitWithoutTicks()
 {
+    QFETCH(bool, ownThread);
     ConjectureEngine e(0);
-    const Table t = randomTable(5, 3000, 22, 1);
-    feed(e, t, {1, -1, 1, -1, 1});
-    e.setTimeLimit(200);
-    QElapsedTimer clock;
-    clock.start();
-    e.start();
-    QVERIFY(e.wait(20000));
-    QVERIFY(clock.elapsed() >= 200);
+    const Table t = randomTable(5, 300, 22, 1);
+    // Nothing cancels these runs and the search never finishes by itself:
+    // the limit alone ends each one, so each lasts at least 200 ms.
+    for (int run = 0; run < 3; ++run) {
+        feed(e, t, {1, -1, 1, -1, 1});
+        e.setTimeLimit(200);
+        QElapsedTimer clock;
+        clock.start();
+        if (ownThread) {
+            e.start();
+            QVERIFY(e.wait(20000));
+        } else {
+            e.run();
+        }
+        const qint64 ms = clock.elapsed();
+        QVERIFY2(ms >= 200, qPrintable(QString("run %1 ended after %2 ms").arg(run).arg(ms)));
+        QVERIFY(e.getEvaluations() > 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestConjectureEngine)

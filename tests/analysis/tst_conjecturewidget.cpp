@@ -31,6 +31,7 @@ private slots:
     void settingsOutOfStep();
     void nonFiniteRowsLeftOut();
     void cancelWhileJobsWait();
+    void cancelRightAfterSearch();
     void searchReadsItsSnapshot();
     void keepAndRank();
     void loadRequestReachesTable();
@@ -240,6 +241,19 @@ void TestConjectureWidget::cancelWhileJobsWait()
     QCOMPARE(f.widget.jobsHandedOut(), 1);
     QCOMPARE(f.display.getRows().size(), f.widget.getKept().size());
     QVERIFY(f.display.getScrollArea() != nullptr);
+}
+
+void TestConjectureWidget::cancelRightAfterSearch()
+{
+    Fixture f;
+    f.fill(2, 400, 14);
+    // Jobs keep their two-minute limit: only the Cancel can end them soon.
+    f.widget.getSearchButton()->click();
+    QCOMPARE(f.widget.getEngines().size(), 4);
+    f.widget.getCancelButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 10000);
+    QCOMPARE(f.widget.jobsHandedOut(), 4);
+    QVERIFY(f.widget.getEngines().isEmpty());
 }
 
 void TestConjectureWidget::searchReadsItsSnapshot()
