@@ -24,6 +24,8 @@ private slots:
     void skipsBadLines();
     void readLineAsTheLoad();
     void g6OrdersZeroTo32();
+    void graph6Header_data();
+    void graph6Header();
     void loadReplacesListAndBatch();
     void handBackKeepsBatch();
     void unopenedFileDoesNothing();
@@ -172,6 +174,32 @@ void TestDataLoader::g6OrdersZeroTo32()
     DataLoader l(nullptr, nullptr, nullptr);
     captureStderr([&] { load(l, write(bytes)); });
     QCOMPARE(l.getGraphs(), expected);
+}
+
+void TestDataLoader::graph6Header_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("graphs");
+    // Lines of "geng -c 4 -h".
+    QTest::newRow("first line") << QByteArray(">>graph6<<CF\nCU\nCV\nC]\nC^\nC~\n") << 6;
+    QTest::newRow("CR LF") << QByteArray(">>graph6<<CF\r\nCU\r\nCV\r\n") << 3;
+    QTest::newRow("two lists joined") << QByteArray(">>graph6<<CF\nCU\n>>graph6<<CV\nC]\n") << 4;
+    QTest::newRow("one line") << QByteArray(">>graph6<<C~") << 1;
+}
+
+// The header loses no graph: the list reads as the same list without it.
+void TestDataLoader::graph6Header()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, graphs);
+    DataLoader plain(nullptr, nullptr, nullptr);
+    captureStderr([&] { load(plain, write(QByteArray(bytes).replace(">>graph6<<", ""))); });
+    DataLoader l(nullptr, nullptr, nullptr);
+    QStringList console;
+    captureStderr([&] { console = load(l, write(bytes)); });
+    QCOMPARE(console, QStringList({QString::number(graphs) + " graphs loaded."}));
+    QCOMPARE(l.getGraphs(), plain.getGraphs());
+    QCOMPARE(l.skippedLines(), 0);
 }
 
 void TestDataLoader::loadReplacesListAndBatch()
