@@ -28,6 +28,7 @@ private slots:
     void graph6Header();
     void loadReplacesListAndBatch();
     void handBackKeepsBatch();
+    void batchKeepsLastGraphRead();
     void unopenedFileDoesNothing();
     void refusedWhileRunning();
     void cancelBeforeFirstLine();
@@ -223,6 +224,33 @@ void TestDataLoader::handBackKeepsBatch()
     QCOMPARE(l.getBatch(), QVector<QString>({"2 1"}));
     l.clear();
     QCOMPARE(l.getBatch().size(), 0);
+}
+
+// The last graph read, kept or not; a skipped line is no graph read. It goes
+// with the load's batch only.
+void TestDataLoader::batchKeepsLastGraphRead()
+{
+    Graph board("board", false);
+    std::unique_ptr<Problem> p(AnalysisKit::reportProblem(&board, {"ORDER"}, true));
+    DataLoader l(p.get(), &board, nullptr);
+    l.setDataType("qvn");
+    QString last;
+    captureStderr([&] { load(l, write("3 101\n4 100000\nbad\n")); });
+    QCOMPARE(l.getBatch(&last), QVector<QString>({"3 101"}));
+    QCOMPARE(last, QString("4 100000"));
+    l.setGraphs({"2 1"});
+    l.getBatch(&last);
+    QCOMPARE(last, QString("4 100000"));
+    l.addGraph("2 1");
+    l.getBatch(&last);
+    QCOMPARE(last, QString());
+    captureStderr([&] { load(l, write("bad\n")); });
+    l.getBatch(&last);
+    QCOMPARE(last, QString());
+    captureStderr([&] { load(l, write("3 101\n")); });
+    l.clear();
+    l.getBatch(&last);
+    QCOMPARE(last, QString());
 }
 
 void TestDataLoader::unopenedFileDoesNothing()
