@@ -50,11 +50,21 @@ AnalystWidget::~AnalystWidget()
     delete analyst;
 }
 
-// Every stored graph is computed on a private copy of the board problem (its
-// text read back) with a private graph; a string that does not read gets no row.
 void AnalystWidget::slot_update_table()
 {
+    rebuild(QString());
+}
+
+// Every stored graph is computed on a private copy of the board problem (its
+// text read back) with a private graph; a string that does not read gets no row.
+// Per-vertex columns take the order of that graph before the first row: the
+// board graph's, or after a load that of the last graph the load read, which
+// loads left on the board when they ran on it.
+void AnalystWidget::rebuild(const QString &lastRead)
+{
     std::unique_ptr<Problem> copy(problem ? problem->clone() : nullptr);
+    if (copy && !lastRead.isEmpty())
+        copy->getGraph()->loadqvn(lastRead, false);
     const QStringList names = copy ? copy->getReportNames(vertexMode) : QStringList();
     analyst->clear();
     analyst->setHeader(names);
@@ -104,9 +114,10 @@ void AnalystWidget::addGraph(QString g)
 // has just handed back, so each stack takes every new graph once.
 void AnalystWidget::slot_data_loaded()
 {
+    QString lastRead;
     if (loader)
-        stored += loader->getBatch();
-    slot_update_table();
+        stored += loader->getBatch(&lastRead);
+    rebuild(lastRead);
 }
 
 void AnalystWidget::slot_clear_only()

@@ -79,6 +79,7 @@ public slots:
 private:
     Q_DISABLE_COPY(AnalystWidget)
 
+    void rebuild(const QString &lastRead);
     void addRows(Problem *copy, int number, const QString &g6);
     void saveList(const QString &caption, const QString &filter, const QVector<QString> &graphs, bool g6);
     void printList(const QVector<QString> &graphs, bool circleSmall);

@@ -128,6 +128,7 @@ void DataLoader::clear()
     std::lock_guard<std::mutex> locker(listMutex);
     list.clear();
     batch.clear();
+    batchLastRead.clear();
 }
 
 void DataLoader::addGraph(QString g)
@@ -135,6 +136,7 @@ void DataLoader::addGraph(QString g)
     std::lock_guard<std::mutex> locker(listMutex);
     list.append(g);
     batch.append(g);
+    batchLastRead.clear();
 }
 
 void DataLoader::addGraphs(QVector<QString> graphs)
@@ -145,6 +147,7 @@ void DataLoader::addGraphs(QVector<QString> graphs)
             list.append(g);
             batch.append(g);
         }
+        batchLastRead.clear();
     }
     emit signal_progress(0, 0, 100);
 }
@@ -161,9 +164,11 @@ QVector<QString> DataLoader::getGraphs() const
     return fresh(list);
 }
 
-QVector<QString> DataLoader::getBatch() const
+QVector<QString> DataLoader::getBatch(QString *lastRead) const
 {
     std::lock_guard<std::mutex> locker(listMutex);
+    if (lastRead)
+        *lastRead = batchLastRead;
     return fresh(batch);
 }
 
@@ -186,12 +191,14 @@ void DataLoader::run()
         copy = std::make_unique<Problem>(own.get(), QStringLiteral("loader"), false);
         copy->openString(problemText);
     }
-    QVector<QString> kept = readAll(own.get(), copy.get());
+    QString lastRead;
+    QVector<QString> kept = readAll(own.get(), copy.get(), lastRead);
     const int count = kept.size();
     {
         std::lock_guard<std::mutex> locker(listMutex);
         list = std::move(kept);
         batch = fresh(list);
+        batchLastRead = lastRead;
     }
     emit signal_console(QString::number(count) + QStringLiteral(" graphs loaded."));
     if (skipped.load() > 0)
@@ -201,7 +208,7 @@ void DataLoader::run()
     ended.store(true, std::memory_order_release);
 }
 
-QVector<QString> DataLoader::readAll(Graph *g, Problem *p)
+QVector<QString> DataLoader::readAll(Graph *g, Problem *p, QString &lastRead)
 {
     const bool g6 = getDataType() == QLatin1String("g6");
     const bool filtering = filter.load();
@@ -211,6 +218,7 @@ QVector<QString> DataLoader::readAll(Graph *g, Problem *p)
     QElapsedTimer clock;
     clock.start();
     int bad = 0;
+    bool anyRead = false;
     emit signal_progress(0, 0, 1000);
     Line line = Line::End;
     for (int k = 0; !cancel.load() && (line = readLine(file, g, g6)) != Line::End; ++k) {
@@ -219,6 +227,7 @@ QVector<QString> DataLoader::readAll(Graph *g, Problem *p)
         if (line == Line::Skipped) {
             skipped.store(++bad);
         } else {
+            anyRead = true;
             bool pass = true;
             if (p) {
                 p->compute(true);
@@ -236,5 +245,7 @@ QVector<QString> DataLoader::readAll(Graph *g, Problem *p)
             std::fputs("Cancelled\n", stderr);
     }
     emit signal_progress(0, 1000, 1000);
+    // A skipped line leaves g alone, so g holds the last graph read.
+    lastRead = anyRead ? g->currentGraphData() : QString();
     return kept;
 }

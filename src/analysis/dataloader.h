@@ -27,7 +27,9 @@ class ProgressBar;
 // Besides the list the loader keeps the last delivered batch: the graphs of
 // the last load, or those the job manager put in (clear, addGraph). Stacks
 // append the batch, and hand their own graphs back with setGraphs, which
-// leaves the batch alone, so a delivery reaches each stack once.
+// leaves the batch alone, so a delivery reaches each stack once. A load's
+// batch comes with the last graph it read, kept or not: the per-vertex
+// columns of the stacks take their order from it.
 class DataLoader : public QThread
 {
     Q_OBJECT
@@ -66,7 +68,9 @@ public:
     void addGraphs(QVector<QString> graphs);
     void setGraphs(QVector<QString> graphs);
     QVector<QString> getGraphs() const;
-    QVector<QString> getBatch() const;
+    // With lastRead, also the graph string of the last graph the load read;
+    // empty when the batch is not a load's or the load read no graph.
+    QVector<QString> getBatch(QString *lastRead = nullptr) const;
     int size() const;
 
 signals:
@@ -84,7 +88,7 @@ protected:
 private:
     Q_DISABLE_COPY(DataLoader)
 
-    QVector<QString> readAll(Graph *g, Problem *p);
+    QVector<QString> readAll(Graph *g, Problem *p, QString &lastRead);
 
     Problem *problem;
     Graph *graph;
@@ -95,6 +99,7 @@ private:
     std::atomic<bool> cancel{false};
     QVector<QString> list;
     QVector<QString> batch;
+    QString batchLastRead;
     ProgressBar *progress;
     // A standard mutex, so thread checkers see it.
     mutable std::mutex listMutex;

@@ -109,7 +109,8 @@ public:
 
     // Graph strings, graph6, edge lists and graph files (graphio.cpp).
     // Readers validate first: a refused text or file returns false and leaves
-    // the graph unchanged.
+    // the graph unchanged. graph6 readers take a string with or without the
+    // header ">>graph6<<" in front.
     QString graphData() const;
     QString currentGraphData() const;
     bool loadCurrentGraph(const QString &s);

@@ -78,11 +78,23 @@ bool decodeGraphString(const QString &text, Decoded &out)
     return true;
 }
 
+// nauty's optional header, written straight before the first graph of a
+// file (geng -h); lists from the web often carry it.
+const QLatin1String graph6Header(">>graph6<<");
+
+// A line of a graph6 list holds one graph, so the header may lead any line;
+// it is taken once.
+QString withoutGraph6Header(const QString &s)
+{
+    return s.startsWith(graph6Header) ? s.mid(graph6Header.size()) : s;
+}
+
 // graph6 for orders 0..32: exactly the order character and its groups, every
-// character within '?'..'~'. Padding bits of the last group are ignored.
+// character within '?'..'~', after an optional header. Padding bits of the
+// last group are ignored.
 bool decodeGraph6(const QString &text, Decoded &out)
 {
-    const QString s = withoutLineEnd(text);
+    const QString s = withoutGraph6Header(withoutLineEnd(text));
     if (s.isEmpty())
         return false;
     const int order = s.at(0).unicode() - 63;
@@ -291,7 +303,7 @@ bool Graph::loadg6(std::istream &in)
     bool tooLong = false;
     int c = in.get();
     while (c != std::char_traits<char>::eof() && c != '\n' && c != '\r' && c != 255) {
-        if (line.size() < g6Length(QVN_MAX_NODES))
+        if (line.size() < graph6Header.size() + g6Length(QVN_MAX_NODES))
             line.append(char(c));
         else
             tooLong = true;

@@ -69,7 +69,8 @@ void TestAnalystFiles::vertexUsedGraphsOnce()
     QCOMPARE(AnalysisKit::readFile(path("v.dqvn3")), QByteArray("3 101\n4 110100\n"));
 }
 
-// Orders 0 to 32 come back through "Export all (g6)" and "Load" with "g6".
+// Orders 0 to 32 come back through "Export all (g6)" and "Load" with "g6",
+// also with the graph6 header in front.
 void TestAnalystFiles::g6RoundTrip()
 {
     AnalysisKit::Stack s({"ORDER"}, false);
@@ -101,6 +102,16 @@ void TestAnalystFiles::g6RoundTrip()
     });
     QCOMPARE(dialogs.of(DialogSeam::OpenFile).first().filter, QString("*.g6"));
     QCOMPARE(s.widget.getGraphs(), expected);
+    // The same list as nauty writes it with its header reads the same.
+    QVERIFY(AnalysisKit::writeFile(path("header.g6"), ">>graph6<<" + AnalysisKit::readFile(path("all.g6"))));
+    s.widget.slot_clear_only();
+    dialogs.queueFileName(path("header.g6"));
+    captureStderr([&] {
+        s.widget.slot_load_data();
+        QVERIFY(done.wait(20000));
+    });
+    QCOMPARE(s.widget.getGraphs(), expected);
+    QCOMPARE(s.loader.skippedLines(), 0);
 }
 
 void TestAnalystFiles::emptyStack()

@@ -47,6 +47,8 @@ private slots:
     void settingsFollowTable();
     void boardUntouchedByRebuild();
     void loadFeedsEachStackOnce();
+    void loadSizesPerVertexColumns_data();
+    void loadSizesPerVertexColumns();
     void searchFeedsEachStackOnce();
     void loadRefusedWhileRunning();
     void loaderConsoleRelayedOnce();
@@ -302,6 +304,64 @@ void TestAnalystWidget::loadFeedsEachStackOnce()
     QCOMPARE(g.getGraphs(), all);
     QCOMPARE(v.getGraphs(), all);
     QCOMPARE(v.rowGraphs(), QVector<int>({0, 0, 0, 1, 1, 1, 2, 2}));
+}
+
+void TestAnalystWidget::loadSizesPerVertexColumns_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QVector<int>>("rows");
+    QTest::addColumn<QVector<double>>("firstRow");
+    QTest::addColumn<int>("vertexRows");
+    // Connected graphs of order 7 as "geng -c 7" writes them ("F??Fw" is the
+    // star with its centre last); "Dhc" is C5 and "D??" five isolated
+    // vertices (violates CONNECTED).
+    const QVector<double> star = {1, 1, 1, 1, 1, 1, 6, 6};
+    QTest::newRow("order 7") << QByteArray("F??Fw\nF?AFo\nF?AFw\nF?BDo\nF~~~w\n") << 7
+                             << QVector<int>({0, 1, 2, 3, 4}) << star << 35;
+    QTest::newRow("order 5 in between") << QByteArray("F??Fw\nDhc\nF~~~w\n") << 7 << QVector<int>({0, 2}) << star
+                                        << 19;
+    QTest::newRow("order 5 last") << QByteArray("F??Fw\nF~~~w\nDhc\n") << 5 << QVector<int>({2})
+                                  << QVector<double>({2, 2, 2, 2, 2, 5}) << 19;
+    QTest::newRow("violated order 5 last") << QByteArray("F??Fw\nF~~~w\nD??\n") << 5 << QVector<int>()
+                                           << QVector<double>() << 14;
+}
+
+// The columns of a per-vertex item follow the last graph a load read, not
+// the board graph, which the load leaves alone.
+void TestAnalystWidget::loadSizesPerVertexColumns()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, order);
+    QFETCH(QVector<int>, rows);
+    QFETCH(QVector<double>, firstRow);
+    QFETCH(int, vertexRows);
+    Stack s({"DEGREES*", "SIZE"}, false);
+    FilterWidget vf;
+    AnalystWidget v(s.problem.get(), &s.board, new Analyst(nullptr), &s.loader, &vf, nullptr, true);
+    s.board.loadqvn("10 " + QString(45, '1'), true);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.g6");
+    QVERIFY(AnalysisKit::writeFile(path, bytes));
+    DialogRecorder dialogs;
+    dialogs.queueFileName(path);
+    QSignalSpy done(&s.loader, &DataLoader::signal_load_complete);
+    captureStderr([&] {
+        s.widget.slot_load_data();
+        QVERIFY(done.wait(20000));
+    });
+    QCoreApplication::processEvents();
+    QStringList header;
+    for (int i = 1; i <= order; ++i)
+        header << QString("DEGREES[%1]").arg(i);
+    QCOMPARE(s.table()->getHeader(), header << "SIZE");
+    QCOMPARE(s.widget.rowGraphs(), rows);
+    if (!rows.isEmpty())
+        QCOMPARE(s.table()->getLine(0), firstRow);
+    // The vertex table has one column per item whatever the order.
+    QCOMPARE(v.getAnalyst()->getHeader(), QStringList({"DEGREES", "SIZE"}));
+    QCOMPARE(v.rowGraphs().size(), vertexRows);
+    QCOMPARE(s.board.getNbNodes(), 10);
 }
 
 void TestAnalystWidget::searchFeedsEachStackOnce()

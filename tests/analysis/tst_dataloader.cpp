@@ -24,8 +24,11 @@ private slots:
     void skipsBadLines();
     void readLineAsTheLoad();
     void g6OrdersZeroTo32();
+    void graph6Header_data();
+    void graph6Header();
     void loadReplacesListAndBatch();
     void handBackKeepsBatch();
+    void batchKeepsLastGraphRead();
     void unopenedFileDoesNothing();
     void refusedWhileRunning();
     void cancelBeforeFirstLine();
@@ -174,6 +177,32 @@ void TestDataLoader::g6OrdersZeroTo32()
     QCOMPARE(l.getGraphs(), expected);
 }
 
+void TestDataLoader::graph6Header_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("graphs");
+    // Lines of "geng -c 4 -h".
+    QTest::newRow("first line") << QByteArray(">>graph6<<CF\nCU\nCV\nC]\nC^\nC~\n") << 6;
+    QTest::newRow("CR LF") << QByteArray(">>graph6<<CF\r\nCU\r\nCV\r\n") << 3;
+    QTest::newRow("two lists joined") << QByteArray(">>graph6<<CF\nCU\n>>graph6<<CV\nC]\n") << 4;
+    QTest::newRow("one line") << QByteArray(">>graph6<<C~") << 1;
+}
+
+// The header loses no graph: the list reads as the same list without it.
+void TestDataLoader::graph6Header()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, graphs);
+    DataLoader plain(nullptr, nullptr, nullptr);
+    captureStderr([&] { load(plain, write(QByteArray(bytes).replace(">>graph6<<", ""))); });
+    DataLoader l(nullptr, nullptr, nullptr);
+    QStringList console;
+    captureStderr([&] { console = load(l, write(bytes)); });
+    QCOMPARE(console, QStringList({QString::number(graphs) + " graphs loaded."}));
+    QCOMPARE(l.getGraphs(), plain.getGraphs());
+    QCOMPARE(l.skippedLines(), 0);
+}
+
 void TestDataLoader::loadReplacesListAndBatch()
 {
     DataLoader l(nullptr, nullptr, nullptr);
@@ -195,6 +224,33 @@ void TestDataLoader::handBackKeepsBatch()
     QCOMPARE(l.getBatch(), QVector<QString>({"2 1"}));
     l.clear();
     QCOMPARE(l.getBatch().size(), 0);
+}
+
+// The last graph read, kept or not; a skipped line is no graph read. It goes
+// with the load's batch only.
+void TestDataLoader::batchKeepsLastGraphRead()
+{
+    Graph board("board", false);
+    std::unique_ptr<Problem> p(AnalysisKit::reportProblem(&board, {"ORDER"}, true));
+    DataLoader l(p.get(), &board, nullptr);
+    l.setDataType("qvn");
+    QString last;
+    captureStderr([&] { load(l, write("3 101\n4 100000\nbad\n")); });
+    QCOMPARE(l.getBatch(&last), QVector<QString>({"3 101"}));
+    QCOMPARE(last, QString("4 100000"));
+    l.setGraphs({"2 1"});
+    l.getBatch(&last);
+    QCOMPARE(last, QString("4 100000"));
+    l.addGraph("2 1");
+    l.getBatch(&last);
+    QCOMPARE(last, QString());
+    captureStderr([&] { load(l, write("bad\n")); });
+    l.getBatch(&last);
+    QCOMPARE(last, QString());
+    captureStderr([&] { load(l, write("3 101\n")); });
+    l.clear();
+    l.getBatch(&last);
+    QCOMPARE(last, QString());
 }
 
 void TestDataLoader::unopenedFileDoesNothing()

@@ -78,8 +78,11 @@ int main(int argc, char **argv)
         put(QStringLiteral("edgelist"), id, edges);
     }
     put(QStringLiteral("graph6"), QStringLiteral("list"), allG6 + "bad\r\n~~~\nA_\r");
+    // nauty's header before the first graph, as "geng -h" writes it.
+    put(QStringLiteral("graph6"), QStringLiteral("header"), ">>graph6<<" + allG6);
     // Loader lists: the first byte picks graph6 (odd) or graph strings (even).
     put(QStringLiteral("loaderlines"), QStringLiteral("g6list"), "\x01" + allG6);
+    put(QStringLiteral("loaderlines"), QStringLiteral("g6header"), "\x01>>graph6<<" + allG6);
     put(QStringLiteral("loaderlines"), QStringLiteral("g6mixed"), "\x01" + allG6 + "\n\r\nbad\n" + QByteArray(5000, '~') + "\nA_");
     put(QStringLiteral("loaderlines"), QStringLiteral("qvnlist"), QByteArray(1, '\0') + allQvn);
     put(QStringLiteral("loaderlines"), QStringLiteral("qvnmixed"), QByteArray(1, '\0') + allQvn + "3 0x1\n\n33 0\r\n4 010101");

@@ -80,6 +80,7 @@ private slots:
     void tolerantInput_data();
     void tolerantInput();
     void streamReadsLineByLine();
+    void headerBeforeFirstGraph();
     void settingsStoreKeepsGraphStrings();
     void fuzzedInput();
     void edgeList_data();
@@ -281,7 +282,13 @@ void TestGraphStrings::refusedInput_data()
     QTest::newRow("g6 empty") << "" << true;
     QTest::newRow("g6 order 33") << "`" << true;
     QTest::newRow("g6 long form") << "~?@c" << true;
-    QTest::newRow("g6 header") << ">>graph6<<Ch" << true;
+    QTest::newRow("g6 header alone") << ">>graph6<<" << true;
+    QTest::newRow("g6 header twice") << ">>graph6<<>>graph6<<Ch" << true;
+    QTest::newRow("g6 header after the graph") << "Ch>>graph6<<" << true;
+    QTest::newRow("g6 header cut short") << ">>graph6<Ch" << true;
+    QTest::newRow("g6 header then blank") << ">>graph6<< Ch" << true;
+    QTest::newRow("g6 header on its own line") << ">>graph6<<\nCh" << true;
+    QTest::newRow("g6 sparse6 header") << ">>sparse6<<:Cdv" << true;
     QTest::newRow("g6 sparse6") << ":Cdv" << true;
     QTest::newRow("g6 short") << "C" << true;
     QTest::newRow("g6 long") << "Chh" << true;
@@ -335,6 +342,9 @@ void TestGraphStrings::tolerantInput_data()
     QTest::newRow("g6 line end") << "Ch\n" << true << "4: 0-1 1-2 2-3";
     QTest::newRow("g6 CR LF") << "Ch\r\n" << true << "4: 0-1 1-2 2-3";
     QTest::newRow("g6 padding bits set") << "Bh" << true << "3: 0-1 1-2";
+    QTest::newRow("g6 header") << ">>graph6<<Ch" << true << "4: 0-1 1-2 2-3";
+    QTest::newRow("g6 header CR LF") << ">>graph6<<Ch\r\n" << true << "4: 0-1 1-2 2-3";
+    QTest::newRow("g6 header order 0") << ">>graph6<<?" << true << "0:";
 }
 
 void TestGraphStrings::tolerantInput()
@@ -366,6 +376,30 @@ void TestGraphStrings::streamReadsLineByLine()
     QVERIFY(g.loadg6(in));
     QCOMPARE(currentShape(g), QString("0:"));
     QVERIFY(!g.loadg6(in));
+}
+
+// nauty writes ">>graph6<<" straight before the first graph of a file when
+// asked for a header; what follows reads and writes back as without it.
+void TestGraphStrings::headerBeforeFirstGraph()
+{
+    for (int n = 0; n <= 32; ++n) {
+        Graph g("g", false);
+        g.randomGraph(n);
+        const QString s6 = g.g6currentGraphData();
+        for (Reader r : g6Readers) {
+            Graph h("h", false);
+            QVERIFY2(read(h, r, ">>graph6<<" + s6), qPrintable(QString("reader %1, order %2").arg(r).arg(n)));
+            QCOMPARE(currentShape(h), currentShape(g));
+            QCOMPARE(h.g6currentGraphData(), s6);
+        }
+    }
+    // The output of "geng -c 4 -h", one graph per line.
+    std::istringstream in(">>graph6<<CF\nCU\nCV\nC]\nC^\nC~\n");
+    Graph g("g", false);
+    QStringList graphs;
+    while (g.loadg6(in))
+        graphs << g.g6currentGraphData();
+    QCOMPARE(graphs, QStringList({"CF", "CU", "CV", "C]", "C^", "C~"}));
 }
 
 void TestGraphStrings::settingsStoreKeepsGraphStrings()
