@@ -2,11 +2,11 @@
 
 #include "analysis/conjecturewidget.h"
 #include "analysis/reporttexts.h"
+#include "common/dialogseam.h"
 #include "graph/graph.h"
 #include "graph/utils.h"
 #include "items/buildcalculus.h"
 #include "problem/problem.h"
-#include "shell/dialogseam.h"
 #include "shell/mainwindow.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "shell/mainwindow.h"
 
+#include "common/dialogseam.h"
 #include "items/buildcalculus.h"
 #include "optimizer/optmanager.h"
-#include "shell/dialogseam.h"
 #include "shell/mainwidget.h"
 
 #include <QAction>
