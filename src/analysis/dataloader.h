@@ -1,6 +1,8 @@
 #ifndef QVN_DATALOADER_H
 #define QVN_DATALOADER_H
 
+#include "optimizer/handoverlist.h"
+
 #include <QFile>
 #include <QIODevice>
 #include <QString>
@@ -28,7 +30,7 @@ class ProgressBar;
 // the last load, or those the job manager put in (clear, addGraph). Stacks
 // append the batch, and hand their own graphs back with setGraphs, which
 // leaves the batch alone, so a delivery reaches each stack once.
-class DataLoader : public QThread
+class DataLoader : public QThread, public HandOverList
 {
     Q_OBJECT
 public:
@@ -62,12 +64,12 @@ public:
     enum class Line { Read, Skipped, End };
     static Line readLine(QIODevice &in, Graph *g, bool g6);
 
-    void addGraph(QString graph);
+    void addGraph(QString graph) override;
     void addGraphs(QVector<QString> graphs);
     void setGraphs(QVector<QString> graphs);
-    QVector<QString> getGraphs() const;
+    QVector<QString> getGraphs() const override;
     QVector<QString> getBatch() const;
-    int size() const;
+    int size() const override;
 
 signals:
     void signal_load_complete();
@@ -76,7 +78,7 @@ signals:
 
 public slots:
     void slot_cancel() { cancel.store(true); }
-    void clear();
+    void clear() override;
 
 protected:
     void run() override;
