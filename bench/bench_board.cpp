@@ -1,10 +1,10 @@
 // Prints what the graph board costs on a 32-vertex graph: carrying the best
 // graph to the 32 vertex and 496 edge items, a mouse move over the board, a
 // full repaint, a PDF export, and the memory of 10,000 undo entries.
+#include "common/dialogseam.h"
 #include "graph/graph.h"
 #include "graph/graphboard.h"
 #include "graph/utils.h"
-#include "shell/dialogseam.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

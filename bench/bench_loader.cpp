@@ -9,12 +9,12 @@
 #include "analysis/analystwidget.h"
 #include "analysis/dataloader.h"
 #include "analysis/filterwidget.h"
+#include "common/progressbar.h"
 #include "graph/graph.h"
 #include "items/buildcalculus.h"
 #include "items/calculus.h"
 #include "items/invconstant.h"
 #include "problem/problem.h"
-#include "shell/progressbar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 #include "analysis/dataloader.h"
 #include "analysis/graphlist.h"
 #include "analysis/graphprinter.h"
-#include "shell/dialogseam.h"
+#include "common/dialogseam.h"
 
 #include <QPrintDialog>
 #include <QPrinter>

@@ -4,10 +4,10 @@
 #include "analysis/conjecturesettings.h"
 #include "analysis/dataloader.h"
 #include "analysis/filterwidget.h"
+#include "common/dialogseam.h"
 #include "graph/graph.h"
 #include "problem/eval.h"
 #include "problem/problem.h"
-#include "shell/dialogseam.h"
 
 #include <QGridLayout>
 #include <QIcon>

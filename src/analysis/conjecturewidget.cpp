@@ -1,11 +1,11 @@
 #include "conjecturewidget.h"
 
 #include "analyst.h"
+#include "common/dialogseam.h"
 #include "conjectureengine.h"
 #include "conjecturesdisplay.h"
 #include "conjecturesettings.h"
 #include "graph/utils.h"
-#include "shell/dialogseam.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

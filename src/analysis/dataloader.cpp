@@ -1,9 +1,9 @@
 #include "analysis/dataloader.h"
 
+#include "common/progressbar.h"
 #include "graph/graph.h"
 #include "problem/eval.h"
 #include "problem/problem.h"
-#include "shell/progressbar.h"
 
 #include <QElapsedTimer>
 

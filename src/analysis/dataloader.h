@@ -1,6 +1,8 @@
 #ifndef QVN_DATALOADER_H
 #define QVN_DATALOADER_H
 
+#include "optimizer/handoverlist.h"
+
 #include <QFile>
 #include <QIODevice>
 #include <QString>
@@ -30,7 +32,7 @@ class ProgressBar;
 // leaves the batch alone, so a delivery reaches each stack once. A load's
 // batch comes with the last graph it read, kept or not: the per-vertex
 // columns of the stacks take their order from it.
-class DataLoader : public QThread
+class DataLoader : public QThread, public HandOverList
 {
     Q_OBJECT
 public:
@@ -64,14 +66,14 @@ public:
     enum class Line { Read, Skipped, End };
     static Line readLine(QIODevice &in, Graph *g, bool g6);
 
-    void addGraph(QString graph);
+    void addGraph(QString graph) override;
     void addGraphs(QVector<QString> graphs);
     void setGraphs(QVector<QString> graphs);
-    QVector<QString> getGraphs() const;
+    QVector<QString> getGraphs() const override;
     // With lastRead, also the graph string of the last graph the load read;
     // empty when the batch is not a load's or the load read no graph.
     QVector<QString> getBatch(QString *lastRead = nullptr) const;
-    int size() const;
+    int size() const override;
 
 signals:
     void signal_load_complete();
@@ -80,7 +82,7 @@ signals:
 
 public slots:
     void slot_cancel() { cancel.store(true); }
-    void clear();
+    void clear() override;
 
 protected:
     void run() override;

@@ -1,8 +1,8 @@
 #include "analysis/plotview.h"
 
 #include "analysis/plotitem.h"
+#include "common/dialogseam.h"
 #include "graph/utils.h"
-#include "shell/dialogseam.h"
 
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>

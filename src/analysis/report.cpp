@@ -2,12 +2,12 @@
 
 #include "analysis/conjecturewidget.h"
 #include "analysis/reporttexts.h"
+#include "common/buildinfo.h"
+#include "common/dialogseam.h"
 #include "graph/graph.h"
 #include "graph/utils.h"
 #include "items/buildcalculus.h"
 #include "problem/problem.h"
-#include "shell/dialogseam.h"
-#include "shell/mainwindow.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -184,7 +184,7 @@ void Report::slot_update()
     if (checked(Technical)) {
         write(TechnicalHeading, QStringLiteral("Technical information on the current version\n"));
         write(Body, QStringLiteral("This is Quelvan-III\n"));
-        write(Body, QStringLiteral("Version ") + MainWindow::versionText());
+        write(Body, QStringLiteral("Version ") + qvnVersionText());
         write(Body, QStringLiteral("Compiled for ") + QString::number(QVN_MAX_NODES) + QStringLiteral(" vertices."));
         write(Body, QStringLiteral("Support for threads enabled up to ") + QString::number(MAX_THREADS)
                         + QStringLiteral(" threads"));

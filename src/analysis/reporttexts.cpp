@@ -1,5 +1,7 @@
 #include "analysis/reporttexts.h"
 
+#include "common/buildinfo.h"
+
 QString ReportTexts::overview()
 {
     return QStringLiteral(
@@ -59,9 +61,9 @@ QStringList ReportTexts::invariantsIntro()
 
 QString ReportTexts::referencesHtml()
 {
-    return QStringLiteral(
-        "<p style=\"font-family:serif\">Quelvan-III Documentation, version 3.2.10: this report, assembled "
-        "from the descriptions that every item of the white board carries.</p>"
-        "<p style=\"font-family:serif\">Item information: the property dialog of every white-board item, with "
-        "its description and its current value.</p>");
+    return QStringLiteral("<p style=\"font-family:serif\">Quelvan-III Documentation, version ") + qvnVersionText()
+        + QStringLiteral(": this report, assembled from the descriptions that every item of the white board "
+                         "carries.</p>"
+                         "<p style=\"font-family:serif\">Item information: the property dialog of every "
+                         "white-board item, with its description and its current value.</p>");
 }

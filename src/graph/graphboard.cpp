@@ -1,10 +1,10 @@
 #include "graphboard.h"
 
+#include "common/dialogseam.h"
 #include "edge.h"
 #include "graph.h"
 #include "node.h"
 #include "utils.h"
-#include "shell/dialogseam.h"
 
 #include <QFileInfo>
 #include <QGraphicsRectItem>

@@ -1,7 +1,7 @@
 // Graph strings, graph6 strings, edge lists and graph files of Graph.
 #include "graph.h"
 
-#include "shell/dialogseam.h"
+#include "common/dialogseam.h"
 #include "utils.h"
 
 #include <QFile>

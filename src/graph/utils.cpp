@@ -1,8 +1,5 @@
 #include "utils.h"
 
-#include <QCoreApplication>
-#include <QThread>
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -172,12 +169,6 @@ QVector<double> solve(QVector<QVector<double> > A, QVector<double> b)
         c0 -= x[k] * m[k];
     x.append(c0);
     return x;
-}
-
-bool qvn_on_gui_thread()
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    return !app || QThread::currentThread() == app->thread();
 }
 
 QvnTurn qvn_turn_of(double a, double b, double c)

@@ -1,6 +1,8 @@
 #ifndef QVN_UTILS_H
 #define QVN_UTILS_H
 
+#include "common/guithread.h"
+
 #include <QVector>
 #include <QtGlobal>
 
@@ -40,14 +42,5 @@ int is_odd(int a);
 // pivoting; returns x followed by the intercept c0. Throws int 1 on a
 // dimension mismatch.
 QVector<double> solve(QVector<QVector<double> > A, QVector<double> b);
-
-// True when called on the thread of the application object (or when there is none).
-bool qvn_on_gui_thread();
-
-#ifdef QT_DEBUG
-#define QVN_ASSERT_GUI_THREAD() Q_ASSERT_X(qvn_on_gui_thread(), Q_FUNC_INFO, "called outside the GUI thread")
-#else
-#define QVN_ASSERT_GUI_THREAD() do { } while (false)
-#endif
 
 #endif

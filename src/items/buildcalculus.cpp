@@ -2,11 +2,8 @@
 
 #include "items/calculus.h"
 #include "items/cataloguerow.h"
+#include "items/fullcatalogue.h"
 #include "items/invconstant.h"
-#include "items/itemcatalogue.h"
-#include "invariants/invariantcatalogue.h"
-#include "operators/operatorcatalogue.h"
-#include "problem/problemcatalogue.h"
 
 #include <QHash>
 #include <QVector>
@@ -16,23 +13,12 @@
 
 namespace {
 
-// Every catalogue folder's table, joined in one order.
-QVector<CatalogueRow> joinedCatalogue()
-{
-    QVector<CatalogueRow> rows;
-    rows += itemCatalogue();
-    rows += invariantCatalogue();
-    rows += operatorCatalogue();
-    rows += problemCatalogue();
-    return rows;
-}
-
 const QHash<QString, CalculusMaker> &factoryTable()
 {
     // Built once, on first use; static initialisation of a local is thread-safe.
     static const QHash<QString, CalculusMaker> table = [] {
         QHash<QString, CalculusMaker> t;
-        const QVector<CatalogueRow> rows = joinedCatalogue();
+        const QVector<CatalogueRow> rows = fullCatalogue();
         for (const CatalogueRow &row : rows) {
             Q_ASSERT_X(!t.contains(QString::fromLatin1(row.keyword)), "factoryTable", row.keyword);
             t.insert(QString::fromLatin1(row.keyword), row.make);
@@ -184,11 +170,6 @@ Calculus *BuildCalculus::makeCalculus(QString keyword, bool withDisplay)
     return (*row)(withDisplay);
 }
 
-constraintgroupOR *BuildCalculus::makeOR(bool withDisplay)
-{
-    return makeOrGroup(withDisplay);
-}
-
 invConstant *BuildCalculus::makeConstant(bool withDisplay)
 {
     return new invConstant(withDisplay);
@@ -197,7 +178,7 @@ invConstant *BuildCalculus::makeConstant(bool withDisplay)
 QStringList BuildCalculus::factoryKeywords()
 {
     QStringList keywords;
-    const QVector<CatalogueRow> rows = joinedCatalogue();
+    const QVector<CatalogueRow> rows = fullCatalogue();
     for (const CatalogueRow &row : rows)
         keywords << QString::fromLatin1(row.keyword);
     return keywords;

@@ -33,6 +33,7 @@ public:
     // A new item for the keyword, owned by the caller; null (and one line on
     // standard error) when the factory does not make it.
     static Calculus *makeCalculus(QString keyword, bool withDisplay);
+    // Defined with the joined catalogue, which knows the OR group's kind.
     static constraintgroupOR *makeOR(bool withDisplay);
     static invConstant *makeConstant(bool withDisplay);
 

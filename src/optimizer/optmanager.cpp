@@ -1,8 +1,8 @@
 #include "optmanager.h"
 
-#include "analysis/dataloader.h"
 #include "graph/graph.h"
 #include "graph/utils.h"
+#include "handoverlist.h"
 #include "optimalsolutions.h"
 #include "optimizer.h"
 #include "problem/problem.h"
@@ -18,7 +18,7 @@ constexpr int NB_OPTIMIZERS = 16;
 constexpr int WAKE_TIMEOUT_MS = 200;
 } // namespace
 
-OPTManager::OPTManager(Problem *p, Graph *g, AnalystWidget *ag, AnalystWidget *av, DataLoader *l)
+OPTManager::OPTManager(Problem *p, Graph *g, AnalystWidget *ag, AnalystWidget *av, HandOverList *l)
     : QThread(nullptr), problem(p), graph(g), shared_mutex(new QMutex), analyst_g(ag), analyst_v(av), loader(l)
 {
     const int ideal = QThread::idealThreadCount();

@@ -12,8 +12,8 @@
 #include <mutex>
 
 class AnalystWidget;
-class DataLoader;
 class Graph;
+class HandOverList;
 class OptimalSolutions;
 class Optimizer;
 class Problem;
@@ -28,7 +28,7 @@ class OPTManager : public QThread
     Q_OBJECT
 public:
     OPTManager(Problem *problem, Graph *graph, AnalystWidget *analyst_g, AnalystWidget *analyst_v,
-               DataLoader *loader);
+               HandOverList *loader);
     ~OPTManager() override;
 
     Optimizer *getVns(int i) const;
@@ -134,7 +134,7 @@ private:
     QVector<Optimizer *> optimizers;
     AnalystWidget *analyst_g;
     AnalystWidget *analyst_v;
-    DataLoader *loader;
+    HandOverList *loader;
     std::atomic<int> nb_threads{1};
     int cursor = 0;       // guarded by mutex
     bool halted = false;  // guarded by mutex

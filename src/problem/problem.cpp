@@ -1,5 +1,6 @@
 #include "problem.h"
 
+#include "common/dialogseam.h"
 #include "constraintgroupor.h"
 #include "graph/graph.h"
 #include "graph/utils.h"
@@ -8,7 +9,6 @@
 #include "items/infoedge.h"
 #include "items/infonode.h"
 #include "items/link.h"
-#include "shell/dialogseam.h"
 
 #include <QGraphicsScene>
 #include <QHash>

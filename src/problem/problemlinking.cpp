@@ -1,12 +1,12 @@
 #include "problem.h"
 
+#include "common/dialogseam.h"
 #include "constraintgroupor.h"
 #include "graph/graph.h"
 #include "items/calculus.h"
 #include "items/calculusdisplay.h"
 #include "items/infoedge.h"
 #include "items/infonode.h"
-#include "shell/dialogseam.h"
 
 #include <functional>
 

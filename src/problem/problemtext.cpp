@@ -1,5 +1,6 @@
 #include "problem.h"
 
+#include "common/dialogseam.h"
 #include "constraintgroupor.h"
 #include "graph/graph.h"
 #include "items/buildcalculus.h"
@@ -8,7 +9,6 @@
 #include "items/infoedge.h"
 #include "items/infonode.h"
 #include "items/invconstant.h"
-#include "shell/dialogseam.h"
 
 #include <QFile>
 #include <QFileInfo>

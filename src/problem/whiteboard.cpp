@@ -1,9 +1,9 @@
 #include "whiteboard.h"
 
-#include "problem.h"
+#include "common/dialogseam.h"
 #include "graph/utils.h"
 #include "items/calculus.h"
-#include "shell/dialogseam.h"
+#include "problem.h"
 
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>

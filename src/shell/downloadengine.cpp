@@ -1,8 +1,8 @@
 #include "shell/downloadengine.h"
 
+#include "common/dialogseam.h"
+#include "common/progressbar.h"
 #include "graph/utils.h"
-#include "shell/dialogseam.h"
-#include "shell/progressbar.h"
 #include "shell/updatesite.h"
 
 #include <QFileInfo>

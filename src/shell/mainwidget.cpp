@@ -11,6 +11,7 @@
 #include "analysis/filterwidget.h"
 #include "analysis/plotwidget.h"
 #include "analysis/report.h"
+#include "common/progressbar.h"
 #include "graph/edge.h"
 #include "graph/graph.h"
 #include "graph/graphboard.h"
@@ -23,7 +24,6 @@
 #include "shell/console.h"
 #include "shell/loadmonitor.h"
 #include "shell/preferencewindow.h"
-#include "shell/progressbar.h"
 #include "shell/workspacekit.h"
 
 #include <QButtonGroup>

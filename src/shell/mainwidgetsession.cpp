@@ -3,11 +3,11 @@
 #include "shell/mainwidget.h"
 
 #include "analysis/analystwidget.h"
+#include "common/dialogseam.h"
 #include "graph/graph.h"
 #include "graph/utils.h"
 #include "optimizer/optmanager.h"
 #include "problem/problem.h"
-#include "shell/dialogseam.h"
 #include "shell/updateprompt.h"
 #include "shell/versionchecker.h"
 

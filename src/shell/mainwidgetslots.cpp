@@ -7,12 +7,12 @@
 #include "analysis/filterwidget.h"
 #include "analysis/plotwidget.h"
 #include "analysis/report.h"
+#include "common/dialogseam.h"
 #include "graph/edge.h"
 #include "graph/graph.h"
 #include "graph/graphboard.h"
 #include "graph/mds.h"
 #include "problem/problem.h"
-#include "shell/dialogseam.h"
 #include "shell/loadmonitor.h"
 #include "shell/workspacekit.h"
 

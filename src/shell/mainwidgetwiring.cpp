@@ -9,13 +9,13 @@
 #include "analysis/dataloader.h"
 #include "analysis/filterwidget.h"
 #include "analysis/plotwidget.h"
+#include "common/progressbar.h"
 #include "graph/graph.h"
 #include "graph/graphboard.h"
 #include "optimizer/optmanager.h"
 #include "problem/problem.h"
 #include "problem/whiteboard.h"
 #include "shell/preferencewindow.h"
-#include "shell/progressbar.h"
 #include "shell/workspacekit.h"
 
 #include <QAction>

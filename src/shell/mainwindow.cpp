@@ -1,8 +1,9 @@
 #include "shell/mainwindow.h"
 
+#include "common/buildinfo.h"
+#include "common/dialogseam.h"
 #include "items/buildcalculus.h"
 #include "optimizer/optmanager.h"
-#include "shell/dialogseam.h"
 #include "shell/mainwidget.h"
 
 #include <QAction>
@@ -40,28 +41,18 @@ MainWindow::~MainWindow()
     delete takeCentralWidget();
     // The items the workspace made from the registry are gone with it.
     delete calculus;
-    std::fputs(("QVN " + versionText() + " terminated.\n").toLatin1().constData(), stderr);
+    std::fputs(("QVN " + qvnVersionText() + " terminated.\n").toLatin1().constData(), stderr);
     std::fflush(stderr);
-}
-
-QString MainWindow::versionText()
-{
-    return QStringLiteral("3.2.10");
-}
-
-QString MainWindow::buildDate()
-{
-    return QStringLiteral(__DATE__);
 }
 
 QString MainWindow::windowTitleText()
 {
-    return QStringLiteral("Quelvan ") + versionText() + QStringLiteral(" (") + buildDate() + QStringLiteral(")");
+    return QStringLiteral("Quelvan ") + qvnVersionText() + QStringLiteral(" (") + qvnBuildDate() + QStringLiteral(")");
 }
 
 QString MainWindow::aboutText()
 {
-    return QStringLiteral("<b>QVN Version :</b> <br>") + versionText() + QStringLiteral(" ( Qt-")
+    return QStringLiteral("<b>QVN Version :</b> <br>") + qvnVersionText() + QStringLiteral(" ( Qt-")
         + QString::fromLatin1(qVersion()) + QStringLiteral(" )")
         + QStringLiteral("<p>Quelvan searches for graphs of up to 32 vertices that are extremal for a "
                          "problem composed on the white board, by variable neighbourhood search, and "

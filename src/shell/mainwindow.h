@@ -19,8 +19,6 @@ public:
     MainWindow();
     ~MainWindow() override;
 
-    static QString versionText();
-    static QString buildDate();
     static QString windowTitleText();
     // The about box's rich text; names the toolkit version the program runs with.
     static QString aboutText();

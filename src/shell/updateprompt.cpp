@@ -1,7 +1,7 @@
 #include "shell/updateprompt.h"
 
+#include "common/dialogseam.h"
 #include "graph/utils.h"
-#include "shell/dialogseam.h"
 #include "shell/downloadengine.h"
 
 #include <QSettings>

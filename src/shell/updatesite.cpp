@@ -1,17 +1,11 @@
 #include "shell/updatesite.h"
 
+#include "common/buildinfo.h"
+
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSslConfiguration>
-
-namespace {
-// The release number written with six significant digits, shortest form.
-QString releaseNumber()
-{
-    return QString::number(3.021, 'g', 6);
-}
-} // namespace
 
 UpdateSite::UpdateSite(const QString &directory)
     : given(directory.trimmed())
@@ -40,7 +34,7 @@ QUrl UpdateSite::checkUrl() const
     if (!isValid())
         return QUrl();
     QUrl url = dir.resolved(QUrl(QStringLiteral("new_version_3_2.php")));
-    url.setQuery(QStringLiteral("current=") + releaseNumber() + QStringLiteral("&os=LINUX"));
+    url.setQuery(QStringLiteral("current=") + qvnReleaseNumber() + QStringLiteral("&os=LINUX"));
     return url;
 }
 

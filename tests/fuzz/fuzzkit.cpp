@@ -1,8 +1,8 @@
 #include "fuzzkit.h"
 
+#include "common/dialogseam.h"
 #include "graph/utils.h"
 #include "problem/problem.h"
-#include "shell/dialogseam.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "shell/downloadengine.h"
 
+#include "common/progressbar.h"
 #include "dialogrecorder.h"
 #include "httpstestserver.h"
-#include "shell/progressbar.h"
 #include "stderrcapture.h"
 
 #include <QDir>

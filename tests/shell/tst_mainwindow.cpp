@@ -1,5 +1,6 @@
 #include "shell/mainwindow.h"
 
+#include "common/buildinfo.h"
 #include "dialogrecorder.h"
 #include "optimizer/optmanager.h"
 #include "problem/problem.h"
@@ -85,7 +86,7 @@ void TestMainWindow::titleSizeAndAbout()
 {
     DialogRecorder dialogs;
     QPointer<MainWindow> w(new MainWindow);
-    QCOMPARE(w->windowTitle(), QString("Quelvan 3.2.10 (") + QString(__DATE__) + ")");
+    QCOMPARE(w->windowTitle(), QString("Quelvan 3.2.10 (") + qvnBuildDate() + ")");
     QCOMPARE(w->minimumSize(), QSize(500, 600));
     QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
     QCOMPARE(w->centralWidget(), static_cast<QWidget *>(w->workspace()));

@@ -1,7 +1,7 @@
 #ifndef QVN_TEST_DIALOGRECORDER_H
 #define QVN_TEST_DIALOGRECORDER_H
 
-#include "shell/dialogseam.h"
+#include "common/dialogseam.h"
 
 #include <QList>
 #include <QQueue>

@@ -1,6 +1,6 @@
-#include "dialogseam.h"
+#include "common/dialogseam.h"
 
-#include "graph/utils.h"
+#include "common/guithread.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "shell/progressbar.h"
+#include "common/progressbar.h"
 
 #include <QGridLayout>
 #include <QLabel>
