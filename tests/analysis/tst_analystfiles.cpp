@@ -129,6 +129,10 @@ void TestAnalystFiles::cancelledDialogsSilent()
     s.widget.slot_save_graphs();
     s.widget.slot_save_used_graphs();
     s.widget.slot_save_graphs_g6();
+    // The loader keeps the file it was given.
+    const QString kept = path("kept.dqvn3");
+    QVERIFY(AnalysisKit::writeFile(kept, "3 101\n"));
+    QVERIFY(s.loader.setFilename(kept));
     QSignalSpy done(&s.loader, &DataLoader::signal_load_complete);
     s.widget.slot_load_data();
     QVERIFY(s.loader.join(5000));
@@ -136,6 +140,8 @@ void TestAnalystFiles::cancelledDialogsSilent()
     QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
     QCOMPARE(done.count(), 0);
     QCOMPARE(s.loader.getGraphs(), QVector<QString>({"2 1"}));
+    QCOMPARE(s.loader.getFilename(), kept);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList("kept.dqvn3"));
 }
 
 void TestAnalystFiles::failuresWarn()

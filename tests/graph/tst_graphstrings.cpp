@@ -483,7 +483,7 @@ void TestGraphStrings::exportDialog()
     {
         DialogRecorder answers; // cancelled
         g.slot_export_graph();
-        QCOMPARE(requestList(answers), QStringList({ask, "Warning: Failed to export graph."}));
+        QCOMPARE(requestList(answers), QStringList({ask}));
         QCOMPARE(g.getWD(), dir.path());
     }
     {
