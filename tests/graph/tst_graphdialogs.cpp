@@ -11,13 +11,15 @@
 #include <QtTest>
 
 // The file dialogs of the graph and its board, as the user meets them: a
-// cancel is silent.
+// cancel is silent, a typed name gets the format's suffix.
 class TestGraphDialogs : public QObject
 {
     Q_OBJECT
 private slots:
     void cancelled_data();
     void cancelled();
+    void typedName_data();
+    void typedName();
 };
 
 namespace {
@@ -83,6 +85,42 @@ void TestGraphDialogs::cancelled()
     QCOMPARE(redraws.count(), 0);
     QCOMPARE(console.count(), 0);
     QCOMPARE(filesUnder(dir.path()), QStringList());
+}
+
+void TestGraphDialogs::typedName_data()
+{
+    QTest::addColumn<int>("dialog");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("save bare") << int(Save) << "k4" << "k4.gqvn3";
+    QTest::newRow("save with suffix") << int(Save) << "k4.txt" << "k4.txt";
+    QTest::newRow("save other suffix") << int(Save) << "my.graphs" << "my.graphs";
+    QTest::newRow("save hidden name") << int(Save) << ".k4" << ".k4";
+    QTest::newRow("save trailing dot") << int(Save) << "k4." << "k4.";
+    QTest::newRow("save in dotted folder") << int(Save) << "sub.d/k4" << "sub.d/k4.gqvn3";
+    QTest::newRow("export bare") << int(Export) << "p3" << "p3.edgelist";
+    QTest::newRow("export with suffix") << int(Export) << "p3.txt" << "p3.txt";
+    QTest::newRow("print bare") << int(Print) << "c5" << "c5.pdf";
+    QTest::newRow("print with suffix") << int(Print) << "c5.txt" << "c5.txt";
+}
+
+// Exactly the expected file is written, and the dialog remembers its folder.
+void TestGraphDialogs::typedName()
+{
+    QFETCH(int, dialog);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("sub.d"));
+    Board w;
+    w.g.setWD(dir.path());
+    DialogRecorder answers;
+    answers.queueFileName(dir.filePath(typed));
+    w.run(dialog);
+    QCOMPARE(answers.of(DialogSeam::Warning).size(), 0);
+    const QFileInfo file(dir.filePath(written));
+    QCOMPARE(filesUnder(file.absolutePath()), QStringList(file.fileName()));
+    QCOMPARE(w.g.getWD(), file.absolutePath());
 }
 
 QTEST_MAIN(TestGraphDialogs)

@@ -353,7 +353,7 @@ void TestGraphFiles::saveDialog()
         answers.queueFileName(dir.filePath("sub/k4"));
         g.slot_save();
         QCOMPARE(requestList(answers), QStringList({ask}));
-        QVERIFY(QFile::exists(dir.filePath("sub/k4")));
+        QVERIFY(QFile::exists(dir.filePath("sub/k4.gqvn3")));
         QCOMPARE(g.getWD(), dir.filePath("sub"));
     }
 }

@@ -42,6 +42,8 @@ private slots:
     void saveAndOpenFiles();
     void dialogAnswers_data();
     void dialogAnswers();
+    void typedName_data();
+    void typedName();
     void failedSaveKeepsOldFile();
     void autosaveAndAutoload();
     void cloneOnItsOwnGraph();
@@ -508,6 +510,36 @@ void TestProblemText::dialogAnswers()
     QCOMPARE(p.getFileName(), QString());
     QCOMPARE(p.getName(), QString("problem"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestProblemText::typedName_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("bare") << "energy" << "energy.qvn3" << "energy";
+    QTest::newRow("with suffix") << "energy.txt" << "energy.txt" << "energy";
+    QTest::newRow("other suffix") << "my.graphs" << "my.graphs" << "my";
+}
+
+// The save dialog adds ".qvn3" to a bare name, so the load dialog's filter
+// finds the file again; a typed suffix is kept.
+void TestProblemText::typedName()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    Problem p(graph.get(), "problem", false);
+    QVERIFY(p.openString(::exampleText()));
+    DialogRecorder dialogs;
+    dialogs.queueFileName(dir.filePath(typed));
+    p.slot_save();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList(written));
+    QCOMPARE(readFile(dir.filePath(written)), p.saveString());
+    QCOMPARE(p.getFileName(), dir.filePath(written));
+    QCOMPARE(p.getName(), name);
+    QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
 }
 
 void TestProblemText::failedSaveKeepsOldFile()
