@@ -55,6 +55,8 @@ void AnalystWidget::slot_load_data()
     loader->setFilter(filterMode);
     const bool g6 = loader->getDataType() == QLatin1String("g6");
     const QString name = DialogSeam::getOpenFileName(this, tr("Choose data file to load"), wd, g6 ? tr("*.g6") : tr("*.dqvn3"));
+    if (name.isEmpty())
+        return;
     if (loader->setFilename(name))
         loader->startLoad();
 }

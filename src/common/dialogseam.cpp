@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPrintDialog>
@@ -15,6 +16,30 @@ DialogSeam::Handler &handlerSlot()
 {
     static DialogSeam::Handler h;
     return h;
+}
+
+// The suffix of the filter's first pattern: "gqvn3" for "*.gqvn3"; empty when
+// the filter names none.
+QString filterSuffix(const QString &filter)
+{
+    const int start = filter.indexOf(QLatin1String("*."));
+    if (start < 0)
+        return QString();
+    int end = start + 2;
+    while (end < filter.size() && (filter.at(end).isLetterOrNumber() || filter.at(end) == QLatin1Char('_')))
+        ++end;
+    return filter.mid(start + 2, end - start - 2);
+}
+
+// A name typed without a suffix gets the format's, so the open dialog's filter
+// finds the file again. Any dot in the file's own name counts as a suffix
+// ("my.graphs", ".foo"), the same rule QFileDialog applies to its default suffix.
+QString withSuffix(const QString &name, const QString &suffix)
+{
+    const QString file = QFileInfo(name).fileName();
+    if (suffix.isEmpty() || file.isEmpty() || file.contains(QLatin1Char('.')))
+        return name;
+    return name + QLatin1Char('.') + suffix;
 }
 } // namespace
 
@@ -57,9 +82,16 @@ DialogSeam::Answer DialogSeam::ask(QWidget *parent, const Request &request)
     case OpenFile:
         answer.fileName = QFileDialog::getOpenFileName(parent, request.title, request.dir, request.filter);
         break;
-    case SaveFile:
-        answer.fileName = QFileDialog::getSaveFileName(parent, request.title, request.dir, request.filter);
+    case SaveFile: {
+        // The dialog adds the suffix itself, so it asks before replacing the
+        // file that the suffixed name points at.
+        QFileDialog dialog(parent, request.title, request.dir, request.filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(filterSuffix(request.filter));
+        if (dialog.exec() == QDialog::Accepted)
+            answer.fileName = dialog.selectedFiles().value(0);
         break;
+    }
     case ExistingDirectory:
         answer.fileName = QFileDialog::getExistingDirectory(parent, request.title, request.dir);
         break;
@@ -80,7 +112,7 @@ QString DialogSeam::getOpenFileName(QWidget *parent, const QString &caption, con
 
 QString DialogSeam::getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
-    return ask(parent, {SaveFile, caption, QString(), dir, filter}).fileName;
+    return withSuffix(ask(parent, {SaveFile, caption, QString(), dir, filter}).fileName, filterSuffix(filter));
 }
 
 QString DialogSeam::getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)

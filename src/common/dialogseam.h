@@ -41,6 +41,8 @@ public:
     static void setHandler(Handler handler);
 
     static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
+    // Empty when cancelled; a name typed without a suffix gets the one of the
+    // filter's first pattern ("*.qvn3" gives ".qvn3").
     static QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
     static QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
     static QMessageBox::StandardButton warning(QWidget *parent, const QString &title, const QString &text);

@@ -337,6 +337,8 @@ void Graph::slot_export_graph()
     QVN_ASSERT_GUI_THREAD();
     const QString file = DialogSeam::getSaveFileName(nullptr, QStringLiteral("Export graph as"), WD,
                                                      QStringLiteral("*.edgelist"));
+    if (file.isEmpty())
+        return;
     if (export_graph(file))
         setWD(QFileInfo(file).absolutePath());
     else
@@ -374,6 +376,8 @@ void Graph::slot_save()
     QVN_ASSERT_GUI_THREAD();
     const QString file = DialogSeam::getSaveFileName(nullptr, QStringLiteral("Save graph as"), WD,
                                                      QStringLiteral("*.gqvn3"));
+    if (file.isEmpty())
+        return;
     if (save(file))
         setWD(QFileInfo(file).absolutePath());
     else
@@ -430,8 +434,9 @@ void Graph::slot_open()
     QVN_ASSERT_GUI_THREAD();
     const QString file = DialogSeam::getOpenFileName(nullptr, QStringLiteral("Choose graph to load"), WD,
                                                      QStringLiteral("*.gqvn3"));
-    // A cancelled dialog gives only the failure warning, not "Cannot open graph".
-    if (!file.isEmpty() && open(file))
+    if (file.isEmpty())
+        return;
+    if (open(file))
         setWD(QFileInfo(file).absolutePath());
     else
         DialogSeam::warning(nullptr, QStringLiteral("Warning"), QStringLiteral("Failed to load graph."));

@@ -380,6 +380,8 @@ void Problem::slot_save()
 {
     const QString chosen = DialogSeam::getSaveFileName(dialogParent, QStringLiteral("Save results as"),
                                                        wd.isEmpty() ? fileName : wd, QStringLiteral("*.qvn3"));
+    if (chosen.isEmpty())
+        return;
     if (!save(chosen)) {
         DialogSeam::warning(dialogParent, QStringLiteral("Warning"), QStringLiteral("Failed to save data."));
         return;
@@ -391,6 +393,8 @@ void Problem::slot_open()
 {
     const QString chosen = DialogSeam::getOpenFileName(dialogParent, QStringLiteral("Choose problem to load"), wd,
                                                        QStringLiteral("*.qvn3"));
+    if (chosen.isEmpty())
+        return;
     if (!open(chosen))
         return;
     rememberFile(chosen);

@@ -25,6 +25,8 @@ private slots:
     void g6RoundTrip();
     void emptyStack();
     void cancelledDialogsSilent();
+    void typedName_data();
+    void typedName();
     void failuresWarn();
     void resultsFile();
 
@@ -140,6 +142,10 @@ void TestAnalystFiles::cancelledDialogsSilent()
     s.widget.slot_save_graphs();
     s.widget.slot_save_used_graphs();
     s.widget.slot_save_graphs_g6();
+    // The loader keeps the file it was given.
+    const QString kept = path("kept.dqvn3");
+    QVERIFY(AnalysisKit::writeFile(kept, "3 101\n"));
+    QVERIFY(s.loader.setFilename(kept));
     QSignalSpy done(&s.loader, &DataLoader::signal_load_complete);
     s.widget.slot_load_data();
     QVERIFY(s.loader.join(5000));
@@ -147,6 +153,40 @@ void TestAnalystFiles::cancelledDialogsSilent()
     QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
     QCOMPARE(done.count(), 0);
     QCOMPARE(s.loader.getGraphs(), QVector<QString>({"2 1"}));
+    QCOMPARE(s.loader.getFilename(), kept);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList("kept.dqvn3"));
+}
+
+void TestAnalystFiles::typedName_data()
+{
+    QTest::addColumn<int>("dialog");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("results bare") << 0 << "r" << "r.txt";
+    QTest::newRow("results with suffix") << 0 << "r.csv" << "r.csv";
+    QTest::newRow("all graphs bare") << 1 << "a" << "a.dqvn3";
+    QTest::newRow("all graphs with suffix") << 1 << "a.txt" << "a.txt";
+    QTest::newRow("used graphs bare") << 2 << "u" << "u.dqvn3";
+    QTest::newRow("g6 bare") << 3 << "e" << "e.g6";
+    QTest::newRow("g6 with suffix") << 3 << "e.txt" << "e.txt";
+}
+
+// A bare name gets the suffix of the dialog's own format; a typed suffix is kept.
+void TestAnalystFiles::typedName()
+{
+    QFETCH(int, dialog);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    AnalysisKit::Stack s({"ORDER"}, false);
+    s.widget.addGraph("3 101");
+    DialogRecorder dialogs;
+    dialogs.queueFileName(path(typed));
+    const QVector<void (AnalystWidget::*)()> saves = {&AnalystWidget::slot_save_data, &AnalystWidget::slot_save_graphs,
+                                                      &AnalystWidget::slot_save_used_graphs,
+                                                      &AnalystWidget::slot_save_graphs_g6};
+    (s.widget.*saves.at(dialog))();
+    QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList(written));
 }
 
 void TestAnalystFiles::failuresWarn()

@@ -339,7 +339,7 @@ void TestGraphFiles::saveDialog()
     {
         DialogRecorder answers; // cancelled
         g.slot_save();
-        QCOMPARE(requestList(answers), QStringList({ask, failed}));
+        QCOMPARE(requestList(answers), QStringList({ask}));
     }
     {
         DialogRecorder answers;
@@ -353,7 +353,7 @@ void TestGraphFiles::saveDialog()
         answers.queueFileName(dir.filePath("sub/k4"));
         g.slot_save();
         QCOMPARE(requestList(answers), QStringList({ask}));
-        QVERIFY(QFile::exists(dir.filePath("sub/k4")));
+        QVERIFY(QFile::exists(dir.filePath("sub/k4.gqvn3")));
         QCOMPARE(g.getWD(), dir.filePath("sub"));
     }
 }
@@ -377,8 +377,8 @@ void TestGraphFiles::openDialog()
     {
         DialogRecorder answers; // cancelled
         g.slot_open();
-        QCOMPARE(requestList(answers), QStringList({ask, failed}));
-        QCOMPARE(redraws.count(), 1);
+        QCOMPARE(requestList(answers), QStringList({ask}));
+        QCOMPARE(redraws.count(), 0);
     }
     {
         DialogRecorder answers;

@@ -517,13 +517,13 @@ void TestGraphStrings::exportDialog()
     {
         DialogRecorder answers; // cancelled
         g.slot_export_graph();
-        QCOMPARE(requestList(answers), QStringList({ask, "Warning: Failed to export graph."}));
+        QCOMPARE(requestList(answers), QStringList({ask}));
         QCOMPARE(g.getWD(), dir.path());
     }
     {
         DialogRecorder answers;
-        const QString file = dir.filePath("sub/p3");
-        answers.queueFileName(file);
+        const QString file = dir.filePath("sub/p3.edgelist");
+        answers.queueFileName(dir.filePath("sub/p3"));
         g.slot_export_graph();
         QCOMPARE(requestList(answers), QStringList({ask}));
         QCOMPARE(readAll(file), QByteArray("FROM\tTO\n0\t1\n1\t2\n"));

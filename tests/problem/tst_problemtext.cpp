@@ -1,6 +1,7 @@
 #include "dialogrecorder.h"
 #include "graphfixtures.h"
 #include "itemkit.h"
+#include "requestlist.h"
 #include "stderrcapture.h"
 
 #include "graph/graph.h"
@@ -39,7 +40,10 @@ private slots:
     void descriptionRecord();
     void titlesAndDescriptionsStayInTheirFields();
     void saveAndOpenFiles();
-    void cancelledDialogs();
+    void dialogAnswers_data();
+    void dialogAnswers();
+    void typedName_data();
+    void typedName();
     void failedSaveKeepsOldFile();
     void autosaveAndAutoload();
     void cloneOnItsOwnGraph();
@@ -472,20 +476,70 @@ void TestProblemText::saveAndOpenFiles()
     QCOMPARE(dialogs.of(DialogSeam::OpenFile)[0].dir, dir.path());
 }
 
-void TestProblemText::cancelledDialogs()
+void TestProblemText::dialogAnswers_data()
 {
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("save cancelled") << true << "" << QStringList();
+    QTest::newRow("load cancelled") << false << "" << QStringList();
+    QTest::newRow("save unwritable") << true << "missing/p.qvn3" << QStringList("Warning: Failed to save data.");
+    QTest::newRow("load unreadable") << false << "missing.qvn3" << QStringList("Opening: Cannot open file");
+}
+
+// A cancel (empty answer) says nothing; a real failure says so. Neither
+// touches the problem, its file name or the folder.
+void TestProblemText::dialogAnswers()
+{
+    QFETCH(bool, save);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, boxes);
+    QTemporaryDir dir;
     Problem p(graph.get(), "problem", false);
+    QVERIFY(p.openString(::exampleText()));
+    p.setWD(dir.path());
+    const QString text = p.saveString();
+    QSignalSpy messages(&p, &Problem::signal_console);
     DialogRecorder dialogs;
-    p.slot_save();
-    p.slot_open();
-    const auto warnings = dialogs.of(DialogSeam::Warning);
-    QCOMPARE(warnings.size(), 2);
-    QCOMPARE(warnings[0].title, QString("Warning"));
-    QCOMPARE(warnings[0].text, QString("Failed to save data."));
-    QCOMPARE(warnings[1].title, QString("Opening"));
-    QCOMPARE(warnings[1].text, QString("Cannot open file"));
+    dialogs.queueFileName(answer.isEmpty() ? QString() : dir.filePath(answer));
+    save ? p.slot_save() : p.slot_open();
+    QCOMPARE(dialogs.of(save ? DialogSeam::SaveFile : DialogSeam::OpenFile).size(), 1);
+    QCOMPARE(QStringList(requestList(dialogs).mid(1)), boxes);
+    QCOMPARE(messages.count(), 0);
+    QCOMPARE(p.saveString(), text);
     QCOMPARE(p.getFileName(), QString());
     QCOMPARE(p.getName(), QString("problem"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestProblemText::typedName_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("bare") << "energy" << "energy.qvn3" << "energy";
+    QTest::newRow("with suffix") << "energy.txt" << "energy.txt" << "energy";
+    QTest::newRow("other suffix") << "my.graphs" << "my.graphs" << "my";
+}
+
+// The save dialog adds ".qvn3" to a bare name, so the load dialog's filter
+// finds the file again; a typed suffix is kept.
+void TestProblemText::typedName()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    Problem p(graph.get(), "problem", false);
+    QVERIFY(p.openString(::exampleText()));
+    DialogRecorder dialogs;
+    dialogs.queueFileName(dir.filePath(typed));
+    p.slot_save();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList(written));
+    QCOMPARE(readFile(dir.filePath(written)), p.saveString());
+    QCOMPARE(p.getFileName(), dir.filePath(written));
+    QCOMPARE(p.getName(), name);
+    QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
 }
 
 void TestProblemText::failedSaveKeepsOldFile()
