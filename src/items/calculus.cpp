@@ -198,7 +198,15 @@ bool Calculus::compute(bool force)
         graph->invert();
     {
         QMutexLocker valueLock(&valueMutex);
+        // A failure's message lasts until the next computation, which starts
+        // from the text of the last success (or the constructor's), so an item
+        // that saves no text of its own on success never keeps a stale message.
+        if (tipFromFailure)
+            toolTipText = successTip;
+        else
+            successTip = toolTipText;
         recompute();
+        tipFromFailure = error;
     }
     if (complement)
         graph->invert();

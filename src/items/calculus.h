@@ -235,6 +235,10 @@ protected:
     int saveIndex = 0;
     QString type;
     QString toolTipText;
+    // The tool tip of the last successful recompute(), and whether the tip
+    // now shows a failure: compute() puts the first back before recomputing.
+    QString successTip;
+    bool tipFromFailure = false;
     QMutex computeMutex;
     mutable QMutex valueMutex;
     bool inReportFlag = false;

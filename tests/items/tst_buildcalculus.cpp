@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QtTest>
 
+#include <iterator>
+#include <map>
 #include <memory>
 
 namespace {
@@ -58,6 +60,86 @@ const QStringList keepShapeOnError{"TRANSMISSION", "AVDIST", "RADIUS", "ECCENTRI
                                    "GIRTH",        "INGIRTH", "INSHORTESTPATH", "CUT", "NCUT",
                                    "NBETWEENNESS", "CUTCENTRALITY", "IINDEX"};
 
+// Graphs on which items fail or succeed: no vertex, one vertex, trees and a
+// graph with a bridge, cycles, complete graphs and two disconnected ones.
+const char *const tipGraphs[] = {"empty0", "K1", "K2", "P3", "P4", "K1,3", "paw",
+                                 "C4",     "C5", "K4", "2K2", "E5", "Petersen"};
+// The argument items: m, the degree column, the degree row, the adjacency
+// matrix and the identity matrix (symmetric and positive definite).
+enum ArgumentKind { Number, Column, Row, Adjacency, Identity, ArgumentKinds, NoArgument = ArgumentKinds };
+// The kinds of argument 1 and of every other slot.
+const struct {
+    ArgumentKind first;
+    ArgumentKind rest;
+} argumentPlans[] = {
+    {NoArgument, NoArgument}, {Number, Number},
+    {Column, Column},         {Column, Number},   {Column, Row},
+    {Row, Row},               {Row, Number},
+    {Adjacency, Adjacency},   {Adjacency, Number},
+    {Identity, Identity},     {Identity, Number},
+};
+
+// The fixture graphs and one argument item of each shape, computed with the
+// item under test as the board does.
+class TipBench
+{
+public:
+    struct Setting {
+        QString graph;
+        int plan; // index in argumentPlans, -1 for an item without arguments
+    };
+
+    TipBench()
+    {
+        for (const char *name : tipGraphs)
+            graphs[name] = ItemKit::makeGraph(name);
+        arguments[Number].reset(new CountingItem(false, CountingItem::NumberValue));
+        arguments[Column].reset(new CountingItem(false, CountingItem::ColumnValue));
+        arguments[Row].reset(new CountingItem(false, CountingItem::RowValue));
+        arguments[Adjacency].reset(new CountingItem(false, CountingItem::MatrixValue));
+        arguments[Identity].reset(BuildCalculus::makeCalculus(QStringLiteral("IDENTITY"), false));
+    }
+
+    // The argument slots the keyword's items take.
+    QVector<int> slotsOf(const QString &keyword)
+    {
+        std::unique_ptr<Calculus> probe(BuildCalculus::makeCalculus(keyword, false));
+        QVector<int> argSlots;
+        for (int k = 1; k <= 4; ++k)
+            if (probe->setArgSlot(k, arguments[Number].get()))
+                argSlots << k;
+        return argSlots;
+    }
+
+    QVector<Setting> settingsFor(const QVector<int> &argSlots) const
+    {
+        QVector<Setting> settings;
+        for (const char *name : tipGraphs) {
+            if (argSlots.isEmpty())
+                settings.append({name, -1});
+            else
+                for (int p = 0; p < int(std::size(argumentPlans)); ++p)
+                    settings.append({name, p});
+        }
+        return settings;
+    }
+
+    void compute(Calculus &item, const QVector<int> &argSlots, const Setting &s)
+    {
+        for (int k : argSlots) {
+            const ArgumentKind kind = k == 1 ? argumentPlans[s.plan].first : argumentPlans[s.plan].rest;
+            if (kind != NoArgument)
+                item.setArgSlot(k, arguments[kind].get());
+        }
+        computeChain(*graphs.at(s.graph), {arguments[Number].get(), arguments[Column].get(), arguments[Row].get(),
+                                           arguments[Adjacency].get(), arguments[Identity].get(), &item});
+    }
+
+private:
+    std::map<QString, std::unique_ptr<Graph> > graphs;
+    std::unique_ptr<Calculus> arguments[ArgumentKinds];
+};
+
 const QList<QString> &field(const BuildCalculus &b, const QString &name)
 {
     if (name == "invariantsVal")
@@ -93,6 +175,8 @@ private slots:
     void documentation();
     void everyKeywordComputes_data();
     void everyKeywordComputes();
+    void successClearsFailureTip_data();
+    void successClearsFailureTip();
 };
 
 void TestBuildCalculus::listsInExactOrder_data()
@@ -309,6 +393,78 @@ void TestBuildCalculus::everyKeywordComputes()
     QVERIFY(item->getCaractToSave().startsWith(name + "\t"));
     if (takesArgument)
         QVERIFY(!item->formula().isEmpty());
+}
+
+void TestBuildCalculus::successClearsFailureTip_data()
+{
+    everyKeywordComputes_data();
+}
+
+// A failure's message is the tool tip only until the next success: after it
+// the item shows what a fresh item shows after the same computation.
+void TestBuildCalculus::successClearsFailureTip()
+{
+    QFETCH(QString, keyword);
+    QFETCH(bool, withDisplay);
+    TipBench bench;
+    const QVector<int> argSlots = bench.slotsOf(keyword);
+    const QVector<TipBench::Setting> settings = bench.settingsFor(argSlots);
+    const auto make = [&] { return std::unique_ptr<Calculus>(BuildCalculus::makeCalculus(keyword, withDisplay)); };
+
+    QVector<bool> fails;
+    QStringList successTips;
+    for (const TipBench::Setting &s : settings) {
+        std::unique_ptr<Calculus> fresh = make();
+        bench.compute(*fresh, argSlots, s);
+        fails << fresh->getError();
+        successTips << fresh->getToolTipText();
+    }
+    const int firstSuccess = fails.indexOf(false);
+    if (firstSuccess < 0)
+        QSKIP("no success on the fixture graphs");
+
+    const auto checkSuccess = [&](Calculus &item, int k, const QString &after) {
+        const QString where = settings[k].graph + QStringLiteral(" plan ") + QString::number(settings[k].plan)
+                              + QStringLiteral(" after ") + after;
+        bench.compute(item, argSlots, settings[k]);
+        QVERIFY2(!item.getError(), qPrintable(where));
+        QVERIFY2(item.getToolTipText() == successTips[k],
+                 qPrintable(where + QStringLiteral(": tip \"") + item.getToolTipText() + QStringLiteral("\", expected \"")
+                            + successTips[k] + QStringLiteral("\"")));
+        item.bestBackup();
+        if (withDisplay)
+            QCOMPARE(item.toolTip(), successTips[k]);
+    };
+
+    // Every failure, then the next success with the same arguments where
+    // there is one (after a path, a cycle), else the first success.
+    for (int f = 0; f < settings.size(); ++f) {
+        if (!fails[f])
+            continue;
+        int k = firstSuccess;
+        for (int step = 1; step < settings.size(); ++step) {
+            const int j = (f + step) % settings.size();
+            if (!fails[j] && settings[j].plan == settings[f].plan) {
+                k = j;
+                break;
+            }
+        }
+        std::unique_ptr<Calculus> item = make();
+        bench.compute(*item, argSlots, settings[f]);
+        QVERIFY(item->getError());
+        const QString failure = item->getToolTipText();
+        checkSuccess(*item, k, settings[f].graph + QStringLiteral(" (\"") + failure + QStringLiteral("\")"));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // One item through every success in turn (arguments once given stay).
+    std::unique_ptr<Calculus> item = make();
+    for (int k = 0; k < settings.size(); ++k)
+        if (!fails[k] && (settings[k].plan < 0 || argumentPlans[settings[k].plan].first != NoArgument)) {
+            checkSuccess(*item, k, QStringLiteral("successes"));
+            if (QTest::currentTestFailed())
+                return;
+        }
 }
 
 QTEST_MAIN(TestBuildCalculus)
