@@ -20,6 +20,8 @@ public:
     ~MainWindow() override;
 
     static QString versionText();
+    // The day this library was compiled ("Mmm dd yyyy"): the one place the
+    // title and whoever checks it read the build date from.
     static QString buildDate();
     static QString windowTitleText();
     // The about box's rich text; names the toolkit version the program runs with.
