@@ -18,6 +18,9 @@
 #include <QStyleOptionGraphicsItem>
 #include <QTimerEvent>
 
+#include <algorithm>
+#include <cmath>
+
 GraphBoard::GraphBoard(Graph *graph, QWidget *parent)
     : QGraphicsView(parent), model(graph)
 {
@@ -104,6 +107,8 @@ void GraphBoard::refresh()
             e->hilighted = d.hilighted;
             e->resetVisible(best.edge(i, j));
         }
+    if (frameSide > 0)
+        frameDrawing(best.n, radius);
     if (model->isViolated() != shownViolated) {
         shownViolated = model->isViolated();
         setBackgroundBrush(QBrush(shownViolated ? Qt::gray : Qt::white));
@@ -117,6 +122,43 @@ void GraphBoard::scaleView(double f)
     if (w < 0.07 || w > 100)
         return;
     scale(f, f);
+}
+
+void GraphBoard::setFrameSide(double side)
+{
+    frameSide = side;
+    fitFrame();
+    refresh();
+}
+
+void GraphBoard::fitFrame()
+{
+    // Smaller, never larger, than the frame's own size; two pixels of slack keep
+    // the scroll bars away while the drawing stays inside the frame.
+    const QSize room = maximumViewportSize();
+    const double k = std::min(1.0, (std::min(room.width(), room.height()) - 2) / frameSide);
+    if (k > 0)
+        setTransform(QTransform::fromScale(k, k));
+}
+
+void GraphBoard::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    if (frameSide > 0)
+        fitFrame();
+}
+
+void GraphBoard::frameDrawing(int n, double radius)
+{
+    double half = frameSide / 2;
+    for (int i = 0; i < n; ++i) {
+        // The disc and its outline, as the vertex item bounds it.
+        const double reach = std::max(std::fabs(nodes[i]->x()), std::fabs(nodes[i]->y())) + radius + 3;
+        half = std::max(half, reach);
+    }
+    const QRectF square(-half, -half, 2 * half, 2 * half);
+    if (sceneRect() != square)
+        setSceneRect(square);
 }
 
 void GraphBoard::setEdgeEditMode(bool b)

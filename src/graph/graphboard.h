@@ -30,6 +30,12 @@ public:
     int indexOf(const Node *v) const;
 
     void scaleView(double f);
+    // Gives the board a square of its own, `side` wide around the scene origin
+    // where the model centres its drawing: the view shows that square, grown to
+    // hold every drawn vertex, shrunk to the view when the view is smaller.
+    // Without it the view shows all that the scene's items ever covered, hidden
+    // ones included, at the scale the keys set.
+    void setFrameSide(double side);
     void setEdgeEditMode(bool b);
     bool getEdgeEditMode() const { return edgeEditMode; }
     bool isSelecting() const { return selecting; }
@@ -58,6 +64,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
 
@@ -67,6 +74,8 @@ private:
     // The vertex under the mouse when it is one of this board's, else null.
     Node *grabbed() const;
     QList<Node *> nodesAt(QPointF scenePos) const;
+    void frameDrawing(int n, double radius);
+    void fitFrame();
 
     QPointer<Graph> model;
     QGraphicsScene *boardScene = nullptr;
@@ -79,6 +88,7 @@ private:
     bool moved = false;
     bool edgeEditMode = false;
     bool shownViolated = false;
+    double frameSide = 0;
     QPoint lastMousePos;
     QPointF pressPos;
     int refreshTimer = 0;

@@ -585,14 +585,21 @@ QWidget *MainWidget::buildExplorerPage()
 
 QWidget *MainWidget::buildBackupPage()
 {
+    // The backup board is a square of its own in the tool box column; its
+    // drawing fills that square less a vertex radius and a margin on each side,
+    // which leaves even 32 vertices on a circle more than two radii apart.
+    const int boardSide = 250;
+    const int radius = 10;
+    const int margin = 10;
+    graphBakView->setFrameSide(boardSide);
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
-    bakZoomSlider = zoomSliderAt(50);
+    bakZoomSlider = zoomSliderAt(boardSide - 2 * (radius + margin));
     grid->addWidget(graphBakView, 0, 0, 1, 3);
     grid->addWidget(bakZoomSlider, 1, 0, 1, 3);
     QPushButton *place = button(QStringLiteral("Place"));
     QPushButton *placeCircle = button(QStringLiteral("Pl. Circle"));
-    QDoubleSpinBox *nodeSize = realBox(0.5, 200, 10);
+    QDoubleSpinBox *nodeSize = realBox(0.5, 200, radius);
     grid->addWidget(place, 2, 0);
     grid->addWidget(placeCircle, 2, 1);
     grid->addWidget(nodeSize, 2, 2);
@@ -611,7 +618,7 @@ QWidget *MainWidget::buildBackupPage()
     connect(placeCircle, &QPushButton::clicked, this, &MainWidget::slot_place_graphbak_circle);
     connect(bakZoomSlider, &QSlider::valueChanged, graphBak, &Graph::slot_rescale_graph);
     connect(nodeSize, WorkspaceKit::realChanged, graphBak, &Graph::slot_set_node_radius);
-    graphBak->slot_set_node_radius(10);
+    graphBak->slot_set_node_radius(radius);
     return page;
 }
 

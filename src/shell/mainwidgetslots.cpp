@@ -129,9 +129,12 @@ void MainWidget::slot_set_edge_width(int width)
     Edge::setEdgeWidth(width);
 }
 
+// The copy keeps the backup board's old positions, and a larger graph's new
+// vertices have none there: the backup board is laid out afresh at its size.
 void MainWidget::slot_backup_graph()
 {
     copyAndShow(graphBak, graph_);
+    slot_place_graphbak_circle();
 }
 
 void MainWidget::slot_restore_graph()
@@ -145,6 +148,7 @@ void MainWidget::slot_exchange_graph()
     copyAndShow(graph_, graphBak);
     copyAndShow(graphBak, held);
     delete held;
+    slot_place_graphbak_circle();
 }
 
 void MainWidget::slot_refresh()

@@ -119,6 +119,8 @@ private slots:
     void arrowKeysRotate_data();
     void arrowKeysRotate();
     void zoomBounds();
+    void framedBoard_data();
+    void framedBoard();
     void displayFollowsBestGraph();
     void decorationsReachItems();
     void workerPublicationIsQueued();
@@ -594,6 +596,43 @@ void TestGraphBoard::zoomBounds()
     QCOMPARE(accepted, 27);
     QTest::keyClick(&w.b, Qt::Key_Plus);
     QVERIFY(zoom() > 0.08);
+}
+
+void TestGraphBoard::framedBoard_data()
+{
+    QTest::addColumn<double>("drawing");  // side of the square the drawing is scaled to
+    QTest::addColumn<int>("view");        // side of the view
+    QTest::addColumn<double>("shown");    // side of the square the view shows
+    QTest::addColumn<double>("scale");
+    QTest::newRow("drawing inside the frame") << 100.0 << 400 << 250.0 << 1.0;
+    QTest::newRow("view smaller than the frame") << 100.0 << 127 << 250.0 << 0.5;
+    // The drawn discs (radius 20) and their outline stay reachable.
+    QTest::newRow("drawing beyond the frame") << 600.0 << 400 << 600.0 + 2 * (20 + 3) << 1.0;
+}
+
+// A board with a frame of its own shows the square around the origin, not the
+// places its hidden vertices were once put, and fits it into a smaller view.
+void TestGraphBoard::framedBoard()
+{
+    QFETCH(double, drawing);
+    QFETCH(int, view);
+    QFETCH(double, shown);
+    QFETCH(double, scale);
+    Graph g(QStringLiteral("graph"), true);
+    GraphBoard b(&g);
+    b.setFrameShape(QFrame::NoFrame);
+    QVERIFY(GraphFixtures::load(g, "C5"));
+    for (int i = 5; i < QVN_MAX_NODES; ++i)
+        g.setNodePosition(i, 5000, -5000);
+    g.update_display();
+    b.setFrameSide(250);
+    b.resize(view, view);
+    b.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&b));
+    g.place_circle(100);
+    g.scaleCoords(drawing);
+    QCOMPARE(b.sceneRect(), QRectF(-shown / 2, -shown / 2, shown, shown));
+    QCOMPARE(b.transform(), QTransform::fromScale(scale, scale));
 }
 
 void TestGraphBoard::displayFollowsBestGraph()

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
@@ -86,7 +87,11 @@ void TestMainWindow::titleSizeAndAbout()
 {
     DialogRecorder dialogs;
     QPointer<MainWindow> w(new MainWindow);
-    QCOMPARE(w->windowTitle(), QString("Quelvan 3.2.10 (") + qvnBuildDate() + ")");
+    // The date the library was built on, as it reports it: the test itself may
+    // be compiled on another day.
+    const QString built = qvnBuildDate();
+    QVERIFY2(QRegularExpression("^[A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4}$").match(built).hasMatch(), qPrintable(built));
+    QCOMPARE(w->windowTitle(), QString("Quelvan 3.2.10 (") + built + ")");
     QCOMPARE(w->minimumSize(), QSize(500, 600));
     QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
     QCOMPARE(w->centralWidget(), static_cast<QWidget *>(w->workspace()));

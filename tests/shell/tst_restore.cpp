@@ -1,6 +1,7 @@
 #include "shell/mainwidget.h"
 
 #include "analysis/analystwidget.h"
+#include "boardmeasure.h"
 #include "dialogrecorder.h"
 #include "graph/graph.h"
 #include "graph/graphboard.h"
@@ -21,8 +22,6 @@
 #include <QSettings>
 #include <QTextEdit>
 #include <QTimerEvent>
-
-#include <cmath>
 #include <QtTest>
 
 #include <memory>
@@ -57,8 +56,6 @@ private:
     // Writes both autosave files into `dir` and stores "wd"; gives the
     // problem text and graph string written.
     void writeAutosaves(const QString &dir, QString &problemText, QString &graphText);
-    // The least distance between two of the first n vertices.
-    static double closestPair(const Graph *g, int n);
     static QVariant stored(const char *key) { return QSettings().value(QLatin1String(key)); }
 
     std::unique_ptr<ShellSandbox> sandbox;
@@ -114,15 +111,6 @@ void TestRestore::writeAutosaves(const QString &dir, QString &problemText, QStri
     QSettings().setValue("wd", dir);
 }
 
-double TestRestore::closestPair(const Graph *g, int n)
-{
-    double least = 1e300;
-    for (int i = 0; i < n; ++i)
-        for (int j = i + 1; j < n; ++j)
-            least = qMin(least, std::hypot(g->node(i).x - g->node(j).x, g->node(i).y - g->node(j).y));
-    return least;
-}
-
 void TestRestore::firstStart()
 {
     DialogRecorder dialogs;
@@ -138,7 +126,8 @@ void TestRestore::firstStart()
 
     // A newcomer sees a graph: the ten vertices of the start graph lie apart.
     QCOMPARE(w->graph()->getBestNbNodes(), 10);
-    QVERIFY(closestPair(w->graph(), 10) > 2 * 20.0);  // drawn apart at the start radius
+    // Drawn apart at the start radius.
+    QVERIFY(BoardMeasure::closestPair(BoardMeasure::stored(*w->graph(), 10)) > 2 * 20.0);
 
     // The autosave tick, sent as the timer would: without a working directory
     // the files go to the per-user data folder, never the current directory.
@@ -272,7 +261,8 @@ void TestRestore::failedRestore()
     QCOMPARE(w->problem()->saveString() == problemText, problemFile);
     // The start graph stays and is laid out.
     QCOMPARE(w->graph()->getBestNbNodes(), 10);
-    QVERIFY(closestPair(w->graph(), 10) > 2 * 20.0);  // drawn apart at the start radius
+    // Drawn apart at the start radius.
+    QVERIFY(BoardMeasure::closestPair(BoardMeasure::stored(*w->graph(), 10)) > 2 * 20.0);
 }
 
 void TestRestore::failedAutosaveKeepsWorkingDirectory()
