@@ -10,7 +10,6 @@ floors=(
   "items"
   "invariants problem"
   "operators optimizer"
-  "catalogue"
   "analysis"
   "shell"
   "images"

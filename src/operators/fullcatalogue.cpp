@@ -1,3 +1,5 @@
+// The operators sit on the top floor of the catalogues, above invariants and problem, so
+// the factory's whole table is joined here.
 #include "items/fullcatalogue.h"
 
 #include "invariants/invariantcatalogue.h"
