@@ -100,8 +100,9 @@ void TestAnalystFiles::g6RoundTrip()
     QSignalSpy done(&s.loader, &DataLoader::signal_load_complete);
     captureStderr([&] {
         s.widget.slot_load_data();
-        QVERIFY(done.wait(20000));
+        QVERIFY(AnalysisKit::finishLoad(s.loader));
     });
+    QCOMPARE(done.count(), 1);
     QCOMPARE(dialogs.of(DialogSeam::OpenFile).first().filter, QString("*.g6"));
     QCOMPARE(s.widget.getGraphs(), expected);
     // The same list as nauty writes it with its header reads the same.
@@ -110,8 +111,9 @@ void TestAnalystFiles::g6RoundTrip()
     dialogs.queueFileName(path("header.g6"));
     captureStderr([&] {
         s.widget.slot_load_data();
-        QVERIFY(done.wait(20000));
+        QVERIFY(AnalysisKit::finishLoad(s.loader));
     });
+    QCOMPARE(done.count(), 2);
     QCOMPARE(s.widget.getGraphs(), expected);
     QCOMPARE(s.loader.skippedLines(), 0);
 }

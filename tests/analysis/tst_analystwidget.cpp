@@ -294,9 +294,9 @@ void TestAnalystWidget::loadFeedsEachStackOnce()
         QSignalSpy done(&loader, &DataLoader::signal_load_complete);
         captureStderr([&] {
             g.slot_load_data();
-            QVERIFY(done.wait(20000));
+            QVERIFY(AnalysisKit::finishLoad(loader));
         });
-        QCoreApplication::processEvents();
+        QCOMPARE(done.count(), 1);
     }
     QCOMPARE(dialogs.of(DialogSeam::OpenFile).first().filter, QString("*.dqvn3"));
     QCOMPARE(dialogs.of(DialogSeam::OpenFile).first().title, QString("Choose data file to load"));
@@ -348,9 +348,9 @@ void TestAnalystWidget::loadSizesPerVertexColumns()
     QSignalSpy done(&s.loader, &DataLoader::signal_load_complete);
     captureStderr([&] {
         s.widget.slot_load_data();
-        QVERIFY(done.wait(20000));
+        QVERIFY(AnalysisKit::finishLoad(s.loader));
     });
-    QCoreApplication::processEvents();
+    QCOMPARE(done.count(), 1);
     QStringList header;
     for (int i = 1; i <= order; ++i)
         header << QString("DEGREES[%1]").arg(i);

@@ -4,6 +4,7 @@
 #include "items/calculus.h"
 #include "problem/problem.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 Problem *AnalysisKit::reportProblem(Graph *graph, const QStringList &keywords, bool connected)
@@ -41,6 +42,14 @@ AnalysisKit::Stack::Stack(const QStringList &reports, bool vertex)
     : problem(reportProblem(&board, reports, true)), loader(problem.get(), &board, nullptr),
       widget(problem.get(), &board, new Analyst(nullptr), &loader, &filter, &settings, vertex)
 {
+}
+
+bool AnalysisKit::finishLoad(DataLoader &loader)
+{
+    if (!loader.join(60000))
+        return false;
+    QCoreApplication::processEvents();
+    return true;
 }
 
 void AnalysisKit::Stack::add(const QStringList &graphs)

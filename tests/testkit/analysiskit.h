@@ -27,6 +27,12 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 
 QByteArray readFile(const QString &path);
 
+// Waits for the load a stack started to end, then lets every stack take its
+// graphs (their slots are queued to this thread). The loader signals from its
+// own thread, often before anyone could wait for the signal, so this waits
+// for the thread instead. False when the load does not end in time.
+bool finishLoad(DataLoader &loader);
+
 // One analyst stack on its own board graph, problem (see reportProblem, with
 // CONNECTED), loader, row filters and conjecture settings.
 struct Stack {
