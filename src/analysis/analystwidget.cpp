@@ -52,19 +52,19 @@ AnalystWidget::~AnalystWidget()
 
 void AnalystWidget::slot_update_table()
 {
-    rebuild(QString());
+    rebuild();
 }
 
 // Every stored graph is computed on a private copy of the board problem (its
 // text read back) with a private graph; a string that does not read gets no row.
 // Per-vertex columns take the order of that graph before the first row: the
-// board graph's, or after a load that of the last graph the load read, which
-// loads left on the board when they ran on it.
-void AnalystWidget::rebuild(const QString &lastRead)
+// board graph's, or, from a load until the next delivery or clear, that of the
+// last graph the load read, which loads left on the board when they ran on it.
+void AnalystWidget::rebuild()
 {
     std::unique_ptr<Problem> copy(problem ? problem->clone() : nullptr);
-    if (copy && !lastRead.isEmpty())
-        copy->getGraph()->loadqvn(lastRead, false);
+    if (copy && !sizedBy.isEmpty())
+        copy->getGraph()->loadqvn(sizedBy, false);
     const QStringList names = copy ? copy->getReportNames(vertexMode) : QStringList();
     analyst->clear();
     analyst->setHeader(names);
@@ -114,10 +114,10 @@ void AnalystWidget::addGraph(QString g)
 // has just handed back, so each stack takes every new graph once.
 void AnalystWidget::slot_data_loaded()
 {
-    QString lastRead;
+    sizedBy.clear();
     if (loader)
-        stored += loader->getBatch(&lastRead);
-    rebuild(lastRead);
+        stored += loader->getBatch(&sizedBy);
+    rebuild();
 }
 
 void AnalystWidget::slot_clear_only()
@@ -128,6 +128,7 @@ void AnalystWidget::slot_clear_only()
     if (settings)
         settings->setVariables(names);
     stored.clear();
+    sizedBy.clear();
     rowList.clear();
     analyst->buildTable();
 }

@@ -79,7 +79,7 @@ public slots:
 private:
     Q_DISABLE_COPY(AnalystWidget)
 
-    void rebuild(const QString &lastRead);
+    void rebuild();
     void addRows(Problem *copy, int number, const QString &g6);
     void saveList(const QString &caption, const QString &filter, const QVector<QString> &graphs, bool g6);
     void printList(const QVector<QString> &graphs, bool circleSmall);
@@ -97,6 +97,10 @@ private:
     QProgressBar *bar;
     bool filterMode = true;
     QString wd;
+    // The graph string that sizes the per-vertex columns: the last graph a
+    // load read, kept for every rebuild until the next delivery or a clear;
+    // empty for the board graph.
+    QString sizedBy;
     int loaded = 0;
     bool vertexMode;
 };

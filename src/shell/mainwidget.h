@@ -77,6 +77,7 @@ public:
     AnalystWidget *vertexFront() const { return vanalystWidget; }
     Analyst *graphTable() const { return analyst; }
     Analyst *vertexTable() const { return vanalyst; }
+    FilterWidget *graphFilter() const { return filter; }
     PlotWidget *graphPlot() const { return plot; }
     PlotWidget *vertexPlot() const { return vplot; }
     Report *reportDialog() const { return report; }

@@ -2,6 +2,9 @@
 
 #include "analysis/analyst.h"
 #include "analysis/analystwidget.h"
+#include "analysis/dataloader.h"
+#include "analysis/filterwidget.h"
+#include "analysiskit.h"
 #include "analysis/plotitem.h"
 #include "analysis/plotwidget.h"
 #include "analysis/report.h"
@@ -20,6 +23,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
@@ -30,6 +34,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolBox>
 #include <QtTest>
@@ -65,8 +70,11 @@ private slots:
     void runKeyOnEmptyBoardStartsNothing_data();
     void runKeyOnEmptyBoardStartsNothing();
     void boardLockedWhileRunning();
+    void rebuildsAfterLoadKeepRows_data();
+    void rebuildsAfterLoadKeepRows();
 
 private:
+    QPushButton *explorerButton(const QString &text) const;
     QSpinBox *spin(int row) const;
     QCheckBox *check(int row, int column) const;
     QList<QWidget *> problemPageButtons(const QStringList &tips) const;
@@ -578,6 +586,103 @@ void TestMainWidget::boardLockedWhileRunning()
     for (QWidget *x : widgets)
         QVERIFY(x->isEnabled());
     w->toolBox()->setCurrentIndex(1);
+}
+
+// The one push button of the tool box pages with this text.
+QPushButton *TestMainWidget::explorerButton(const QString &text) const
+{
+    QPushButton *found = nullptr;
+    for (QPushButton *b : w->toolBox()->findChildren<QPushButton *>()) {
+        if (b->text() != text)
+            continue;
+        if (found)
+            return nullptr;
+        found = b;
+    }
+    return found;
+}
+
+void TestMainWidget::rebuildsAfterLoadKeepRows_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("Update") << "Update";
+    QTest::newRow("filter update") << "filter";
+    QTest::newRow("Delete") << "Delete";
+    QTest::newRow("replace") << "replace";
+    QTest::newRow("Rebuild database") << "Rebuild database";
+}
+
+// A load of graphs of order 7 beside a board graph of order 10: the graph
+// table's per-vertex columns follow the loaded graphs, and every later
+// rebuild keeps them, so no row is lost; a Clear returns to the board's order.
+void TestMainWidget::rebuildsAfterLoadKeepRows()
+{
+    QFETCH(QString, path);
+    Graph scratch(QStringLiteral("scratch"), false);
+    std::unique_ptr<Problem> reports(AnalysisKit::reportProblem(&scratch, {"DEGREES*", "SIZE"}, false));
+    QVERIFY(w->problem()->openString(reports->saveString()));
+    QVERIFY(w->graph()->loadqvn("10 " + QString(45, '1'), true));
+    QPushButton *clear = explorerButton(QStringLiteral("Clear"));
+    QPushButton *load = explorerButton(QStringLiteral("Load"));
+    QVERIFY(clear && load);
+    clear->click();
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("geng7.g6"));
+    QVERIFY(AnalysisKit::writeFile(list, "F??Fw\nF?AFo\nF?AFw\nF?BDo\nF~~~w\n"));
+    DialogRecorder dialogs;
+    dialogs.queueFileName(list);
+    load->click();
+    QVERIFY(AnalysisKit::finishLoad(*w->loader()));
+    QStringList header;
+    for (int i = 1; i <= 7; ++i)
+        header << QStringLiteral("DEGREES[%1]").arg(i);
+    header << QStringLiteral("SIZE");
+    Analyst *graphs = w->graphTable();
+    QCOMPARE(graphs->getHeader(), header);
+    QCOMPARE(graphs->nbRows(), 5);
+    QCOMPARE(w->vertexTable()->nbRows(), 35);
+
+    int kept = 5;
+    if (path == "Update") {
+        QPushButton *update = explorerButton(QStringLiteral("Update"));
+        QVERIFY(update);
+        update->click();
+    } else if (path == "filter") {
+        FilterWidget *f = w->graphFilter();
+        f->useBox(0)->click();
+        f->variableChoice(0)->setCurrentIndex(header.indexOf(QStringLiteral("SIZE")));
+        f->operatorChoice(0)->setCurrentIndex(2); // >=
+        f->boundBox(0)->setValue(6);
+        QPushButton *update = f->findChild<QPushButton *>();
+        QCOMPARE(update->text(), QStringLiteral("Update"));
+        update->click();
+    } else if (path == "Delete") {
+        graphs->pageTable()->setCurrentCell(1, 0);
+        w->vertexTable()->pageTable()->setCurrentCell(-1, -1);
+        QPushButton *del = explorerButton(QStringLiteral("Delete"));
+        QVERIFY(del);
+        del->click();
+        QCOMPARE(dialogs.of(DialogSeam::Question).size(), 1);
+        kept = 4;
+    } else if (path == "replace") {
+        Graph cycle(QStringLiteral("cycle"), false);
+        QVERIFY(cycle.loadg6(QStringLiteral("F?AFo"), false));
+        QVERIFY(w->graphFront()->replaceGraph(cycle.currentGraphData(), 0));
+    } else {
+        w->slot_refresh_analyst();
+    }
+    QCOMPARE(graphs->getHeader(), header);
+    QCOMPARE(graphs->nbRows(), kept);
+    QCOMPARE(w->graphFront()->rowGraphs().size(), kept);
+    // Each stack keeps graphs of its own: the vertex table did not move.
+    QCOMPARE(w->vertexTable()->nbRows(), 35);
+
+    // A Clear forgets the loaded order: the board's sizes the next rebuild.
+    w->graphFilter()->useBox(0)->setChecked(false);
+    clear->click();
+    QCOMPARE(graphs->getHeader().size(), 11);
+    w->slot_refresh_analyst();
+    QCOMPARE(graphs->getHeader().size(), 11);
 }
 
 QTEST_MAIN(TestMainWidget)
