@@ -165,9 +165,12 @@ void Analyst::emptyPage()
             setCell(table, r, c, QString());
 }
 
-// Rows past the data end keep empty cells and an empty label.
+// Rows past the data end keep empty cells and an empty label. A new page is
+// shown from its first row: an old scroll position could leave only the
+// empty rows past a short page's end in view.
 void Analyst::showPage()
 {
+    table->scrollToTop();
     const int cols = table->columnCount();
     for (int t = 0; t < PAGE_ROWS; ++t) {
         const int r = pageStart + t;

@@ -1,6 +1,7 @@
 #include "analysis/analyst.h"
 #include "stderrcapture.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -17,6 +18,8 @@ private slots:
     void paging_data();
     void paging();
     void rebuildReturnsToFirstPage();
+    void newPageShownFromItsTop_data();
+    void newPageShownFromItsTop();
     void statistics();
     void rangeChecks();
     void headerDropsEmptyNames();
@@ -124,6 +127,44 @@ void TestAnalyst::rebuildReturnsToFirstPage()
     QCOMPARE(a.getPageStart(), 0);
     QCOMPARE(pos.last().first().toInt(), 0);
     QCOMPARE(cell(a.pageTable(), 0, 0), QString("0"));
+}
+
+void TestAnalyst::newPageShownFromItsTop_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("firstLabel");
+    QTest::newRow("rebuild with 4 rows") << "rebuild" << "1";
+    QTest::newRow("next page of 4 rows") << "next" << "1001";
+    QTest::newRow("previous page") << "prev" << "1";
+}
+
+// A table scrolled to the bottom of a full page shows the next page it gets
+// from that page's first row, not the empty rows past a short page's end.
+void TestAnalyst::newPageShownFromItsTop()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, firstLabel);
+    Analyst a(nullptr);
+    a.resize(400, 300);
+    a.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&a));
+    fill(a, 1004);
+    if (change == "prev")
+        a.slot_build_next_table();
+    QTableWidget *t = a.pageTable();
+    t->scrollToBottom();
+    QCoreApplication::processEvents();
+    QVERIFY(t->rowAt(0) > 900);
+    if (change == "rebuild")
+        fill(a, 4);
+    else if (change == "next")
+        a.slot_build_next_table();
+    else
+        a.slot_build_prev_table();
+    QCoreApplication::processEvents();
+    QCOMPARE(t->verticalScrollBar()->value(), 0);
+    QCOMPARE(t->rowAt(0), 0);
+    QCOMPARE(label(t, t->rowAt(0)), firstLabel);
 }
 
 void TestAnalyst::statistics()
