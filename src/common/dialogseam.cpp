@@ -41,6 +41,16 @@ QString withSuffix(const QString &name, const QString &suffix)
         return name;
     return name + QLatin1Char('.') + suffix;
 }
+// A box's text can name outside things, a file name among them: it is shown
+// as typed, never read as markup.
+QMessageBox::StandardButton showBox(QWidget *parent, QMessageBox::Icon icon, const DialogSeam::Request &request)
+{
+    QMessageBox box(icon, request.title, request.text, request.buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    if (box.exec() == -1)
+        return QMessageBox::Cancel;
+    return box.standardButton(box.clickedButton());
+}
 } // namespace
 
 void DialogSeam::setHandler(Handler handler)
@@ -68,16 +78,16 @@ DialogSeam::Answer DialogSeam::ask(QWidget *parent, const Request &request)
     }
     switch (request.kind) {
     case Warning:
-        answer.button = QMessageBox::warning(parent, request.title, request.text, request.buttons);
+        answer.button = showBox(parent, QMessageBox::Warning, request);
         break;
     case Critical:
-        answer.button = QMessageBox::critical(parent, request.title, request.text, request.buttons);
+        answer.button = showBox(parent, QMessageBox::Critical, request);
         break;
     case Information:
-        answer.button = QMessageBox::information(parent, request.title, request.text, request.buttons);
+        answer.button = showBox(parent, QMessageBox::Information, request);
         break;
     case Question:
-        answer.button = QMessageBox::question(parent, request.title, request.text, request.buttons);
+        answer.button = showBox(parent, QMessageBox::Question, request);
         break;
     case OpenFile:
         answer.fileName = QFileDialog::getOpenFileName(parent, request.title, request.dir, request.filter);
