@@ -6,6 +6,7 @@
 #include "analysis/graphprinter.h"
 #include "common/dialogseam.h"
 
+#include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -57,8 +58,11 @@ void AnalystWidget::slot_load_data()
     const QString name = DialogSeam::getOpenFileName(this, tr("Choose data file to load"), wd, g6 ? tr("*.g6") : tr("*.dqvn3"));
     if (name.isEmpty())
         return;
-    if (loader->setFilename(name))
-        loader->startLoad();
+    if (!loader->setFilename(name)) {
+        DialogSeam::warning(this, tr("Opening"), tr("Cannot open file %1").arg(QDir::toNativeSeparators(name)));
+        return;
+    }
+    loader->startLoad();
 }
 
 void AnalystWidget::slot_set_type_qvn()

@@ -88,14 +88,21 @@ DataLoader::Line DataLoader::readLine(QIODevice &in, Graph *g, bool g6)
     return read ? Line::Read : Line::Skipped;
 }
 
+// A name that cannot be opened leaves the loader as it was, so a wrong
+// choice in the dialog costs nothing.
 bool DataLoader::setFilename(QString name)
 {
-    if (isRunning())
+    if (isRunning() || name.isEmpty())
         return false;
+    const QString path = QString::fromLatin1(name.toLatin1());
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly))
+        return false;
+    probe.close();
     fileName = name;
     file.close();
-    file.setFileName(QString::fromLatin1(name.toLatin1()));
-    return !name.isEmpty() && file.open(QIODevice::ReadOnly);
+    file.setFileName(path);
+    return file.open(QIODevice::ReadOnly);
 }
 
 void DataLoader::setDataType(QString type)

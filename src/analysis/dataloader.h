@@ -42,7 +42,8 @@ public:
     DataLoader(Problem *problem, Graph *graph, ProgressBar *bar);
     ~DataLoader() override;
 
-    // Opens the file for the next load; refused (false) while a load runs.
+    // Opens the file for the next load; refused (false) while a load runs or
+    // when the file cannot be opened, and then nothing changes.
     bool setFilename(QString name);
     QString getFilename() const { return fileName; }
     void setDataType(QString type);

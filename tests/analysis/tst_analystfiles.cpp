@@ -9,10 +9,14 @@
 #include "stderrcapture.h"
 
 #include <QSignalSpy>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+#include <unistd.h>
 
 // The file slots of the analyst stack, answered through the dialog seam.
 class TestAnalystFiles : public QObject
@@ -25,6 +29,8 @@ private slots:
     void g6RoundTrip();
     void emptyStack();
     void cancelledDialogsSilent();
+    void unreadableListWarns_data();
+    void unreadableListWarns();
     void typedName_data();
     void typedName();
     void failuresWarn();
@@ -157,6 +163,69 @@ void TestAnalystFiles::cancelledDialogsSilent()
     QCOMPARE(s.loader.getGraphs(), QVector<QString>({"2 1"}));
     QCOMPARE(s.loader.getFilename(), kept);
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList("kept.dqvn3"));
+}
+
+void TestAnalystFiles::unreadableListWarns_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("missing file") << "missing.g6" << true;
+    QTest::newRow("folder") << "folder.g6" << true;
+    QTest::newRow("no read permission") << "locked.g6" << false;
+}
+
+// A list that cannot be opened is named in a warning; the table, the stored
+// graphs and the loader stay as they were, and the next load works.
+void TestAnalystFiles::unreadableListWarns()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, readable);
+    if (!readable && ::geteuid() == 0)
+        QSKIP("root reads every file");
+    QVERIFY(QDir(dir->path()).mkdir("folder.g6"));
+    QVERIFY(AnalysisKit::writeFile(path("locked.g6"), "Bw\n"));
+    QVERIFY(QFile::setPermissions(path("locked.g6"), QFileDevice::WriteOwner));
+    const QString good = path("good.g6");
+    QVERIFY(AnalysisKit::writeFile(good, "Bw\nCr\n"));
+
+    AnalysisKit::Stack s({"ORDER"}, false);
+    s.add({"2 1"});
+    DialogRecorder dialogs;
+    dialogs.queueFileName(good);
+    captureStderr([&] {
+        s.widget.slot_load_data();
+        QVERIFY(AnalysisKit::finishLoad(s.loader));
+    });
+    const QStringList before = s.widget.getGraphs();
+    QCOMPARE(before.size(), 3);
+    QCOMPARE(s.table()->nbRows(), 3);
+    QSignalSpy done(&s.loader, &DataLoader::signal_load_complete);
+    QSignalSpy console(&s.widget, &AnalystWidget::signal_console);
+
+    dialogs.queueFileName(path(name));
+    s.widget.slot_load_data();
+    QVERIFY(!s.loader.isRunning());
+    QVERIFY(AnalysisKit::finishLoad(s.loader));
+    const QList<DialogSeam::Request> warnings = dialogs.of(DialogSeam::Warning);
+    QCOMPARE(warnings.size(), 1);
+    QCOMPARE(warnings.first().title, QString("Opening"));
+    QCOMPARE(warnings.first().text, "Cannot open file " + QDir::toNativeSeparators(path(name)));
+    QCOMPARE(done.count(), 0);
+    QCOMPARE(console.count(), 0);
+    QCOMPARE(s.widget.getGraphs(), before);
+    QCOMPARE(s.table()->nbRows(), 3);
+    QCOMPARE(s.loader.getGraphs(), QVector<QString>(before.begin(), before.end()));
+    QCOMPARE(s.loader.getFilename(), good);
+
+    // The loader still takes the next good list.
+    dialogs.queueFileName(good);
+    captureStderr([&] {
+        s.widget.slot_load_data();
+        QVERIFY(AnalysisKit::finishLoad(s.loader));
+    });
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(s.widget.getGraphs().size(), 5);
+    QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 1);
 }
 
 void TestAnalystFiles::typedName_data()
