@@ -1,7 +1,8 @@
 // Loads a graph6 list (default: the output of "nauty-geng -c 9") into the
 // graph table and the vertex table with a 5-invariant problem and prints the
 // load rate, the longest stall of the GUI event loop during the load, the
-// progress reports seen, the rebuild rate of each table and the peak memory.
+// progress reports seen, the rebuild rate of each table, the peak memory and
+// the memory each graph holds in the loader list and in each table.
 // With "--stream FILE" it loads FILE under the constraint SIZE <= 10 (the
 // filter keeps a few hundred graphs of "nauty-geng -c 10") and reports the
 // rate, memory and how fast Cancel stops the load.
@@ -23,7 +24,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -42,6 +45,20 @@ double peakMiB()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024.0;
+}
+
+// Resident bytes now, after handing freed heap back, so that differences
+// between two readings count what stays alive.
+double residentBytes()
+{
+    malloc_trim(0);
+    long pages = 0, resident = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE));
 }
 
 void addReported(Problem &p, const QStringList &keywords)
@@ -181,11 +198,16 @@ int main(int argc, char **argv)
     QObject::disconnect(&loader, &DataLoader::signal_load_complete, &graphs, nullptr);
     QObject::disconnect(&loader, &DataLoader::signal_load_complete, &vertices, nullptr);
 
+    const double before = residentBytes();
     const LoadFigures load = runLoad(loader, bar, path, 0, nullptr);
+    const double afterLoad = residentBytes();
     std::printf("load: %d lines, %d graphs kept in %.3f s: %.0f graphs/s (%.3f s CPU); longest event-loop stall %.1f ms; %d progress reports\n",
                 lines, loader.size(), load.seconds, lines / load.seconds, load.cpu, load.longestStallMs, load.progressReports);
     std::printf("peak memory after the load: %.0f MiB\n", peakMiB());
 
+    const int kept = loader.size();
+    double held = afterLoad;
+    double perGraph[2] = {0, 0};
     for (AnalystWidget *stack : {&graphs, &vertices}) {
         QElapsedTimer t;
         const double cpu0 = cpuSeconds();
@@ -194,7 +216,14 @@ int main(int argc, char **argv)
         const double s = t.nsecsElapsed() / 1e9;
         std::printf("%s table rebuild: %d rows in %.3f s: %.0f graphs/s (%.3f s CPU; blocks the GUI thread)\n",
                     stack->isVertexMode() ? "vertex" : "graph", stack->getAnalyst()->nbRows(), s, lines / s, cpuSeconds() - cpu0);
+        const double now = residentBytes();
+        perGraph[stack->isVertexMode() ? 1 : 0] = (now - held) / qMax(1, kept);
+        held = now;
     }
-    std::printf("peak memory: %.0f MiB\n", peakMiB());
+    std::printf("peak memory: %.0f MiB; held after both rebuilds: %.0f MiB\n", peakMiB(), held / 1048576.0);
+    const double list = (afterLoad - before) / qMax(1, kept);
+    std::printf("memory per graph (5 columns): loader list %.0f B, graph table %.0f B, vertex table %.0f B; "
+                "%.0f B in all\n",
+                list, perGraph[0], perGraph[1], list + perGraph[0] + perGraph[1]);
     return 0;
 }
