@@ -41,6 +41,7 @@ QString withSuffix(const QString &name, const QString &suffix)
         return name;
     return name + QLatin1Char('.') + suffix;
 }
+
 // A box's text can name outside things, a file name among them: it is shown
 // as typed, never read as markup.
 QMessageBox::StandardButton showBox(QWidget *parent, QMessageBox::Icon icon, const DialogSeam::Request &request)
