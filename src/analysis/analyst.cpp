@@ -231,10 +231,11 @@ void Analyst::slot_hilight(int graph)
 }
 
 // Header "Graph" and the column names, then per row its graph6 string and its
-// values, TAB-separated, Latin-1, every line ended by a single line feed.
+// values, TAB-separated, Latin-1, every line ended by a single line feed. The
+// name is the one chosen, unchanged: only the contents are Latin-1.
 bool Analyst::save(QString fileName) const
 {
-    QSaveFile f(QString::fromLatin1(fileName.toLatin1()));
+    QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly))
         return false;
     QByteArray line = "Graph";

@@ -94,14 +94,13 @@ bool DataLoader::setFilename(QString name)
 {
     if (isRunning() || name.isEmpty())
         return false;
-    const QString path = QString::fromLatin1(name.toLatin1());
-    QFile probe(path);
+    QFile probe(name);
     if (!probe.open(QIODevice::ReadOnly))
         return false;
     probe.close();
     fileName = name;
     file.close();
-    file.setFileName(path);
+    file.setFileName(name);
     return file.open(QIODevice::ReadOnly);
 }
 

@@ -17,7 +17,7 @@ bool writeLines(QIODevice &out, const QVector<QString> &lines)
 
 bool writeFile(const QString &path, const QVector<QString> &lines)
 {
-    QSaveFile f(QString::fromLatin1(path.toLatin1()));
+    QSaveFile f(path);
     if (path.isEmpty() || !f.open(QIODevice::WriteOnly))
         return false;
     // A failed write fails the commit.

@@ -35,6 +35,8 @@ private slots:
     void typedName();
     void failuresWarn();
     void resultsFile();
+    void namesOutsideLatin1_data();
+    void namesOutsideLatin1();
 
 private:
     QString path(const QString &name) const { return dir->filePath(name); }
@@ -292,6 +294,105 @@ void TestAnalystFiles::resultsFile()
     s.widget.slot_save_data();
     QCOMPARE(dialogs.of(DialogSeam::SaveFile).first().filter, QString("*.txt"));
     QCOMPARE(AnalysisKit::readFile(path("r.txt")), QByteArray("Graph\tORDER\tDEGREES\nBg\t3\t1\nBg\t3\t2\nBg\t3\t1\n"));
+}
+
+namespace {
+enum ExplorerFile { SaveData, SaveUsedGraphs, SaveAllGraphs, ExportG6, LoadQvn, LoadG6 };
+}
+
+void TestAnalystFiles::namesOutsideLatin1_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");      // the chosen file after the save, or before the load
+    QTest::addColumn<QByteArray>("decoyBytes"); // a list the loader would take as well
+    QTest::addColumn<QStringList>("loaded");
+    const QStringList none;
+    for (const char *folder : {"Документы", "plain"}) {
+        const QString f = QString::fromUtf8(folder);
+        const QString where = f == QLatin1String("plain") ? " in ASCII folder" : " in Cyrillic folder";
+        const auto row = [&](const char *name) -> QTestData & { return QTest::newRow(qPrintable(name + where)); };
+        row("save data") << int(SaveData) << f << QString::fromUtf8("данные.txt")
+                         << QByteArray("Graph\tORDER\nBg\t3\nA_\t2\n") << QByteArray("Graph\n") << none;
+        row("save graphs") << int(SaveUsedGraphs) << f << QString::fromUtf8("użyte.dqvn3") << QByteArray("3 101\n2 1\n")
+                           << QByteArray("2 1\n") << none;
+        row("save all graphs") << int(SaveAllGraphs) << f << QString::fromUtf8("графы.dqvn3")
+                               << QByteArray("3 101\n3 100\n2 1\n") << QByteArray("2 1\n") << none;
+        row("export all g6") << int(ExportG6) << f << QString::fromUtf8("łódź.g6") << QByteArray("Bg\nB_\nA_\n")
+                             << QByteArray("A_\n") << none;
+        row("load qvn") << int(LoadQvn) << f << QString::fromUtf8("графы.dqvn3") << QByteArray("3 111\n3 101\n")
+                        << QByteArray("2 1\n") << QStringList({"3 111", "3 101"});
+        row("load g6") << int(LoadG6) << f << QString::fromUtf8("łódź.g6") << QByteArray("Bw\nBg\n")
+                       << QByteArray("A_\n") << QStringList({"3 111", "3 101"});
+    }
+}
+
+// Every Explorer file is the one chosen, in any folder and under any name: no
+// box, and the file whose name is the chosen one's Latin-1 form ("?" for each
+// letter outside it) is neither replaced nor read.
+void TestAnalystFiles::namesOutsideLatin1()
+{
+    QFETCH(int, action);
+    QFETCH(QString, folder);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, decoyBytes);
+    QFETCH(QStringList, loaded);
+    QVERIFY(QDir(dir->path()).mkdir(folder));
+    const QDir where(path(folder));
+    const QString chosen = where.filePath(file);
+    if (QFile::decodeName(QFile::encodeName(chosen)) != chosen)
+        QSKIP("this locale cannot name such files");
+    const QString lossy = QString::fromLatin1(file.toLatin1());
+    QVERIFY(lossy != file);
+    QVERIFY(AnalysisKit::writeFile(where.filePath(lossy), decoyBytes));
+    const bool load = action == LoadQvn || action == LoadG6;
+    if (load)
+        QVERIFY(AnalysisKit::writeFile(chosen, bytes));
+
+    AnalysisKit::Stack s({"ORDER"}, false);
+    s.widget.setWD(where.path());
+    DialogRecorder dialogs;
+    dialogs.queueFileName(chosen);
+    switch (action) {
+    case SaveData:
+    case SaveUsedGraphs:
+    case SaveAllGraphs:
+    case ExportG6: {
+        s.add({"3 101", "3 100", "2 1"});
+        const QVector<void (AnalystWidget::*)()> saves = {
+            &AnalystWidget::slot_save_data, &AnalystWidget::slot_save_used_graphs, &AnalystWidget::slot_save_graphs,
+            &AnalystWidget::slot_save_graphs_g6};
+        (s.widget.*saves.at(action))();
+        break;
+    }
+    default:
+        if (action == LoadG6)
+            s.widget.slot_set_type_g6();
+        else
+            s.widget.slot_set_type_qvn();
+        captureStderr([&] {
+            s.widget.slot_load_data();
+            QVERIFY(AnalysisKit::finishLoad(s.loader));
+        });
+        break;
+    }
+    int boxes = 0;
+    for (const DialogSeam::Request &r : qAsConst(dialogs.requests))
+        boxes += r.kind != DialogSeam::OpenFile && r.kind != DialogSeam::SaveFile;
+    QCOMPARE(boxes, 0);
+    if (load) {
+        QCOMPARE(s.loader.getFilename(), chosen);
+        QCOMPARE(s.widget.getGraphs(), loaded);
+    }
+    QCOMPARE(AnalysisKit::readFile(chosen), bytes);
+    QCOMPARE(AnalysisKit::readFile(where.filePath(lossy)), decoyBytes);
+    QStringList listing = where.entryList(QDir::Files);
+    QStringList expected = {lossy, file};
+    listing.sort();
+    expected.sort();
+    QCOMPARE(listing, expected);
 }
 
 QTEST_MAIN(TestAnalystFiles)
