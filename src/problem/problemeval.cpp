@@ -227,6 +227,16 @@ void Problem::update_display()
         c->update_display();
 }
 
+// The items show their values and the graph board draws the decorations,
+// without publishing the graph as a refresh does.
+void Problem::showComputed()
+{
+    best_backup();
+    if (graph)
+        graph->update_display();
+    update_display();
+}
+
 void Problem::slot_refresh()
 {
     if (graph)
