@@ -76,6 +76,7 @@ private slots:
     void rebuildsAfterLoadKeepRows_data();
     void rebuildsAfterLoadKeepRows();
     void openedProblemDecoratesTheBoard();
+    void newProblemLeavesTheBoardBare();
 
 private:
     QPushButton *explorerButton(const QString &text) const;
@@ -761,6 +762,36 @@ void TestMainWidget::openedProblemDecoratesTheBoard()
     }
     QVERIFY(dialogs.of(DialogSeam::Warning).isEmpty());
     w->problem()->clear();
+}
+
+// "New problem": right after it the graph board shows no decoration of the
+// problem just deleted.
+void TestMainWidget::newProblemLeavesTheBoardBare()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("degrees.qvn3");
+    QVERIFY(AnalysisKit::writeFile(file, decorated({plainItem("DEGREES"), plainItem("DISTANCES"),
+                                                    plainItem("ADJACENCY")}).toLatin1()));
+    QVERIFY(GraphFixtures::load(*w->graph(), "P7"));
+    DialogRecorder dialogs;
+    QVERIFY(w->problem()->open(file));
+    w->slot_refresh();
+    GraphBoard *board = w->graphBoard();
+    QCOMPARE(board->nodeItem(1)->label, QString("2"));
+    QVERIFY(board->edgeItem(1, 0)->hilighted);
+
+    dialogs.queueButton(QMessageBox::Ok);
+    w->problem()->slot_new();
+    QCOMPARE(dialogs.of(DialogSeam::Question).size(), 1);
+    QVERIFY(w->problem()->getInvariants().isEmpty());
+    for (int i = 0; i < 7; ++i) {
+        QCOMPARE(board->nodeItem(i)->label, QString());
+        QCOMPARE(board->nodeItem(i)->colorIndex, 0);
+    }
+    for (int i = 1; i < 7; ++i) {
+        QCOMPARE(board->edgeItem(i, i - 1)->label, QString());
+        QVERIFY(!board->edgeItem(i, i - 1)->hilighted);
+    }
 }
 
 QTEST_MAIN(TestMainWidget)
