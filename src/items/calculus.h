@@ -92,6 +92,8 @@ public:
 
     // Compute protocol.
     bool compute(bool force);
+    // The next computation runs whatever the graph's counter says.
+    void forgetValue() { argumentsChanged.store(true, std::memory_order_relaxed); }
     void bestBackup();
     void set_crucial(bool b) { crucial = b; }
     bool isCrucial() const { return crucial; }
@@ -206,7 +208,8 @@ protected:
     QString latexDoc = QStringLiteral("N/A");
     QString textDoc = QStringLiteral("N/A");
     std::atomic<int> lastID{0};
-    // An argument left the item since its last computation: the cached value is void.
+    // The cached value is void: an argument left the item since its last
+    // computation, or the value was forgotten.
     std::atomic<bool> argumentsChanged{false};
     int posX = 100;
     int posY = 100;

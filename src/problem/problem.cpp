@@ -325,8 +325,12 @@ void Problem::slot_new()
         dialogParent, QStringLiteral("New problem"),
         QStringLiteral("Are you sure you want to delete the current problem and start a new one?"),
         QMessageBox::Ok | QMessageBox::Cancel);
-    if (answer == QMessageBox::Ok)
-        clear();
+    if (answer != QMessageBox::Ok)
+        return;
+    clear();
+    // The graph board drops the decorations of the problem just deleted.
+    if (gui)
+        showComputed();
 }
 
 // Every item after the items it takes as arguments; among the items free to

@@ -196,6 +196,8 @@ private:
     void adopt(Problem *other);
     void takeOver(Calculus *mine, Calculus *read);
     void deselectAfterRead(bool withReports);
+    void computeAfterRead();
+    void showComputed();
     void readError(const QString &console, const QString &stderrText);
 
     QGraphicsScene *scene = nullptr;

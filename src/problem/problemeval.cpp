@@ -227,6 +227,16 @@ void Problem::update_display()
         c->update_display();
 }
 
+// The items show their values and the graph board draws the decorations,
+// without publishing the graph as a refresh does.
+void Problem::showComputed()
+{
+    best_backup();
+    if (graph)
+        graph->update_display();
+    update_display();
+}
+
 void Problem::slot_refresh()
 {
     if (graph)
@@ -261,9 +271,17 @@ QString columnName(const Calculus *c)
     return QStringLiteral("NA");
 }
 
+// A family's flag marks a disconnected graph, where its answer is a plain 0:
+// it reports what it holds, and is undefined only without a value (at most
+// one vertex). Any other item in error is undefined.
 double reportValue(const Calculus *c, int k)
 {
-    return c->getError() ? UNDEFINED : c->getValue(k);
+    if (!c->getError())
+        return c->getValue(k);
+    if (c->getType() != QLatin1String("Family"))
+        return UNDEFINED;
+    const int held = c->getNbCols() >= 2 ? c->getNbCols() : c->getNbRows();
+    return c->getNbRows() > 0 && c->getNbCols() > 0 && k <= held ? c->getValue(k) : UNDEFINED;
 }
 } // namespace
 

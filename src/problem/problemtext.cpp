@@ -324,6 +324,21 @@ void Problem::deselectAfterRead(bool withReports)
             c->select(false);
 }
 
+// While the records are read, items compute on a half-built problem: arguments
+// are joined after the last record, complement flags are set after an item's
+// first computation, OR members join before their own arguments. Once all is
+// in place every item computes afresh, and the board shows its values and
+// draws the graph's decorations from them.
+void Problem::computeAfterRead()
+{
+    for (Calculus *c : allItems())
+        c->forgetValue();
+    if (gui)
+        showComputed();
+    else
+        compute(true);
+}
+
 // The text is read into a fresh board of the same kind, sharing this board's
 // scene and graph; only a text read without error replaces the problem.
 bool Problem::openString(QString text)
@@ -342,6 +357,7 @@ bool Problem::openString(QString text)
         if (graph)
             graph->update_display();
     }
+    computeAfterRead();
     emit signal_console(QStringLiteral("Problem loaded"), false, 0, QColor(Qt::black));
     if (hasDescription) {
         emit signal_problem_description(description);

@@ -6,6 +6,7 @@
 #include "items/calculusdisplay.h"
 #include "items/link.h"
 #include "problem/family.h"
+#include "problem/problem.h"
 
 #include <QCheckBox>
 #include <QtTest>
@@ -34,6 +35,8 @@ private slots:
     void profile_data();
     void profile();
     void refusesLinks();
+    void reportValues_data();
+    void reportValues();
 
 private:
     static void check(const QString &keyword, const QString &graph, int expected);
@@ -204,6 +207,44 @@ void TestFamilies::refusesLinks()
     }
     QVERIFY(x.getLinksTo().isEmpty());
     QVERIFY(!sum->getArg(1) && !sum->getArg(2));
+}
+
+// A family in error on a disconnected graph still holds its answer 0 and
+// reports it; only a family without a value is undefined in the tables, as is
+// any other item in error.
+void TestFamilies::reportValues_data()
+{
+    QTest::addColumn<QString>("graph");
+    QTest::addColumn<QVector<double> >("expected"); // TREE, PATH, STAR, SPIDER, CATERPILLAR, COMET, LOBSTER, TWIN
+    const double U = 1e12;
+    QTest::newRow("two disjoint edges") << "2K2" << QVector<double>{0, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("two vertices, no edge") << "E2" << QVector<double>{0, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("path on 5 vertices") << "P5" << QVector<double>{1, 1, 0, 1, 1, 0, 1, 0};
+    QTest::newRow("legs 2, 1, 1") << "legs 2,1,1" << QVector<double>{1, 0, 0, 1, 1, 1, 1, 0};
+    QTest::newRow("cycle on 4 vertices") << "C4" << QVector<double>{0, 0, 0, 0, 0, 0, 0, 1};
+    QTest::newRow("single vertex") << "K1" << QVector<double>{U, U, U, U, U, U, U, 0};
+}
+
+void TestFamilies::reportValues()
+{
+    QFETCH(QString, graph);
+    QFETCH(QVector<double>, expected);
+    std::unique_ptr<Graph> g = ConstraintKit::makeGraph(graph);
+    QVERIFY2(g, qPrintable(graph));
+    Problem p(g.get(), QStringLiteral("problem"), false);
+    auto *failing = new CountingItem();
+    failing->failWith = QStringLiteral("broken");
+    p.addInvariantItem(failing);
+    failing->setInReport(true);
+    for (const QString &keyword : treeFamilies + QStringList{QStringLiteral("TWIN")}) {
+        Calculus *f = BuildCalculus::makeCalculus(keyword, false);
+        p.addFamilyItem(f);
+        f->setInReport(true);
+    }
+    p.compute(true);
+    expected.prepend(1e12);
+    QCOMPARE(p.getReportValues(), expected);
+    QCOMPARE(p.getReportValues(1), expected);
 }
 
 QTEST_MAIN(TestFamilies)

@@ -6,10 +6,12 @@
 
 #include "graph/graph.h"
 #include "items/buildcalculus.h"
+#include "items/calculusdisplay.h"
 #include "items/infonode.h"
 #include "items/invconstant.h"
 #include "items/link.h"
 #include "items/z.h"
+#include "problem/constraintgroupor.h"
 #include "problem/eval.h"
 #include "problem/problem.h"
 
@@ -47,6 +49,8 @@ private slots:
     void failedSaveKeepsOldFile();
     void autosaveAndAutoload();
     void cloneOnItsOwnGraph();
+    void orGroupAfterOpening();
+    void complementAfterOpening();
 
 private:
     std::unique_ptr<Graph> graph;
@@ -85,6 +89,28 @@ QString exampleText()
            + record({"CONSTANT", "root", "0", "0", "0", "0", "180", "120", "0", "NULL", "NULL", "NULL", "1", "1", "2.5"})
            + "<NEW>" + record({"Z", "", "0", "0", "0", "0", "300", "120", "1", "NULL", "NULL", "NULL", "max"}) + "<NEW>"
            + infoRecords() + "<NEW>" + "DESC\tMy title\t";
+}
+
+QString constant(double v)
+{
+    return record({"CONSTANT", "", "0", "0", "0", "0", "0", "0", "NULL", "NULL", "NULL", "NULL", "1", "1",
+                   QString::number(v)});
+}
+
+QString plain(const QString &keyword, const QString &invert = "0", const QString &arg1 = "NULL",
+              const QString &arg2 = "NULL")
+{
+    return record({keyword, "", "0", "0", "0", invert, "0", "0", arg1, arg2, "NULL", "NULL"});
+}
+
+// GIRTH >= 6 OR DIAMETER == 3: the members get their arguments only after the
+// group record is read.
+QString orText()
+{
+    return plain("GIRTH") + "<NEW>" + constant(6) + "<NEW>" + plain("DIAMETER") + "<NEW>" + constant(3) + "<NEW>"
+           + plain(">=", "0", "0", "1") + "<NEW>" + plain("==", "0", "2", "3") + "<NEW>"
+           + record({"OR", "", "0", "0", "0", "0", "0", "0", "NULL", "NULL", "NULL", "NULL", "0", "1"}) + "<NEW>"
+           + infoRecords() + "<NEW>" + "DESC\t\t";
 }
 
 QString readFile(const QString &path)
@@ -632,6 +658,67 @@ void TestProblemText::cloneOnItsOwnGraph()
     GraphFixtures::load(*other, "K5");
     copy->setGraph(other.get());
     QCOMPARE(copy->getGraph(), other.get());
+}
+
+// Right after opening, with no refresh, an OR group holds and shows the
+// smallest violation of its members, and the record counts it.
+void TestProblemText::orGroupAfterOpening()
+{
+    QVERIFY(GraphFixtures::load(*graph, "K4"));
+    for (bool gui : {false, true}) {
+        Problem p(graph.get(), "problem", gui);
+        QVERIFY(p.openString(orText()));
+        QCOMPARE(p.getConstraints().size(), 2);
+        // Girth 3 and diameter 1: squared violations 9 and 4.
+        QCOMPARE(p.getConstraints()[0]->getValue(1), 9.0);
+        QCOMPARE(p.getConstraints()[1]->getValue(1), 4.0);
+        QCOMPARE(p.getORItems().size(), 1);
+        constraintgroupOR *group = p.getORItems()[0];
+        QVERIFY(!group->getError());
+        QCOMPARE(group->getValue(1), 4.0);
+        if (gui) {
+            QVERIFY(!group->getShownError());
+            QCOMPARE(group->getCalculusDisplay()->getM()[0][0], 4.0);
+        }
+        Eval e;
+        p.eval(&e);
+        QCOMPARE(e.size(), 2);
+        QCOMPARE(e.value(0), 0.0);
+        QCOMPARE(e.value(1), 4.0);
+    }
+}
+
+// Right after opening, an item set to use the complement holds and shows its
+// value on the complement, the same as a plain item on the complement graph.
+void TestProblemText::complementAfterOpening()
+{
+    const QStringList keywords{"ENERGY", "DIAMETER", "CHROMATIC", "TRIANGLES"};
+    QString text;
+    for (const QString &k : keywords)
+        text += plain(k, "1") + "<NEW>";
+    text += infoRecords() + "<NEW>" + "DESC\t\t";
+    QVERIFY(GraphFixtures::load(*graph, "P7"));
+    std::unique_ptr<Graph> complement = ItemKit::makeComplementGraph("P7");
+    for (bool gui : {false, true}) {
+        Problem p(graph.get(), "problem", gui);
+        QVERIFY(p.openString(text));
+        QCOMPARE(p.getInvariants().size(), keywords.size());
+        for (int k = 0; k < keywords.size(); ++k) {
+            Calculus *item = p.getInvariants()[k];
+            QVERIFY(item->invertGraph());
+            std::unique_ptr<Calculus> onComplement(BuildCalculus::makeCalculus(keywords[k], false));
+            const ItemKit::Outcome expected = ItemKit::computeOn(*onComplement, *complement);
+            QVERIFY2(!item->getError(), qPrintable(keywords[k]));
+            QVERIFY2(qFuzzyCompare(item->getValue(1), expected.value[0][0]), qPrintable(keywords[k]));
+            if (gui)
+                QVERIFY2(qFuzzyCompare(item->getCalculusDisplay()->getM()[0][0], expected.value[0][0]),
+                         qPrintable(keywords[k]));
+        }
+        // 11.1572, 2, 4 and 10 on the complement; 8.05468, 6, 2 and 0 on the path itself.
+        QCOMPARE(p.getInvariants()[1]->getValue(1), 2.0);
+        QCOMPARE(p.getInvariants()[2]->getValue(1), 4.0);
+        QCOMPARE(p.getInvariants()[3]->getValue(1), 10.0);
+    }
 }
 
 QTEST_MAIN(TestProblemText)

@@ -9,8 +9,11 @@
 #include "analysis/plotwidget.h"
 #include "analysis/report.h"
 #include "dialogrecorder.h"
+#include "graph/edge.h"
 #include "graph/graph.h"
 #include "graph/graphboard.h"
+#include "graph/node.h"
+#include "graphfixtures.h"
 #include "items/buildcalculus.h"
 #include "items/calculus.h"
 #include "optimizer/optimalsolutions.h"
@@ -72,6 +75,8 @@ private slots:
     void boardLockedWhileRunning();
     void rebuildsAfterLoadKeepRows_data();
     void rebuildsAfterLoadKeepRows();
+    void openedProblemDecoratesTheBoard();
+    void newProblemLeavesTheBoardBare();
 
 private:
     QPushButton *explorerButton(const QString &text) const;
@@ -683,6 +688,110 @@ void TestMainWidget::rebuildsAfterLoadKeepRows()
     QCOMPARE(graphs->getHeader().size(), 11);
     w->slot_refresh_analyst();
     QCOMPARE(graphs->getHeader().size(), 11);
+}
+
+namespace {
+// A problem text whose information items "Colors" and "Labels" take item 0,
+// "E_Labels" item 1 and "E_Hilights" item 2 of the given records.
+QString decorated(const QStringList &items)
+{
+    auto record = [](const QString &keyword, const QString &arg) {
+        return QStringList{keyword, "", "0", "0", "0", "0", "0", "0", arg, "NULL", "NULL", "NULL"}.join('\t');
+    };
+    QStringList records = items;
+    records << record("Colors", "0") << record("Labels", "0") << record("E_Labels", "1") << record("E_Hilights", "2")
+            << "DESC\t\t";
+    return records.join("<NEW>");
+}
+
+QString plainItem(const QString &keyword)
+{
+    return QStringList{keyword, "", "0", "0", "0", "0", "0", "0", "NULL", "NULL", "NULL", "NULL"}.join('\t');
+}
+} // namespace
+
+// The white board's Open: right after it, with no refresh, the graph board
+// shows the vertex colours, labels, edge labels and highlights of the problem
+// just opened, not those of the one before.
+void TestMainWidget::openedProblemDecoratesTheBoard()
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath("degrees.qvn3");
+    const QString second = dir.filePath("eccentricity.qvn3");
+    QVERIFY(AnalysisKit::writeFile(first, decorated({plainItem("DEGREES"), plainItem("DISTANCES"),
+                                                     plainItem("ADJACENCY")}).toLatin1()));
+    // A 10 x 10 constant highlights nothing on 7 vertices.
+    QString constant = QStringLiteral("CONSTANT\t\t0\t0\t0\t0\t0\t0\tNULL\tNULL\tNULL\tNULL\t10\t10");
+    for (int k = 0; k < 100; ++k)
+        constant += QStringLiteral("\t1");
+    QVERIFY(AnalysisKit::writeFile(
+        second, decorated({plainItem("ECCENTRICITY"), plainItem("LAPLACIAN"), constant}).toLatin1()));
+    QVERIFY(GraphFixtures::load(*w->graph(), "P7"));
+    GraphBoard *board = w->graphBoard();
+    auto labels = [board] {
+        QStringList l;
+        for (int i = 0; i < 7; ++i)
+            l << board->nodeItem(i)->label;
+        return l.join(' ');
+    };
+    auto colours = [board] {
+        QVector<int> c;
+        for (int i = 0; i < 7; ++i)
+            c << board->nodeItem(i)->colorIndex;
+        return c;
+    };
+    DialogRecorder dialogs;
+    dialogs.queueFileName(first);
+    w->problem()->slot_open();
+    w->slot_refresh();
+    QCOMPARE(labels(), QString("1 2 2 2 2 2 1"));
+    QCOMPARE(colours(), (QVector<int>{1, 2, 2, 2, 2, 2, 1}));
+    for (int i = 1; i < 7; ++i) {
+        QCOMPARE(board->edgeItem(i, i - 1)->label, QString("1"));
+        QVERIFY(board->edgeItem(i, i - 1)->hilighted);
+    }
+
+    dialogs.queueFileName(second);
+    w->problem()->slot_open();
+    QCOMPARE(w->problem()->getFileName(), second);
+    QCOMPARE(labels(), QString("6 5 4 3 4 5 6"));
+    QCOMPARE(colours(), (QVector<int>{6, 5, 4, 3, 4, 5, 6}));
+    for (int i = 1; i < 7; ++i) {
+        QCOMPARE(board->edgeItem(i, i - 1)->label, QString("-1"));
+        QVERIFY(!board->edgeItem(i, i - 1)->hilighted);
+    }
+    QVERIFY(dialogs.of(DialogSeam::Warning).isEmpty());
+    w->problem()->clear();
+}
+
+// "New problem": right after it the graph board shows no decoration of the
+// problem just deleted.
+void TestMainWidget::newProblemLeavesTheBoardBare()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("degrees.qvn3");
+    QVERIFY(AnalysisKit::writeFile(file, decorated({plainItem("DEGREES"), plainItem("DISTANCES"),
+                                                    plainItem("ADJACENCY")}).toLatin1()));
+    QVERIFY(GraphFixtures::load(*w->graph(), "P7"));
+    DialogRecorder dialogs;
+    QVERIFY(w->problem()->open(file));
+    w->slot_refresh();
+    GraphBoard *board = w->graphBoard();
+    QCOMPARE(board->nodeItem(1)->label, QString("2"));
+    QVERIFY(board->edgeItem(1, 0)->hilighted);
+
+    dialogs.queueButton(QMessageBox::Ok);
+    w->problem()->slot_new();
+    QCOMPARE(dialogs.of(DialogSeam::Question).size(), 1);
+    QVERIFY(w->problem()->getInvariants().isEmpty());
+    for (int i = 0; i < 7; ++i) {
+        QCOMPARE(board->nodeItem(i)->label, QString());
+        QCOMPARE(board->nodeItem(i)->colorIndex, 0);
+    }
+    for (int i = 1; i < 7; ++i) {
+        QCOMPARE(board->edgeItem(i, i - 1)->label, QString());
+        QVERIFY(!board->edgeItem(i, i - 1)->hilighted);
+    }
 }
 
 QTEST_MAIN(TestMainWidget)
