@@ -52,6 +52,7 @@ public:
     QPushButton *getSearchButton() const { return searchButton; }
     QPushButton *getCancelButton() const { return cancelButton; }
     QCheckBox *getSquaresBox() const { return squaresBox; }
+    QCheckBox *getProductsBox() const { return productsBox; }
     QSpinBox *getThreadsBox() const { return threadsBox; }
 
 signals:
