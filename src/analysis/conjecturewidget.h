@@ -2,6 +2,8 @@
 #define QVN_CONJECTUREWIDGET_H
 
 #include "conjecture.h"
+#include "conjectureindex.h"
+#include "conjectureranking.h"
 
 #include <QColor>
 #include <QMutex>
@@ -22,8 +24,11 @@ class QSpinBox;
 // splits into one job per sign pattern, run on at most "max threads" engines;
 // each engine takes the next job when it reports completion. Conjectures
 // arrive by value through queued signals, duplicates are dropped, and when the
-// last engine has reported the list is ranked and shown. Search stays
-// disabled, and Cancel enabled, until then. GUI thread only.
+// last engine has reported the list is ranked and handed to the list window,
+// which makes its rows a slice at a time. Cancel stays enabled while engines
+// run, Search disabled until the list window holds the whole list. Tens of
+// thousands of conjectures are usual with squares and products, so nothing
+// here costs more than O(log n) per conjecture. GUI thread only.
 class ConjectureWidget : public QWidget
 {
     Q_OBJECT
@@ -37,7 +42,8 @@ public:
     // One weight vector per job from the sign codes (-1 "Lower", +1 "Upper",
     // 0 "Both"); a "Both" variable takes +1 in job j when its bit of j is set.
     static QVector<QVector<double> > buildJobs(const QVector<int> &codes);
-    // Best first: a pass swaps neighbours while the first ranks below the second.
+    // Best first, as passes that swap neighbours while the first ranks below
+    // the second leave it.
     static void rank(QVector<Conjecture> &list);
 
     QString getConjectures() const;
@@ -85,6 +91,8 @@ private:
     QVector<ConjectureEngine *> engines;
     QVector<bool> busy;
     QVector<Conjecture> conjectures;
+    ConjectureIndex index;     // the same conjectures, for the duplicate test
+    ConjectureRanking ranking; // and ranked as they come
     Analyst *analyst;
     bool cancelled = false;
     QVector<QVector<double> > jobs;
