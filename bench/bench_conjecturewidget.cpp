@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 
 namespace {
@@ -60,6 +61,15 @@ QVector<double> invariants(const QByteArray &g6)
     for (double v : eig.eigvals())
         energy += std::fabs(v);
     return {double(n), size, degmax, energy};
+}
+
+// CPU seconds of the calling thread: the machine may be shared, so the GUI
+// thread's own work is printed beside the wall times.
+double threadCpu()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
 }
 
 struct ProbeEvent : QEvent {
@@ -117,10 +127,13 @@ int main(int argc, char **argv)
     std::atomic<int> jobsEnded {0};
     std::atomic<qint64> reported {0};
     double longestGapBeforeMs = 0, longestGapAfterMs = 0, gapAtMs = 0;
+    double cpuGapBeforeMs = 0, cpuGapAfterMs = 0; // the GUI thread's own CPU in those gaps
     qint64 lastTick = clock.nsecsElapsed();
+    double lastTickCpu = threadCpu();
     bool idle = false;
     qint64 idleNs = 0;
     qint64 shownNs = 0;
+    double cpuAtEnd = -1, cpuAtShown = 0;
 
     Probe probe;
     probe.clock = &clock;
@@ -138,19 +151,27 @@ int main(int argc, char **argv)
     tick.setInterval(1);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
+        const double nowCpu = threadCpu();
         const double gap = (now - lastTick) / 1e6;
-        double &longest = enginesEndNs.load() ? longestGapAfterMs : longestGapBeforeMs;
+        const bool ended = enginesEndNs.load() != 0;
+        double &longest = ended ? longestGapAfterMs : longestGapBeforeMs;
         if (gap > longest) {
             longest = gap;
+            (ended ? cpuGapAfterMs : cpuGapBeforeMs) = (nowCpu - lastTickCpu) * 1e3;
             gapAtMs = now / 1e6;
         }
         lastTick = now;
+        lastTickCpu = nowCpu;
+        if (cpuAtEnd < 0 && enginesEndNs.load())
+            cpuAtEnd = threadCpu();
         if (!idle && widget.getSearchButton()->isEnabled()) {
             idle = true;
             idleNs = now;
             shownNs = now;
+            cpuAtShown = threadCpu();
         } else if (idle && gap > 50) {
             shownNs = now;
+            cpuAtShown = threadCpu();
         } else if (idle && now - shownNs > 1000000000LL) {
             app.quit();
         }
@@ -177,13 +198,16 @@ int main(int argc, char **argv)
     std::printf("%d s per job, %d jobs on %d engines: %lld conjectures reported, %d kept, %d rows listed\n", seconds,
                 jobs, int(engines.size()), static_cast<long long>(reported.load()), int(widget.getKept().size()),
                 int(display.getRows().size()));
-    std::printf("  while the engines ran: longest event-loop stall %.1f ms, longest wait of a posted event %.1f ms\n",
-                longestGapBeforeMs, probe.longestBeforeMs);
-    std::printf("  after the engines' end: longest event-loop stall %.1f ms, longest wait of a posted event %.1f ms\n",
-                longestGapAfterMs, probe.longestAfterMs);
+    std::printf("  while the engines ran: longest event-loop stall %.1f ms (%.1f ms of GUI-thread CPU), longest wait of "
+                "a posted event %.1f ms\n",
+                longestGapBeforeMs, cpuGapBeforeMs, probe.longestBeforeMs);
+    std::printf("  after the engines' end: longest event-loop stall %.1f ms (%.1f ms of GUI-thread CPU), longest wait of "
+                "a posted event %.1f ms\n",
+                longestGapAfterMs, cpuGapAfterMs, probe.longestAfterMs);
     std::printf("  longest stall ended %.1f s after Search\n", gapAtMs / 1000);
     std::printf("  engines' end %.2f s after Search; list collected %.2f s and shown %.2f s after the engines' end\n",
                 enginesEndNs.load() / 1e9, (idleNs - enginesEndNs.load()) / 1e9,
                 (shownNs - enginesEndNs.load()) / 1e9);
+    std::printf("  GUI thread CPU from the engines' end to the list shown: %.2f s\n", cpuAtShown - cpuAtEnd);
     return 0;
 }
