@@ -31,6 +31,7 @@ ConjecturesDisplay::~ConjecturesDisplay()
     listing = false;
     forgetStaging();
     clear();
+    qDeleteAll(retiring);
 }
 
 SimpleDisplay *ConjecturesDisplay::makeRow(const Conjecture &conjecture)
@@ -128,6 +129,8 @@ void ConjecturesDisplay::slice()
 {
     QElapsedTimer clock;
     clock.start();
+    while (!retiring.isEmpty() && clock.elapsed() < SLICE_MS)
+        delete retiring.takeLast();
     if (!listing) {
         while (nextToMake < staged.size()) {
             stagedRow(nextToMake++);
@@ -183,7 +186,7 @@ void ConjecturesDisplay::forgetStaging()
 
 void ConjecturesDisplay::updateTimer()
 {
-    const bool work = listing || nextToMake < staged.size();
+    const bool work = listing || nextToMake < staged.size() || !retiring.isEmpty();
     if (work && !sliceTimer)
         sliceTimer = startTimer(0);
     else if (!work && sliceTimer) {
@@ -263,10 +266,23 @@ void ConjecturesDisplay::clear()
     }
     for (SimpleDisplay *row : qAsConst(rows)) {
         disconnect(row, &SimpleDisplay::signal_load_graph, this, &ConjecturesDisplay::slot_load_graph);
-        delete row;
+        if (!rowsFrame || !rowsFrame->isAncestorOf(row))
+            delete row;
     }
     rows.clear();
+    // The blocks leave the window now and are deleted a few at a time: tens
+    // of thousands of rows take seconds to delete.
+    if (rowsFrame)
+        for (QObject *child : rowsFrame->children())
+            if (auto *old = qobject_cast<QWidget *>(child)) {
+                old->hide();
+                retiring.append(old);
+            }
+    for (QWidget *old : qAsConst(retiring))
+        if (old->parent())
+            old->setParent(nullptr);
     dropScrollArea();
+    updateTimer();
     if (dropped)
         emit signal_listed();
 }

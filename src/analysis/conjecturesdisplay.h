@@ -97,6 +97,7 @@ private:
     QVector<int> order; // while listing: staged indices in list order, placed up to nextToPlace
     int nextToPlace = 0;
     int listedBottom = 0; // the lower edge of the blocks placed so far
+    QVector<QWidget *> retiring; // blocks of cleared rows, deleted in idle time
     int sliceTimer = 0;
 };
 

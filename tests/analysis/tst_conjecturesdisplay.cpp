@@ -2,6 +2,7 @@
 #include "analysis/simpledisplay.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -118,11 +119,14 @@ void TestConjecturesDisplay::clearLeavesRelationsOnly()
     list.addConjecture(make("A", {1}));
     list.rebuild();
     list.show();
+    const QPointer<SimpleDisplay> row = list.getRows().at(0);
     list.clear();
     QVERIFY(list.getRows().isEmpty());
     QVERIFY(!list.getScrollArea());
     QCOMPARE(list.getConjectures(), QString());
     QCOMPARE(list.findChildren<QWidget *>().size(), 1); // "Relations"
+    // The row goes in the idle time that follows.
+    QTRY_VERIFY(row.isNull());
 }
 
 namespace {
