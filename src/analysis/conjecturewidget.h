@@ -24,8 +24,9 @@ class QSpinBox;
 // splits into one job per sign pattern, run on at most "max threads" engines;
 // each engine takes the next job when it reports completion. Conjectures
 // arrive by value through queued signals, duplicates are dropped, and when the
-// last engine has reported the list is ranked and handed to the list window,
-// which makes its rows a slice at a time. Cancel stays enabled while engines
+// last engine has reported the ranked list goes to the list window, which
+// made the rows in idle time and puts them in place a slice at a time.
+// Kept conjectures are ranked as they come. Cancel stays enabled while engines
 // run, Search disabled until the list window holds the whole list. Tens of
 // thousands of conjectures are usual with squares and products, so nothing
 // here costs more than O(log n) per conjecture. GUI thread only.
