@@ -1,6 +1,11 @@
 #include "conjecture.h"
 
+#include <atomic>
 #include <cmath>
+
+namespace {
+std::atomic<qint64> comparisonCount {0};
+} // namespace
 
 Conjecture::Conjecture(QString formula, QVector<double> coefs, double offset, int touching, double sumErr, QVector<int> support)
     : formula(formula), touching(touching), sumErr(sumErr), coefs(coefs), offset(offset), support(support)
@@ -13,8 +18,14 @@ Conjecture::Conjecture(const Conjecture *other)
 {
 }
 
+qint64 Conjecture::comparisons()
+{
+    return comparisonCount.load(std::memory_order_relaxed);
+}
+
 bool Conjecture::operator==(const Conjecture &other) const
 {
+    comparisonCount.fetch_add(1, std::memory_order_relaxed);
     if (touching != other.touching)
         return false;
     if (std::fabs(sumErr - other.sumErr) > 1e-6)
@@ -29,6 +40,7 @@ bool Conjecture::operator==(const Conjecture &other) const
 
 bool Conjecture::operator<(const Conjecture &other) const
 {
+    comparisonCount.fetch_add(1, std::memory_order_relaxed);
     if (touching != other.touching)
         return touching < other.touching;
     return sumErr >= other.sumErr + 1e-6;

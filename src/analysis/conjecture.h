@@ -29,6 +29,10 @@ public:
     // and an error larger by at least 1e-6.
     bool operator<(const Conjecture &other) const;
 
+    // How many times == and < have run in this process, on any thread: the
+    // tests read it to see that keeping and ranking a list stays near linear.
+    static qint64 comparisons();
+
 private:
     QString formula;
     int touching = 0;

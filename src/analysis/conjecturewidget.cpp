@@ -51,6 +51,12 @@ ConjectureWidget::ConjectureWidget(Analyst *analyst, ConjectureSettings *setting
     connect(searchButton, &QPushButton::clicked, this, &ConjectureWidget::slot_run);
     connect(display, &ConjecturesDisplay::signal_load_graph, this, &ConjectureWidget::slot_load_graph);
     connect(resultsButton, &QPushButton::clicked, this, &ConjectureWidget::slot_conjecture);
+    connect(display, &ConjecturesDisplay::signal_listed, this, [this] {
+        if (engines.isEmpty()) {
+            searchButton->setEnabled(true);
+            cancelButton->setEnabled(false);
+        }
+    });
 }
 
 ConjectureWidget::~ConjectureWidget()
@@ -90,15 +96,7 @@ QVector<QVector<double> > ConjectureWidget::buildJobs(const QVector<int> &codes)
 
 void ConjectureWidget::rank(QVector<Conjecture> &list)
 {
-    bool swapped = true;
-    while (swapped) {
-        swapped = false;
-        for (int i = 0; i + 1 < list.size(); ++i)
-            if (list.at(i) < list.at(i + 1)) {
-                std::swap(list[i], list[i + 1]);
-                swapped = true;
-            }
-    }
+    ConjectureRanking::rank(list);
 }
 
 bool ConjectureWidget::takeSnapshot()
@@ -129,11 +127,14 @@ bool ConjectureWidget::takeSnapshot()
 void ConjectureWidget::slot_run()
 {
     QVN_ASSERT_GUI_THREAD();
-    if (!engines.isEmpty())
-        return; // the previous search has not reported yet
+    if (!engines.isEmpty() || display->isListing())
+        return; // the previous search has not reported yet, or is still being listed
     cancelButton->setEnabled(true);
     searchButton->setEnabled(false);
     conjectures.clear();
+    index.clear();
+    ranking.clear();
+    display->dropStaged();
     const int threads = threadsBox->value();
     const auto idle = [this] {
         searchButton->setEnabled(true);
@@ -222,17 +223,19 @@ void ConjectureWidget::slot_job_complete()
 
 void ConjectureWidget::collect()
 {
-    rank(conjectures);
-    display->clear();
-    for (const Conjecture &c : qAsConst(conjectures))
-        display->addConjecture(c);
-    display->rebuild();
+    const QVector<int> order = ranking.order();
+    QVector<Conjecture> ranked;
+    ranked.reserve(order.size());
+    for (int i : order)
+        ranked.append(conjectures.at(i));
+    conjectures = ranked;
     if (timerId)
         killTimer(timerId);
     timerId = 0;
     stopEngines();
-    searchButton->setEnabled(true);
     cancelButton->setEnabled(false);
+    // Search comes back once the list window holds the whole list.
+    display->showStaged(order);
 }
 
 void ConjectureWidget::stopEngines()
@@ -257,10 +260,11 @@ void ConjectureWidget::cancel()
 
 void ConjectureWidget::slot_add_conjecture(Conjecture conjecture)
 {
-    for (const Conjecture &kept : qAsConst(conjectures))
-        if (kept == conjecture)
-            return;
+    if (!index.insert(conjecture))
+        return;
     conjectures.append(conjecture);
+    ranking.add(conjecture);
+    display->stage(conjecture);
 }
 
 void ConjectureWidget::slot_settings()

@@ -2,6 +2,8 @@
 #define QVN_CONJECTUREWIDGET_H
 
 #include "conjecture.h"
+#include "conjectureindex.h"
+#include "conjectureranking.h"
 
 #include <QColor>
 #include <QMutex>
@@ -22,8 +24,12 @@ class QSpinBox;
 // splits into one job per sign pattern, run on at most "max threads" engines;
 // each engine takes the next job when it reports completion. Conjectures
 // arrive by value through queued signals, duplicates are dropped, and when the
-// last engine has reported the list is ranked and shown. Search stays
-// disabled, and Cancel enabled, until then. GUI thread only.
+// last engine has reported the ranked list goes to the list window, which
+// made the rows in idle time and puts them in place a slice at a time.
+// Kept conjectures are ranked as they come. Cancel stays enabled while engines
+// run, Search disabled until the list window holds the whole list. Tens of
+// thousands of conjectures are usual with squares and products, so nothing
+// here costs more than O(log n) per conjecture. GUI thread only.
 class ConjectureWidget : public QWidget
 {
     Q_OBJECT
@@ -37,7 +43,8 @@ public:
     // One weight vector per job from the sign codes (-1 "Lower", +1 "Upper",
     // 0 "Both"); a "Both" variable takes +1 in job j when its bit of j is set.
     static QVector<QVector<double> > buildJobs(const QVector<int> &codes);
-    // Best first: a pass swaps neighbours while the first ranks below the second.
+    // Best first, as passes that swap neighbours while the first ranks below
+    // the second leave it.
     static void rank(QVector<Conjecture> &list);
 
     QString getConjectures() const;
@@ -52,6 +59,7 @@ public:
     QPushButton *getSearchButton() const { return searchButton; }
     QPushButton *getCancelButton() const { return cancelButton; }
     QCheckBox *getSquaresBox() const { return squaresBox; }
+    QCheckBox *getProductsBox() const { return productsBox; }
     QSpinBox *getThreadsBox() const { return threadsBox; }
 
 signals:
@@ -84,6 +92,8 @@ private:
     QVector<ConjectureEngine *> engines;
     QVector<bool> busy;
     QVector<Conjecture> conjectures;
+    ConjectureIndex index;     // the same conjectures, for the duplicate test
+    ConjectureRanking ranking; // and ranked as they come
     Analyst *analyst;
     bool cancelled = false;
     QVector<QVector<double> > jobs;

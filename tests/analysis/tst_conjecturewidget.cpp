@@ -4,6 +4,7 @@
 #include "analysis/conjecturesettings.h"
 #include "analysis/conjecturewidget.h"
 #include "analysis/simpledisplay.h"
+#include "conjecturereference.h"
 #include "dialogrecorder.h"
 #include "stderrcapture.h"
 
@@ -34,6 +35,7 @@ private slots:
     void cancelRightAfterSearch();
     void searchReadsItsSnapshot();
     void keepAndRank();
+    void keepingAndRankingStayNearLinear();
     void loadRequestReachesTable();
 };
 
@@ -301,6 +303,47 @@ void TestConjectureWidget::keepAndRank()
     QCOMPARE(kept.at(1).getSumErr(), 0.3);
     QCOMPARE(kept.at(2).getSumErr(), 0.2);
     QCOMPARE(kept.at(2).getTouching(), 3);
+}
+
+void TestConjectureWidget::keepingAndRankingStayNearLinear()
+{
+    // A search with squares and products reports tens of thousands of
+    // conjectures, each kept or dropped on the GUI thread: comparing each with
+    // every kept one, then ranking by passes of neighbour swaps, froze the
+    // window for minutes. The lists must stay those of that rule.
+    Fixture f;
+    std::mt19937 gen(21);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    QVector<Conjecture> reported;
+    const int n = 3000;
+    for (int i = 0; i < n; ++i) {
+        if (i % 5 == 4) {
+            // A near copy of an earlier report, kept or not by 1e-6.
+            const Conjecture &earlier = reported.at(int(gen() % unsigned(i)));
+            QVector<double> coefs = earlier.getCoefs();
+            coefs[0] += (gen() % 2) ? 0.9e-6 : 1.1e-6;
+            reported.append(Conjecture(QStringLiteral("c%1").arg(i), coefs, 0.0, earlier.getTouching(),
+                                       earlier.getSumErr(), {}));
+            continue;
+        }
+        reported.append(Conjecture(QStringLiteral("c%1").arg(i), {u(gen), u(gen), u(gen)}, 0.0, 3 + int(gen() % 4),
+                                   0.3 + 0.4e-6 * int(gen() % 50), {}));
+    }
+    const qint64 before = Conjecture::comparisons();
+    for (const Conjecture &c : qAsConst(reported))
+        f.widget.slot_add_conjecture(c);
+    const qint64 keeping = Conjecture::comparisons() - before;
+    QVector<Conjecture> kept = f.widget.getKept();
+    QCOMPARE(ConjectureReference::formulas(kept), ConjectureReference::keptByComparingWithAll(reported));
+    // Comparing with all took n^2/2 = 4.5 million; keeping them ranked as
+    // they come takes some tens per conjecture.
+    QVERIFY2(keeping < 60 * n, qPrintable(QString::number(keeping)));
+
+    const qint64 beforeRank = Conjecture::comparisons();
+    ConjectureWidget::rank(kept);
+    const qint64 ranking = Conjecture::comparisons() - beforeRank;
+    QVERIFY2(ranking < 60 * n, qPrintable(QString::number(ranking)));
+    QCOMPARE(ConjectureReference::formulas(kept), ConjectureReference::rankedByNeighbourSwaps(f.widget.getKept()));
 }
 
 void TestConjectureWidget::loadRequestReachesTable()

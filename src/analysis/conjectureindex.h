@@ -1,0 +1,40 @@
+#ifndef QVN_CONJECTUREINDEX_H
+#define QVN_CONJECTUREINDEX_H
+
+#include "conjecture.h"
+
+#include <QVector>
+
+#include <unordered_map>
+#include <vector>
+
+// The conjectures a search keeps, for the duplicate test: insert() keeps one
+// unless a kept one is equal to it (Conjecture::operator==), so the outcome is
+// that of comparing it with every kept one, at the cost of comparing it with
+// its near neighbours only. The error and every coefficient are cut into cells
+// 1e-4 wide; a kept conjecture is filed under each combination of the cells its
+// values reach within 2e-6, so one within 1e-6 of it everywhere finds it in its
+// own cell. A kept conjecture with a NaN, which == finds equal to anything in
+// that place, or one that would need too many cells, is compared with every
+// new one; a new one with a NaN is compared with every kept one.
+class ConjectureIndex
+{
+public:
+    // False when a kept conjecture is equal to this one; else keeps it.
+    bool insert(const Conjecture &conjecture);
+    void clear();
+    int size() const { return kept.size(); }
+
+private:
+    static long long cellOf(double x);
+    static bool hasNaN(const Conjecture &conjecture);
+    static quint64 mix(quint64 h, long long v);
+    quint64 cellKey(const Conjecture &conjecture) const;
+    bool fileUnderCells(int position);
+
+    QVector<Conjecture> kept;
+    std::unordered_map<quint64, std::vector<int> > cells;
+    std::vector<int> everywhere;
+};
+
+#endif
