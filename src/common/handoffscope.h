@@ -26,7 +26,7 @@ public:
 private:
     Q_DISABLE_COPY(HandOffScope)
 
-    bool active = false;
+    [[maybe_unused]] bool active = false;
 };
 
 #endif
