@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
-# ThreadSanitizer run of the search engine's and graph loader's tests (Pareto set, search
-# threads, job manager with up to 16 threads, loader list and loads). Runs every test program and
-# exits non-zero when any of them fails or draws a report.
+# ThreadSanitizer run of the tests of the search engine, the graph loader and
+# the analyst stacks' loads (Pareto set, search threads, job manager with up to
+# 16 threads, loader list and loads, tables rebuilt from loaded graph files).
+# Runs every test program and exits non-zero when any of them fails or draws a
+# report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tests=(tst_optimalsolutions tst_optimizer tst_optmanager tst_dataloaderlist tst_dataloader tst_analystfiles
+  tst_analystwidget)
 scripts/install-deps.sh
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DQVN_TSAN=ON \
   -DQVN_SANITIZE=OFF -DQVN_BUILD_BENCH=OFF
-cmake --build build-tsan --parallel 4 --target tst_optimalsolutions tst_optimizer tst_optmanager tst_dataloaderlist tst_dataloader
+cmake --build build-tsan --parallel 4 --target "${tests[@]}"
+# Not ignore_noninstrumented_modules=1: with this runtime it also ignores a
+# QThread::create body, which runs inside libstdc++'s call_once, so races
+# there would go unreported.
 export TSAN_OPTIONS="halt_on_error=0:exitcode=66:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
 export QT_QPA_PLATFORM=offscreen
 failed=()
-for t in tst_optimalsolutions tst_optimizer tst_optmanager tst_dataloaderlist tst_dataloader; do
+for t in "${tests[@]}"; do
   echo "== $t"
   home=$(mktemp -d)
   mkdir -m 700 "$home/runtime"

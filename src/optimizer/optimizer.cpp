@@ -1,5 +1,6 @@
 #include "optimizer.h"
 
+#include "common/handoffscope.h"
 #include "graph/graph.h"
 #include "graph/utils.h"
 #include "problem/eval.h"
@@ -157,16 +158,19 @@ double Optimizer::timeOpt() const
 }
 
 // The two functions below are the only ones that emit from the search
-// thread; their receivers live on the GUI thread.
+// thread; their receivers live on the GUI thread and take what they are sent
+// through a hand-off scope.
 void Optimizer::console(const QString &text, bool debug, int level, const QColor &colour)
 {
-    emit signal_console(text, debug, level, colour, id);
+    const HandOffScope handOff;
+    emit signal_console(HandOffScope::detached(text), debug, level, colour, id);
 }
 
 void Optimizer::announce(const QString &g, const QString &record)
 {
+    const HandOffScope handOff;
     emit signal_best_solution_changed(id);
-    emit signal_best_graph(g, record, id);
+    emit signal_best_graph(HandOffScope::detached(g), HandOffScope::detached(record), id);
 }
 
 // Every evaluation of the search goes through here: the time and evaluation

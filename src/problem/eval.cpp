@@ -1,13 +1,22 @@
 #include "eval.h"
 
+#include <algorithm>
+
 void Eval::copy(Eval *other)
 {
     if (!other || other == this)
         return;
     values.clear();
     objectives.clear();
-    for (const QVector<double> &v : qAsConst(other->objectives))
-        objectives.append(v);
+    // Own storage, never shared with the record: a search thread refills its
+    // record in place once Qt's share count says another thread dropped the
+    // copy, and that relaxed read does not order the other thread's reads of
+    // the copy before the refill.
+    for (const QVector<double> &v : qAsConst(other->objectives)) {
+        QVector<double> own(v.size());
+        std::copy(v.cbegin(), v.cend(), own.begin());
+        objectives.append(own);
+    }
     for (double v : qAsConst(other->values))
         values.append(v);
 }

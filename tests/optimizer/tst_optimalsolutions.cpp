@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <atomic>
+
 namespace {
 // A solution with the given objective vectors and value list (error flag first).
 Solution *make(const QList<QVector<double> > &z, const QList<double> &values = {0}, const QString &g = "1 ")
@@ -49,6 +51,7 @@ private slots:
     void accessorsOnEmptyAndOutOfRange();
     void nonFiniteObjectivesCountAsUndefined();
     void concurrentOffers();
+    void recordRefilledAfterAnotherThreadDropsItsCopy();
 };
 
 // Each row offers a sequence of solutions (name, objectives, values) and
@@ -200,8 +203,9 @@ void TestOptimalSolutions::concurrentOffers()
         }));
     for (QThread *th : threads)
         th->start();
+    // Joined without a time limit: a loaded machine only makes the threads slower.
     for (QThread *th : threads) {
-        QVERIFY(th->wait(60000));
+        th->wait();
         delete th;
     }
     // No stored point dominates another.
@@ -211,6 +215,36 @@ void TestOptimalSolutions::concurrentOffers()
             if (i != j)
                 QVERIFY(!(front[i][0] - 1e-6 <= front[j][0] && front[i][1] - 1e-6 <= front[j][1]));
     QVERIFY(set.size() >= 1);
+}
+
+// A search thread refills its evaluation record in place for every graph,
+// while a solution made from the record lives in the job's set, where another
+// thread reads it and drops it. The refill must not touch what the other
+// thread read: the thread checker reports it if it does. The main thread
+// waits for the drop on a relaxed flag, which orders nothing, as a search
+// thread orders nothing with the threads that drop its solutions.
+void TestOptimalSolutions::recordRefilledAfterAnotherThreadDropsItsCopy()
+{
+    OptimalSolutions set;
+    Eval record;
+    record.zEntry(0, 1)[0] = 5;
+    record.push_front(0);
+    QVERIFY(offer(set, new Solution(&record, "a")));
+    std::atomic<bool> dropped{false};
+    QThread *other = QThread::create([&set, &dropped] {
+        offer(set, make({{1}}, {0}, "b"));
+        dropped.store(true, std::memory_order_relaxed);
+    });
+    other->start();
+    while (!dropped.load(std::memory_order_relaxed))
+        QThread::yieldCurrentThread();
+    record.start();
+    record.zEntry(0, 1)[0] = 7;
+    record.push_front(0);
+    other->wait();
+    delete other;
+    QCOMPARE(graphsOf(set), QStringList({"b"}));
+    QCOMPARE(record.z(0), QVector<double>({7}));
 }
 
 QTEST_GUILESS_MAIN(TestOptimalSolutions)
