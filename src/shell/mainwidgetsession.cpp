@@ -67,6 +67,8 @@ void MainWidget::slot_init_qvn()
                 }
             } else {
                 DialogSeam::warning(this, QStringLiteral("Error"), QStringLiteral("Unable to load problem "));
+                // The stored text may be all that is left of the work.
+                settings.setValue(QStringLiteral("problem"), storedProblem);
             }
             settings.setValue(QStringLiteral("reload"), true);
         }

@@ -221,9 +221,10 @@ void TestRestore::failedRestore_data()
     QTest::addColumn<QString>("graphKey");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("graphKeyAfter");
+    QTest::addColumn<bool>("problemKeyKept");
     QTest::newRow("problem file missing") << false << "7 000000000000000000000" << "Unable to load problem "
-                                          << "7 000000000000000000000";
-    QTest::newRow("graph string empty") << true << "" << "Unable to load graph " << "";
+                                          << "7 000000000000000000000" << true;
+    QTest::newRow("graph string empty") << true << "" << "Unable to load graph " << "" << false;
 }
 
 void TestRestore::failedRestore()
@@ -232,6 +233,7 @@ void TestRestore::failedRestore()
     QFETCH(QString, graphKey);
     QFETCH(QString, message);
     QFETCH(QString, graphKeyAfter);
+    QFETCH(bool, problemKeyKept);
     QString problemText, graphText;
     writeAutosaves(workDir->path(), problemText, graphText);
     if (!problemFile)
@@ -258,6 +260,8 @@ void TestRestore::failedRestore()
     QVERIFY(reloadDuring.isValid());
     QCOMPARE(stored("reload").toBool(), true);
     QCOMPARE(stored("graph").toString(), graphKeyAfter);
+    // A problem that did not come back stays stored; one that did is marked as read.
+    QCOMPARE(stored("problem").toString(), problemKeyKept ? problemText : QString());
     QCOMPARE(w->problem()->saveString() == problemText, problemFile);
     // The start graph stays and is laid out.
     QCOMPARE(w->graph()->getBestNbNodes(), 10);
