@@ -86,9 +86,9 @@ void MainWidget::slot_init_qvn()
                     DialogSeam::warning(this, QStringLiteral("Error"), QStringLiteral("Unable to load graph "));
                 }
             } else {
-                DialogSeam::warning(this, QStringLiteral("Error"), QStringLiteral("Unable to load problem "));
                 // The stored text may be all that is left of the work.
                 settings.setValue(QStringLiteral("problem"), storedProblem);
+                DialogSeam::warning(this, QStringLiteral("Error"), QStringLiteral("Unable to load problem "));
             }
             settings.setValue(QStringLiteral("reload"), true);
             // Later autosaves go where the workspace writes, wherever the restore read.
