@@ -121,8 +121,13 @@ public:
     bool export_graph(const QString &path);
     bool save(const QString &path);
     bool open(const QString &path);
+    // A failure is reported on the console.
     void autosave();
     bool autoload();
+    // The best graph into the autosave file of dir, saying nothing; false
+    // when it cannot be written.
+    bool writeAutosave(const QString &dir) const;
+    static QString autosavePath(const QString &dir);
     QStringList buildInitGraphs(int n);
 public slots:
     void slot_open();
@@ -132,7 +137,6 @@ private:
     void loadPairs(int order, const quint32 *rows);
     QByteArray graphFileText(bool withCounter) const;
     bool readGraphFile(const QString &path, bool autosaveLayout);
-    QString autosavePath() const;
 public:
 
     QString getName() const { return name; }

@@ -443,22 +443,27 @@ void Graph::slot_open()
     update_display();
 }
 
-QString Graph::autosavePath() const
+QString Graph::autosavePath(const QString &dir)
 {
-    return autosaveDir.isEmpty() ? QStringLiteral(".qvngr") : autosaveDir + QStringLiteral("/.qvngr");
+    return dir.isEmpty() ? QStringLiteral(".qvngr") : dir + QStringLiteral("/.qvngr");
+}
+
+bool Graph::writeAutosave(const QString &dir) const
+{
+    return writeFile(autosavePath(dir), graphFileText(true));
 }
 
 void Graph::autosave()
 {
-    const QString path = autosavePath();
     // Level 0: the console shows it, like the white board's own report.
-    if (!writeFile(path, graphFileText(true)))
-        emit signal_console(QStringLiteral("Unable to write the autosave file ") + path, false, 0, QColor(Qt::red));
+    if (!writeAutosave(autosaveDir))
+        emit signal_console(QStringLiteral("Unable to write the autosave file ") + autosavePath(autosaveDir), false,
+                            0, QColor(Qt::red));
 }
 
 bool Graph::autoload()
 {
-    return readGraphFile(autosavePath(), true);
+    return readGraphFile(autosavePath(autosaveDir), true);
 }
 
 QStringList Graph::buildInitGraphs(int n)

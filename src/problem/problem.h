@@ -83,8 +83,13 @@ public:
     // while empty); a failed write leaves it as it is.
     void setAutosaveDir(QString dir) { autosaveDir = dir; }
     QString getAutosaveDir() const { return autosaveDir; }
+    // A failure is reported on the console.
     void autosave();
     bool autoload();
+    // The problem text into the autosave file of dir, saying nothing; false
+    // when it cannot be written.
+    bool writeAutosave(const QString &dir);
+    static QString autosavePath(const QString &dir);
     Problem *clone();
 
     QString userTitle() const { return title; }

@@ -416,20 +416,21 @@ void Problem::slot_open()
     rememberFile(chosen);
 }
 
-namespace {
-QString autosavePath(const QString &dir)
+QString Problem::autosavePath(const QString &dir)
 {
     return dir.isEmpty() ? QStringLiteral(".qvnpb") : dir + QStringLiteral("/.qvnpb");
 }
-} // namespace
+
+bool Problem::writeAutosave(const QString &dir)
+{
+    return writeLatin1(autosavePath(dir), saveString());
+}
 
 void Problem::autosave()
 {
     // A failure is reported and the next autosave tries the same place again.
-    const QString path = autosavePath(autosaveDir);
-    if (writeLatin1(path, saveString()))
-        return;
-    emit signal_console(QStringLiteral("Cannot write ") + path, false, 0, QColor(Qt::red));
+    if (!writeAutosave(autosaveDir))
+        emit signal_console(QStringLiteral("Cannot write ") + autosavePath(autosaveDir), false, 0, QColor(Qt::red));
 }
 
 bool Problem::autoload()

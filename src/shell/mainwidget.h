@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class Analyst;
@@ -213,8 +214,12 @@ private:
     QWidget *buildNotesPage();
     QWidget *buildPreferencesPage();
     void passWorkingDirectory();
+    static QString dataFolder();
     // The working directory, else the per-user data folder (made when missing).
     QString autosaveFolder() const;
+    QString restoreFolder(const QString &problemText, const QString &graphText) const;
+    // Both autosave files into dir; gives the paths that could not be written.
+    QStringList writeAutosaves(const QString &dir);
     void autosave();
 
     QSettings settings;
@@ -229,6 +234,8 @@ private:
     QPointF problemMenuPos;
     QPointF graphMenuPos;
     int autosaveTimer = 0;
+    // A failed autosave has been said since the last one that succeeded.
+    bool autosaveFailureTold = false;
 
     // Graph-values (G) and vertex-values (V) stacks.
     Analyst *analyst = nullptr;

@@ -8,12 +8,15 @@
 #include "graph/utils.h"
 #include "optimizer/optmanager.h"
 #include "problem/problem.h"
+#include "shell/console.h"
 #include "shell/updateprompt.h"
 #include "shell/versionchecker.h"
 
 #include <QDir>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QTimerEvent>
 
@@ -22,6 +25,20 @@ namespace {
 QString readText(QSettings &store, const char *key)
 {
     return store.value(QLatin1String(key), QString()).toString();
+}
+
+// Whether the autosave files in dir are those of the save the keys were
+// written with: the problem text byte for byte and, when given, the graph.
+bool holdsSave(const QString &dir, const QString &problemText, const QString &graphText)
+{
+    QFile file(Problem::autosavePath(dir));
+    if (!file.open(QIODevice::ReadOnly) || file.readAll() != problemText.toLatin1())
+        return false;
+    if (graphText.isEmpty())
+        return true;
+    Graph saved(QStringLiteral("saved"), false);
+    saved.setAutosaveDir(dir);
+    return saved.autoload() && saved.graphData() == graphText;
 }
 } // namespace
 
@@ -55,6 +72,9 @@ void MainWidget::slot_init_qvn()
         emit signal_reload(reload);
         if (reload) {
             settings.setValue(QStringLiteral("reload"), false);
+            const QString place = restoreFolder(storedProblem, readText(settings, "graph"));
+            problem_->setAutosaveDir(place);
+            graph_->setAutosaveDir(place);
             if (problem_->autoload()) {
                 const QString storedGraph = readText(settings, "graph");
                 settings.setValue(QStringLiteral("graph"), QString());
@@ -66,9 +86,13 @@ void MainWidget::slot_init_qvn()
                     DialogSeam::warning(this, QStringLiteral("Error"), QStringLiteral("Unable to load graph "));
                 }
             } else {
+                // The stored text may be all that is left of the work.
+                settings.setValue(QStringLiteral("problem"), storedProblem);
                 DialogSeam::warning(this, QStringLiteral("Error"), QStringLiteral("Unable to load problem "));
             }
             settings.setValue(QStringLiteral("reload"), true);
+            // Later autosaves go where the workspace writes, wherever the restore read.
+            passWorkingDirectory();
         }
     }
     // A graph not read from the autosave file has all its vertices on one
@@ -116,6 +140,14 @@ void MainWidget::slot_set_qvn_wd()
     settings.setValue(QStringLiteral("wd"), chosen);
     wd = chosen;
     passWorkingDirectory();
+    // Said now, while the choice is in mind; the autosave then keeps quiet
+    // about it until the directory takes a file again.
+    QTemporaryFile probe(chosen + QStringLiteral("/.qvn-XXXXXX"));
+    autosaveFailureTold = !probe.open();
+    if (autosaveFailureTold)
+        DialogSeam::warning(this, QStringLiteral("Warning"),
+                            QStringLiteral("Cannot write to ") + chosen + QStringLiteral(".\nThe work is autosaved in ")
+                                + dataFolder() + QStringLiteral(" instead."));
 }
 
 void MainWidget::slot_new_version_available(QString fileName)
@@ -141,26 +173,76 @@ void MainWidget::passWorkingDirectory()
     graph_->setAutosaveDir(place);
 }
 
-// One place for the autosave files, whatever folder the dialogs remember: a
-// start reads them where the last quit or tick wrote them. A missing working
-// directory is not made: its failure is reported, and retried there.
-QString MainWidget::autosaveFolder() const
+// The per-user data folder, made when missing (it may have been removed since
+// the start).
+QString MainWidget::dataFolder()
 {
-    if (!wd.isEmpty())
-        return wd;
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(data);
     return data;
 }
 
-// The keys mark that something was saved; the files hold it. A failed write
-// is reported on the console by the board and leaves wd and "wd" as they are.
+// One place for the autosave files, whatever folder the dialogs remember: the
+// working directory, else the data folder. A working directory that cannot be
+// written keeps its place; each autosave tries it again.
+QString MainWidget::autosaveFolder() const
+{
+    return wd.isEmpty() ? dataFolder() : wd;
+}
+
+// Where the last save landed: the working directory, or the data folder when
+// the working directory could not take it. The keys, written with that save,
+// tell the two apart; a graph that moved on during a search between the keys
+// and the files leaves the problem alone to decide.
+QString MainWidget::restoreFolder(const QString &problemText, const QString &graphText) const
+{
+    if (wd.isEmpty())
+        return autosaveFolder();
+    const QString data = dataFolder();
+    for (const QString &graphKey : {graphText, QString()})
+        for (const QString &dir : {wd, data})
+            if (holdsSave(dir, problemText, graphKey))
+                return dir;
+    return wd;
+}
+
+QStringList MainWidget::writeAutosaves(const QString &dir)
+{
+    QStringList failed;
+    if (!problem_->writeAutosave(dir))
+        failed << Problem::autosavePath(dir);
+    if (!graph_->writeAutosave(dir))
+        failed << Graph::autosavePath(dir);
+    return failed;
+}
+
+// The keys mark that something was saved; the files hold it. Files the
+// working directory cannot take go to the data folder, which the next start
+// also reads; wd and "wd" stay as they are. A failure is said once, not at
+// every tick, until a write in the working directory succeeds again.
 void MainWidget::autosave()
 {
     settings.setValue(QStringLiteral("problem"), problem_->saveString());
     settings.setValue(QStringLiteral("graph"), graph_->graphData());
-    // The data folder may have been removed since the start.
-    autosaveFolder();
-    problem_->autosave();
-    graph_->autosave();
+    QStringList failed = writeAutosaves(autosaveFolder());
+    if (failed.isEmpty()) {
+        autosaveFailureTold = false;
+        return;
+    }
+    QString instead;
+    if (!wd.isEmpty()) {
+        instead = dataFolder();
+        const QStringList alsoFailed = writeAutosaves(instead);
+        if (!alsoFailed.isEmpty()) {
+            failed += alsoFailed;
+            instead.clear();
+        }
+    }
+    if (autosaveFailureTold)
+        return;
+    autosaveFailureTold = true;
+    QString line = QStringLiteral("Cannot write ") + failed.join(QStringLiteral(", "));
+    if (!instead.isEmpty())
+        line += QStringLiteral(": the work is autosaved in ") + instead + QStringLiteral(" instead");
+    console_->append(line, false, 0, QColor(Qt::red));
 }

@@ -18,8 +18,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <QTextEdit>
 #include <QTimerEvent>
 #include <QtTest>
@@ -43,6 +45,8 @@ private slots:
     void failedRestore();
     void failedAutosaveKeepsWorkingDirectory();
     void failedProblemAutosaveRetriesSamePlace();
+    void lostWorkingDirectoryKeepsSession_data();
+    void lostWorkingDirectoryKeepsSession();
     void dialogFolderLeavesAutosave_data();
     void dialogFolderLeavesAutosave();
     void quitDuringSearch();
@@ -221,9 +225,10 @@ void TestRestore::failedRestore_data()
     QTest::addColumn<QString>("graphKey");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("graphKeyAfter");
+    QTest::addColumn<bool>("problemKeyKept");
     QTest::newRow("problem file missing") << false << "7 000000000000000000000" << "Unable to load problem "
-                                          << "7 000000000000000000000";
-    QTest::newRow("graph string empty") << true << "" << "Unable to load graph " << "";
+                                          << "7 000000000000000000000" << true;
+    QTest::newRow("graph string empty") << true << "" << "Unable to load graph " << "" << false;
 }
 
 void TestRestore::failedRestore()
@@ -232,6 +237,7 @@ void TestRestore::failedRestore()
     QFETCH(QString, graphKey);
     QFETCH(QString, message);
     QFETCH(QString, graphKeyAfter);
+    QFETCH(bool, problemKeyKept);
     QString problemText, graphText;
     writeAutosaves(workDir->path(), problemText, graphText);
     if (!problemFile)
@@ -258,6 +264,8 @@ void TestRestore::failedRestore()
     QVERIFY(reloadDuring.isValid());
     QCOMPARE(stored("reload").toBool(), true);
     QCOMPARE(stored("graph").toString(), graphKeyAfter);
+    // A problem that did not come back stays stored; one that did is marked as read.
+    QCOMPARE(stored("problem").toString(), problemKeyKept ? problemText : QString());
     QCOMPARE(w->problem()->saveString() == problemText, problemFile);
     // The start graph stays and is laid out.
     QCOMPARE(w->graph()->getBestNbNodes(), 10);
@@ -313,6 +321,92 @@ void TestRestore::failedProblemAutosaveRetriesSamePlace()
     auto again = start();
     QVERIFY(dialogs.of(DialogSeam::Warning).isEmpty());
     QCOMPARE(again->problem()->saveString(), newest);
+}
+
+// A folder that exists but takes no file: modes stop a user but not root, for
+// whom /proc/sys serves. Empty when neither can be had here.
+static QString unwritableFolder(const QString &parent)
+{
+    const QString readOnly = parent + "/read-only";
+    QDir().mkpath(readOnly);
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
+    for (const QString &dir : {readOnly, QStringLiteral("/proc/sys")}) {
+        QTemporaryFile probe(dir + "/probe-XXXXXX");
+        if (QFileInfo(dir).isDir() && !probe.open())
+            return dir;
+    }
+    return QString();
+}
+
+void TestRestore::lostWorkingDirectoryKeepsSession_data()
+{
+    QTest::addColumn<QString>("loss");
+    QTest::addColumn<bool>("newProblem");
+    QTest::newRow("unwritable when chosen") << "chosen" << true;
+    QTest::newRow("removed before quit") << "removed" << true;
+    // The folder returns with the files of the tick before it went.
+    QTest::newRow("removed, back at the next start, new graph") << "back" << false;
+    QTest::newRow("removed, back at the next start, new problem") << "back" << true;
+}
+
+// A working directory that cannot take the autosave is said once, and the work
+// still comes back at the next start, the newest problem and graph.
+void TestRestore::lostWorkingDirectoryKeepsSession()
+{
+    QFETCH(QString, loss);
+    QFETCH(bool, newProblem);
+    QString folder = workDir->filePath("stick");
+    if (loss == "chosen") {
+        folder = unwritableFolder(workDir->path());
+        if (folder.isEmpty())
+            QSKIP("no folder here refuses a new file");
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+    }
+    DialogRecorder dialogs;
+    auto w = start();
+    w->preferences()->reloadBox()->click();
+    QVERIFY(w->reloadFlag());
+    dialogs.queueFileName(folder);
+    w->preferences()->changeWdButton()->click();
+    QCOMPARE(w->workingDirectory(), folder);
+    QVERIFY(w->problem()->openString(ProblemTexts::single(QStringLiteral("SIZE"), QStringLiteral("max"))));
+    QVERIFY(GraphFixtures::load(*w->graph(), "paw"));
+    QTimerEvent tick(0);
+    QCoreApplication::sendEvent(w.get(), &tick);
+    const QString away = folder + ".away";
+    if (loss != "chosen")
+        QVERIFY(QFile::exists(folder + "/.qvngr"));
+    if (loss == "removed")
+        QVERIFY(QDir(folder).removeRecursively());
+    else if (loss == "back")
+        QVERIFY(QDir().rename(folder, away));
+
+    QVERIFY(GraphFixtures::load(*w->graph(), "Petersen"));
+    if (newProblem)
+        QVERIFY(w->problem()->openString(ProblemTexts::single(QStringLiteral("ORDER"), QStringLiteral("min"))));
+    const QString newestProblem = w->problem()->saveString();
+    const QString newestGraph = w->graph()->graphData();
+    QCoreApplication::sendEvent(w.get(), &tick);
+    QCoreApplication::sendEvent(w.get(), &tick);
+    QVERIFY(w->quit());
+    int told = 0;
+    for (const DialogSeam::Request &box : dialogs.of(DialogSeam::Warning))
+        told += box.text.contains(folder) ? 1 : 0;
+    for (const QString &line : w->console()->textArea()->toPlainText().split('\n'))
+        told += line.contains(folder + "/") ? 1 : 0;
+    const int warnings = dialogs.of(DialogSeam::Warning).size();
+    w.reset();
+    if (loss == "back")
+        QVERIFY(QDir().rename(away, folder));
+
+    auto again = start();
+    QCOMPARE(again->workingDirectory(), folder);
+    QCOMPARE(again->problem()->saveString(), newestProblem);
+    QCOMPARE(again->graph()->graphData(), newestGraph);
+    QCOMPARE(dialogs.of(DialogSeam::Warning).size(), warnings);
+    QCOMPARE(stored("reload").toBool(), true);
+    QCOMPARE(told, 1);
 }
 
 void TestRestore::dialogFolderLeavesAutosave_data()
