@@ -50,22 +50,32 @@ quint64 ConjectureIndex::mix(quint64 h, long long v)
     return z ^ (z >> 31);
 }
 
-quint64 ConjectureIndex::cellKey(const Conjecture &conjecture) const
+quint64 ConjectureIndex::keyOf(const Conjecture &conjecture, const QVector<long long> &cell)
 {
-    const QVector<double> coefs = conjecture.getCoefs();
-    quint64 h = mix(mix(0, conjecture.getTouching()), coefs.size());
-    h = mix(h, cellOf(conjecture.getSumErr()));
-    for (double c : coefs)
-        h = mix(h, cellOf(c));
+    quint64 h = mix(mix(0, conjecture.getTouching()), conjecture.getCoefs().size());
+    for (long long k : cell)
+        h = mix(h, k);
     return h;
+}
+
+QVector<double> ConjectureIndex::valuesOf(const Conjecture &conjecture)
+{
+    return QVector<double> {conjecture.getSumErr()} + conjecture.getCoefs();
+}
+
+quint64 ConjectureIndex::cellKey(const Conjecture &conjecture)
+{
+    const QVector<double> values = valuesOf(conjecture);
+    QVector<long long> cell(values.size());
+    for (int i = 0; i < values.size(); ++i)
+        cell[i] = cellOf(values.at(i));
+    return keyOf(conjecture, cell);
 }
 
 bool ConjectureIndex::fileUnderCells(int position)
 {
     const Conjecture &conjecture = kept.at(position);
-    const QVector<double> coefs = conjecture.getCoefs();
-    QVector<double> values {conjecture.getSumErr()};
-    values += coefs;
+    const QVector<double> values = valuesOf(conjecture);
     QVector<long long> low(values.size());
     QVector<int> split;
     for (int i = 0; i < values.size(); ++i) {
@@ -83,10 +93,7 @@ bool ConjectureIndex::fileUnderCells(int position)
         for (int b = 0; b < split.size(); ++b)
             if (mask & (1 << b))
                 ++cell[split.at(b)];
-        quint64 h = mix(mix(0, conjecture.getTouching()), coefs.size());
-        for (long long k : qAsConst(cell))
-            h = mix(h, k);
-        std::vector<int> &filed = cells[h];
+        std::vector<int> &filed = cells[keyOf(conjecture, cell)];
         if (filed.empty() || filed.back() != position)
             filed.push_back(position);
     }

@@ -29,7 +29,11 @@ private:
     static long long cellOf(double x);
     static bool hasNaN(const Conjecture &conjecture);
     static quint64 mix(quint64 h, long long v);
-    quint64 cellKey(const Conjecture &conjecture) const;
+    // The error, then the coefficients.
+    static QVector<double> valuesOf(const Conjecture &conjecture);
+    // The key of the cell given per value: touching and length too.
+    static quint64 keyOf(const Conjecture &conjecture, const QVector<long long> &cell);
+    static quint64 cellKey(const Conjecture &conjecture);
     bool fileUnderCells(int position);
 
     QVector<Conjecture> kept;

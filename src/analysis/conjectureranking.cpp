@@ -7,11 +7,16 @@ void ConjectureRanking::rank(QVector<Conjecture> &list)
     ConjectureRanking ranking;
     for (const Conjecture &c : qAsConst(list))
         ranking.add(c);
+    list = arranged(list, ranking.order());
+}
+
+QVector<Conjecture> ConjectureRanking::arranged(const QVector<Conjecture> &list, const QVector<int> &order)
+{
     QVector<Conjecture> ranked;
-    ranked.reserve(list.size());
-    for (int i : ranking.order())
+    ranked.reserve(order.size());
+    for (int i : order)
         ranked.append(list.at(i));
-    list = ranked;
+    return ranked;
 }
 
 void ConjectureRanking::clear()

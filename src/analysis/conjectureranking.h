@@ -24,6 +24,8 @@ class ConjectureRanking
 {
 public:
     static void rank(QVector<Conjecture> &list);
+    // The list's entries at the given positions, in that order.
+    static QVector<Conjecture> arranged(const QVector<Conjecture> &list, const QVector<int> &order);
 
     void add(const Conjecture &conjecture);
     // The ranked conjectures as positions in the order they were added.

@@ -224,11 +224,7 @@ void ConjectureWidget::slot_job_complete()
 void ConjectureWidget::collect()
 {
     const QVector<int> order = ranking.order();
-    QVector<Conjecture> ranked;
-    ranked.reserve(order.size());
-    for (int i : order)
-        ranked.append(conjectures.at(i));
-    conjectures = ranked;
+    conjectures = ConjectureRanking::arranged(conjectures, order);
     if (timerId)
         killTimer(timerId);
     timerId = 0;

@@ -271,6 +271,14 @@ double Calculus::getValue(int k) const
     return nbCols >= 2 ? value[0][k - 1] : value[k - 1][0];
 }
 
+bool Calculus::holdsValue(int k) const
+{
+    QMutexLocker valueLock(&valueMutex);
+    if (nbRows <= 0 || nbCols <= 0 || k < 1)
+        return false;
+    return k <= (nbCols >= 2 ? nbCols : nbRows);
+}
+
 QVector<double> Calculus::getFirstCol() const
 {
     QMutexLocker valueLock(&valueMutex);

@@ -109,6 +109,8 @@ public:
 
     // Value access, each under valueMutex.
     double getValue(int k) const;
+    // Whether entry k of getValue() lies inside the value the item holds.
+    bool holdsValue(int k) const;
     QVector<double> getFirstCol() const;
     QVector<double> getFirstRow() const;
     // The logical rows x cols block of the value.

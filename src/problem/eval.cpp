@@ -1,7 +1,5 @@
 #include "eval.h"
 
-#include <algorithm>
-
 void Eval::copy(Eval *other)
 {
     if (!other || other == this)
@@ -12,11 +10,8 @@ void Eval::copy(Eval *other)
     // record in place once Qt's share count says another thread dropped the
     // copy, and that relaxed read does not order the other thread's reads of
     // the copy before the refill.
-    for (const QVector<double> &v : qAsConst(other->objectives)) {
-        QVector<double> own(v.size());
-        std::copy(v.cbegin(), v.cend(), own.begin());
-        objectives.append(own);
-    }
+    for (const QVector<double> &v : qAsConst(other->objectives))
+        objectives.append(QVector<double>(v.cbegin(), v.cend()));
     for (double v : qAsConst(other->values))
         values.append(v);
 }

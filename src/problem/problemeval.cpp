@@ -278,10 +278,7 @@ double reportValue(const Calculus *c, int k)
 {
     if (!c->getError())
         return c->getValue(k);
-    if (c->getType() != QLatin1String("Family"))
-        return UNDEFINED;
-    const int held = c->getNbCols() >= 2 ? c->getNbCols() : c->getNbRows();
-    return c->getNbRows() > 0 && c->getNbCols() > 0 && k <= held ? c->getValue(k) : UNDEFINED;
+    return c->getType() == QLatin1String("Family") && c->holdsValue(k) ? c->getValue(k) : UNDEFINED;
 }
 } // namespace
 

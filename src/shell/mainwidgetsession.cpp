@@ -72,11 +72,11 @@ void MainWidget::slot_init_qvn()
         emit signal_reload(reload);
         if (reload) {
             settings.setValue(QStringLiteral("reload"), false);
-            const QString place = restoreFolder(storedProblem, readText(settings, "graph"));
+            const QString storedGraph = readText(settings, "graph");
+            const QString place = restoreFolder(storedProblem, storedGraph);
             problem_->setAutosaveDir(place);
             graph_->setAutosaveDir(place);
             if (problem_->autoload()) {
-                const QString storedGraph = readText(settings, "graph");
                 settings.setValue(QStringLiteral("graph"), QString());
                 if (!storedGraph.isEmpty()) {
                     graphRestored = graph_->autoload();
