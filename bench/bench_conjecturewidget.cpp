@@ -13,7 +13,9 @@
 #include "analysis/conjecturesdisplay.h"
 #include "analysis/conjecturesettings.h"
 #include "analysis/conjecturewidget.h"
-#include "graph/eig.h"
+#include "graph/graph.h"
+#include "items/buildcalculus.h"
+#include "items/calculus.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,10 +27,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 const char *const CONNECTED6 =
@@ -39,28 +43,26 @@ const char *const CONNECTED6 =
     "EQyw EQzw EQ~o EQ~w EUZ_ EUZO EUZo EUZw EUxo EUzo EUzW EUzw EU~w ETzo ETzg ETzw ETno ETnw ET~w EV~w E]zo "
     "E]zg E]yw E]zw E]~o E]~w E^~w E~~w";
 
-// ORDER, SIZE, DEGMAX and ENERGY of a graph6 string of order below 63.
-QVector<double> invariants(const QByteArray &g6)
+// One row per graph of the given invariants, computed by the program's own items.
+QVector<QVector<double> > invariantRows(const QList<QByteArray> &graphs, const QStringList &names)
 {
-    const int n = g6.at(0) - 63;
-    QVector<QVector<double> > a(n, QVector<double>(n, 0.0));
-    int bit = 0;
-    for (int j = 1; j < n; ++j)
-        for (int i = 0; i < j; ++i, ++bit)
-            if (((g6.at(1 + bit / 6) - 63) >> (5 - bit % 6)) & 1)
-                a[i][j] = a[j][i] = 1.0;
-    double size = 0, degmax = 0, energy = 0;
-    for (int i = 0; i < n; ++i) {
-        double deg = 0;
-        for (int j = 0; j < n; ++j)
-            deg += a.at(i).at(j);
-        size += deg / 2;
-        degmax = qMax(degmax, deg);
+    Graph graph(QStringLiteral("bench"), false);
+    std::vector<std::unique_ptr<Calculus> > items;
+    for (const QString &name : names) {
+        items.emplace_back(BuildCalculus::makeCalculus(name, false));
+        items.back()->setGraph(&graph);
     }
-    const Eig eig(a, n, -1, false);
-    for (double v : eig.eigvals())
-        energy += std::fabs(v);
-    return {double(n), size, degmax, energy};
+    QVector<QVector<double> > rows;
+    for (const QByteArray &g6 : graphs) {
+        graph.loadg6(QString::fromLatin1(g6), false);
+        QVector<double> row;
+        for (const auto &item : items) {
+            item->compute(true);
+            row.append(item->getValue(1));
+        }
+        rows.append(row);
+    }
+    return rows;
 }
 
 // CPU seconds of the calling thread: the machine may be shared, so the GUI
@@ -105,8 +107,9 @@ int main(int argc, char **argv)
     Analyst analyst(nullptr);
     analyst.setHeader(names);
     const QList<QByteArray> graphs = QByteArray(CONNECTED6).split(' ');
+    const QVector<QVector<double> > rows = invariantRows(graphs, names);
     for (int g = 0; g < graphs.size(); ++g)
-        analyst.push_back(invariants(graphs.at(g)), g, QString::fromLatin1(graphs.at(g)));
+        analyst.push_back(rows.at(g), g, QString::fromLatin1(graphs.at(g)));
     analyst.buildTable();
     ConjectureSettings settings;
     settings.setVariables(names);
