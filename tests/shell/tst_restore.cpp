@@ -97,19 +97,7 @@ std::unique_ptr<MainWidget> TestRestore::start()
 
 void TestRestore::writeAutosaves(const QString &dir, QString &problemText, QString &graphText)
 {
-    Graph g(QStringLiteral("saved"), false);
-    g.randomGraph(7);
-    for (int i = 0; i < 7; ++i)
-        g.setNodePosition(i, 10.0 * i, 5.0 * i);
-    g.best_backup();
-    g.setAutosaveDir(dir);
-    g.autosave();
-    graphText = g.graphData();
-    Problem p(&g, QStringLiteral("saved"), false);
-    QVERIFY(p.openString(ProblemTexts::single(QStringLiteral("SIZE"), QStringLiteral("max"))));
-    p.setAutosaveDir(dir);
-    p.autosave();
-    problemText = p.saveString();
+    QVERIFY(ShellSandbox::writeSession(dir, QStringLiteral("SIZE"), 7, problemText, graphText));
     QVERIFY(QFile::exists(dir + "/.qvnpb"));
     QVERIFY(QFile::exists(dir + "/.qvngr"));
     QSettings().setValue("wd", dir);
