@@ -62,7 +62,8 @@ public:
     // True while the job manager's thread runs.
     bool isRunning() const;
     // Halts the search, waits for it, then stores the problem, the graph and
-    // the reload preference (settings and autosave files). Always true.
+    // the reload preference (settings and autosave files); says so when
+    // neither copy could be kept. Always true.
     bool quit();
 
     // Long-lived objects, for the main window and tests.
@@ -217,10 +218,11 @@ private:
     static QString dataFolder();
     // The working directory, else the per-user data folder (made when missing).
     QString autosaveFolder() const;
-    QString restoreFolder(const QString &problemText, const QString &graphText) const;
+    QString restoreSession(const QString &problemText, const QString &graphText, bool &problemBack, bool &graphBack,
+                           bool &graphLaidOut);
     // Both autosave files into dir; gives the paths that could not be written.
     QStringList writeAutosaves(const QString &dir);
-    void autosave();
+    bool autosave();
 
     QSettings settings;
     BuildCalculus *calculus;

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -27,18 +28,52 @@ QString readText(QSettings &store, const char *key)
     return store.value(QLatin1String(key), QString()).toString();
 }
 
-// Whether the autosave files in dir are those of the save the keys were
-// written with: the problem text byte for byte and, when given, the graph.
-bool holdsSave(const QString &dir, const QString &problemText, const QString &graphText)
+const QString missingFile = QStringLiteral("missing");
+const QString unreadableFile = QStringLiteral("cannot be read");
+const QString damagedFile = QStringLiteral("damaged");
+const QString earlierSave = QStringLiteral("not the last save");
+
+// Opens an autosave file; gives why it cannot be read, or an empty text.
+QString openAutosave(QFile &file)
+{
+    const QFileInfo info(file.fileName());
+    if (!info.exists())
+        return missingFile;
+    if (info.isDir() || !file.open(QIODevice::ReadOnly))
+        return unreadableFile;
+    return QString();
+}
+
+// Why the problem autosave file in dir does not hold the stored problem text
+// byte for byte; empty when it does. A text that still reads is an earlier save.
+QString problemFault(const QString &dir, const QString &problemText)
 {
     QFile file(Problem::autosavePath(dir));
-    if (!file.open(QIODevice::ReadOnly) || file.readAll() != problemText.toLatin1())
-        return false;
-    if (graphText.isEmpty())
-        return true;
+    const QString fault = openAutosave(file);
+    if (!fault.isEmpty())
+        return fault;
+    const QByteArray bytes = file.readAll();
+    if (bytes == problemText.toLatin1())
+        return QString();
+    Graph scratch(QStringLiteral("check"), false);
+    Problem other(&scratch, QStringLiteral("check"), false);
+    return other.openString(QString::fromLatin1(bytes)) ? earlierSave : damagedFile;
+}
+
+// The same for the graph autosave file and the stored graph string.
+QString graphFault(const QString &dir, const QString &graphText)
+{
+    {
+        QFile file(Graph::autosavePath(dir));
+        const QString fault = openAutosave(file);
+        if (!fault.isEmpty())
+            return fault;
+    }
     Graph saved(QStringLiteral("saved"), false);
     saved.setAutosaveDir(dir);
-    return saved.autoload() && saved.graphData() == graphText;
+    if (!saved.autoload())
+        return damagedFile;
+    return saved.graphData() == graphText ? QString() : earlierSave;
 }
 } // namespace
 
@@ -53,8 +88,18 @@ bool MainWidget::quit()
     // A blocking wait: the manager and its optimizers end on their stop flags.
     if (optManager)
         optManager->join();
-    autosave();
+    const bool filesKept = autosave();
     settings.setValue(QStringLiteral("reload"), reload);
+    settings.sync();
+    // Said while the window is still there: the next start cannot bring this session back.
+    if (!filesKept && settings.status() != QSettings::NoError) {
+        const QString folders = wd.isEmpty() ? dataFolder() : wd + QStringLiteral(", ") + dataFolder();
+        DialogSeam::warning(this, QStringLiteral("Warning"),
+                            QStringLiteral("This session is not kept for the next start: the autosave files could "
+                                           "not be written (")
+                                + folders + QStringLiteral("), and the settings could not be written to ")
+                                + settings.fileName() + QStringLiteral("."));
+    }
     return true;
 }
 
@@ -66,38 +111,42 @@ void MainWidget::slot_init_qvn()
 
     const QString storedProblem = readText(settings, "problem");
     settings.setValue(QStringLiteral("problem"), QString());
-    bool graphRestored = false;
-    if (!storedProblem.isEmpty()) {
-        reload = settings.value(QStringLiteral("reload"), false).toBool();
-        emit signal_reload(reload);
-        if (reload) {
-            settings.setValue(QStringLiteral("reload"), false);
-            const QString storedGraph = readText(settings, "graph");
-            const QString place = restoreFolder(storedProblem, storedGraph);
-            problem_->setAutosaveDir(place);
-            graph_->setAutosaveDir(place);
-            if (problem_->autoload()) {
-                settings.setValue(QStringLiteral("graph"), QString());
-                if (!storedGraph.isEmpty()) {
-                    graphRestored = graph_->autoload();
-                    graph_->changeBest();
-                    graph_->best_backup();
-                } else {
-                    DialogSeam::warning(this, QStringLiteral("Error"), QStringLiteral("Unable to load graph "));
-                }
-            } else {
-                // The stored text may be all that is left of the work.
-                settings.setValue(QStringLiteral("problem"), storedProblem);
-                DialogSeam::warning(this, QStringLiteral("Error"), QStringLiteral("Unable to load problem "));
-            }
-            settings.setValue(QStringLiteral("reload"), true);
-            // Later autosaves go where the workspace writes, wherever the restore read.
-            passWorkingDirectory();
+    // Read even when nothing is stored: a run that ended before its first
+    // autosave had the preference all the same.
+    reload = settings.value(QStringLiteral("reload"), false).toBool();
+    emit signal_reload(reload);
+    bool graphLaidOut = false;
+    if (!storedProblem.isEmpty() && reload) {
+        // On disk before the attempt: a restore that brings the program down is not tried again.
+        settings.setValue(QStringLiteral("reload"), false);
+        settings.sync();
+        const QString storedGraph = readText(settings, "graph");
+        bool problemBack = false;
+        bool graphBack = false;
+        const QString note = restoreSession(storedProblem, storedGraph, problemBack, graphBack, graphLaidOut);
+        // What the board now holds is the newest whole copy; stored at once, a
+        // run that ends before its first autosave leaves it to the next start.
+        if (problemBack) {
+            settings.setValue(QStringLiteral("problem"), problem_->saveString());
+            settings.setValue(QStringLiteral("graph"), graph_->graphData());
+        } else {
+            settings.setValue(QStringLiteral("problem"), storedProblem);
         }
+        settings.sync();
+        if (!problemBack)
+            DialogSeam::warning(this, QStringLiteral("Error"), QStringLiteral("Unable to load problem "));
+        else if (!graphBack)
+            DialogSeam::warning(this, QStringLiteral("Error"), QStringLiteral("Unable to load graph "));
+        settings.setValue(QStringLiteral("reload"), true);
+        settings.sync();
+        // Later autosaves go where the workspace writes, wherever the restore read.
+        passWorkingDirectory();
+        if (!note.isEmpty())
+            DialogSeam::warning(this, QStringLiteral("Warning"), note);
     }
     // A graph not read from the autosave file has all its vertices on one
-    // point: a circle shows every vertex apart, whatever the random graph.
-    if (!graphRestored)
+    // point: a circle shows every vertex apart, whatever the graph.
+    if (!graphLaidOut)
         slot_place_graph_circle();
     slot_place_graphbak_circle();
     graph_->update_display();
@@ -190,20 +239,79 @@ QString MainWidget::autosaveFolder() const
     return wd.isEmpty() ? dataFolder() : wd;
 }
 
-// Where the last save landed: the working directory, or the data folder when
-// the working directory could not take it. The keys, written with that save,
-// tell the two apart; a graph that moved on during a search between the keys
-// and the files leaves the problem alone to decide.
-QString MainWidget::restoreFolder(const QString &problemText, const QString &graphText) const
+// Brings back the session the keys hold: from the autosave files of the
+// working directory, else of the data folder, when one holds it whole; else
+// from the keys, with the graph file's layout when that file still holds the
+// stored graph. Older files in either folder never stand in for the keys.
+// Gives what the user must hear, empty when the files served.
+QString MainWidget::restoreSession(const QString &problemText, const QString &graphText, bool &problemBack,
+                                   bool &graphBack, bool &graphLaidOut)
 {
-    if (wd.isEmpty())
-        return autosaveFolder();
     const QString data = dataFolder();
-    for (const QString &graphKey : {graphText, QString()})
-        for (const QString &dir : {wd, data})
-            if (holdsSave(dir, problemText, graphKey))
-                return dir;
-    return wd;
+    const bool wdMissing = !wd.isEmpty() && !QFileInfo(wd).isDir();
+    QStringList places;
+    if (!wd.isEmpty() && !wdMissing)
+        places << wd;
+    if (wd.isEmpty() || data != wd)
+        places << data;
+
+    QString whole;
+    QString graphDir;
+    QStringList faults;
+    for (const QString &dir : places) {
+        const QString problemWrong = problemFault(dir, problemText);
+        const QString graphWrong = graphText.isEmpty() ? QString() : graphFault(dir, graphText);
+        if (problemWrong.isEmpty() && graphWrong.isEmpty()) {
+            whole = dir;
+            break;
+        }
+        if (graphWrong.isEmpty() && graphDir.isEmpty())
+            graphDir = dir;
+        // The data folder only stands in for a working directory: files it never held are no news.
+        const bool standIn = !wd.isEmpty() && dir == data;
+        if (!problemWrong.isEmpty() && !(standIn && problemWrong == missingFile))
+            faults << Problem::autosavePath(dir) + QStringLiteral(": ") + problemWrong;
+        if (!graphWrong.isEmpty() && !(standIn && graphWrong == missingFile))
+            faults << Graph::autosavePath(dir) + QStringLiteral(": ") + graphWrong;
+    }
+    // Files that hold the session whole make the others no news.
+    if (!whole.isEmpty()) {
+        graphDir = whole;
+        faults.clear();
+    }
+
+    // A file that holds the problem holds the stored text byte for byte.
+    problemBack = problem_->openString(problemText);
+    graphLaidOut = false;
+    graphBack = false;
+    if (!problemBack)
+        return QString();
+    if (!graphText.isEmpty()) {
+        if (!graphDir.isEmpty()) {
+            graph_->setAutosaveDir(graphDir);
+            graphLaidOut = graph_->autoload();
+        }
+        graphBack = graphLaidOut || graph_->loadqvn(graphText, true);
+        if (graphBack) {
+            graph_->changeBest();
+            graph_->best_backup();
+        }
+    }
+
+    QStringList lines;
+    if (wdMissing)
+        lines << QStringLiteral("The working directory ") + wd + QStringLiteral(" is missing.");
+    if (!faults.isEmpty())
+        lines << QStringLiteral("The autosave files could not be used:") << faults;
+    if (whole.isEmpty())
+        lines << QStringLiteral("The last session was brought back from the copy kept in the settings.");
+    if (wdMissing) {
+        lines << QStringLiteral("Until it can be written again, the work is autosaved in ") + data
+                     + QStringLiteral(".");
+        // Said here; the autosave keeps quiet about it until the directory takes a file again.
+        autosaveFailureTold = true;
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QStringList MainWidget::writeAutosaves(const QString &dir)
@@ -216,18 +324,21 @@ QStringList MainWidget::writeAutosaves(const QString &dir)
     return failed;
 }
 
-// The keys mark that something was saved; the files hold it. Files the
-// working directory cannot take go to the data folder, which the next start
-// also reads; wd and "wd" stay as they are. A failure is said once, not at
-// every tick, until a write in the working directory succeeds again.
-void MainWidget::autosave()
+// The keys and the files each hold the session whole. The keys reach the
+// disk first, so a run cut short between the two leaves the newer copy in
+// the keys. Files the working directory cannot take go to the data folder,
+// which the next start also reads; wd and "wd" stay as they are. A failure
+// is said once, not at every tick, until a write in the working directory
+// succeeds again. True when both files were written into one folder.
+bool MainWidget::autosave()
 {
     settings.setValue(QStringLiteral("problem"), problem_->saveString());
     settings.setValue(QStringLiteral("graph"), graph_->graphData());
+    settings.sync();
     QStringList failed = writeAutosaves(autosaveFolder());
     if (failed.isEmpty()) {
         autosaveFailureTold = false;
-        return;
+        return true;
     }
     QString instead;
     if (!wd.isEmpty()) {
@@ -238,11 +349,12 @@ void MainWidget::autosave()
             instead.clear();
         }
     }
-    if (autosaveFailureTold)
-        return;
-    autosaveFailureTold = true;
-    QString line = QStringLiteral("Cannot write ") + failed.join(QStringLiteral(", "));
-    if (!instead.isEmpty())
-        line += QStringLiteral(": the work is autosaved in ") + instead + QStringLiteral(" instead");
-    console_->append(line, false, 0, QColor(Qt::red));
+    if (!autosaveFailureTold) {
+        autosaveFailureTold = true;
+        QString line = QStringLiteral("Cannot write ") + failed.join(QStringLiteral(", "));
+        if (!instead.isEmpty())
+            line += QStringLiteral(": the work is autosaved in ") + instead + QStringLiteral(" instead");
+        console_->append(line, false, 0, QColor(Qt::red));
+    }
+    return !instead.isEmpty();
 }

@@ -97,19 +97,7 @@ std::unique_ptr<MainWidget> TestRestore::start()
 
 void TestRestore::writeAutosaves(const QString &dir, QString &problemText, QString &graphText)
 {
-    Graph g(QStringLiteral("saved"), false);
-    g.randomGraph(7);
-    for (int i = 0; i < 7; ++i)
-        g.setNodePosition(i, 10.0 * i, 5.0 * i);
-    g.best_backup();
-    g.setAutosaveDir(dir);
-    g.autosave();
-    graphText = g.graphData();
-    Problem p(&g, QStringLiteral("saved"), false);
-    QVERIFY(p.openString(ProblemTexts::single(QStringLiteral("SIZE"), QStringLiteral("max"))));
-    p.setAutosaveDir(dir);
-    p.autosave();
-    problemText = p.saveString();
+    QVERIFY(ShellSandbox::writeSession(dir, QStringLiteral("SIZE"), 7, problemText, graphText));
     QVERIFY(QFile::exists(dir + "/.qvnpb"));
     QVERIFY(QFile::exists(dir + "/.qvngr"));
     QSettings().setValue("wd", dir);
@@ -206,8 +194,9 @@ void TestRestore::reloadRestoresProblemAndGraph()
     // The stored layout, not a new one.
     QCOMPARE(w->graph()->node(3).x, 30.0);
     QCOMPARE(w->graph()->node(3).y, 15.0);
-    QCOMPARE(stored("problem").toString(), QString());
-    QCOMPARE(stored("graph").toString(), QString());
+    // Stored again at once, for a run that ends before its first autosave.
+    QCOMPARE(stored("problem").toString(), problemText);
+    QCOMPARE(stored("graph").toString(), graphText);
     QCOMPARE(stored("reload").toBool(), true);
     QVERIFY(w->reloadFlag());
     QVERIFY(w->preferences()->reloadBox()->isChecked());
@@ -221,28 +210,30 @@ void TestRestore::reloadRestoresProblemAndGraph()
 
 void TestRestore::failedRestore_data()
 {
-    QTest::addColumn<bool>("problemFile");
+    QTest::addColumn<QString>("problemKey"); // empty: the text of the saved problem
     QTest::addColumn<QString>("graphKey");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("graphKeyAfter");
-    QTest::addColumn<bool>("problemKeyKept");
-    QTest::newRow("problem file missing") << false << "7 000000000000000000000" << "Unable to load problem "
-                                          << "7 000000000000000000000" << true;
-    QTest::newRow("graph string empty") << true << "" << "Unable to load graph " << "" << false;
+    QTest::addColumn<QString>("graphKeyAfter"); // empty: the graph the board shows
+    // Neither the file nor the stored text reads as a problem.
+    QTest::newRow("problem unreadable") << "no\tsuch\titem" << "7 000000000000000000000" << "Unable to load problem "
+                                        << "7 000000000000000000000";
+    QTest::newRow("graph string empty") << "" << "" << "Unable to load graph " << "";
 }
 
 void TestRestore::failedRestore()
 {
-    QFETCH(bool, problemFile);
+    QFETCH(QString, problemKey);
     QFETCH(QString, graphKey);
     QFETCH(QString, message);
     QFETCH(QString, graphKeyAfter);
-    QFETCH(bool, problemKeyKept);
     QString problemText, graphText;
     writeAutosaves(workDir->path(), problemText, graphText);
-    if (!problemFile)
+    const bool problemReads = problemKey.isEmpty();
+    if (problemReads)
+        problemKey = problemText;
+    else
         QVERIFY(QFile::remove(workDir->filePath(".qvnpb")));
-    QSettings().setValue("problem", problemText);
+    QSettings().setValue("problem", problemKey);
     QSettings().setValue("graph", graphKey);
     QSettings().setValue("reload", true);
 
@@ -263,10 +254,11 @@ void TestRestore::failedRestore()
     QCOMPARE(reloadDuring.toBool(), false);
     QVERIFY(reloadDuring.isValid());
     QCOMPARE(stored("reload").toBool(), true);
-    QCOMPARE(stored("graph").toString(), graphKeyAfter);
-    // A problem that did not come back stays stored; one that did is marked as read.
-    QCOMPARE(stored("problem").toString(), problemKeyKept ? problemText : QString());
-    QCOMPARE(w->problem()->saveString() == problemText, problemFile);
+    // A problem that did not come back stays stored; one that did is stored
+    // again at once, with the graph the board shows.
+    QCOMPARE(stored("graph").toString(), graphKeyAfter.isEmpty() ? w->graph()->graphData() : graphKeyAfter);
+    QCOMPARE(stored("problem").toString(), problemKey);
+    QCOMPARE(w->problem()->saveString() == problemText, problemReads);
     // The start graph stays and is laid out.
     QCOMPARE(w->graph()->getBestNbNodes(), 10);
     // Drawn apart at the start radius.
@@ -404,7 +396,11 @@ void TestRestore::lostWorkingDirectoryKeepsSession()
     QCOMPARE(again->workingDirectory(), folder);
     QCOMPARE(again->problem()->saveString(), newestProblem);
     QCOMPARE(again->graph()->graphData(), newestGraph);
-    QCOMPARE(dialogs.of(DialogSeam::Warning).size(), warnings);
+    // A folder still gone at the start is named; one that is back is not.
+    const QList<DialogSeam::Request> boxes = dialogs.of(DialogSeam::Warning);
+    QCOMPARE(boxes.size(), warnings + (loss == "removed" ? 1 : 0));
+    if (loss == "removed")
+        QVERIFY(boxes.last().text.contains(folder + " is missing"));
     QCOMPARE(stored("reload").toBool(), true);
     QCOMPARE(told, 1);
 }

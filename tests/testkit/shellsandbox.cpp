@@ -1,5 +1,6 @@
 #include "shellsandbox.h"
 
+#include "graph/graph.h"
 #include "optimizer/optmanager.h"
 #include "problem/problem.h"
 #include "problemtexts.h"
@@ -17,10 +18,7 @@ ShellSandbox::ShellSandbox(const QString &applicationName)
     , previousDataHome(qgetenv("XDG_DATA_HOME"))
 {
     qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
-    QCoreApplication::setOrganizationName(QStringLiteral("QuelvanTest"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("test.invalid"));
-    QCoreApplication::setApplicationName(applicationName);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store.path());
+    joinStore(applicationName, store.path());
     QDir::setCurrent(cwd.path());
     // A test closes windows on purpose; the test program goes on.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -44,6 +42,30 @@ void ShellSandbox::removeAutosaves() const
         QFile::remove(dir + QStringLiteral("/.qvnpb"));
         QFile::remove(dir + QStringLiteral("/.qvngr"));
     }
+}
+
+void ShellSandbox::joinStore(const QString &applicationName, const QString &storePath)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("QuelvanTest"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("test.invalid"));
+    QCoreApplication::setApplicationName(applicationName);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, storePath);
+}
+
+bool ShellSandbox::writeSession(const QString &dir, const QString &invariant, int order, QString &problemText,
+                                QString &graphText)
+{
+    Graph g(QStringLiteral("saved"), false);
+    g.randomGraph(order);
+    for (int i = 0; i < order; ++i)
+        g.setNodePosition(i, 10.0 * i, 5.0 * i);
+    g.best_backup();
+    Problem p(&g, QStringLiteral("saved"), false);
+    if (!p.openString(ProblemTexts::single(invariant, QStringLiteral("max"))))
+        return false;
+    graphText = g.graphData();
+    problemText = p.saveString();
+    return g.writeAutosave(dir) && p.writeAutosave(dir);
 }
 
 void ShellSandbox::clearSettings()

@@ -16,8 +16,17 @@ public:
     explicit ShellSandbox(const QString &applicationName);
     ~ShellSandbox();
 
+    // Names the application and points the settings at `storePath`: what the
+    // sandbox does, for a child process that works on the same store.
+    static void joinStore(const QString &applicationName, const QString &storePath);
     // Empties the store.
     static void clearSettings();
+    // Writes both autosave files of a session into dir, as a run leaves them:
+    // a one-objective problem on `invariant` and a random graph of `order`
+    // vertices, vertex i at (10 i, 5 i). Gives the problem text and graph
+    // string written (what the keys hold after that save).
+    static bool writeSession(const QString &dir, const QString &invariant, int order, QString &problemText,
+                             QString &graphText);
     // Loads a one-objective problem and starts a search (one job, order 10);
     // true once the job manager's thread runs.
     static bool startSearch(MainWidget *workspace);
