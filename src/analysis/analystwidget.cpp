@@ -41,7 +41,7 @@ AnalystWidget::AnalystWidget(Problem *p, Graph *g, Analyst *a, DataLoader *l, Fi
     if (loader) {
         if (vertexMode)
             connect(loader, &DataLoader::signal_console, this, &AnalystWidget::slot_console);
-        connect(loader, &DataLoader::signal_load_complete, this, &AnalystWidget::slot_data_loaded);
+        connect(loader, &DataLoader::signal_load_complete, this, &AnalystWidget::slot_list_loaded);
     }
 }
 
@@ -110,9 +110,18 @@ void AnalystWidget::addGraph(QString g)
     emit signal_console(QString::number(stored.size()) + QStringLiteral(" graphs in analyst"), false, 3, Qt::black);
 }
 
-// The graphs of the last delivery (a load or a search), not the list a stack
-// has just handed back, so each stack takes every new graph once.
+// A delivery, not the list a stack has just handed back, so each stack takes
+// every new graph once; a load and a search's graphs are kept apart, so
+// neither takes the other's place.
 void AnalystWidget::slot_data_loaded()
+{
+    sizedBy.clear();
+    if (loader)
+        stored += loader->getWaiting();
+    rebuild();
+}
+
+void AnalystWidget::slot_list_loaded()
 {
     sizedBy.clear();
     if (loader)

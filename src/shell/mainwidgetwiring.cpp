@@ -67,6 +67,7 @@ void MainWidget::connectOwnSignals()
     connect(this, &MainWidget::signal_clear_analyst, conjecturesDisplay, &ConjecturesDisplay::clear);
     connect(this, &MainWidget::signal_clear_analyst, vconjecturesDisplay, &ConjecturesDisplay::clear);
     connect(this, &MainWidget::signal_clear_analyst, dataLoader, &DataLoader::clear);
+    connect(this, &MainWidget::signal_clear_analyst, optManager, &OPTManager::slot_clear_waiting);
     connect(this, &MainWidget::signal_refresh_analyst, analystWidget, &AnalystWidget::slot_update_table);
     connect(this, &MainWidget::signal_refresh_analyst, vanalystWidget, &AnalystWidget::slot_update_table);
     connect(this, &MainWidget::signal_print_plot, plot, &PlotWidget::slot_print);

@@ -50,6 +50,8 @@ private slots:
     void loadSizesPerVertexColumns_data();
     void loadSizesPerVertexColumns();
     void searchFeedsEachStackOnce();
+    void searchAndLoadNeverOverwrite_data();
+    void searchAndLoadNeverOverwrite();
     void loadRefusedWhileRunning();
     void loaderConsoleRelayedOnce();
     void navigationIcons();
@@ -376,6 +378,65 @@ void TestAnalystWidget::searchFeedsEachStackOnce()
     QCOMPARE(s.widget.getGraphs(), QStringList({"3 101", "2 1"}));
     QCOMPARE(v.getGraphs(), QStringList({"2 1"}));
     QCOMPARE(s.loader.getGraphs(), QVector<QString>({"2 1"}));
+}
+
+void TestAnalystWidget::searchAndLoadNeverOverwrite_data()
+{
+    // Steps, in their order: "search" hands the search's graphs over (they
+    // wait), "add" adds the waiting graphs ("Add graphs"), "load" runs a load
+    // and lets the stacks take it, "ended" runs a load whose completion has
+    // not reached the stacks yet, "taken" lets it reach them.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("stored");
+    const QStringList found = {"2 1", "3 011"};
+    const QStringList loaded = {"3 101", "4 110100"};
+    QTest::newRow("search, load, add") << QStringList({"search", "load", "add"}) << loaded + found;
+    QTest::newRow("load, search, add") << QStringList({"load", "search", "add"}) << loaded + found;
+    QTest::newRow("search, add, load") << QStringList({"search", "add", "load"}) << found + loaded;
+    QTest::newRow("load ends, search, add, load taken") << QStringList({"ended", "search", "add", "taken"})
+                                                        << found + loaded;
+    QTest::newRow("search, load ends, add, load taken") << QStringList({"search", "ended", "add", "taken"})
+                                                        << found + loaded;
+    QTest::newRow("load ends, search, load taken, add") << QStringList({"ended", "search", "taken", "add"})
+                                                        << loaded + found;
+}
+
+// The search's waiting graphs and a loaded list reach both stacks once each,
+// in whichever order the search, the load and "Add graphs" come.
+void TestAnalystWidget::searchAndLoadNeverOverwrite()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, stored);
+    Stack s({"ORDER"}, false);
+    FilterWidget vf;
+    AnalystWidget v(s.problem.get(), &s.board, new Analyst(nullptr), &s.loader, &vf, nullptr, true);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.dqvn3");
+    QVERIFY(AnalysisKit::writeFile(path, "3 101\n4 110100\n"));
+    s.loader.setDataType("qvn");
+    for (const QString &step : steps) {
+        if (step == "search") {
+            s.loader.clear();
+            s.loader.addGraph("2 1");
+            s.loader.addGraph("3 011");
+        } else if (step == "add") {
+            s.widget.slot_data_loaded();
+            v.slot_data_loaded();
+        } else if (step == "taken") {
+            QCoreApplication::processEvents();
+        } else {
+            captureStderr([&] {
+                QVERIFY(s.loader.setFilename(path));
+                QVERIFY(s.loader.startLoad());
+                QVERIFY(s.loader.join(60000));
+            });
+            if (step == "load")
+                QCoreApplication::processEvents();
+        }
+    }
+    QCOMPARE(s.widget.getGraphs(), stored);
+    QCOMPARE(v.getGraphs(), stored);
+    QCOMPARE(s.widget.rowGraphs(), QVector<int>({0, 1, 2, 3}));
 }
 
 void TestAnalystWidget::loadRefusedWhileRunning()

@@ -1,14 +1,19 @@
 #include "shell/mainwidget.h"
 
 #include "analysis/analyst.h"
+#include "analysis/analystwidget.h"
+#include "analysis/dataloader.h"
+#include "analysiskit.h"
 #include "dialogrecorder.h"
 #include "graph/graph.h"
 #include "items/buildcalculus.h"
 #include "items/calculus.h"
 #include "optimizer/optmanager.h"
 #include "graph/graphboard.h"
+#include "optimizer/optimalsolutions.h"
 #include "problem/problem.h"
 #include "problem/whiteboard.h"
+#include "problemtexts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,6 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QThread>
@@ -33,11 +39,17 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void searchReachesBoardAndTables();
+    void waitingGraphs_data();
+    void waitingGraphs();
     void screenshot();
 
 private:
     QSpinBox *optimizationBox(int row) const;
+    QWidget *optimizationControl(int row, int column) const;
+    QPushButton *explorerButton(const QString &text) const;
     void choose(const QString &entry, QPoint at);
+    // A short search of orders 5 and 6 run to its end; the graphs it found, in job order.
+    QVector<QString> runToEnd();
 
     QTemporaryDir home;
     QString startDir;
@@ -64,8 +76,39 @@ void TestWorkspaceSearch::cleanupTestCase()
 
 QSpinBox *TestWorkspaceSearch::optimizationBox(int row) const
 {
+    return qobject_cast<QSpinBox *>(optimizationControl(row, 1));
+}
+
+QWidget *TestWorkspaceSearch::optimizationControl(int row, int column) const
+{
     auto *grid = qobject_cast<QGridLayout *>(w->toolBox()->widget(0)->layout());
-    return qobject_cast<QSpinBox *>(grid->itemAtPosition(row, 1)->widget());
+    return grid->itemAtPosition(row, column)->widget();
+}
+
+QPushButton *TestWorkspaceSearch::explorerButton(const QString &text) const
+{
+    for (QPushButton *b : w->toolBox()->widget(3)->findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+QVector<QString> TestWorkspaceSearch::runToEnd()
+{
+    optimizationBox(0)->setValue(5);
+    optimizationBox(1)->setValue(6);
+    optimizationBox(8)->setValue(1);
+    optimizationBox(10)->setValue(2);
+    OPTManager *m = w->jobManager();
+    QSignalSpy complete(m, &OPTManager::signal_optimization_complete);
+    w->slot_start_vns();
+    if (!QTest::qWaitFor([&] { return !complete.isEmpty(); }, 15000) || !m->join(5000))
+        return {QStringLiteral("no end")};
+    QCoreApplication::processEvents();
+    QVector<QString> found;
+    for (int k = 0; k < m->nbJobs(); ++k)
+        found += m->jobSet(k)->graphs();
+    return found;
 }
 
 // Chooses the entry of the white board's menu as if opened at the point.
@@ -142,6 +185,76 @@ void TestWorkspaceSearch::searchReachesBoardAndTables()
     QCOMPARE(w->toolBox()->currentIndex(), 7);
     QVERIFY(w->whiteBoard()->isEnabled());
     QVERIFY(w->graphBoard()->isEnabled());
+}
+
+void TestWorkspaceSearch::waitingGraphs_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::newRow("a load, then Add graphs") << "load";
+    QTest::newRow("Clear database") << "clear database";
+    QTest::newRow("the Explorer's Clear, then Add graphs") << "clear";
+}
+
+// "Auto add Graphs" unticked: the graphs a search found wait, and the label
+// and the "Add graphs" button say what the button will add.
+void TestWorkspaceSearch::waitingGraphs()
+{
+    QFETCH(QString, then);
+    DialogRecorder dialogs;
+    QVERIFY(w->problem()->openString(ProblemTexts::single(QStringLiteral("SIZE"), QStringLiteral("max"))));
+    w->problem()->getInvariants().first()->setInReport(true);
+    auto *autoAdd = qobject_cast<QCheckBox *>(optimizationControl(2, 0));
+    auto *label = qobject_cast<QLabel *>(optimizationControl(3, 0));
+    auto *add = qobject_cast<QPushButton *>(optimizationControl(3, 1));
+    QVERIFY(autoAdd && label && add);
+    QCOMPARE(add->text(), QStringLiteral("Add graphs"));
+    if (autoAdd->isChecked())
+        autoAdd->click();
+    const QVector<QString> found = runToEnd();
+    QVERIFY(!found.isEmpty());
+    const QString waiting = QString::number(found.size()) + QStringLiteral(" graphs waiting");
+    QCOMPARE(label->text(), waiting);
+    QVERIFY(add->isEnabled());
+    QCOMPARE(w->graphFront()->getGraphs().size(), 0);
+
+    QStringList expected;
+    if (then == QLatin1String("load")) {
+        QTemporaryDir dir;
+        const QString list = dir.filePath(QStringLiteral("list.g6"));
+        const QStringList lines = {"Bw", "C^", "C~"};
+        QVERIFY(AnalysisKit::writeFile(list, lines.join('\n').toLatin1() + '\n'));
+        Graph scratch(QStringLiteral("scratch"), false);
+        for (const QString &g6 : lines) {
+            QVERIFY(scratch.loadg6(g6, false));
+            expected << scratch.currentGraphData();
+        }
+        dialogs.queueFileName(list);
+        explorerButton(QStringLiteral("Load"))->click();
+        QVERIFY(AnalysisKit::finishLoad(*w->loader()));
+        QCOMPARE(w->graphFront()->getGraphs(), expected);
+        QCOMPARE(label->text(), waiting);
+        QVERIFY(add->isEnabled());
+    } else if (then == QLatin1String("clear database")) {
+        w->slot_clear_analyst();
+        QCOMPARE(label->text(), QStringLiteral("0 graphs waiting"));
+        QVERIFY(!add->isEnabled());
+    } else {
+        explorerButton(QStringLiteral("Clear"))->click();
+        QCOMPARE(label->text(), waiting);
+        QVERIFY(add->isEnabled());
+    }
+    if (add->isEnabled()) {
+        for (const QString &g : found)
+            expected << g;
+        add->click();
+    }
+    QCOMPARE(w->graphFront()->getGraphs(), expected);
+    QCOMPARE(w->vertexFront()->getGraphs(), expected);
+    QCOMPARE(w->graphTable()->nbRows(), expected.size());
+    QCOMPARE(label->text(), QStringLiteral("0 graphs waiting"));
+    QVERIFY(!add->isEnabled());
+    autoAdd->click();
+    QVERIFY(autoAdd->isChecked());
 }
 
 // With QVN_WORKSPACE_SHOT set: the whole workspace during a second search
