@@ -201,6 +201,8 @@ void MainWidget::connectExplorer()
     }
     connect(analystWidget, &AnalystWidget::signal_data_loaded, this, &MainWidget::slot_clear_plot);
     connect(analystWidget, &AnalystWidget::signal_data_loaded, this, &MainWidget::slot_clear_vplot);
+    // The vertex table's own rebuilds bring new names too.
+    connect(vanalystWidget, &AnalystWidget::signal_data_loaded, this, &MainWidget::slot_clear_vplot);
     connect(vanalystWidget, &AnalystWidget::signal_place_graph, this, &MainWidget::slot_place_graph);
     connect(analystWidget, &AnalystWidget::signal_place_graph, this, &MainWidget::slot_place_graph);
     connect(conjectureWidget, &ConjectureWidget::signal_console, console_, WorkspaceKit::consoleLine);
