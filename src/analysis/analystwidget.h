@@ -84,6 +84,7 @@ private:
     Q_DISABLE_COPY(AnalystWidget)
 
     void rebuild();
+    void tellMissingRows(int from);
     void addRows(Problem *copy, int number, const QString &g6);
     void saveList(const QString &caption, const QString &filter, const QVector<QString> &graphs, bool g6);
     void printList(const QVector<QString> &graphs, bool circleSmall);

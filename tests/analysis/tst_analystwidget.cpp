@@ -6,6 +6,8 @@
 #include "analysiskit.h"
 #include "dialogrecorder.h"
 #include "graph/graph.h"
+#include "items/buildcalculus.h"
+#include "items/calculus.h"
 #include "problem/problem.h"
 #include "stderrcapture.h"
 
@@ -52,6 +54,8 @@ private slots:
     void searchFeedsEachStackOnce();
     void searchAndLoadNeverOverwrite_data();
     void searchAndLoadNeverOverwrite();
+    void searchLeavesTableEmptyWhy_data();
+    void searchLeavesTableEmptyWhy();
     void loadRefusedWhileRunning();
     void loaderConsoleRelayedOnce();
     void navigationIcons();
@@ -437,6 +441,81 @@ void TestAnalystWidget::searchAndLoadNeverOverwrite()
     QCOMPARE(s.widget.getGraphs(), stored);
     QCOMPARE(v.getGraphs(), stored);
     QCOMPARE(s.widget.rowGraphs(), QVector<int>({0, 1, 2, 3}));
+}
+
+void TestAnalystWidget::searchLeavesTableEmptyWhy_data()
+{
+    QTest::addColumn<QString>("objective");
+    QTest::addColumn<bool>("rejectAll");
+    QTest::addColumn<bool>("filterMode");
+    QTest::addColumn<QStringList>("found");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("red");
+    // "3 100" and "4 100000" violate CONNECTED; "3 101" meets it.
+    QTest::newRow("every graph has a row") << "" << false << true << QStringList({"3 101", "2 1"}) << "" << false;
+    QTest::newRow("none meets the constraints")
+        << "" << false << true << QStringList({"3 100", "4 100000"})
+        << "2 graphs found, none in the table: the constraints are violated by 2" << true;
+    QTest::newRow("one of two meets them") << "" << false << true << QStringList({"3 100", "3 101"})
+                                           << "2 graphs found, 1 in the table: the constraints are violated by 1"
+                                           << false;
+    QTest::newRow("filter off keeps them") << "" << false << false << QStringList({"3 100", "4 100000"}) << ""
+                                           << false;
+    QTest::newRow("objective without argument")
+        << "MAXIMIZE" << false << true << QStringList({"3 101", "3 100"})
+        << "2 graphs found, none in the table: the objective is in error on 2" << true;
+    QTest::newRow("objective of a matrix") << "ADJACENCY" << false << true << QStringList({"3 101"})
+                                           << "1 graphs found, none in the table: the objective is in error on 1"
+                                           << true;
+    QTest::newRow("row filters") << "" << true << true << QStringList({"3 101", "3 100"})
+                                 << "2 graphs found, none in the table: the constraints are violated by 1, "
+                                    "the row filters reject 1"
+                                 << true;
+}
+
+// The search's graphs reach the graph table; when some get no row, the log
+// says how many did and why the others did not, in a line the log shows.
+void TestAnalystWidget::searchLeavesTableEmptyWhy()
+{
+    QFETCH(QString, objective);
+    QFETCH(bool, rejectAll);
+    QFETCH(bool, filterMode);
+    QFETCH(QStringList, found);
+    QFETCH(QString, line);
+    QFETCH(bool, red);
+    Stack s({"ORDER"}, false);
+    FilterWidget vf;
+    AnalystWidget v(s.problem.get(), &s.board, new Analyst(nullptr), &s.loader, &vf, nullptr, true);
+    if (!objective.isEmpty()) {
+        Calculus *z = BuildCalculus::makeCalculus("MAXIMIZE", false);
+        s.problem->addZItem(z);
+        if (objective != "MAXIMIZE") {
+            Calculus *arg = BuildCalculus::makeCalculus(objective, false);
+            s.problem->addInvariantItem(arg);
+            s.problem->link1(arg, z);
+        }
+    }
+    s.filter.rejectAllBox()->setChecked(rejectAll);
+    s.widget.slot_set_filter_mode(filterMode);
+    v.slot_set_filter_mode(filterMode);
+    s.add({"2 1"});
+    s.loader.clear();
+    for (const QString &g : found)
+        s.loader.addGraph(g);
+    QSignalSpy gc(&s.widget, &AnalystWidget::signal_console);
+    QSignalSpy vc(&v, &AnalystWidget::signal_console);
+    s.widget.slot_data_loaded();
+    v.slot_data_loaded();
+    QCOMPARE(vc.count(), 0);
+    if (line.isEmpty()) {
+        QCOMPARE(gc.count(), 0);
+        return;
+    }
+    QCOMPARE(gc.count(), 1);
+    QCOMPARE(gc.first().at(0).toString(), line);
+    QCOMPARE(gc.first().at(1).toBool(), false);
+    QCOMPARE(gc.first().at(2).toInt(), 0);
+    QCOMPARE(gc.first().at(3).value<QColor>(), QColor(red ? Qt::red : Qt::blue));
 }
 
 void TestAnalystWidget::loadRefusedWhileRunning()

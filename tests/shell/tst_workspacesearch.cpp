@@ -14,6 +14,7 @@
 #include "problem/problem.h"
 #include "problem/whiteboard.h"
 #include "problemtexts.h"
+#include "shell/console.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,6 +27,7 @@
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTextEdit>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QToolBox>
@@ -41,6 +43,8 @@ private slots:
     void searchReachesBoardAndTables();
     void waitingGraphs_data();
     void waitingGraphs();
+    void endOfSearchLog_data();
+    void endOfSearchLog();
     void screenshot();
 
 private:
@@ -255,6 +259,58 @@ void TestWorkspaceSearch::waitingGraphs()
     QVERIFY(!add->isEnabled());
     autoAdd->click();
     QVERIFY(autoAdd->isChecked());
+}
+
+void TestWorkspaceSearch::endOfSearchLog_data()
+{
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("objective without argument") << "MAXIMIZE" << "the objective is in error on";
+    QTest::newRow("maximise a matrix") << "ADJACENCY MAXIMIZE" << "the objective is in error on";
+    QTest::newRow("constraint no graph meets") << "ORDER < ORDER, SIZE MAXIMIZE" << "the constraints are violated by";
+    QTest::newRow("feasible") << "SIZE MAXIMIZE" << "";
+}
+
+// The log says what reached the table, and why nothing did.
+void TestWorkspaceSearch::endOfSearchLog()
+{
+    QFETCH(QString, problem);
+    QFETCH(QString, reason);
+    Problem *p = w->problem();
+    p->clear();
+    if (problem.contains(QLatin1String("ORDER"))) {
+        Calculus *order = BuildCalculus::makeCalculus(QStringLiteral("ORDER"), true);
+        Calculus *less = BuildCalculus::makeCalculus(QStringLiteral("<"), true);
+        p->addInvariantItem(order);
+        p->addConstraintItem(less);
+        p->link1(order, less);
+        p->link2(order, less);
+    }
+    Calculus *z = BuildCalculus::makeCalculus(QStringLiteral("MAXIMIZE"), true);
+    p->addZItem(z);
+    const QStringList words = problem.split(QLatin1Char(' '));
+    if (words.size() > 1) {
+        Calculus *arg = BuildCalculus::makeCalculus(words.at(words.size() - 2), true);
+        p->addInvariantItem(arg);
+        p->link1(arg, z);
+    }
+    QTextEdit *log = w->console()->textArea();
+    const QVector<QString> found = runToEnd();
+    QVERIFY(!found.isEmpty());
+    const QStringList lines = log->toPlainText().split(QLatin1Char('\n'));
+    const int end = lines.lastIndexOf(QStringLiteral("Nb Sols = ") + QString::number(found.size()));
+    QVERIFY(end >= 0);
+    QStringList tail = lines.mid(end + 1);
+    QCOMPARE(tail.value(0), QString::number(found.size()) + QStringLiteral(" Graphs added."));
+    if (reason.isEmpty()) {
+        QCOMPARE(tail.size(), 1);
+        QCOMPARE(w->graphTable()->nbRows(), found.size());
+    } else {
+        QCOMPARE(tail.size(), 2);
+        QCOMPARE(tail.at(1), QString::number(found.size()) + QStringLiteral(" graphs found, none in the table: ")
+                                 + reason + QLatin1Char(' ') + QString::number(found.size()));
+        QCOMPARE(w->graphTable()->nbRows(), 0);
+    }
 }
 
 // With QVN_WORKSPACE_SHOT set: the whole workspace during a second search
