@@ -38,7 +38,8 @@ AnalystWidget::AnalystWidget(Problem *p, Graph *g, Analyst *a, DataLoader *l, Fi
     connect(analyst, &Analyst::signal_prev_data_available, prev, &QWidget::setEnabled);
     connect(next, &QPushButton::clicked, analyst, &Analyst::slot_build_next_table);
     connect(prev, &QPushButton::clicked, analyst, &Analyst::slot_build_prev_table);
-    connect(analyst, &Analyst::signal_total_data, bar, &QProgressBar::setMaximum);
+    // An empty range would turn the bar into a busy animation: an empty table shows an empty bar.
+    connect(analyst, &Analyst::signal_total_data, bar, [this](int rows) { bar->setMaximum(qMax(1, rows)); });
     connect(analyst, &Analyst::signal_cur_pos, bar, &QProgressBar::setValue);
     if (loader) {
         if (vertexMode)

@@ -56,6 +56,8 @@ private slots:
     void searchAndLoadNeverOverwrite();
     void searchLeavesTableEmptyWhy_data();
     void searchLeavesTableEmptyWhy();
+    void pageBarIdle_data();
+    void pageBarIdle();
     void loadRefusedWhileRunning();
     void loaderConsoleRelayedOnce();
     void navigationIcons();
@@ -516,6 +518,34 @@ void TestAnalystWidget::searchLeavesTableEmptyWhy()
     QCOMPARE(gc.first().at(1).toBool(), false);
     QCOMPARE(gc.first().at(2).toInt(), 0);
     QCOMPARE(gc.first().at(3).value<QColor>(), QColor(red ? Qt::red : Qt::blue));
+}
+
+void TestAnalystWidget::pageBarIdle_data()
+{
+    QTest::addColumn<QStringList>("graphs");
+    QTest::addColumn<bool>("clear");
+    QTest::addColumn<int>("maximum");
+    QTest::newRow("cleared") << QStringList({"3 101"}) << true << 1;
+    QTest::newRow("no graph passes") << QStringList({"3 100"}) << false << 1;
+    QTest::newRow("one row") << QStringList({"3 101"}) << false << 1;
+    QTest::newRow("two rows") << QStringList({"3 101", "2 1"}) << false << 2;
+}
+
+// A table without rows shows an empty bar, never the busy animation of a
+// bar whose range is empty.
+void TestAnalystWidget::pageBarIdle()
+{
+    QFETCH(QStringList, graphs);
+    QFETCH(bool, clear);
+    QFETCH(int, maximum);
+    Stack s({"ORDER"}, false);
+    s.add(graphs);
+    if (clear)
+        s.widget.slot_clear_only();
+    QProgressBar *bar = s.widget.pageBar();
+    QCOMPARE(bar->minimum(), 0);
+    QCOMPARE(bar->maximum(), maximum);
+    QCOMPARE(bar->value(), 0);
 }
 
 void TestAnalystWidget::loadRefusedWhileRunning()
