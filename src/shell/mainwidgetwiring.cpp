@@ -46,7 +46,7 @@ void MainWidget::makeConnections()
 void MainWidget::connectOwnSignals()
 {
     QList<QObject *> locked = {newProblemAct, openProblemAct, saveProblemAct, printProblemAct, refreshProblemAct,
-                               problemView, graphView, tabs, openGraphAct, saveGraphAct};
+                               problemView, graphView, tabs, openGraphAct, saveGraphAct, printGraphAct};
     for (QWidget *w : qAsConst(lockedWhileRunning))
         locked.append(w);
     for (QObject *o : qAsConst(locked)) {

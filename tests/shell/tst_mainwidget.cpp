@@ -85,6 +85,7 @@ private:
     QSpinBox *spin(int row) const;
     QCheckBox *check(int row, int column) const;
     QList<QWidget *> problemPageButtons(const QStringList &tips) const;
+    QList<QWidget *> graphPageButtons(const QStringList &texts) const;
     QAction *menuEntry(QMenu *menu, const QString &text) const;
 
     QTemporaryDir home;
@@ -138,6 +139,20 @@ QList<QWidget *> TestMainWidget::problemPageButtons(const QStringList &tips) con
     for (QPushButton *b : w->toolBox()->widget(2)->findChildren<QPushButton *>())
         if (tips.contains(b->toolTip()))
             found.append(b);
+    return found;
+}
+
+// The Graph page's push buttons with these texts, in the order of the texts.
+QList<QWidget *> TestMainWidget::graphPageButtons(const QStringList &texts) const
+{
+    QList<QWidget *> found;
+    const QList<QPushButton *> all = w->toolBox()->widget(1)->findChildren<QPushButton *>();
+    for (const QString &text : texts)
+        for (QPushButton *b : all)
+            if (b->text() == text)
+                found.append(b);
+    if (found.size() != texts.size())
+        qFatal("Graph page buttons not found");
     return found;
 }
 
@@ -554,7 +569,7 @@ void TestMainWidget::runKeyOnEmptyBoardStartsNothing()
 void TestMainWidget::boardLockedWhileRunning()
 {
     const QStringList lockedTexts = {"&New Problem", "&Open Problem", "&Save Problem", "&Print Problem",
-                                     "Refresh", "&Open graph", "&Save graph"};
+                                     "Refresh", "&Open graph", "&Save graph", "Save graph (pdf)"};
     QList<QAction *> locked;
     QList<QAction *> free;
     for (QAction *a : w->findChildren<QAction *>()) {
@@ -574,6 +589,9 @@ void TestMainWidget::boardLockedWhileRunning()
     QVERIFY(gTabs);
     QList<QWidget *> widgets = buttons;
     widgets << w->whiteBoard() << w->graphBoard() << gTabs;
+    // The Graph page's file commands are locked like their entries in the board's menu.
+    widgets << graphPageButtons({"Load (.gqvn)", "Save (.gqvn)", "Export (el)", "Print"});
+    const QList<QWidget *> freeButtons = graphPageButtons({"Add to Explorer", "Refresh", "Place"});
 
     QSignalSpy running(w.get(), &MainWidget::signal_opt_running);
     w->slot_optimization_starts();
@@ -586,6 +604,8 @@ void TestMainWidget::boardLockedWhileRunning()
     for (QWidget *x : widgets)
         QVERIFY(!x->isEnabled());
     for (QWidget *x : problemPageButtons({"Save problem", "Refresh", "Align-X"}))
+        QVERIFY(x->isEnabled());
+    for (QWidget *x : freeButtons)
         QVERIFY(x->isEnabled());
     w->slot_optimization_complete();
     for (QAction *a : locked)
