@@ -212,7 +212,7 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         const double cpu0 = cpuSeconds();
         t.start();
-        stack->slot_data_loaded();
+        stack->slot_list_loaded();
         const double s = t.nsecsElapsed() / 1e9;
         std::printf("%s table rebuild: %d rows in %.3f s: %.0f graphs/s (%.3f s CPU; blocks the GUI thread)\n",
                     stack->isVertexMode() ? "vertex" : "graph", stack->getAnalyst()->nbRows(), s, lines / s, cpuSeconds() - cpu0);

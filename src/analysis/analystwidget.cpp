@@ -6,6 +6,7 @@
 #include "analysis/filterwidget.h"
 #include "common/dialogseam.h"
 #include "graph/graph.h"
+#include "items/calculus.h"
 #include "problem/eval.h"
 #include "problem/problem.h"
 
@@ -14,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
 #include <memory>
 
 AnalystWidget::AnalystWidget(Problem *p, Graph *g, Analyst *a, DataLoader *l, FilterWidget *f, ConjectureSettings *c,
@@ -36,12 +38,13 @@ AnalystWidget::AnalystWidget(Problem *p, Graph *g, Analyst *a, DataLoader *l, Fi
     connect(analyst, &Analyst::signal_prev_data_available, prev, &QWidget::setEnabled);
     connect(next, &QPushButton::clicked, analyst, &Analyst::slot_build_next_table);
     connect(prev, &QPushButton::clicked, analyst, &Analyst::slot_build_prev_table);
-    connect(analyst, &Analyst::signal_total_data, bar, &QProgressBar::setMaximum);
+    // An empty range would turn the bar into a busy animation: an empty table shows an empty bar.
+    connect(analyst, &Analyst::signal_total_data, bar, [this](int rows) { bar->setMaximum(qMax(1, rows)); });
     connect(analyst, &Analyst::signal_cur_pos, bar, &QProgressBar::setValue);
     if (loader) {
         if (vertexMode)
             connect(loader, &DataLoader::signal_console, this, &AnalystWidget::slot_console);
-        connect(loader, &DataLoader::signal_load_complete, this, &AnalystWidget::slot_data_loaded);
+        connect(loader, &DataLoader::signal_load_complete, this, &AnalystWidget::slot_list_loaded);
     }
 }
 
@@ -110,14 +113,70 @@ void AnalystWidget::addGraph(QString g)
     emit signal_console(QString::number(stored.size()) + QStringLiteral(" graphs in analyst"), false, 3, Qt::black);
 }
 
-// The graphs of the last delivery (a load or a search), not the list a stack
-// has just handed back, so each stack takes every new graph once.
+// A delivery, not the list a stack has just handed back, so each stack takes
+// every new graph once; a load and a search's graphs are kept apart, so
+// neither takes the other's place.
 void AnalystWidget::slot_data_loaded()
+{
+    sizedBy.clear();
+    const int from = stored.size();
+    if (loader)
+        stored += loader->getWaiting();
+    rebuild();
+    if (!vertexMode)
+        tellMissingRows(from);
+}
+
+void AnalystWidget::slot_list_loaded()
 {
     sizedBy.clear();
     if (loader)
         stored += loader->getBatch(&sizedBy);
     rebuild();
+}
+
+// When some of the search's graphs got no row, says how many did and why the
+// others did not: their evaluation (with the filter on), the number of
+// their values, or the row filters.
+void AnalystWidget::tellMissingRows(int from)
+{
+    const int found = stored.size() - from;
+    QVector<bool> hasRow(found, false);
+    for (int number : qAsConst(rowList))
+        if (number >= from)
+            hasRow[number - from] = true;
+    const int shown = hasRow.count(true);
+    std::unique_ptr<Problem> copy(problem && shown < found ? problem->clone() : nullptr);
+    if (!copy)
+        return;
+    enum { ObjectiveError, ConstraintError, Violated, Columns, Filters, Reasons };
+    static const char *const texts[Reasons] = {"the objective is in error on ", "a constraint is in error on ",
+                                               "the constraints are violated by ", "the columns do not fit ",
+                                               "the row filters reject "};
+    int counts[Reasons] = {};
+    const int columns = analyst->getHeader().size();
+    Eval e;
+    for (int k = 0; k < found; ++k) {
+        if (hasRow.at(k) || !DataLoader::readGraph(copy->getGraph(), stored.at(from + k), false))
+            continue;
+        copy->compute(true);
+        copy->eval(&e);
+        if (filterMode && e.violated()) {
+            const QVector<Calculus *> &z = copy->getZItems();
+            const bool objective = std::any_of(z.begin(), z.end(), [](Calculus *c) { return c->getError(); });
+            ++counts[e.value(0) <= 1e-6 ? Violated : objective ? ObjectiveError : ConstraintError];
+        } else {
+            ++counts[copy->getReportValues().size() != columns ? Columns : Filters];
+        }
+    }
+    QStringList why;
+    for (int r = 0; r < Reasons; ++r)
+        if (counts[r] > 0)
+            why << QLatin1String(texts[r]) + QString::number(counts[r]);
+    emit signal_console(QString::number(found) + QStringLiteral(" graphs found, ")
+                            + (shown > 0 ? QString::number(shown) : QStringLiteral("none"))
+                            + QStringLiteral(" in the table: ") + why.join(QStringLiteral(", ")),
+                        false, 0, shown > 0 ? Qt::blue : Qt::red);
 }
 
 void AnalystWidget::slot_clear_only()

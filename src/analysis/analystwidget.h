@@ -64,7 +64,11 @@ public slots:
     void slot_save_used_graphs_pdf();
     void slot_load_data();
     void slot_load_graph(int graph);
+    // The search's graphs that wait in the loader ("Add graphs", or at the
+    // end of a search that adds them itself).
     void slot_data_loaded();
+    // The graphs of the load that has just ended.
+    void slot_list_loaded();
     void slot_update();
     void slot_set_type_qvn();
     void slot_set_type_g6();
@@ -80,6 +84,7 @@ private:
     Q_DISABLE_COPY(AnalystWidget)
 
     void rebuild();
+    void tellMissingRows(int from);
     void addRows(Problem *copy, int number, const QString &g6);
     void saveList(const QString &caption, const QString &filter, const QVector<QString> &graphs, bool g6);
     void printList(const QVector<QString> &graphs, bool circleSmall);

@@ -129,20 +129,19 @@ bool DataLoader::startLoad()
     return true;
 }
 
+// A load's batch stays: its completion may still be on its way to the stacks.
 void DataLoader::clear()
 {
     std::lock_guard<std::mutex> locker(listMutex);
     list.clear();
-    batch.clear();
-    batchLastRead.clear();
+    waiting.clear();
 }
 
 void DataLoader::addGraph(QString g)
 {
     std::lock_guard<std::mutex> locker(listMutex);
     list.append(g);
-    batch.append(g);
-    batchLastRead.clear();
+    waiting.append(g);
 }
 
 void DataLoader::addGraphs(QVector<QString> graphs)
@@ -151,9 +150,8 @@ void DataLoader::addGraphs(QVector<QString> graphs)
         std::lock_guard<std::mutex> locker(listMutex);
         for (const QString &g : graphs) {
             list.append(g);
-            batch.append(g);
+            waiting.append(g);
         }
-        batchLastRead.clear();
     }
     emit signal_progress(0, 0, 100);
 }
@@ -176,6 +174,12 @@ QVector<QString> DataLoader::getBatch(QString *lastRead) const
     if (lastRead)
         *lastRead = batchLastRead;
     return fresh(batch);
+}
+
+QVector<QString> DataLoader::getWaiting() const
+{
+    std::lock_guard<std::mutex> locker(listMutex);
+    return fresh(waiting);
 }
 
 int DataLoader::size() const

@@ -26,12 +26,14 @@ class ProgressBar;
 // board objects are never touched from the loader thread. Each line is
 // validated first; blank, malformed and over-long lines are skipped and counted.
 //
-// Besides the list the loader keeps the last delivered batch: the graphs of
-// the last load, or those the job manager put in (clear, addGraph). Stacks
-// append the batch, and hand their own graphs back with setGraphs, which
-// leaves the batch alone, so a delivery reaches each stack once. A load's
-// batch comes with the last graph it read, kept or not: the per-vertex
-// columns of the stacks take their order from it.
+// Besides the list the loader keeps two deliveries apart: the batch of the
+// last load, and the graphs the job manager put in (clear, addGraph), which
+// wait until they are added. Neither replaces the other, so a load and a
+// search's graphs reach the stacks in whichever order they come. Stacks
+// append a delivery, and hand their own graphs back with setGraphs, which
+// leaves both alone, so a delivery reaches each stack once. A load's batch
+// comes with the last graph it read, kept or not: the per-vertex columns of
+// the stacks take their order from it.
 class DataLoader : public QThread, public HandOverList
 {
     Q_OBJECT
@@ -71,9 +73,11 @@ public:
     void addGraphs(QVector<QString> graphs);
     void setGraphs(QVector<QString> graphs);
     QVector<QString> getGraphs() const override;
-    // With lastRead, also the graph string of the last graph the load read;
-    // empty when the batch is not a load's or the load read no graph.
+    // The last load's graphs; with lastRead, also the graph string of the
+    // last graph it read, empty when it read none.
     QVector<QString> getBatch(QString *lastRead = nullptr) const;
+    // The graphs the job manager put in since its last clear.
+    QVector<QString> getWaiting() const;
     int size() const override;
 
 signals:
@@ -102,6 +106,7 @@ private:
     std::atomic<bool> cancel{false};
     QVector<QString> list;
     QVector<QString> batch;
+    QVector<QString> waiting;
     QString batchLastRead;
     ProgressBar *progress;
     // A standard mutex, so thread checkers see it.

@@ -210,6 +210,12 @@ void OPTManager::slot_auto_add_graphs(bool b)
         emit signal_enable_add_graphs(false);
 }
 
+void OPTManager::slot_clear_waiting()
+{
+    emit signal_enable_add_graphs(false);
+    emit signal_nb_graphs(QStringLiteral("0 graphs waiting"));
+}
+
 void OPTManager::slot_startVNS()
 {
     if (isRunning())
@@ -371,7 +377,9 @@ void OPTManager::run()
             for (const QString &g : graphs)
                 loader->addGraph(g);
     }
-    const int added = loader ? loader->size() : 0;
+    // What this run put in and what now waits, whatever a stack or a load
+    // meanwhile made of the list.
+    const int added = loader ? count : 0;
     emit signal_console(QStringLiteral("Nb Sols = ") + QString::number(count), false, 0, Qt::blue);
     emit signal_console(QString::number(added) + QStringLiteral(" Graphs added."), false, 0, Qt::blue);
     emit signal_optimization_complete();

@@ -104,6 +104,8 @@ public slots:
     void slot_set_max_time(int s);
     void slot_add_graphs_analyst();
     void slot_auto_add_graphs(bool b);
+    // The waiting graphs were dropped with the database: nothing waits any more.
+    void slot_clear_waiting();
     void slot_set_nb_threads_per_job(int n);
     // A new best graph of a job, from an optimizer's thread: shown on the
     // board by the GUI thread; a burst of them shows only the newest.

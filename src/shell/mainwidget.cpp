@@ -524,6 +524,9 @@ QWidget *MainWidget::buildGraphPage()
     connect(exportList, &QPushButton::clicked, graph_, &Graph::slot_export_graph);
     connect(toExplorer, &QPushButton::clicked, this, &MainWidget::slot_save_graph_analyst);
     connect(print, &QPushButton::clicked, graphView, &GraphBoard::slot_print);
+    // While a search runs the board shows what it finds: no graph opened into it, none saved from it.
+    for (QPushButton *b : {load, save, exportList, print})
+        lockedWhileRunning.append(b);
     grid->setRowStretch(16, 1);
     return page;
 }

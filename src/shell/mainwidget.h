@@ -282,7 +282,7 @@ private:
     QSplitter *splitter2 = nullptr;
     QSlider *zoomSlider = nullptr;
     QSlider *bakZoomSlider = nullptr;
-    // White-board page buttons disabled while a search runs.
+    // Page buttons disabled while a search runs.
     QList<QWidget *> lockedWhileRunning;
 
     // Optimization and monitor pages.

@@ -265,11 +265,12 @@ void MainWidget::slot_clear_plot()
     plot->clear();
 }
 
+// The vertex table's own names: those of the board problem belong to its
+// rows only once they are rebuilt.
 void MainWidget::slot_clear_vplot()
 {
-    const QStringList names = problem_->getReportNames(true);
+    const QStringList names = vanalyst->getHeader();
     vfilter->setVariables(names);
-    vanalyst->setHeader(names);
     WorkspaceKit::fillColumns(vxColumn, names);
     WorkspaceKit::fillColumns(vyColumn, names);
     vplot->clear();

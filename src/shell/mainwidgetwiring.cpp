@@ -46,7 +46,7 @@ void MainWidget::makeConnections()
 void MainWidget::connectOwnSignals()
 {
     QList<QObject *> locked = {newProblemAct, openProblemAct, saveProblemAct, printProblemAct, refreshProblemAct,
-                               problemView, graphView, tabs, openGraphAct, saveGraphAct};
+                               problemView, graphView, tabs, openGraphAct, saveGraphAct, printGraphAct};
     for (QWidget *w : qAsConst(lockedWhileRunning))
         locked.append(w);
     for (QObject *o : qAsConst(locked)) {
@@ -67,6 +67,7 @@ void MainWidget::connectOwnSignals()
     connect(this, &MainWidget::signal_clear_analyst, conjecturesDisplay, &ConjecturesDisplay::clear);
     connect(this, &MainWidget::signal_clear_analyst, vconjecturesDisplay, &ConjecturesDisplay::clear);
     connect(this, &MainWidget::signal_clear_analyst, dataLoader, &DataLoader::clear);
+    connect(this, &MainWidget::signal_clear_analyst, optManager, &OPTManager::slot_clear_waiting);
     connect(this, &MainWidget::signal_refresh_analyst, analystWidget, &AnalystWidget::slot_update_table);
     connect(this, &MainWidget::signal_refresh_analyst, vanalystWidget, &AnalystWidget::slot_update_table);
     connect(this, &MainWidget::signal_print_plot, plot, &PlotWidget::slot_print);
@@ -200,6 +201,8 @@ void MainWidget::connectExplorer()
     }
     connect(analystWidget, &AnalystWidget::signal_data_loaded, this, &MainWidget::slot_clear_plot);
     connect(analystWidget, &AnalystWidget::signal_data_loaded, this, &MainWidget::slot_clear_vplot);
+    // The vertex table's own rebuilds bring new names too.
+    connect(vanalystWidget, &AnalystWidget::signal_data_loaded, this, &MainWidget::slot_clear_vplot);
     connect(vanalystWidget, &AnalystWidget::signal_place_graph, this, &MainWidget::slot_place_graph);
     connect(analystWidget, &AnalystWidget::signal_place_graph, this, &MainWidget::slot_place_graph);
     connect(conjectureWidget, &ConjectureWidget::signal_console, console_, WorkspaceKit::consoleLine);

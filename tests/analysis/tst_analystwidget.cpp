@@ -6,6 +6,8 @@
 #include "analysiskit.h"
 #include "dialogrecorder.h"
 #include "graph/graph.h"
+#include "items/buildcalculus.h"
+#include "items/calculus.h"
 #include "problem/problem.h"
 #include "stderrcapture.h"
 
@@ -50,6 +52,12 @@ private slots:
     void loadSizesPerVertexColumns_data();
     void loadSizesPerVertexColumns();
     void searchFeedsEachStackOnce();
+    void searchAndLoadNeverOverwrite_data();
+    void searchAndLoadNeverOverwrite();
+    void searchLeavesTableEmptyWhy_data();
+    void searchLeavesTableEmptyWhy();
+    void pageBarIdle_data();
+    void pageBarIdle();
     void loadRefusedWhileRunning();
     void loaderConsoleRelayedOnce();
     void navigationIcons();
@@ -376,6 +384,168 @@ void TestAnalystWidget::searchFeedsEachStackOnce()
     QCOMPARE(s.widget.getGraphs(), QStringList({"3 101", "2 1"}));
     QCOMPARE(v.getGraphs(), QStringList({"2 1"}));
     QCOMPARE(s.loader.getGraphs(), QVector<QString>({"2 1"}));
+}
+
+void TestAnalystWidget::searchAndLoadNeverOverwrite_data()
+{
+    // Steps, in their order: "search" hands the search's graphs over (they
+    // wait), "add" adds the waiting graphs ("Add graphs"), "load" runs a load
+    // and lets the stacks take it, "ended" runs a load whose completion has
+    // not reached the stacks yet, "taken" lets it reach them.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("stored");
+    const QStringList found = {"2 1", "3 011"};
+    const QStringList loaded = {"3 101", "4 110100"};
+    QTest::newRow("search, load, add") << QStringList({"search", "load", "add"}) << loaded + found;
+    QTest::newRow("load, search, add") << QStringList({"load", "search", "add"}) << loaded + found;
+    QTest::newRow("search, add, load") << QStringList({"search", "add", "load"}) << found + loaded;
+    QTest::newRow("load ends, search, add, load taken") << QStringList({"ended", "search", "add", "taken"})
+                                                        << found + loaded;
+    QTest::newRow("search, load ends, add, load taken") << QStringList({"search", "ended", "add", "taken"})
+                                                        << found + loaded;
+    QTest::newRow("load ends, search, load taken, add") << QStringList({"ended", "search", "taken", "add"})
+                                                        << loaded + found;
+}
+
+// The search's waiting graphs and a loaded list reach both stacks once each,
+// in whichever order the search, the load and "Add graphs" come.
+void TestAnalystWidget::searchAndLoadNeverOverwrite()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, stored);
+    Stack s({"ORDER"}, false);
+    FilterWidget vf;
+    AnalystWidget v(s.problem.get(), &s.board, new Analyst(nullptr), &s.loader, &vf, nullptr, true);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.dqvn3");
+    QVERIFY(AnalysisKit::writeFile(path, "3 101\n4 110100\n"));
+    s.loader.setDataType("qvn");
+    for (const QString &step : steps) {
+        if (step == "search") {
+            s.loader.clear();
+            s.loader.addGraph("2 1");
+            s.loader.addGraph("3 011");
+        } else if (step == "add") {
+            s.widget.slot_data_loaded();
+            v.slot_data_loaded();
+        } else if (step == "taken") {
+            QCoreApplication::processEvents();
+        } else {
+            captureStderr([&] {
+                QVERIFY(s.loader.setFilename(path));
+                QVERIFY(s.loader.startLoad());
+                QVERIFY(s.loader.join(60000));
+            });
+            if (step == "load")
+                QCoreApplication::processEvents();
+        }
+    }
+    QCOMPARE(s.widget.getGraphs(), stored);
+    QCOMPARE(v.getGraphs(), stored);
+    QCOMPARE(s.widget.rowGraphs(), QVector<int>({0, 1, 2, 3}));
+}
+
+void TestAnalystWidget::searchLeavesTableEmptyWhy_data()
+{
+    QTest::addColumn<QString>("objective");
+    QTest::addColumn<bool>("rejectAll");
+    QTest::addColumn<bool>("filterMode");
+    QTest::addColumn<QStringList>("found");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("red");
+    // "3 100" and "4 100000" violate CONNECTED; "3 101" meets it.
+    QTest::newRow("every graph has a row") << "" << false << true << QStringList({"3 101", "2 1"}) << "" << false;
+    QTest::newRow("none meets the constraints")
+        << "" << false << true << QStringList({"3 100", "4 100000"})
+        << "2 graphs found, none in the table: the constraints are violated by 2" << true;
+    QTest::newRow("one of two meets them") << "" << false << true << QStringList({"3 100", "3 101"})
+                                           << "2 graphs found, 1 in the table: the constraints are violated by 1"
+                                           << false;
+    QTest::newRow("filter off keeps them") << "" << false << false << QStringList({"3 100", "4 100000"}) << ""
+                                           << false;
+    QTest::newRow("objective without argument")
+        << "MAXIMIZE" << false << true << QStringList({"3 101", "3 100"})
+        << "2 graphs found, none in the table: the objective is in error on 2" << true;
+    QTest::newRow("objective of a matrix") << "ADJACENCY" << false << true << QStringList({"3 101"})
+                                           << "1 graphs found, none in the table: the objective is in error on 1"
+                                           << true;
+    QTest::newRow("row filters") << "" << true << true << QStringList({"3 101", "3 100"})
+                                 << "2 graphs found, none in the table: the constraints are violated by 1, "
+                                    "the row filters reject 1"
+                                 << true;
+}
+
+// The search's graphs reach the graph table; when some get no row, the log
+// says how many did and why the others did not, in a line the log shows.
+void TestAnalystWidget::searchLeavesTableEmptyWhy()
+{
+    QFETCH(QString, objective);
+    QFETCH(bool, rejectAll);
+    QFETCH(bool, filterMode);
+    QFETCH(QStringList, found);
+    QFETCH(QString, line);
+    QFETCH(bool, red);
+    Stack s({"ORDER"}, false);
+    FilterWidget vf;
+    AnalystWidget v(s.problem.get(), &s.board, new Analyst(nullptr), &s.loader, &vf, nullptr, true);
+    if (!objective.isEmpty()) {
+        Calculus *z = BuildCalculus::makeCalculus("MAXIMIZE", false);
+        s.problem->addZItem(z);
+        if (objective != "MAXIMIZE") {
+            Calculus *arg = BuildCalculus::makeCalculus(objective, false);
+            s.problem->addInvariantItem(arg);
+            s.problem->link1(arg, z);
+        }
+    }
+    s.filter.rejectAllBox()->setChecked(rejectAll);
+    s.widget.slot_set_filter_mode(filterMode);
+    v.slot_set_filter_mode(filterMode);
+    s.add({"2 1"});
+    s.loader.clear();
+    for (const QString &g : found)
+        s.loader.addGraph(g);
+    QSignalSpy gc(&s.widget, &AnalystWidget::signal_console);
+    QSignalSpy vc(&v, &AnalystWidget::signal_console);
+    s.widget.slot_data_loaded();
+    v.slot_data_loaded();
+    QCOMPARE(vc.count(), 0);
+    if (line.isEmpty()) {
+        QCOMPARE(gc.count(), 0);
+        return;
+    }
+    QCOMPARE(gc.count(), 1);
+    QCOMPARE(gc.first().at(0).toString(), line);
+    QCOMPARE(gc.first().at(1).toBool(), false);
+    QCOMPARE(gc.first().at(2).toInt(), 0);
+    QCOMPARE(gc.first().at(3).value<QColor>(), QColor(red ? Qt::red : Qt::blue));
+}
+
+void TestAnalystWidget::pageBarIdle_data()
+{
+    QTest::addColumn<QStringList>("graphs");
+    QTest::addColumn<bool>("clear");
+    QTest::addColumn<int>("maximum");
+    QTest::newRow("cleared") << QStringList({"3 101"}) << true << 1;
+    QTest::newRow("no graph passes") << QStringList({"3 100"}) << false << 1;
+    QTest::newRow("one row") << QStringList({"3 101"}) << false << 1;
+    QTest::newRow("two rows") << QStringList({"3 101", "2 1"}) << false << 2;
+}
+
+// A table without rows shows an empty bar, never the busy animation of a
+// bar whose range is empty.
+void TestAnalystWidget::pageBarIdle()
+{
+    QFETCH(QStringList, graphs);
+    QFETCH(bool, clear);
+    QFETCH(int, maximum);
+    Stack s({"ORDER"}, false);
+    s.add(graphs);
+    if (clear)
+        s.widget.slot_clear_only();
+    QProgressBar *bar = s.widget.pageBar();
+    QCOMPARE(bar->minimum(), 0);
+    QCOMPARE(bar->maximum(), maximum);
+    QCOMPARE(bar->value(), 0);
 }
 
 void TestAnalystWidget::loadRefusedWhileRunning()

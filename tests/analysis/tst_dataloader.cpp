@@ -29,6 +29,8 @@ private slots:
     void loadReplacesListAndBatch();
     void handBackKeepsBatch();
     void batchKeepsLastGraphRead();
+    void loadAndWaitingGraphsApart_data();
+    void loadAndWaitingGraphsApart();
     void unopenedFileDoesNothing();
     void refusedWhileRunning();
     void cancelBeforeFirstLine();
@@ -221,9 +223,9 @@ void TestDataLoader::handBackKeepsBatch()
     l.addGraph("2 1");
     l.setGraphs({"2 0", "2 1"});
     QCOMPARE(l.getGraphs(), QVector<QString>({"2 0", "2 1"}));
-    QCOMPARE(l.getBatch(), QVector<QString>({"2 1"}));
+    QCOMPARE(l.getWaiting(), QVector<QString>({"2 1"}));
     l.clear();
-    QCOMPARE(l.getBatch().size(), 0);
+    QCOMPARE(l.getWaiting().size(), 0);
 }
 
 // The last graph read, kept or not; a skipped line is no graph read. It goes
@@ -241,16 +243,46 @@ void TestDataLoader::batchKeepsLastGraphRead()
     l.setGraphs({"2 1"});
     l.getBatch(&last);
     QCOMPARE(last, QString("4 100000"));
-    l.addGraph("2 1");
-    l.getBatch(&last);
-    QCOMPARE(last, QString());
-    captureStderr([&] { load(l, write("bad\n")); });
-    l.getBatch(&last);
-    QCOMPARE(last, QString());
-    captureStderr([&] { load(l, write("3 101\n")); });
+    // The search's graphs and their clear leave the load's batch alone.
     l.clear();
-    l.getBatch(&last);
+    l.addGraph("2 1");
+    QCOMPARE(l.getBatch(&last), QVector<QString>({"3 101"}));
+    QCOMPARE(last, QString("4 100000"));
+    captureStderr([&] { load(l, write("bad\n")); });
+    QCOMPARE(l.getBatch(&last).size(), 0);
     QCOMPARE(last, QString());
+}
+
+void TestDataLoader::loadAndWaitingGraphsApart_data()
+{
+    QTest::addColumn<bool>("searchFirst");
+    QTest::newRow("the search ends, then a load") << true;
+    QTest::newRow("a load ends, then the search") << false;
+}
+
+// The graphs a search hands over wait until they are added; a load in
+// between, before or after, neither replaces them nor joins them.
+void TestDataLoader::loadAndWaitingGraphsApart()
+{
+    QFETCH(bool, searchFirst);
+    DataLoader l(nullptr, nullptr, nullptr);
+    l.setDataType("qvn");
+    const auto search = [&] {
+        l.clear();
+        l.addGraph("2 1");
+        l.addGraph("3 111");
+    };
+    if (searchFirst)
+        search();
+    QStringList console;
+    captureStderr([&] { console = load(l, write("3 101\n4 100000\n")); });
+    QCOMPARE(console, QStringList({"2 graphs loaded."}));
+    if (!searchFirst)
+        search();
+    QCOMPARE(l.getWaiting(), QVector<QString>({"2 1", "3 111"}));
+    QCOMPARE(l.getBatch(), QVector<QString>({"3 101", "4 100000"}));
+    QCOMPARE(l.getGraphs(), searchFirst ? QVector<QString>({"3 101", "4 100000"})
+                                        : QVector<QString>({"2 1", "3 111"}));
 }
 
 void TestDataLoader::unopenedFileDoesNothing()

@@ -83,7 +83,7 @@ void TestDataLoaderList::sixteenWritersOneReader()
         int last = 0;
         while (!done.load()) {
             const int n = loader.getGraphs().size();
-            if (n < last || loader.getBatch().size() < n)
+            if (n < last || loader.getWaiting().size() < n)
                 qFatal("list shrank while only writers ran");
             last = n;
         }

@@ -75,6 +75,8 @@ private slots:
     void boardLockedWhileRunning();
     void rebuildsAfterLoadKeepRows_data();
     void rebuildsAfterLoadKeepRows();
+    void vertexNamesFollowTheirValues_data();
+    void vertexNamesFollowTheirValues();
     void openedProblemDecoratesTheBoard();
     void newProblemLeavesTheBoardBare();
 
@@ -83,6 +85,7 @@ private:
     QSpinBox *spin(int row) const;
     QCheckBox *check(int row, int column) const;
     QList<QWidget *> problemPageButtons(const QStringList &tips) const;
+    QList<QWidget *> graphPageButtons(const QStringList &texts) const;
     QAction *menuEntry(QMenu *menu, const QString &text) const;
 
     QTemporaryDir home;
@@ -136,6 +139,20 @@ QList<QWidget *> TestMainWidget::problemPageButtons(const QStringList &tips) con
     for (QPushButton *b : w->toolBox()->widget(2)->findChildren<QPushButton *>())
         if (tips.contains(b->toolTip()))
             found.append(b);
+    return found;
+}
+
+// The Graph page's push buttons with these texts, in the order of the texts.
+QList<QWidget *> TestMainWidget::graphPageButtons(const QStringList &texts) const
+{
+    QList<QWidget *> found;
+    const QList<QPushButton *> all = w->toolBox()->widget(1)->findChildren<QPushButton *>();
+    for (const QString &text : texts)
+        for (QPushButton *b : all)
+            if (b->text() == text)
+                found.append(b);
+    if (found.size() != texts.size())
+        qFatal("Graph page buttons not found");
     return found;
 }
 
@@ -552,7 +569,7 @@ void TestMainWidget::runKeyOnEmptyBoardStartsNothing()
 void TestMainWidget::boardLockedWhileRunning()
 {
     const QStringList lockedTexts = {"&New Problem", "&Open Problem", "&Save Problem", "&Print Problem",
-                                     "Refresh", "&Open graph", "&Save graph"};
+                                     "Refresh", "&Open graph", "&Save graph", "Save graph (pdf)"};
     QList<QAction *> locked;
     QList<QAction *> free;
     for (QAction *a : w->findChildren<QAction *>()) {
@@ -572,6 +589,9 @@ void TestMainWidget::boardLockedWhileRunning()
     QVERIFY(gTabs);
     QList<QWidget *> widgets = buttons;
     widgets << w->whiteBoard() << w->graphBoard() << gTabs;
+    // The Graph page's file commands are locked like their entries in the board's menu.
+    widgets << graphPageButtons({"Load (.gqvn)", "Save (.gqvn)", "Export (el)", "Print"});
+    const QList<QWidget *> freeButtons = graphPageButtons({"Add to Explorer", "Refresh", "Place"});
 
     QSignalSpy running(w.get(), &MainWidget::signal_opt_running);
     w->slot_optimization_starts();
@@ -584,6 +604,8 @@ void TestMainWidget::boardLockedWhileRunning()
     for (QWidget *x : widgets)
         QVERIFY(!x->isEnabled());
     for (QWidget *x : problemPageButtons({"Save problem", "Refresh", "Align-X"}))
+        QVERIFY(x->isEnabled());
+    for (QWidget *x : freeButtons)
         QVERIFY(x->isEnabled());
     w->slot_optimization_complete();
     for (QAction *a : locked)
@@ -688,6 +710,69 @@ void TestMainWidget::rebuildsAfterLoadKeepRows()
     QCOMPARE(graphs->getHeader().size(), 11);
     w->slot_refresh_analyst();
     QCOMPARE(graphs->getHeader().size(), 11);
+}
+
+void TestMainWidget::vertexNamesFollowTheirValues_data()
+{
+    QTest::addColumn<QStringList>("rebuilt");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QVector<double>>("firstRow");
+    QTest::newRow("graph table") << QStringList({"G"}) << QStringList({"ORDER", "SIZE"}) << QVector<double>({3, 2});
+    QTest::newRow("vertex table") << QStringList({"V"}) << QStringList({"SIZE", "ORDER"}) << QVector<double>({2, 3});
+    QTest::newRow("both") << QStringList({"G", "V"}) << QStringList({"SIZE", "ORDER"}) << QVector<double>({2, 3});
+}
+
+// The report order changes after the tables were built: the vertex table's
+// names, its file, its plot columns and its row filters keep the names of
+// the values under them until its rows are rebuilt.
+void TestMainWidget::vertexNamesFollowTheirValues()
+{
+    QFETCH(QStringList, rebuilt);
+    QFETCH(QStringList, names);
+    QFETCH(QVector<double>, firstRow);
+    Graph scratch(QStringLiteral("scratch"), false);
+    std::unique_ptr<Problem> before(AnalysisKit::reportProblem(&scratch, {"ORDER", "SIZE"}, false));
+    std::unique_ptr<Problem> after(AnalysisKit::reportProblem(&scratch, {"SIZE", "ORDER"}, false));
+    QVERIFY(w->problem()->openString(before->saveString()));
+    w->slot_clear_analyst();
+    QVERIFY(w->graph()->loadqvn(QStringLiteral("3 101"), true));
+    w->slot_save_graph_analyst();
+    Analyst *vertices = w->vertexTable();
+    QCOMPARE(vertices->getHeader(), QStringList({"ORDER", "SIZE"}));
+
+    QVERIFY(w->problem()->openString(after->saveString()));
+    FilterWidget *vfilter = nullptr;
+    for (FilterWidget *f : w->explorerWindow()->findChildren<FilterWidget *>())
+        if (f != w->graphFilter())
+            vfilter = f;
+    QVERIFY(vfilter);
+    if (rebuilt.contains("G"))
+        w->graphFilter()->slot_update();
+    if (rebuilt.contains("V"))
+        vfilter->slot_update();
+
+    QCOMPARE(vertices->getHeader(), names);
+    QCOMPARE(vertices->nbRows(), 3);
+    QCOMPARE(vertices->getLine(0), firstRow);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("vertices.txt"));
+    QVERIFY(vertices->save(file));
+    const QList<QByteArray> lines = AnalysisKit::readFile(file).split('\n');
+    QCOMPARE(lines.value(0), QByteArray("Graph\t") + names.join('\t').toLatin1());
+    QCOMPARE(lines.value(1), QByteArray("Bg\t") + QByteArray::number(firstRow.at(0)) + '\t'
+                                 + QByteArray::number(firstRow.at(1)));
+    for (const char *box : {"vxColumn", "vyColumn"}) {
+        auto *column = w->explorerWindow()->findChild<QComboBox *>(QLatin1String(box));
+        QVERIFY(column);
+        QStringList entries;
+        for (int i = 0; i < column->count(); ++i)
+            entries << column->itemText(i);
+        QCOMPARE(entries, QStringList({"NONE"}) + names);
+    }
+    QCOMPARE(vfilter->variableChoice(0)->count(), names.size());
+    QCOMPARE(vfilter->variableChoice(0)->itemText(0), names.at(0));
+    QCOMPARE(vfilter->variableChoice(0)->itemText(1), names.at(1));
+    w->slot_clear_analyst();
 }
 
 namespace {

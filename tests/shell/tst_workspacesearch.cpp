@@ -1,14 +1,20 @@
 #include "shell/mainwidget.h"
 
 #include "analysis/analyst.h"
+#include "analysis/analystwidget.h"
+#include "analysis/dataloader.h"
+#include "analysiskit.h"
 #include "dialogrecorder.h"
 #include "graph/graph.h"
 #include "items/buildcalculus.h"
 #include "items/calculus.h"
 #include "optimizer/optmanager.h"
 #include "graph/graphboard.h"
+#include "optimizer/optimalsolutions.h"
 #include "problem/problem.h"
 #include "problem/whiteboard.h"
+#include "problemtexts.h"
+#include "shell/console.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,7 +25,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTextEdit>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QToolBox>
@@ -33,11 +41,19 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void searchReachesBoardAndTables();
+    void waitingGraphs_data();
+    void waitingGraphs();
+    void endOfSearchLog_data();
+    void endOfSearchLog();
     void screenshot();
 
 private:
     QSpinBox *optimizationBox(int row) const;
+    QWidget *optimizationControl(int row, int column) const;
+    QPushButton *explorerButton(const QString &text) const;
     void choose(const QString &entry, QPoint at);
+    // A short search of orders 5 and 6 run to its end; the graphs it found, in job order.
+    QVector<QString> runToEnd();
 
     QTemporaryDir home;
     QString startDir;
@@ -64,8 +80,39 @@ void TestWorkspaceSearch::cleanupTestCase()
 
 QSpinBox *TestWorkspaceSearch::optimizationBox(int row) const
 {
+    return qobject_cast<QSpinBox *>(optimizationControl(row, 1));
+}
+
+QWidget *TestWorkspaceSearch::optimizationControl(int row, int column) const
+{
     auto *grid = qobject_cast<QGridLayout *>(w->toolBox()->widget(0)->layout());
-    return qobject_cast<QSpinBox *>(grid->itemAtPosition(row, 1)->widget());
+    return grid->itemAtPosition(row, column)->widget();
+}
+
+QPushButton *TestWorkspaceSearch::explorerButton(const QString &text) const
+{
+    for (QPushButton *b : w->toolBox()->widget(3)->findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+QVector<QString> TestWorkspaceSearch::runToEnd()
+{
+    optimizationBox(0)->setValue(5);
+    optimizationBox(1)->setValue(6);
+    optimizationBox(8)->setValue(1);
+    optimizationBox(10)->setValue(2);
+    OPTManager *m = w->jobManager();
+    QSignalSpy complete(m, &OPTManager::signal_optimization_complete);
+    w->slot_start_vns();
+    if (!QTest::qWaitFor([&] { return !complete.isEmpty(); }, 15000) || !m->join(5000))
+        return {QStringLiteral("no end")};
+    QCoreApplication::processEvents();
+    QVector<QString> found;
+    for (int k = 0; k < m->nbJobs(); ++k)
+        found += m->jobSet(k)->graphs();
+    return found;
 }
 
 // Chooses the entry of the white board's menu as if opened at the point.
@@ -142,6 +189,128 @@ void TestWorkspaceSearch::searchReachesBoardAndTables()
     QCOMPARE(w->toolBox()->currentIndex(), 7);
     QVERIFY(w->whiteBoard()->isEnabled());
     QVERIFY(w->graphBoard()->isEnabled());
+}
+
+void TestWorkspaceSearch::waitingGraphs_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::newRow("a load, then Add graphs") << "load";
+    QTest::newRow("Clear database") << "clear database";
+    QTest::newRow("the Explorer's Clear, then Add graphs") << "clear";
+}
+
+// "Auto add Graphs" unticked: the graphs a search found wait, and the label
+// and the "Add graphs" button say what the button will add.
+void TestWorkspaceSearch::waitingGraphs()
+{
+    QFETCH(QString, then);
+    DialogRecorder dialogs;
+    QVERIFY(w->problem()->openString(ProblemTexts::single(QStringLiteral("SIZE"), QStringLiteral("max"))));
+    w->problem()->getInvariants().first()->setInReport(true);
+    auto *autoAdd = qobject_cast<QCheckBox *>(optimizationControl(2, 0));
+    auto *label = qobject_cast<QLabel *>(optimizationControl(3, 0));
+    auto *add = qobject_cast<QPushButton *>(optimizationControl(3, 1));
+    QVERIFY(autoAdd && label && add);
+    QCOMPARE(add->text(), QStringLiteral("Add graphs"));
+    if (autoAdd->isChecked())
+        autoAdd->click();
+    const QVector<QString> found = runToEnd();
+    QVERIFY(!found.isEmpty());
+    const QString waiting = QString::number(found.size()) + QStringLiteral(" graphs waiting");
+    QCOMPARE(label->text(), waiting);
+    QVERIFY(add->isEnabled());
+    QCOMPARE(w->graphFront()->getGraphs().size(), 0);
+
+    QStringList expected;
+    if (then == QLatin1String("load")) {
+        QTemporaryDir dir;
+        const QString list = dir.filePath(QStringLiteral("list.g6"));
+        const QStringList lines = {"Bw", "C^", "C~"};
+        QVERIFY(AnalysisKit::writeFile(list, lines.join('\n').toLatin1() + '\n'));
+        Graph scratch(QStringLiteral("scratch"), false);
+        for (const QString &g6 : lines) {
+            QVERIFY(scratch.loadg6(g6, false));
+            expected << scratch.currentGraphData();
+        }
+        dialogs.queueFileName(list);
+        explorerButton(QStringLiteral("Load"))->click();
+        QVERIFY(AnalysisKit::finishLoad(*w->loader()));
+        QCOMPARE(w->graphFront()->getGraphs(), expected);
+        QCOMPARE(label->text(), waiting);
+        QVERIFY(add->isEnabled());
+    } else if (then == QLatin1String("clear database")) {
+        w->slot_clear_analyst();
+        QCOMPARE(label->text(), QStringLiteral("0 graphs waiting"));
+        QVERIFY(!add->isEnabled());
+    } else {
+        explorerButton(QStringLiteral("Clear"))->click();
+        QCOMPARE(label->text(), waiting);
+        QVERIFY(add->isEnabled());
+    }
+    if (add->isEnabled()) {
+        for (const QString &g : found)
+            expected << g;
+        add->click();
+    }
+    QCOMPARE(w->graphFront()->getGraphs(), expected);
+    QCOMPARE(w->vertexFront()->getGraphs(), expected);
+    QCOMPARE(w->graphTable()->nbRows(), expected.size());
+    QCOMPARE(label->text(), QStringLiteral("0 graphs waiting"));
+    QVERIFY(!add->isEnabled());
+    autoAdd->click();
+    QVERIFY(autoAdd->isChecked());
+}
+
+void TestWorkspaceSearch::endOfSearchLog_data()
+{
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("objective without argument") << "MAXIMIZE" << "the objective is in error on";
+    QTest::newRow("maximise a matrix") << "ADJACENCY MAXIMIZE" << "the objective is in error on";
+    QTest::newRow("constraint no graph meets") << "ORDER < ORDER, SIZE MAXIMIZE" << "the constraints are violated by";
+    QTest::newRow("feasible") << "SIZE MAXIMIZE" << "";
+}
+
+// The log says what reached the table, and why nothing did.
+void TestWorkspaceSearch::endOfSearchLog()
+{
+    QFETCH(QString, problem);
+    QFETCH(QString, reason);
+    Problem *p = w->problem();
+    p->clear();
+    if (problem.contains(QLatin1String("ORDER"))) {
+        Calculus *order = BuildCalculus::makeCalculus(QStringLiteral("ORDER"), true);
+        Calculus *less = BuildCalculus::makeCalculus(QStringLiteral("<"), true);
+        p->addInvariantItem(order);
+        p->addConstraintItem(less);
+        p->link1(order, less);
+        p->link2(order, less);
+    }
+    Calculus *z = BuildCalculus::makeCalculus(QStringLiteral("MAXIMIZE"), true);
+    p->addZItem(z);
+    const QStringList words = problem.split(QLatin1Char(' '));
+    if (words.size() > 1) {
+        Calculus *arg = BuildCalculus::makeCalculus(words.at(words.size() - 2), true);
+        p->addInvariantItem(arg);
+        p->link1(arg, z);
+    }
+    QTextEdit *log = w->console()->textArea();
+    const QVector<QString> found = runToEnd();
+    QVERIFY(!found.isEmpty());
+    const QStringList lines = log->toPlainText().split(QLatin1Char('\n'));
+    const int end = lines.lastIndexOf(QStringLiteral("Nb Sols = ") + QString::number(found.size()));
+    QVERIFY(end >= 0);
+    QStringList tail = lines.mid(end + 1);
+    QCOMPARE(tail.value(0), QString::number(found.size()) + QStringLiteral(" Graphs added."));
+    if (reason.isEmpty()) {
+        QCOMPARE(tail.size(), 1);
+        QCOMPARE(w->graphTable()->nbRows(), found.size());
+    } else {
+        QCOMPARE(tail.size(), 2);
+        QCOMPARE(tail.at(1), QString::number(found.size()) + QStringLiteral(" graphs found, none in the table: ")
+                                 + reason + QLatin1Char(' ') + QString::number(found.size()));
+        QCOMPARE(w->graphTable()->nbRows(), 0);
+    }
 }
 
 // With QVN_WORKSPACE_SHOT set: the whole workspace during a second search
