@@ -200,7 +200,7 @@ int main(int argc, char **argv)
 
     std::printf("%d s per job, %d jobs on %d engines: %lld conjectures reported, %d kept, %d rows listed\n", seconds,
                 jobs, int(engines.size()), static_cast<long long>(reported.load()), int(widget.getKept().size()),
-                int(display.getRows().size()));
+                display.getModel()->rowCount());
     std::printf("  while the engines ran: longest event-loop stall %.1f ms (%.1f ms of GUI-thread CPU), longest wait of "
                 "a posted event %.1f ms\n",
                 longestGapBeforeMs, cpuGapBeforeMs, probe.longestBeforeMs);
