@@ -41,7 +41,7 @@ void ConjecturesDisplay::addConjecture(const Conjecture &conjecture)
 {
     const ConjectureListModel::Row row = ConjectureListModel::row(conjecture);
     SimpleDisplay::Columns columns = rowPainter->getColumns();
-    columns.include(rowPainter->measure(row));
+    rowPainter->fit(columns, row);
     rowPainter->setColumns(columns);
     model->append(row);
 }
@@ -61,7 +61,7 @@ void ConjecturesDisplay::showList()
 void ConjecturesDisplay::stage(const Conjecture &conjecture)
 {
     staging.append(ConjectureListModel::row(conjecture));
-    stagingColumns.include(rowPainter->measure(staging.last()));
+    rowPainter->fit(stagingColumns, staging.last());
 }
 
 void ConjecturesDisplay::showStaged(const QVector<int> &order)

@@ -22,28 +22,43 @@ int digits(int n)
 constexpr int TEXT_FLAGS = Qt::TextSingleLine | Qt::TextExpandTabs;
 } // namespace
 
-void SimpleDisplay::Columns::include(const Columns &other)
-{
-    digits = qMax(digits, other.digits);
-    formula = qMax(formula, other.formula);
-    figures = qMax(figures, other.figures);
-}
-
 SimpleDisplay::SimpleDisplay(QAbstractItemView *view) : QStyledItemDelegate(view), view(view)
 {
 }
 
-SimpleDisplay::Columns SimpleDisplay::measure(const ConjectureListModel::Row &row) const
+qreal SimpleDisplay::estimate(const QString &text)
 {
-    Columns c;
+    if (asciiAdvance.isEmpty() || estimated != view->font()) {
+        estimated = view->font();
+        const QFontMetricsF metrics(estimated);
+        asciiAdvance.resize(128);
+        for (int c = 0; c < 128; ++c)
+            asciiAdvance[c] = metrics.horizontalAdvance(QChar(c));
+    }
+    qreal width = 0;
+    for (const QChar c : text) {
+        if (c.unicode() >= 128)
+            return -1;
+        width += asciiAdvance.at(c.unicode());
+    }
+    return width;
+}
+
+void SimpleDisplay::fit(Columns &columns, const ConjectureListModel::Row &row)
+{
     int largest = 0;
     for (int graph : row.graphs)
         largest = qMax(largest, graph + 1);
-    c.digits = row.graphs.isEmpty() ? 0 : digits(largest);
+    if (!row.graphs.isEmpty())
+        columns.digits = qMax(columns.digits, digits(largest));
     const QFontMetrics metrics(view->font());
-    c.formula = metrics.horizontalAdvance(row.formula);
-    c.figures = metrics.size(TEXT_FLAGS, ConjectureListModel::figuresText(row)).width();
-    return c;
+    // Laying out a formula costs some microseconds, a search lists hundreds
+    // of thousands: only one whose characters' widths come near the widest
+    // (kerning moves a text by far less than the margin) is laid out.
+    const qreal guess = estimate(row.formula);
+    if (guess < 0 || guess + 0.1 * guess + 4 >= columns.formula)
+        columns.formula = qMax(columns.formula, metrics.horizontalAdvance(row.formula));
+    columns.figures = qMax(columns.figures, metrics.size(TEXT_FLAGS, ConjectureListModel::figuresText(row)).width());
 }
 
 SimpleDisplay::Geometry SimpleDisplay::geometry() const

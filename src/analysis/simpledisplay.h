@@ -3,7 +3,9 @@
 
 #include "conjecturelistmodel.h"
 
+#include <QFont>
 #include <QStyledItemDelegate>
+#include <QVector>
 
 class QAbstractItemView;
 
@@ -23,12 +25,12 @@ public:
         int digits = 0;
         int formula = 0;
         int figures = 0;
-        void include(const Columns &other);
     };
 
     explicit SimpleDisplay(QAbstractItemView *view);
 
-    Columns measure(const ConjectureListModel::Row &row) const;
+    // Widens the columns to take the row.
+    void fit(Columns &columns, const ConjectureListModel::Row &row);
     // The columns of the rows the view shows; set before the rows reach the model.
     void setColumns(const Columns &list) { columns = list; }
     const Columns &getColumns() const { return columns; }
@@ -54,8 +56,11 @@ private:
         int width() const { return number + button + figures + 4 * spacing; }
     };
     Geometry geometry() const;
+    qreal estimate(const QString &text);
 
     QAbstractItemView *view;
+    QFont estimated;             // the font of the advances below
+    QVector<qreal> asciiAdvance; // of each character below 128
     Columns columns;
     int pressed = -1;
 };
