@@ -132,13 +132,13 @@ QRect ConjecturesDisplay::formulaRect(int row)
 {
     const QModelIndex index = model->index(row);
     view->scrollTo(index);
-    return rowPainter->formulaRect(view->visualRect(index));
+    return rowPainter->formulaRect(view->visualRect(index), model->at(row).formula);
 }
 
 int ConjecturesDisplay::formulaAt(const QPoint &pos) const
 {
     const QModelIndex index = view->indexAt(pos);
-    if (!index.isValid() || !rowPainter->formulaRect(view->visualRect(index)).contains(pos))
+    if (!index.isValid() || !rowPainter->formulaRect(view->visualRect(index), model->at(index.row()).formula).contains(pos))
         return -1;
     return index.row();
 }

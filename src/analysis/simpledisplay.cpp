@@ -73,26 +73,33 @@ SimpleDisplay::Geometry SimpleDisplay::geometry() const
     for (char d = '0'; d <= '9'; ++d)
         digitWidth = qMax(digitWidth, metrics.horizontalAdvance(QLatin1Char(d)));
     g.number = qMax(metrics.horizontalAdvance(QLatin1Char('-')), columns.digits * digitWidth);
-    // Sized as a push button with the widest formula would size itself.
-    QStyleOptionButton button;
-    button.initFrom(view);
-    button.features = QStyleOptionButton::Flat;
-    button.text = QStringLiteral("X");
-    const QSize buttonSize = style->sizeFromContents(QStyle::CT_PushButton, &button,
-                                                     QSize(columns.formula, metrics.height()), view)
-                                 .expandedTo(QApplication::globalStrut());
-    g.button = buttonSize.width();
-    g.buttonHeight = buttonSize.height();
+    const QSize widest = buttonSize(columns.formula);
+    g.button = widest.width();
+    g.buttonHeight = widest.height();
     g.figures = columns.figures;
     g.height = qMax(g.buttonHeight, metrics.height()) + 2 * ROW_MARGIN;
     return g;
 }
 
-QRect SimpleDisplay::formulaRect(const QRect &rowRect) const
+QSize SimpleDisplay::buttonSize(int textWidth) const
 {
+    // As a push button with the text would size itself.
+    QStyleOptionButton button;
+    button.initFrom(view);
+    button.features = QStyleOptionButton::Flat;
+    button.text = QStringLiteral("X");
+    const QSize text(textWidth, QFontMetrics(view->font()).height());
+    return view->style()->sizeFromContents(QStyle::CT_PushButton, &button, text, view).expandedTo(QApplication::globalStrut());
+}
+
+QRect SimpleDisplay::formulaRect(const QRect &rowRect, const QString &formula) const
+{
+    // At the left of the formula column, as wide as the formula asks, so
+    // that the formulas read from the same place whatever their lengths.
     const Geometry g = geometry();
+    const int width = qMin(g.button, buttonSize(QFontMetrics(view->font()).horizontalAdvance(formula)).width());
     return QRect(rowRect.left() + 2 * g.spacing + g.number, rowRect.top() + (rowRect.height() - g.buttonHeight) / 2,
-                 g.button, g.buttonHeight);
+                 width, g.buttonHeight);
 }
 
 void SimpleDisplay::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -100,8 +107,9 @@ void SimpleDisplay::paint(QPainter *painter, const QStyleOptionViewItem &option,
     const Geometry g = geometry();
     const QRect r = option.rect;
     const QRect number(r.left() + g.spacing, r.top(), g.number, r.height());
-    const QRect formula = formulaRect(r);
-    const QRect figures(formula.right() + 1 + g.spacing, r.top(), g.figures, r.height());
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QRect formula = formulaRect(r, text);
+    const QRect figures(r.left() + 3 * g.spacing + g.number + g.button, r.top(), g.figures, r.height());
 
     painter->save();
     painter->setFont(view->font());
@@ -116,7 +124,7 @@ void SimpleDisplay::paint(QPainter *painter, const QStyleOptionViewItem &option,
     button.state |= index.row() == pressed ? QStyle::State_Sunken : QStyle::State_Raised;
     button.features = QStyleOptionButton::Flat;
     button.rect = formula;
-    button.text = index.data(Qt::DisplayRole).toString();
+    button.text = text;
     view->style()->drawControl(QStyle::CE_PushButton, &button, painter, view);
 
     painter->setPen(option.palette.color(QPalette::WindowText));

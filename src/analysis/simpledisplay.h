@@ -37,8 +37,8 @@ public:
     // The row whose formula is held down, -1 for none.
     void setPressed(int row) { pressed = row; }
     int getPressed() const { return pressed; }
-    // Where the formula button of the row drawn in rowRect lies.
-    QRect formulaRect(const QRect &rowRect) const;
+    // Where the button of the formula drawn in rowRect lies.
+    QRect formulaRect(const QRect &rowRect, const QString &formula) const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -56,6 +56,7 @@ private:
         int width() const { return number + button + figures + 4 * spacing; }
     };
     Geometry geometry() const;
+    QSize buttonSize(int textWidth) const;
     qreal estimate(const QString &text);
 
     QAbstractItemView *view;
