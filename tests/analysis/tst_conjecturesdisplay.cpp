@@ -268,6 +268,7 @@ void TestConjecturesDisplay::stagedListEndsAsAddedListLaysItOut()
     QSignalSpy listed(&list, &ConjecturesDisplay::signal_listed);
     list.showStaged(order);
     QVERIFY(list.isListing());
+    QCOMPARE(listed.size(), 0); // not from inside the caller, which may hold a lock
     QTRY_COMPARE(listed.size(), 1);
     QVERIFY(!list.isListing());
     QCoreApplication::processEvents();
