@@ -6,7 +6,8 @@
 // between two ticks of a 1 ms timer) and the longest wait of an event posted
 // from another thread every 20 ms while the search runs, before and after the
 // engines end, and the time from the engines' end to the list collected
-// (Search enabled again) and shown (the list window laid out and painted).
+// (Search enabled again) and shown (the list window laid out and painted),
+// and the memory each kept conjecture holds.
 // Usage: bench_conjecturewidget [seconds per job, default 20]
 #include "analysis/analyst.h"
 #include "analysis/conjectureengine.h"
@@ -16,6 +17,7 @@
 #include "graph/graph.h"
 #include "items/buildcalculus.h"
 #include "items/calculus.h"
+#include "residentmemory.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -123,6 +125,7 @@ int main(int argc, char **argv)
     widget.getSquaresBox()->setChecked(true);
     widget.getProductsBox()->setChecked(true);
     widget.setTimeLimit(seconds * 1000);
+    const double residentBefore = residentBytes();
 
     QElapsedTimer clock;
     clock.start();
@@ -195,12 +198,16 @@ int main(int argc, char **argv)
         }, Qt::DirectConnection);
     }
     app.exec();
+    const double residentListed = residentBytes();
+    const int listed = display.getModel()->rowCount();
+    display.clear();
+    const double residentCleared = residentBytes();
     probing = false;
     poster.join();
 
     std::printf("%d s per job, %d jobs on %d engines: %lld conjectures reported, %d kept, %d rows listed\n", seconds,
                 jobs, int(engines.size()), static_cast<long long>(reported.load()), int(widget.getKept().size()),
-                int(display.getRows().size()));
+                listed);
     std::printf("  while the engines ran: longest event-loop stall %.1f ms (%.1f ms of GUI-thread CPU), longest wait of "
                 "a posted event %.1f ms\n",
                 longestGapBeforeMs, cpuGapBeforeMs, probe.longestBeforeMs);
@@ -212,5 +219,9 @@ int main(int argc, char **argv)
                 enginesEndNs.load() / 1e9, (idleNs - enginesEndNs.load()) / 1e9,
                 (shownNs - enginesEndNs.load()) / 1e9);
     std::printf("  GUI thread CPU from the engines' end to the list shown: %.2f s\n", cpuAtShown - cpuAtEnd);
+    const double kept = qMax(1, widget.getKept().size());
+    std::printf("  resident bytes per kept conjecture (after handing freed heap back): %.0f with the list shown, %.0f "
+                "once the list window is cleared (the panel keeps its conjectures until the next search)\n",
+                (residentListed - residentBefore) / kept, (residentCleared - residentBefore) / kept);
     return 0;
 }

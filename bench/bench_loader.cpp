@@ -16,6 +16,7 @@
 #include "items/calculus.h"
 #include "items/invconstant.h"
 #include "problem/problem.h"
+#include "residentmemory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,9 +25,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <malloc.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdio>
 
@@ -45,20 +44,6 @@ double peakMiB()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024.0;
-}
-
-// Resident bytes now, after handing freed heap back, so that differences
-// between two readings count what stays alive.
-double residentBytes()
-{
-    malloc_trim(0);
-    long pages = 0, resident = 0;
-    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE));
 }
 
 void addReported(Problem &p, const QStringList &keywords)

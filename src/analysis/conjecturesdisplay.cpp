@@ -1,299 +1,197 @@
 #include "conjecturesdisplay.h"
 
-#include "simpledisplay.h"
-#include "graph/utils.h"
+#include "common/guithread.h"
 
-#include <QElapsedTimer>
-#include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QScrollArea>
-#include <QStyle>
+#include <QListView>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QTimerEvent>
-#include <QVBoxLayout>
-
-namespace {
-// Work done per turn of the event loop while rows are staged or placed.
-constexpr int SLICE_MS = 20;
-} // namespace
 
 ConjecturesDisplay::ConjecturesDisplay()
-    : QWidget(nullptr), layout(new QGridLayout(this)), relations(new QLabel(QStringLiteral("Relations"), this))
+    : QWidget(nullptr), layout(new QGridLayout(this)), relations(new QLabel(QStringLiteral("Relations"), this)),
+      view(new QListView(this)), model(new ConjectureListModel(this)), rowPainter(new SimpleDisplay(view))
 {
     QVN_ASSERT_GUI_THREAD();
     layout->setVerticalSpacing(0);
     layout->addWidget(relations, 0, 0);
+    layout->addWidget(view, 1, 0, 1, 2);
     setMinimumWidth(400);
-}
-
-ConjecturesDisplay::~ConjecturesDisplay()
-{
-    listing = false;
-    forgetStaging();
-    clear();
-    qDeleteAll(retiring);
-}
-
-SimpleDisplay *ConjecturesDisplay::makeRow(const Conjecture &conjecture)
-{
-    auto *row = new SimpleDisplay(conjecture.getFormula(), conjecture.getSupport(), conjecture.getTouching(),
-                                  conjecture.getSumErr());
-    row->setMaximumHeight(40);
-    connect(row, &SimpleDisplay::signal_load_graph, this, &ConjecturesDisplay::slot_load_graph);
-    return row;
+    // Room for a screenful of rows; the view's own wish would be the whole list.
+    const int line = fontMetrics().height();
+    resize(qMax(400, 36 * line), 24 * line);
+    // Every row has the size of the widest: the view then lays out a list of
+    // any length without asking each row.
+    view->setUniformItemSizes(true);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->viewport()->setBackgroundRole(QPalette::Window);
+    view->setItemDelegate(rowPainter);
+    view->setModel(model);
+    view->viewport()->installEventFilter(this);
+    view->installEventFilter(this);
+    view->hide(); // until a list is shown
 }
 
 void ConjecturesDisplay::addConjecture(const Conjecture &conjecture)
 {
-    rows.append(makeRow(conjecture));
+    const ConjectureListModel::Row row = ConjectureListModel::row(conjecture);
+    SimpleDisplay::Columns columns = rowPainter->getColumns();
+    rowPainter->fit(columns, row);
+    rowPainter->setColumns(columns);
+    model->append(row);
 }
 
 void ConjecturesDisplay::rebuild()
 {
-    dropScrollArea();
-    makeFrame();
-    for (SimpleDisplay *row : qAsConst(rows))
-        place(row);
-    if (block)
-        showBlock();
-    showFrame();
+    showList();
+}
+
+void ConjecturesDisplay::showList()
+{
+    view->show();
+    view->scrollToTop();
+    view->horizontalScrollBar()->setValue(0);
 }
 
 void ConjecturesDisplay::stage(const Conjecture &conjecture)
 {
-    staging.append(conjecture);
-    staged.append(nullptr);
-    updateTimer();
+    staging.append(ConjectureListModel::row(conjecture));
+    rowPainter->fit(stagingColumns, staging.last());
 }
 
-void ConjecturesDisplay::showStaged(const QVector<int> &list)
+void ConjecturesDisplay::showStaged(const QVector<int> &order)
 {
     Q_ASSERT(!listing);
     if (listing)
         return;
     clear();
-    order = list;
-    nextToPlace = 0;
+    QVector<ConjectureListModel::Row> rows;
+    rows.reserve(order.size());
+    for (int i : order)
+        rows.append(staging.at(i));
+    staging = QVector<ConjectureListModel::Row>();
+    rowPainter->setColumns(stagingColumns);
+    stagingColumns = SimpleDisplay::Columns();
+    model->setRows(std::move(rows));
+    showList();
     listing = true;
-    makeFrame();
-    column->setEnabled(false);
-    listedBottom = 0;
-    showFrame();
-    // At its final width from the start, so that no row is laid out twice.
-    const QMargins margins = column->contentsMargins();
-    rowsFrame->resize(widest + margins.left() + margins.right(), margins.top() + margins.bottom());
-    updateTimer();
+    listedTimer = startTimer(0);
+}
+
+void ConjecturesDisplay::endListing()
+{
+    listing = false;
+    if (listedTimer)
+        killTimer(listedTimer);
+    listedTimer = 0;
 }
 
 void ConjecturesDisplay::dropStaged()
 {
     const bool dropped = listing;
-    listing = false;
-    forgetStaging();
+    endListing();
+    staging = QVector<ConjectureListModel::Row>();
+    stagingColumns = SimpleDisplay::Columns();
     if (dropped)
         emit signal_listed();
 }
 
-SimpleDisplay *ConjecturesDisplay::stagedRow(int index)
-{
-    if (!staged.at(index)) {
-        SimpleDisplay *row = makeRow(staging.at(index));
-        staged[index] = row;
-        // Polished now, in idle time, so that the widest row is known before
-        // the list is placed: a frame that widens later lays out every row.
-        row->ensurePolished();
-        // The width a layout gives the row (as QWidgetItem reckons it, which
-        // counts a row without a parent as empty), with the margins its own
-        // layout will have once it is a child rather than a window.
-        const QSize hint = row->sizeHint().expandedTo(row->minimumSizeHint());
-        const int width = hint.boundedTo(row->maximumSize()).expandedTo(row->minimumSize()).width();
-        QStyle *style = row->style();
-        const int asChild = style->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, relations)
-                            + style->pixelMetric(QStyle::PM_LayoutRightMargin, nullptr, relations);
-        const int asWindow = style->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, row)
-                             + style->pixelMetric(QStyle::PM_LayoutRightMargin, nullptr, row);
-        widest = qMax(widest, width + asChild - asWindow);
-    }
-    return staged.at(index);
-}
-
 void ConjecturesDisplay::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == sliceTimer)
-        slice();
-    else
+    if (event->timerId() != listedTimer) {
         QWidget::timerEvent(event);
-}
-
-void ConjecturesDisplay::slice()
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!retiring.isEmpty() && clock.elapsed() < SLICE_MS)
-        delete retiring.takeLast();
-    if (!listing) {
-        while (nextToMake < staged.size()) {
-            stagedRow(nextToMake++);
-            if (clock.elapsed() >= SLICE_MS)
-                break;
-        }
-        updateTimer();
         return;
     }
-    while (nextToPlace < order.size()) {
-        const int index = order.at(nextToPlace++);
-        rows.append(stagedRow(index));
-        widen();
-        staged[index] = nullptr; // the list's now
-        place(rows.last());
-        if (clock.elapsed() >= SLICE_MS)
-            return;
-    }
-    if (block)
-        showBlock();
-    listing = false;
-    forgetStaging();
+    endListing();
     emit signal_listed();
-}
-
-void ConjecturesDisplay::widen()
-{
-    // A row made only now may be wider than all before it: every block then
-    // takes the new width, as the layout would.
-    const QMargins margins = column->contentsMargins();
-    const int width = widest + margins.left() + margins.right();
-    if (width <= rowsFrame->width())
-        return;
-    rowsFrame->resize(width, rowsFrame->height());
-    for (QObject *child : rowsFrame->children())
-        if (auto *shown = qobject_cast<QWidget *>(child))
-            if (shown != block)
-                shown->resize(width - margins.left() - margins.right(), shown->height());
-}
-
-void ConjecturesDisplay::forgetStaging()
-{
-    for (SimpleDisplay *row : qAsConst(staged))
-        delete row;
-    staging.clear();
-    staged.clear();
-    order.clear();
-    nextToMake = 0;
-    nextToPlace = 0;
-    widest = 0;
-    updateTimer();
-}
-
-void ConjecturesDisplay::updateTimer()
-{
-    const bool work = listing || nextToMake < staged.size() || !retiring.isEmpty();
-    if (work && !sliceTimer)
-        sliceTimer = startTimer(0);
-    else if (!work && sliceTimer) {
-        killTimer(sliceTimer);
-        sliceTimer = 0;
-    }
-}
-
-void ConjecturesDisplay::makeFrame()
-{
-    rowsFrame = new QFrame;
-    column = new QVBoxLayout(rowsFrame);
-    block = nullptr;
-}
-
-void ConjecturesDisplay::place(SimpleDisplay *row)
-{
-    if (!block || block->layout()->count() == BLOCK_ROWS) {
-        if (block)
-            showBlock();
-        block = new QWidget(rowsFrame);
-        auto *blockColumn = new QVBoxLayout(block);
-        blockColumn->setContentsMargins(0, 0, 0, 0);
-        blockColumn->setSpacing(column->spacing());
-        column->addWidget(block);
-        // Hidden until full, so that its rows are laid out and shown at once.
-        block->hide();
-    }
-    block->layout()->addWidget(row);
-    // Marked shown now rather than by a queued call per row from the layout.
-    row->show();
-}
-
-void ConjecturesDisplay::showBlock()
-{
-    block->show();
-    if (!listing)
-        return;
-    // While a list is placed its layout stays off (a layout pass touches
-    // every row) and each block goes where the layout would put it, below
-    // the last, at the frame's final width; the frame grows by the block.
-    const QMargins margins = column->contentsMargins();
-    const int top = listedBottom ? listedBottom + column->spacing() : margins.top();
-    const int width = rowsFrame->width() - margins.left() - margins.right();
-    block->setGeometry(margins.left(), top, width, block->sizeHint().height());
-    listedBottom = top + block->height();
-    rowsFrame->resize(rowsFrame->width(), listedBottom + margins.bottom());
-}
-
-void ConjecturesDisplay::showFrame()
-{
-    scrollArea = new QScrollArea(this);
-    scrollArea->setWidget(rowsFrame);
-    scrollArea->setWidgetResizable(false);
-    layout->addWidget(scrollArea, 1, 0, 1, 2);
-}
-
-void ConjecturesDisplay::dropScrollArea()
-{
-    // The rows stay ours: take them out of the frame before it goes.
-    for (SimpleDisplay *row : qAsConst(rows))
-        if (rowsFrame && rowsFrame->isAncestorOf(row))
-            row->setParent(nullptr);
-    delete scrollArea; // owns the frame
-    scrollArea = nullptr;
-    rowsFrame = nullptr;
-    column = nullptr;
-    block = nullptr;
 }
 
 void ConjecturesDisplay::clear()
 {
     const bool dropped = listing;
-    if (listing) {
-        listing = false;
-        forgetStaging();
-    }
-    for (SimpleDisplay *row : qAsConst(rows)) {
-        disconnect(row, &SimpleDisplay::signal_load_graph, this, &ConjecturesDisplay::slot_load_graph);
-        if (!rowsFrame || !rowsFrame->isAncestorOf(row))
-            delete row;
-    }
-    rows.clear();
-    // The blocks leave the window now and are deleted a few at a time: tens
-    // of thousands of rows take seconds to delete.
-    if (rowsFrame)
-        for (QObject *child : rowsFrame->children())
-            if (auto *old = qobject_cast<QWidget *>(child)) {
-                old->hide();
-                retiring.append(old);
-            }
-    for (QWidget *old : qAsConst(retiring))
-        if (old->parent())
-            old->setParent(nullptr);
-    dropScrollArea();
-    updateTimer();
+    endListing();
+    rowPainter->setPressed(-1);
+    rowPainter->setColumns(SimpleDisplay::Columns());
+    model->clear();
+    view->hide();
     if (dropped)
         emit signal_listed();
 }
 
 QString ConjecturesDisplay::getConjectures() const
 {
-    QString text;
-    for (const SimpleDisplay *row : rows)
-        text += row->getFormula() + QLatin1Char('\n');
-    if (listing)
-        for (int k = nextToPlace; k < order.size(); ++k)
-            text += staging.at(order.at(k)).getFormula() + QLatin1Char('\n');
-    return text;
+    return model->formulas();
+}
+
+QRect ConjecturesDisplay::formulaRect(int row)
+{
+    const QModelIndex index = model->index(row);
+    view->scrollTo(index);
+    return rowPainter->formulaRect(view->visualRect(index), model->at(row).formula);
+}
+
+int ConjecturesDisplay::formulaAt(const QPoint &pos) const
+{
+    const QModelIndex index = view->indexAt(pos);
+    if (!index.isValid() || !rowPainter->formulaRect(view->visualRect(index), model->at(index.row()).formula).contains(pos))
+        return -1;
+    return index.row();
+}
+
+void ConjecturesDisplay::press(int row)
+{
+    const int before = rowPainter->getPressed();
+    rowPainter->setPressed(row);
+    if (before >= 0 && before < model->rowCount())
+        view->update(model->index(before));
+    if (row >= 0)
+        view->update(model->index(row));
+}
+
+void ConjecturesDisplay::click(int row)
+{
+    const int graph = model->step(row);
+    if (graph >= 0)
+        slot_load_graph(graph);
+}
+
+bool ConjecturesDisplay::eventFilter(QObject *watched, QEvent *event)
+{
+    // A press and release of the left button on a formula, or Space on the
+    // current row, steps the row to its next graph, as a push button would.
+    if (watched == view->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton)
+                press(formulaAt(mouse->pos()));
+            break;
+        }
+        case QEvent::MouseButtonRelease: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            const int held = rowPainter->getPressed();
+            if (mouse->button() != Qt::LeftButton)
+                break;
+            press(-1);
+            if (held >= 0 && formulaAt(mouse->pos()) == held)
+                click(held);
+            break;
+        }
+        default:
+            break;
+        }
+    } else if (watched == view && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier && view->currentIndex().isValid()) {
+            click(view->currentIndex().row());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

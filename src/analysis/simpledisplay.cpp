@@ -1,60 +1,139 @@
 #include "simpledisplay.h"
 
-#include "graph/utils.h"
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 
-#include <QGridLayout>
-#include <QLabel>
-#include <QPushButton>
+namespace {
+constexpr int ROW_MARGIN = 2; // above and below the button
 
-SimpleDisplay::SimpleDisplay(QString formula, QVector<int> graphs, int touching, double sumErr)
-    : QWidget(nullptr), graphs(graphs), formula(formula), formulaButton(new QPushButton(this)), touching(touching),
-      sumErr(sumErr), numberLabel(new QLabel(this)), figuresLabel(new QLabel(this))
+int digits(int n)
 {
-    QVN_ASSERT_GUI_THREAD();
-    formulaButton->setText(formula);
-    formulaButton->setFlat(true);
-    formulaButton->setMaximumHeight(30);
-    numberLabel->setTextFormat(Qt::PlainText);
-    numberLabel->setMaximumHeight(30);
-    QPalette palette = numberLabel->palette();
-    for (int g = 0; g < QPalette::NColorGroups; ++g)
-        palette.setBrush(QPalette::ColorGroup(g), QPalette::WindowText, QBrush(Qt::red));
-    numberLabel->setPalette(palette);
-    figuresLabel->setTextFormat(Qt::PlainText);
-    figuresLabel->setText(QString::number(sumErr, 'g', 6) + QLatin1Char('\t') + QString::number(touching));
-    auto *grid = new QGridLayout(this);
-    grid->addWidget(numberLabel, 0, 0);
-    grid->addWidget(formulaButton, 0, 1);
-    grid->addWidget(figuresLabel, 0, 2);
-    showNumber();
-    connect(formulaButton, &QPushButton::clicked, this, &SimpleDisplay::slot_clicked);
+    int count = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++count;
+    }
+    return count;
 }
 
-SimpleDisplay::~SimpleDisplay()
+constexpr int TEXT_FLAGS = Qt::TextSingleLine | Qt::TextExpandTabs;
+} // namespace
+
+SimpleDisplay::SimpleDisplay(QAbstractItemView *view) : QStyledItemDelegate(view), view(view)
 {
-    disconnect(formulaButton, &QPushButton::clicked, this, &SimpleDisplay::slot_clicked);
 }
 
-QString SimpleDisplay::numberText() const
+qreal SimpleDisplay::estimate(const QString &text)
 {
-    return numberLabel->text();
+    if (asciiAdvance.isEmpty() || estimated != view->font()) {
+        estimated = view->font();
+        const QFontMetricsF metrics(estimated);
+        asciiAdvance.resize(128);
+        for (int c = 0; c < 128; ++c)
+            asciiAdvance[c] = metrics.horizontalAdvance(QChar(c));
+    }
+    qreal width = 0;
+    for (const QChar c : text) {
+        if (c.unicode() >= 128)
+            return -1;
+        width += asciiAdvance.at(c.unicode());
+    }
+    return width;
 }
 
-QString SimpleDisplay::figuresText() const
+void SimpleDisplay::fit(Columns &columns, const ConjectureListModel::Row &row)
 {
-    return figuresLabel->text();
+    int largest = 0;
+    for (int graph : row.graphs)
+        largest = qMax(largest, graph + 1);
+    if (!row.graphs.isEmpty())
+        columns.digits = qMax(columns.digits, digits(largest));
+    const QFontMetrics metrics(view->font());
+    // Laying out a formula costs some microseconds, a search lists hundreds
+    // of thousands: only one whose characters' widths come near the widest
+    // (kerning moves a text by far less than the margin) is laid out.
+    const qreal guess = estimate(row.formula);
+    if (guess < 0 || guess + 0.1 * guess + 4 >= columns.formula)
+        columns.formula = qMax(columns.formula, metrics.horizontalAdvance(row.formula));
+    columns.figures = qMax(columns.figures, metrics.size(TEXT_FLAGS, ConjectureListModel::figuresText(row)).width());
 }
 
-void SimpleDisplay::showNumber()
+SimpleDisplay::Geometry SimpleDisplay::geometry() const
 {
-    numberLabel->setText(graphs.isEmpty() ? QStringLiteral("-") : QString::number(graphs.at(position) + 1));
+    const QFontMetrics metrics(view->font());
+    QStyle *style = view->style();
+    Geometry g;
+    g.spacing = style->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, view);
+    if (g.spacing < 0)
+        g.spacing = 6;
+    int digitWidth = 0;
+    for (char d = '0'; d <= '9'; ++d)
+        digitWidth = qMax(digitWidth, metrics.horizontalAdvance(QLatin1Char(d)));
+    g.number = qMax(metrics.horizontalAdvance(QLatin1Char('-')), columns.digits * digitWidth);
+    const QSize widest = buttonSize(columns.formula);
+    g.button = widest.width();
+    g.buttonHeight = widest.height();
+    g.figures = columns.figures;
+    g.height = qMax(g.buttonHeight, metrics.height()) + 2 * ROW_MARGIN;
+    return g;
 }
 
-void SimpleDisplay::slot_clicked()
+QSize SimpleDisplay::buttonSize(int textWidth) const
 {
-    if (graphs.isEmpty())
-        return;
-    position = (position + 1) % graphs.size();
-    showNumber();
-    emit signal_load_graph(graphs.at(position));
+    // As a push button with the text would size itself.
+    QStyleOptionButton button;
+    button.initFrom(view);
+    button.features = QStyleOptionButton::Flat;
+    button.text = QStringLiteral("X");
+    const QSize text(textWidth, QFontMetrics(view->font()).height());
+    return view->style()->sizeFromContents(QStyle::CT_PushButton, &button, text, view).expandedTo(QApplication::globalStrut());
+}
+
+QRect SimpleDisplay::formulaRect(const QRect &rowRect, const QString &formula) const
+{
+    // At the left of the formula column, as wide as the formula asks, so
+    // that the formulas read from the same place whatever their lengths.
+    const Geometry g = geometry();
+    const int width = qMin(g.button, buttonSize(QFontMetrics(view->font()).horizontalAdvance(formula)).width());
+    return QRect(rowRect.left() + 2 * g.spacing + g.number, rowRect.top() + (rowRect.height() - g.buttonHeight) / 2,
+                 width, g.buttonHeight);
+}
+
+void SimpleDisplay::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const Geometry g = geometry();
+    const QRect r = option.rect;
+    const QRect number(r.left() + g.spacing, r.top(), g.number, r.height());
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QRect formula = formulaRect(r, text);
+    const QRect figures(r.left() + 3 * g.spacing + g.number + g.button, r.top(), g.figures, r.height());
+
+    painter->save();
+    painter->setFont(view->font());
+    painter->setPen(QColor(Qt::red));
+    painter->drawText(number, Qt::AlignRight | Qt::AlignVCenter | TEXT_FLAGS, index.data(ConjectureListModel::NumberRole).toString());
+
+    QStyleOptionButton button;
+    button.initFrom(view);
+    button.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+    if (view->hasFocus() && view->currentIndex() == index)
+        button.state |= QStyle::State_HasFocus;
+    button.state |= index.row() == pressed ? QStyle::State_Sunken : QStyle::State_Raised;
+    button.features = QStyleOptionButton::Flat;
+    button.rect = formula;
+    button.text = text;
+    view->style()->drawControl(QStyle::CE_PushButton, &button, painter, view);
+
+    painter->setPen(option.palette.color(QPalette::WindowText));
+    painter->drawText(figures, Qt::AlignLeft | Qt::AlignVCenter | TEXT_FLAGS, index.data(ConjectureListModel::FiguresRole).toString());
+    painter->restore();
+}
+
+QSize SimpleDisplay::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    const Geometry g = geometry();
+    return QSize(g.width(), g.height);
 }

@@ -1,50 +1,69 @@
 #ifndef QVN_SIMPLEDISPLAY_H
 #define QVN_SIMPLEDISPLAY_H
 
-#include <QString>
+#include "conjecturelistmodel.h"
+
+#include <QFont>
+#include <QStyledItemDelegate>
 #include <QVector>
-#include <QWidget>
 
-class QLabel;
-class QPushButton;
+class QAbstractItemView;
 
-// One row of the conjecture list: the number (from 1) of a graph on which the
-// inequality is tight, the inequality as a flat button that steps through
-// those graphs and requests each in turn, and the error with the touching
-// count. A row without touching graphs shows "-" and requests nothing.
-class SimpleDisplay : public QWidget
+// Draws each row of the conjecture list: the number (from 1) of the graph the
+// row shows, in red; the inequality as a flat push button, sunken while held
+// down; the error with the touching count. The three cells line up in
+// columns as wide as the widest entry of the whole list, which the list
+// measures row by row as it takes them, so that drawing and laying out never
+// walk the list: the view asks only for the rows it shows.
+class SimpleDisplay : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    SimpleDisplay(QString formula, QVector<int> graphs, int touching, double sumErr);
-    ~SimpleDisplay() override;
+    // What a list needs of its columns: the digits of its largest graph
+    // number and the text widths of its widest formula and figures.
+    struct Columns {
+        int digits = 0;
+        int formula = 0;
+        int figures = 0;
+    };
 
-    QString getFormula() const { return formula; }
+    explicit SimpleDisplay(QAbstractItemView *view);
 
-    // What the tests read of the row.
-    QString numberText() const;
-    QString figuresText() const;
-    QPushButton *button() const { return formulaButton; }
+    // Widens the columns to take the row.
+    void fit(Columns &columns, const ConjectureListModel::Row &row);
+    // The columns of the rows the view shows; set before the rows reach the model.
+    void setColumns(const Columns &list) { columns = list; }
+    const Columns &getColumns() const { return columns; }
+    // The row whose formula is held down, -1 for none.
+    void setPressed(int row) { pressed = row; }
+    int getPressed() const { return pressed; }
+    // Where the button of the formula drawn in rowRect lies.
+    QRect formulaRect(const QRect &rowRect, const QString &formula) const;
 
-signals:
-    void signal_load_graph(int graph);
-
-public slots:
-    void slot_clicked();
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
     Q_DISABLE_COPY(SimpleDisplay)
 
-    void showNumber();
+    struct Geometry {
+        int spacing = 0;
+        int number = 0;
+        int button = 0;
+        int buttonHeight = 0;
+        int figures = 0;
+        int height = 0;
+        int width() const { return number + button + figures + 4 * spacing; }
+    };
+    Geometry geometry() const;
+    QSize buttonSize(int textWidth) const;
+    qreal estimate(const QString &text);
 
-    int position = 0;
-    QVector<int> graphs;
-    QString formula;
-    QPushButton *formulaButton;
-    int touching;
-    double sumErr;
-    QLabel *numberLabel;
-    QLabel *figuresLabel;
+    QAbstractItemView *view;
+    QFont estimated;             // the font of the advances below
+    QVector<qreal> asciiAdvance; // of each character below 128
+    Columns columns;
+    int pressed = -1;
 };
 
 #endif

@@ -1,10 +1,10 @@
+#include "analysis/conjecturelistmodel.h"
 #include "analysis/conjecturesdisplay.h"
-#include "analysis/simpledisplay.h"
 
 #include <QApplication>
-#include <QPointer>
-#include <QPushButton>
-#include <QScrollArea>
+#include <QLabel>
+#include <QListView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -20,11 +20,17 @@ private slots:
     void figures_data();
     void figures();
     void steppingThroughGraphs();
+    void spaceStepsTheCurrentRow();
+    void clickOnlyOnTheFormula_data();
+    void clickOnlyOnTheFormula();
     void rowWithoutGraphs();
     void clearLeavesRelationsOnly();
-    void stagedListEndsAsRebuildLaysItOut_data();
-    void stagedListEndsAsRebuildLaysItOut();
+    void stagedListEndsAsAddedListLaysItOut_data();
+    void stagedListEndsAsAddedListLaysItOut();
     void clearDropsAListBeingPlaced();
+    void clearWhileStagingKeepsTheStaged();
+    void noWidgetPerRow_data();
+    void noWidgetPerRow();
 };
 
 namespace {
@@ -32,16 +38,60 @@ Conjecture make(QString formula, QVector<int> support, double err = 0.5)
 {
     return Conjecture(formula, {1.0, -1.0}, 0.0, support.size(), err, support);
 }
+
+QString cell(const ConjecturesDisplay &list, int row, int role = Qt::DisplayRole)
+{
+    const ConjectureListModel *model = list.getModel();
+    return model->data(model->index(row), role).toString();
+}
+
+QString number(const ConjecturesDisplay &list, int row)
+{
+    return cell(list, row, ConjectureListModel::NumberRole);
+}
+
+void clickFormula(ConjecturesDisplay &list, int row)
+{
+    QTest::mouseClick(list.getView()->viewport(), Qt::LeftButton, Qt::NoModifier, list.formulaRect(row).center());
+}
+
+void showSized(ConjecturesDisplay &list)
+{
+    list.resize(600, 400);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+}
+
+QVector<Conjecture> variedList(int count)
+{
+    QVector<Conjecture> list;
+    for (int i = 0; i < count; ++i) {
+        QString formula = QString::number(i) + " p";
+        for (int k = 0; k < (i * 7) % 11; ++k)
+            formula += " + " + QString::number((i * 31 + k) % 1000) + " [q*r]";
+        list.append(Conjecture(formula + " <= 1", {1.0, -1.0}, 0.0, 2, 0.25 * (i % 40), {i % 9, 3 + i}));
+    }
+    return list;
+}
+
+QVector<int> shuffled(int count, unsigned seed)
+{
+    QVector<int> order;
+    for (int i = 0; i < count; ++i)
+        order.append(i);
+    std::shuffle(order.begin(), order.end(), std::mt19937(seed));
+    return order;
+}
 } // namespace
 
 void TestConjecturesDisplay::emptyCollection()
 {
     ConjecturesDisplay list;
-    QVERIFY(!list.getScrollArea());
+    QVERIFY(list.getView()->isHidden());
     list.clear();
     list.rebuild();
-    QVERIFY(list.getScrollArea());
-    QVERIFY(list.getRows().isEmpty());
+    QVERIFY(!list.getView()->isHidden());
+    QCOMPARE(list.getModel()->rowCount(), 0);
     QCOMPARE(list.getConjectures(), QString());
 }
 
@@ -52,8 +102,9 @@ void TestConjecturesDisplay::rowsAndText()
     list.addConjecture(make("B", {2}));
     list.rebuild();
     list.rebuild(); // a second rebuild keeps the rows
-    QCOMPARE(list.getRows().size(), 2);
-    QCOMPARE(list.getRows().at(0)->button()->text(), QString("A"));
+    QCOMPARE(list.getModel()->rowCount(), 2);
+    QCOMPARE(cell(list, 0), QString("A"));
+    QCOMPARE(cell(list, 1), QString("B"));
     QCOMPARE(list.getConjectures(), QString("A\nB\n"));
 }
 
@@ -64,6 +115,7 @@ void TestConjecturesDisplay::figures_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("small error") << 0.000123456789 << 7 << "0.000123457\t7";
     QTest::newRow("zero") << 0.0 << 2 << "0\t2";
+    QTest::newRow("large") << 1234567.0 << 12 << "1.23457e+06\t12";
 }
 
 void TestConjecturesDisplay::figures()
@@ -71,46 +123,111 @@ void TestConjecturesDisplay::figures()
     QFETCH(double, err);
     QFETCH(int, touching);
     QFETCH(QString, text);
-    SimpleDisplay row("f", QVector<int>(touching, 4), touching, err);
-    QCOMPARE(row.figuresText(), text);
+    ConjecturesDisplay list;
+    list.addConjecture(Conjecture("f", {1.0}, 0.0, touching, err, QVector<int>(touching, 4)));
+    list.rebuild();
+    QCOMPARE(cell(list, 0, ConjectureListModel::FiguresRole), text);
+    QCOMPARE(number(list, 0), QString("5"));
 }
 
 void TestConjecturesDisplay::steppingThroughGraphs()
 {
     ConjecturesDisplay list;
     list.addConjecture(make("f", {12, 3, 40}));
+    list.addConjecture(make("g", {5}));
     list.rebuild();
-    SimpleDisplay *row = list.getRows().at(0);
+    showSized(list);
     QSignalSpy requests(&list, &ConjecturesDisplay::signal_load_graph);
-    QCOMPARE(row->numberText(), QString("13"));
+    QCOMPARE(number(list, 0), QString("13"));
     QStringList shown;
     for (int i = 0; i < 4; ++i) {
-        row->button()->click();
-        shown << row->numberText();
+        clickFormula(list, 0);
+        shown << number(list, 0);
     }
     QCOMPARE(shown, (QStringList {"4", "41", "13", "4"}));
     QCOMPARE(requests.size(), 4);
     QCOMPARE(requests.at(0).at(0).toInt(), 3);
     QCOMPARE(requests.at(1).at(0).toInt(), 40);
     QCOMPARE(requests.at(2).at(0).toInt(), 12);
+    QCOMPARE(requests.at(3).at(0).toInt(), 3);
 
-    SimpleDisplay single("g", {5}, 1, 0.0);
-    QSignalSpy again(&single, &SimpleDisplay::signal_load_graph);
-    single.button()->click();
-    single.button()->click();
-    QCOMPARE(again.size(), 2);
-    QCOMPARE(again.at(1).at(0).toInt(), 5);
-    QCOMPARE(single.numberText(), QString("6"));
+    // A single graph is requested again at every press.
+    clickFormula(list, 1);
+    clickFormula(list, 1);
+    QCOMPARE(requests.size(), 6);
+    QCOMPARE(requests.at(5).at(0).toInt(), 5);
+    QCOMPARE(number(list, 1), QString("6"));
+    QCOMPARE(number(list, 0), QString("4")); // each row keeps its own place
+}
+
+void TestConjecturesDisplay::spaceStepsTheCurrentRow()
+{
+    ConjecturesDisplay list;
+    list.addConjecture(make("f", {12, 3}));
+    list.addConjecture(make("g", {7, 8}));
+    list.rebuild();
+    showSized(list);
+    QSignalSpy requests(&list, &ConjecturesDisplay::signal_load_graph);
+    list.getView()->setFocus();
+    list.getView()->setCurrentIndex(list.getModel()->index(1));
+    QTest::keyClick(list.getView(), Qt::Key_Space);
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.at(0).at(0).toInt(), 8);
+    QCOMPARE(number(list, 1), QString("9"));
+    QCOMPARE(number(list, 0), QString("13"));
+}
+
+void TestConjecturesDisplay::clickOnlyOnTheFormula_data()
+{
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<QString>("release");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("on the formula") << "formula" << "formula" << int(Qt::LeftButton) << 1;
+    QTest::newRow("left of it, on the number") << "left" << "left" << int(Qt::LeftButton) << 0;
+    QTest::newRow("right of it, on the figures") << "right" << "right" << int(Qt::LeftButton) << 0;
+    QTest::newRow("below the last row") << "below" << "below" << int(Qt::LeftButton) << 0;
+    QTest::newRow("pressed on it, released off it") << "formula" << "right" << int(Qt::LeftButton) << 0;
+    QTest::newRow("pressed off it, released on it") << "left" << "formula" << int(Qt::LeftButton) << 0;
+    QTest::newRow("right button") << "formula" << "formula" << int(Qt::RightButton) << 0;
+}
+
+void TestConjecturesDisplay::clickOnlyOnTheFormula()
+{
+    QFETCH(QString, press);
+    QFETCH(QString, release);
+    QFETCH(int, button);
+    QFETCH(int, requests);
+    ConjecturesDisplay list;
+    list.addConjecture(make("1 ORDER <= 1 SIZE+1", {12, 3}));
+    list.rebuild();
+    showSized(list);
+    const QRect formula = list.formulaRect(0);
+    const QRect row = list.getView()->visualRect(list.getModel()->index(0));
+    const QMap<QString, QPoint> at {{"formula", formula.center()},
+                                    {"left", QPoint(formula.left() - 3, formula.center().y())},
+                                    {"right", QPoint(formula.right() + 3, formula.center().y())},
+                                    {"below", QPoint(formula.center().x(), row.bottom() + 10)}};
+    QSignalSpy spy(&list, &ConjecturesDisplay::signal_load_graph);
+    QWidget *viewport = list.getView()->viewport();
+    QTest::mousePress(viewport, Qt::MouseButton(button), Qt::NoModifier, at.value(press));
+    QTest::mouseRelease(viewport, Qt::MouseButton(button), Qt::NoModifier, at.value(release));
+    QCOMPARE(spy.size(), requests);
+    QCOMPARE(number(list, 0), QString(requests ? "4" : "13"));
 }
 
 void TestConjecturesDisplay::rowWithoutGraphs()
 {
-    SimpleDisplay row("1 p <= 0", {}, 0, 0.0);
-    QSignalSpy requests(&row, &SimpleDisplay::signal_load_graph);
-    QCOMPARE(row.numberText(), QString("-"));
-    row.button()->click();
+    ConjecturesDisplay list;
+    list.addConjecture(make("1 p <= 0", {}));
+    list.rebuild();
+    showSized(list);
+    QSignalSpy requests(&list, &ConjecturesDisplay::signal_load_graph);
+    QCOMPARE(number(list, 0), QString("-"));
+    QCOMPARE(cell(list, 0, ConjectureListModel::FiguresRole), QString("0.5\t0"));
+    clickFormula(list, 0);
     QCOMPARE(requests.size(), 0);
-    QCOMPARE(row.numberText(), QString("-"));
+    QCOMPARE(number(list, 0), QString("-"));
 }
 
 void TestConjecturesDisplay::clearLeavesRelationsOnly()
@@ -118,85 +235,71 @@ void TestConjecturesDisplay::clearLeavesRelationsOnly()
     ConjecturesDisplay list;
     list.addConjecture(make("A", {1}));
     list.rebuild();
-    list.show();
-    const QPointer<SimpleDisplay> row = list.getRows().at(0);
+    showSized(list);
     list.clear();
-    QVERIFY(list.getRows().isEmpty());
-    QVERIFY(!list.getScrollArea());
+    QCOMPARE(list.getModel()->rowCount(), 0);
     QCOMPARE(list.getConjectures(), QString());
-    QCOMPARE(list.findChildren<QWidget *>().size(), 1); // "Relations"
-    // The row goes in the idle time that follows.
-    QTRY_VERIFY(row.isNull());
+    QStringList shown;
+    for (QWidget *child : list.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            shown << (qobject_cast<QLabel *>(child) ? qobject_cast<QLabel *>(child)->text() : child->metaObject()->className());
+    QCOMPARE(shown, QStringList {"Relations"});
 }
 
-namespace {
-QVector<Conjecture> variedList(int count)
+void TestConjecturesDisplay::stagedListEndsAsAddedListLaysItOut_data()
 {
-    QVector<Conjecture> list;
-    for (int i = 0; i < count; ++i) {
-        QString formula = QString::number(i) + " p";
-        for (int k = 0; k < (i * 7) % 11; ++k)
-            formula += " + " + QString::number((i * 31 + k) % 1000) + " [q*r]";
-        list.append(Conjecture(formula + " <= 1", {1.0, -1.0}, 0.0, 2, 0.25 * (i % 40), {i % 9, 3}));
-    }
-    return list;
+    QTest::addColumn<int>("rows");
+    QTest::newRow("one") << 1;
+    QTest::newRow("589, widths varying along the list") << 589;
 }
 
-QRect inFrame(const QWidget *row, const ConjecturesDisplay &list)
+void TestConjecturesDisplay::stagedListEndsAsAddedListLaysItOut()
 {
-    return QRect(row->mapTo(list.getScrollArea()->widget(), QPoint(0, 0)), row->size());
-}
-} // namespace
-
-void TestConjecturesDisplay::stagedListEndsAsRebuildLaysItOut_data()
-{
-    QTest::addColumn<bool>("madeAhead");
-    QTest::newRow("rows made while the engines ran") << true;
-    QTest::newRow("rows made while placed") << false;
-}
-
-void TestConjecturesDisplay::stagedListEndsAsRebuildLaysItOut()
-{
-    QFETCH(bool, madeAhead);
-    // More rows than two blocks, widths varying along the list.
-    const QVector<Conjecture> staged = variedList(2 * ConjecturesDisplay::BLOCK_ROWS + 77);
-    QVector<int> order;
-    for (int i = 0; i < staged.size(); ++i)
-        order.append(i);
-    std::shuffle(order.begin(), order.end(), std::mt19937(9));
+    QFETCH(int, rows);
+    const QVector<Conjecture> staged = variedList(rows);
+    const QVector<int> order = shuffled(rows, 9);
     ConjecturesDisplay list;
     list.addConjecture(make("previous", {1}));
     list.rebuild();
-    list.show();
+    showSized(list);
     for (const Conjecture &c : staged)
         list.stage(c);
     QCOMPARE(list.getConjectures(), QString("previous\n"));
-    if (madeAhead)
-        QTRY_COMPARE_WITH_TIMEOUT(list.stagedRowsMade(), staged.size(), 30000);
     QSignalSpy listed(&list, &ConjecturesDisplay::signal_listed);
     list.showStaged(order);
     QVERIFY(list.isListing());
-    QTRY_COMPARE_WITH_TIMEOUT(listed.size(), 1, 30000);
+    QCOMPARE(listed.size(), 0); // not from inside the caller, which may hold a lock
+    QTRY_COMPARE(listed.size(), 1);
     QVERIFY(!list.isListing());
+    QCoreApplication::processEvents();
+    QCOMPARE(listed.size(), 1);
 
     ConjecturesDisplay reference;
     for (int i : order)
         reference.addConjecture(staged.at(i));
     reference.rebuild();
-    reference.show();
-    QApplication::processEvents();
+    showSized(reference);
     QCOMPARE(list.getConjectures(), reference.getConjectures());
-    QCOMPARE(list.getRows().size(), order.size());
-    QCOMPARE(list.getScrollArea()->widget()->size(), reference.getScrollArea()->widget()->size());
-    for (int i = 0; i < order.size(); ++i) {
-        QCOMPARE(list.getRows().at(i)->button()->text(), staged.at(order.at(i)).getFormula());
-        QCOMPARE(inFrame(list.getRows().at(i), list), inFrame(reference.getRows().at(i), reference));
-        QVERIFY(list.getRows().at(i)->isVisible());
+    QCOMPARE(list.getModel()->rowCount(), rows);
+    const QFontMetrics metrics(list.getView()->font());
+    QListView *view = list.getView();
+    for (int i = 0; i < rows; ++i) {
+        const Conjecture &c = staged.at(order.at(i));
+        QCOMPARE(cell(list, i), c.getFormula());
+        QCOMPARE(number(list, i), QString::number(c.getSupport().at(0) + 1));
+        QCOMPARE(cell(list, i, ConjectureListModel::FiguresRole), cell(reference, i, ConjectureListModel::FiguresRole));
+        const QRect formula = list.formulaRect(i);
+        QCOMPARE(formula, reference.formulaRect(i));
+        // The whole formula fits its button, and the view scrolls far enough to show it.
+        QVERIFY(metrics.horizontalAdvance(c.getFormula()) <= formula.width());
+        QVERIFY(formula.right() + view->horizontalScrollBar()->value()
+                < view->horizontalScrollBar()->maximum() + view->viewport()->width());
     }
     // A staged row answers like any other.
     QSignalSpy requests(&list, &ConjecturesDisplay::signal_load_graph);
-    list.getRows().at(0)->button()->click();
+    clickFormula(list, rows - 1);
     QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.at(0).at(0).toInt(), staged.at(order.at(rows - 1)).getSupport().at(1));
 }
 
 void TestConjecturesDisplay::clearDropsAListBeingPlaced()
@@ -205,20 +308,62 @@ void TestConjecturesDisplay::clearDropsAListBeingPlaced()
     const QVector<Conjecture> staged = variedList(3000);
     for (const Conjecture &c : staged)
         list.stage(c);
-    QVector<int> order;
-    for (int i = 0; i < staged.size(); ++i)
-        order.append(i);
     QSignalSpy listed(&list, &ConjecturesDisplay::signal_listed);
-    list.showStaged(order);
+    list.showStaged(shuffled(staged.size(), 4));
     QVERIFY(list.isListing());
-    QCOMPARE(list.getConjectures().count('\n'), 3000); // the rows still to come count
+    QCOMPARE(list.getConjectures().count('\n'), 3000);
     list.clear();
     QCOMPARE(listed.size(), 1);
     QVERIFY(!list.isListing());
-    QVERIFY(list.getRows().isEmpty());
-    QVERIFY(!list.getScrollArea());
-    QCOMPARE(list.stagedRowsMade(), 0);
-    QCOMPARE(list.findChildren<QWidget *>().size(), 1); // "Relations"
+    QCOMPARE(list.getModel()->rowCount(), 0);
+    QVERIFY(list.getView()->isHidden());
+    QCOMPARE(list.getConjectures(), QString());
+    QCoreApplication::processEvents();
+    QCOMPARE(listed.size(), 1); // once only
+}
+
+void TestConjecturesDisplay::clearWhileStagingKeepsTheStaged()
+{
+    // "Clear database" while the engines run empties the list shown; the
+    // search then lists what it found.
+    ConjecturesDisplay list;
+    list.addConjecture(make("previous", {1}));
+    list.rebuild();
+    list.stage(make("A", {2}));
+    list.stage(make("B", {3}));
+    list.clear();
+    QVERIFY(list.getView()->isHidden());
+    QSignalSpy listed(&list, &ConjecturesDisplay::signal_listed);
+    list.showStaged({1, 0});
+    QTRY_COMPARE(listed.size(), 1);
+    QCOMPARE(list.getConjectures(), QString("B\nA\n"));
+    QVERIFY(!list.getView()->isHidden());
+}
+
+void TestConjecturesDisplay::noWidgetPerRow_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("one") << 1;
+    QTest::newRow("3000") << 3000;
+}
+
+void TestConjecturesDisplay::noWidgetPerRow()
+{
+    // Widgets per relation made a long list take seconds to show and minutes
+    // to clear or destroy, Qt walking every row's widgets each time.
+    QFETCH(int, rows);
+    ConjecturesDisplay list;
+    showSized(list);
+    QSignalSpy listed(&list, &ConjecturesDisplay::signal_listed);
+    list.showStaged({});
+    QTRY_COMPARE(listed.size(), 1);
+    const int emptyList = QApplication::allWidgets().size();
+    for (const Conjecture &c : variedList(rows))
+        list.stage(c);
+    list.showStaged(shuffled(rows, 5));
+    QTRY_COMPARE_WITH_TIMEOUT(listed.size(), 2, 30000);
+    QCOMPARE(list.getConjectures().count('\n'), rows);
+    QCOMPARE(QApplication::allWidgets().size(), emptyList);
 }
 
 QTEST_MAIN(TestConjecturesDisplay)

@@ -1,14 +1,15 @@
 #include "analysis/analyst.h"
 #include "analysis/conjectureengine.h"
+#include "analysis/conjecturelistmodel.h"
 #include "analysis/conjecturesdisplay.h"
 #include "analysis/conjecturesettings.h"
 #include "analysis/conjecturewidget.h"
-#include "analysis/simpledisplay.h"
 #include "conjecturereference.h"
 #include "dialogrecorder.h"
 #include "stderrcapture.h"
 
 #include <QCheckBox>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -122,7 +123,7 @@ void TestConjectureWidget::searchRunsEveryJobAndCollects()
 
     const QVector<Conjecture> kept = f.widget.getKept();
     QVERIFY(!kept.isEmpty());
-    QCOMPARE(f.display.getRows().size(), kept.size());
+    QCOMPARE(f.display.getModel()->rowCount(), kept.size());
     QString text;
     for (int i = 0; i < kept.size(); ++i) {
         QVERIFY(holdsOnTable(kept.at(i), f.analyst));
@@ -241,8 +242,8 @@ void TestConjectureWidget::cancelWhileJobsWait()
     f.widget.getCancelButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
     QCOMPARE(f.widget.jobsHandedOut(), 1);
-    QCOMPARE(f.display.getRows().size(), f.widget.getKept().size());
-    QVERIFY(f.display.getScrollArea() != nullptr);
+    QCOMPARE(f.display.getModel()->rowCount(), f.widget.getKept().size());
+    QVERIFY(!f.display.getView()->isHidden());
 }
 
 void TestConjectureWidget::cancelRightAfterSearch()
@@ -352,7 +353,7 @@ void TestConjectureWidget::loadRequestReachesTable()
     QSignalSpy load(&f.analyst, &Analyst::signal_load_graph);
     f.display.addConjecture(Conjecture("1 p <= 1 q", {1, -1}, 0, 2, 0.5, {12, 3}));
     f.display.rebuild();
-    f.display.getRows().at(0)->button()->click();
+    QTest::mouseClick(f.display.getView()->viewport(), Qt::LeftButton, Qt::NoModifier, f.display.formulaRect(0).center());
     QCOMPARE(load.size(), 1);
     QCOMPARE(load.at(0).at(0).toInt(), 3);
 }
