@@ -6,10 +6,17 @@
 // With "--stream FILE" it loads FILE under the constraint SIZE <= 10 (the
 // filter keeps a few hundred graphs of "nauty-geng -c 10") and reports the
 // rate, memory and how fast Cancel stops the load.
+// With "--again FILE" it loads FILE twice into both tables with a problem of
+// seven reported items, as a researcher who loads a list a second time, and
+// prints for each load the memory available before it, its outcome (the rows
+// of both tables, or the box that refused or dropped it), its time and the
+// peak memory. Run it under "ulimit -v" to see a load that does not fit.
 #include "analysis/analyst.h"
 #include "analysis/analystwidget.h"
 #include "analysis/dataloader.h"
 #include "analysis/filterwidget.h"
+#include "analysis/memorybudget.h"
+#include "common/dialogseam.h"
 #include "common/progressbar.h"
 #include "graph/graph.h"
 #include "items/buildcalculus.h"
@@ -55,6 +62,25 @@ void addReported(Problem &p, const QStringList &keywords)
         p.addInvariantItem(c);
     }
 }
+
+// A board problem of the given reported items, and both stacks on one
+// loader, as the workspace has them.
+struct Explorer {
+    Graph board{QStringLiteral("board"), false};
+    Problem problem{&board, QStringLiteral("board"), false};
+    ProgressBar bar;
+    DataLoader loader{&problem, &board, &bar};
+    FilterWidget fg;
+    FilterWidget fv;
+    AnalystWidget graphs{&problem, &board, new Analyst(nullptr), &loader, &fg, nullptr, false};
+    AnalystWidget vertices{&problem, &board, new Analyst(nullptr), &loader, &fv, nullptr, true};
+
+    explicit Explorer(const QStringList &reported)
+    {
+        addReported(problem, reported);
+        bar.set_nb_bars(1);
+    }
+};
 
 struct LoadFigures {
     double seconds = 0;
@@ -152,6 +178,33 @@ int stream(const QString &path)
                 loader.size());
     return 0;
 }
+
+int again(const QString &path)
+{
+    Explorer x({"ORDER", "SIZE", "DEGMAX", "DEGMIN", "TRIANGLES", "ENERGY", "DIAMETER"});
+    QString box;
+    DialogSeam::setHandler([&box](const DialogSeam::Request &r) {
+        box = r.text;
+        return DialogSeam::Answer{};
+    });
+    const int lines = countLines(path);
+    for (int round = 1; round <= 2; ++round) {
+        const double room = MemoryBudget::available() / 1048576.0;
+        box.clear();
+        QElapsedTimer t;
+        t.start();
+        const LoadFigures f = runLoad(x.loader, x.bar, path, 0, nullptr);
+        QCoreApplication::processEvents();
+        std::printf("load %d of %d lines: %.0f MiB available before; read in %.1f s, %.1f s in all; peak %.0f MiB; "
+                    "graph table %d rows, vertex table %d rows\n",
+                    round, lines, room, f.seconds, t.nsecsElapsed() / 1e9, peakMiB(), x.graphs.getAnalyst()->nbRows(),
+                    x.vertices.getAnalyst()->nbRows());
+        if (!box.isEmpty())
+            std::printf("  box: %s\n", qPrintable(box));
+        std::fflush(stdout);
+    }
+    return 0;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -163,6 +216,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args.at(1) == QLatin1String("--stream"))
         return stream(args.at(2));
+    if (args.size() >= 3 && args.at(1) == QLatin1String("--again"))
+        return again(args.at(2));
     const QString path = args.size() >= 2 ? args.at(1) : makeGeng(dir, 9);
     if (path.isEmpty()) {
         std::printf("no graph list: give a graph6 file or install nauty-geng\n");
@@ -170,21 +225,16 @@ int main(int argc, char **argv)
     }
     const int lines = countLines(path);
 
-    Graph board(QStringLiteral("board"), false);
-    Problem problem(&board, QStringLiteral("board"), false);
-    addReported(problem, {"ORDER", "SIZE", "DEGMAX", "DEGMIN", "TRIANGLES"});
-    ProgressBar bar;
-    bar.set_nb_bars(1);
-    DataLoader loader(&problem, &board, &bar);
-    FilterWidget fg, fv;
-    AnalystWidget graphs(&problem, &board, new Analyst(nullptr), &loader, &fg, nullptr, false);
-    AnalystWidget vertices(&problem, &board, new Analyst(nullptr), &loader, &fv, nullptr, true);
+    Explorer x({"ORDER", "SIZE", "DEGMAX", "DEGMIN", "TRIANGLES"});
+    DataLoader &loader = x.loader;
+    AnalystWidget &graphs = x.graphs;
+    AnalystWidget &vertices = x.vertices;
     // The rebuilds are timed on their own below.
     QObject::disconnect(&loader, &DataLoader::signal_load_complete, &graphs, nullptr);
     QObject::disconnect(&loader, &DataLoader::signal_load_complete, &vertices, nullptr);
 
     const double before = residentBytes();
-    const LoadFigures load = runLoad(loader, bar, path, 0, nullptr);
+    const LoadFigures load = runLoad(loader, x.bar, path, 0, nullptr);
     const double afterLoad = residentBytes();
     std::printf("load: %d lines, %d graphs kept in %.3f s: %.0f graphs/s (%.3f s CPU); longest event-loop stall %.1f ms; %d progress reports\n",
                 lines, loader.size(), load.seconds, lines / load.seconds, load.cpu, load.longestStallMs, load.progressReports);

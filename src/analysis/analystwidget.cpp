@@ -4,6 +4,7 @@
 #include "analysis/conjecturesettings.h"
 #include "analysis/dataloader.h"
 #include "analysis/filterwidget.h"
+#include "analysis/memorybudget.h"
 #include "common/dialogseam.h"
 #include "graph/graph.h"
 #include "items/calculus.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 AnalystWidget::AnalystWidget(Problem *p, Graph *g, Analyst *a, DataLoader *l, FilterWidget *f, ConjectureSettings *c,
                              bool vertex)
@@ -42,9 +44,12 @@ AnalystWidget::AnalystWidget(Problem *p, Graph *g, Analyst *a, DataLoader *l, Fi
     connect(analyst, &Analyst::signal_total_data, bar, [this](int rows) { bar->setMaximum(qMax(1, rows)); });
     connect(analyst, &Analyst::signal_cur_pos, bar, &QProgressBar::setValue);
     if (loader) {
-        if (vertexMode)
+        if (vertexMode) {
             connect(loader, &DataLoader::signal_console, this, &AnalystWidget::slot_console);
+            connect(loader, &DataLoader::signal_load_failed, this, &AnalystWidget::slot_load_failed);
+        }
         connect(loader, &DataLoader::signal_load_complete, this, &AnalystWidget::slot_list_loaded);
+        connect(loader, &DataLoader::signal_batch_dropped, this, &AnalystWidget::slot_batch_dropped);
     }
 }
 
@@ -58,12 +63,41 @@ void AnalystWidget::slot_update_table()
     rebuild();
 }
 
+void AnalystWidget::rebuild()
+{
+    const bool built = rebuildTable();
+    emit signal_data_loaded();
+    if (!built)
+        DialogSeam::warning(this, tr("Warning"),
+                            tr("Out of memory while rebuilding the table: it is left without rows. Its %1 graphs "
+                               "are kept; Update builds it again.")
+                                .arg(stored.size()));
+}
+
+// False when memory ran out: the table is then left without rows, so that
+// what it had built is given back.
+bool AnalystWidget::rebuildTable()
+{
+    try {
+        fillTable();
+        return true;
+    } catch (const std::bad_alloc &) {
+    }
+    analyst->clear();
+    rowList = QVector<int>();
+    try {
+        analyst->buildTable();
+    } catch (const std::bad_alloc &) {
+    }
+    return false;
+}
+
 // Every stored graph is computed on a private copy of the board problem (its
 // text read back) with a private graph; a string that does not read gets no row.
 // Per-vertex columns take the order of that graph before the first row: the
 // board graph's, or, from a load until the next delivery or clear, that of the
 // last graph the load read, which loads left on the board when they ran on it.
-void AnalystWidget::rebuild()
+void AnalystWidget::fillTable()
 {
     std::unique_ptr<Problem> copy(problem ? problem->clone() : nullptr);
     if (copy && !sizedBy.isEmpty())
@@ -78,6 +112,7 @@ void AnalystWidget::rebuild()
     rowList.clear();
     Graph *own = copy ? copy->getGraph() : nullptr;
     for (int i = 0; own && i < stored.size(); ++i) {
+        MemoryBudget::checkpoint();
         if (!DataLoader::readGraph(own, stored.at(i), false))
             continue;
         const QString g6 = own->g6currentGraphData();
@@ -91,7 +126,6 @@ void AnalystWidget::rebuild()
     analyst->buildTable();
     if (loader)
         loader->setGraphs(stored);
-    emit signal_data_loaded();
 }
 
 void AnalystWidget::addRows(Problem *copy, int number, const QString &g6)
@@ -113,26 +147,76 @@ void AnalystWidget::addGraph(QString g)
     emit signal_console(QString::number(stored.size()) + QStringLiteral(" graphs in analyst"), false, 3, Qt::black);
 }
 
-// A delivery, not the list a stack has just handed back, so each stack takes
-// every new graph once; a load and a search's graphs are kept apart, so
-// neither takes the other's place.
+// The search's graphs that wait in the loader, not the list a stack has just
+// handed back, so each stack takes every new graph once.
 void AnalystWidget::slot_data_loaded()
 {
-    sizedBy.clear();
     const int from = stored.size();
-    if (loader)
-        stored += loader->getWaiting();
-    rebuild();
-    if (!vertexMode)
+    if (deliver(false) && !vertexMode)
         tellMissingRows(from);
 }
 
+// The graphs of the load that has just ended; kept apart from the search's
+// waiting graphs, so neither takes the other's place.
 void AnalystWidget::slot_list_loaded()
 {
-    sizedBy.clear();
-    if (loader)
-        stored += loader->getBatch(&sizedBy);
-    rebuild();
+    deliver(true);
+}
+
+// Appends a delivery and rebuilds. Graphs that do not fit are given back by
+// every stack that took them, and a box says so.
+bool AnalystWidget::deliver(bool load)
+{
+    const int before = stored.size();
+    const QString sizedBefore = sizedBy;
+    bool built = false;
+    try {
+        sizedBy.clear();
+        if (loader)
+            stored += load ? loader->getBatch(&sizedBy) : loader->getWaiting();
+        built = rebuildTable();
+    } catch (const std::bad_alloc &) {
+    }
+    if (built) {
+        sizedBeforeDelivery = sizedBefore;
+        emit signal_data_loaded();
+        return true;
+    }
+    const int dropped = stored.size() - before;
+    stored.resize(before);
+    sizedBy = sizedBefore;
+    rebuildTable();
+    if (loader) {
+        if (load)
+            loader->dropBatch();
+        else
+            loader->dropWaiting();
+    }
+    emit signal_data_loaded();
+    DialogSeam::warning(this, tr("Warning"),
+                        tr("Out of memory while adding %1 graphs to the Explorer. They were dropped; the tables "
+                           "are as they were.")
+                            .arg(dropped));
+    return false;
+}
+
+// The strings of a delivery are shared, never copied, so this stack took the
+// dropped graphs only if its stored graphs end with those very strings.
+void AnalystWidget::slot_batch_dropped(QVector<QString> graphs)
+{
+    const int from = stored.size() - graphs.size();
+    if (graphs.isEmpty() || from < 0 || stored.at(from).constData() != graphs.first().constData()
+        || stored.last().constData() != graphs.last().constData())
+        return;
+    stored.resize(from);
+    sizedBy = sizedBeforeDelivery;
+    rebuildTable();
+    emit signal_data_loaded();
+}
+
+void AnalystWidget::slot_load_failed(QString message)
+{
+    DialogSeam::warning(this, tr("Warning"), message);
 }
 
 // When some of the search's graphs got no row, says how many did and why the

@@ -22,6 +22,9 @@ class QPushButton;
 // the table on a private headless copy of the board problem, so neither the
 // board graph nor the board problem moves; only loading a stored graph puts
 // it on the board. After a rebuild the stored graphs go back to the loader list.
+// When memory runs out during a rebuild, the graphs a delivery was adding are
+// dropped from both stacks and the tables are rebuilt as they were; any other
+// rebuild leaves its table without rows. Either way a box says so.
 class AnalystWidget : public QWidget
 {
     Q_OBJECT
@@ -79,12 +82,17 @@ public slots:
     void addGraph(QString graph);
     void slot_console(QString text);
     void slot_next_graph();
+    void slot_load_failed(QString message);
+    void slot_batch_dropped(QVector<QString> graphs);
 
 private:
     Q_DISABLE_COPY(AnalystWidget)
 
     void rebuild();
     void tellMissingRows(int from);
+    bool deliver(bool load);
+    bool rebuildTable();
+    void fillTable();
     void addRows(Problem *copy, int number, const QString &g6);
     void saveList(const QString &caption, const QString &filter, const QVector<QString> &graphs, bool g6);
     void printList(const QVector<QString> &graphs, bool circleSmall);
@@ -106,6 +114,8 @@ private:
     // load read, kept for every rebuild until the next delivery or a clear;
     // empty for the board graph.
     QString sizedBy;
+    // sizedBy before the last delivery, for giving that delivery back.
+    QString sizedBeforeDelivery;
     int loaded = 0;
     bool vertexMode;
 };

@@ -1,14 +1,17 @@
 #include "analysis/dataloader.h"
 
+#include "analysis/memorybudget.h"
 #include "common/progressbar.h"
 #include "graph/graph.h"
 #include "problem/eval.h"
 #include "problem/problem.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 
 #include <cstdio>
 #include <memory>
+#include <new>
 
 namespace {
 // Reads one whole line, whatever its length; a line longer than the limit
@@ -55,6 +58,7 @@ DataLoader::DataLoader(Problem *p, Graph *g, ProgressBar *bar) : QThread(nullptr
     if (progress) {
         connect(this, &DataLoader::signal_progress, progress, &ProgressBar::slot_progress);
         connect(this, &DataLoader::signal_load_complete, progress, &QWidget::hide);
+        connect(this, &DataLoader::signal_load_failed, progress, &QWidget::hide);
     }
 }
 
@@ -188,12 +192,58 @@ int DataLoader::size() const
     return list.size();
 }
 
+void DataLoader::dropBatch()
+{
+    QVector<QString> dropped;
+    {
+        std::lock_guard<std::mutex> locker(listMutex);
+        dropped.swap(batch);
+        batchLastRead.clear();
+    }
+    emit signal_batch_dropped(dropped);
+}
+
+void DataLoader::dropWaiting()
+{
+    QVector<QString> dropped;
+    {
+        std::lock_guard<std::mutex> locker(listMutex);
+        dropped.swap(waiting);
+    }
+    emit signal_batch_dropped(dropped);
+}
+
+// A failed allocation ends the load here, so it never leaves the thread: what
+// was read is dropped and the list stays as it was.
 void DataLoader::run()
 {
     if (!file.isOpen()) {
         ended.store(true, std::memory_order_release);
         return;
     }
+    bool outOfMemory = false;
+    QString failure;
+    try {
+        failure = load();
+    } catch (const std::bad_alloc &) {
+        outOfMemory = true;
+    }
+    try {
+        if (outOfMemory)
+            failure = tr("Out of memory while loading %1. Nothing was loaded; the tables are as they were.")
+                          .arg(QDir::toNativeSeparators(fileName));
+        if (!failure.isEmpty())
+            emit signal_load_failed(failure);
+    } catch (const std::bad_alloc &) {
+        std::fputs("Out of memory: a graph list load was dropped\n", stderr);
+    }
+    file.close();
+    ended.store(true, std::memory_order_release);
+}
+
+// The load proper: empty when it delivered, else why it was refused.
+QString DataLoader::load()
+{
     // The private copies live in this thread only.
     auto own = std::make_unique<Graph>(QStringLiteral("loader"), false);
     std::unique_ptr<Problem> copy;
@@ -202,7 +252,10 @@ void DataLoader::run()
         copy->openString(problemText);
     }
     QString lastRead;
-    QVector<QString> kept = readAll(own.get(), copy.get(), lastRead);
+    QString refusal;
+    QVector<QString> kept = readAll(own.get(), copy.get(), lastRead, refusal);
+    if (!refusal.isEmpty())
+        return refusal;
     const int count = kept.size();
     {
         std::lock_guard<std::mutex> locker(listMutex);
@@ -214,11 +267,12 @@ void DataLoader::run()
     if (skipped.load() > 0)
         emit signal_console(QString::number(skipped.load()) + QStringLiteral(" lines skipped"));
     emit signal_load_complete();
-    file.close();
-    ended.store(true, std::memory_order_release);
+    return QString();
 }
 
-QVector<QString> DataLoader::readAll(Graph *g, Problem *p, QString &lastRead)
+// Reading stops, and `refusal` says why, once the graphs kept would need more
+// memory in the tables than was available when the load started.
+QVector<QString> DataLoader::readAll(Graph *g, Problem *p, QString &lastRead, QString &refusal)
 {
     const bool g6 = getDataType() == QLatin1String("g6");
     const bool filtering = filter.load();
@@ -229,9 +283,20 @@ QVector<QString> DataLoader::readAll(Graph *g, Problem *p, QString &lastRead)
     clock.start();
     int bad = 0;
     bool anyRead = false;
+    const qint64 room = MemoryBudget::available();
+    qint64 need = 0;
+    QVector<qint64> costs(QVN_MAX_NODES + 1, -1);
+    auto cost = [&costs, p](int order) {
+        qint64 &c = costs[qBound(0, order, QVN_MAX_NODES)];
+        if (c < 0)
+            c = MemoryBudget::graphCost(order, p ? p->getReportNames(false).size() : 0,
+                                        p ? p->getReportNames(true).size() : 0);
+        return c;
+    };
     emit signal_progress(0, 0, 1000);
     Line line = Line::End;
     for (int k = 0; !cancel.load() && (line = readLine(file, g, g6)) != Line::End; ++k) {
+        MemoryBudget::checkpoint();
         if (k % 10000 == 0)
             std::fprintf(stderr, "%d\n", k);
         if (line == Line::Skipped) {
@@ -244,8 +309,20 @@ QVector<QString> DataLoader::readAll(Graph *g, Problem *p, QString &lastRead)
                 p->eval(&e);
                 pass = !filtering || !e.violated();
             }
-            if (pass)
+            if (pass) {
                 kept.append(g->currentGraphData());
+                need += cost(g->getNbNodes());
+                if (room >= 0 && need > room) {
+                    // The rest of the file is taken to keep graphs as its start did.
+                    const qint64 whole = qMax(need, qint64(double(need) * total / qMax<qint64>(1, file.pos())));
+                    refusal = tr("Not enough memory to load %1: its graphs would take about %2 MB in the "
+                                 "Explorer, and %3 MB are available. Nothing was loaded; the tables are as they were.")
+                                  .arg(QDir::toNativeSeparators(fileName))
+                                  .arg((whole + 500000) / 1000000)
+                                  .arg(room / 1000000);
+                    break;
+                }
+            }
         }
         if (clock.elapsed() >= 50) {
             clock.restart();
@@ -255,6 +332,8 @@ QVector<QString> DataLoader::readAll(Graph *g, Problem *p, QString &lastRead)
             std::fputs("Cancelled\n", stderr);
     }
     emit signal_progress(0, 1000, 1000);
+    if (!refusal.isEmpty())
+        return {};
     // A skipped line leaves g alone, so g holds the last graph read.
     lastRead = anyRead ? g->currentGraphData() : QString();
     return kept;

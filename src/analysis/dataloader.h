@@ -34,6 +34,10 @@ class ProgressBar;
 // leaves both alone, so a delivery reaches each stack once. A load's batch
 // comes with the last graph it read, kept or not: the per-vertex columns of
 // the stacks take their order from it.
+//
+// A load whose graphs would not fit in the memory available is refused while
+// it reads, and one that runs out of memory is dropped: neither touches the
+// list, and both end with signal_load_failed instead of the completion.
 class DataLoader : public QThread, public HandOverList
 {
     Q_OBJECT
@@ -79,11 +83,19 @@ public:
     // The graphs the job manager put in since its last clear.
     QVector<QString> getWaiting() const;
     int size() const override;
+    // A stack could not take the last load's batch, or the waiting graphs:
+    // they are emptied, and every stack that took them hears so through
+    // signal_batch_dropped and gives them back.
+    void dropBatch();
+    void dropWaiting();
 
 signals:
     void signal_load_complete();
     void signal_console(QString text);
     void signal_progress(int bar, qint64 value, qint64 maximum);
+    // Why a load was refused or dropped; nothing of it was kept.
+    void signal_load_failed(QString message);
+    void signal_batch_dropped(QVector<QString> graphs);
 
 public slots:
     void slot_cancel() { cancel.store(true); }
@@ -95,7 +107,8 @@ protected:
 private:
     Q_DISABLE_COPY(DataLoader)
 
-    QVector<QString> readAll(Graph *g, Problem *p, QString &lastRead);
+    QString load();
+    QVector<QString> readAll(Graph *g, Problem *p, QString &lastRead, QString &refusal);
 
     Problem *problem;
     Graph *graph;

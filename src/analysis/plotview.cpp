@@ -34,40 +34,56 @@ void PlotView::addItem(PlotItem *item)
         return;
     points.append(item);
     plotScene->addItem(item);
-    updateBounds();
+    // A new point can only widen the extents, so taking it in alone ends where
+    // a scan over every point would, and a fill stays linear in its points.
+    takeIn(item->getCoordX(), item->getCoordY());
+    placeAxes();
 }
 
 void PlotView::clear()
 {
     QVN_ASSERT_GUI_THREAD();
-    for (PlotItem *p : qAsConst(points)) {
-        plotScene->removeItem(p);
-        delete p;
-    }
+    // Taking the points out one by one searches the scene's index for each;
+    // the scene's own clear drops the index first. The axes stay.
+    plotScene->removeItem(xAxis);
+    plotScene->removeItem(yAxis);
+    plotScene->clear();
+    plotScene->addItem(xAxis);
+    plotScene->addItem(yAxis);
     plotScene->update();
     points.clear();
+    // The next point is taken in from the origin, as a scan would; the axes
+    // keep their extent until then.
+    lowX = highX = lowY = highY = 0.0;
 }
 
 // The extents take in the origin and every point, then leave a margin.
 void PlotView::updateBounds()
 {
-    xmin = xmax = ymin = ymax = 0.0;
-    for (const PlotItem *p : qAsConst(points)) {
-        const double x = p->getCoordX();
-        const double y = p->getCoordY();
-        if (!std::isnan(x)) {
-            xmin = qMin(xmin, x);
-            xmax = qMax(xmax, x);
-        }
-        if (!std::isnan(y)) {
-            ymin = qMin(ymin, y);
-            ymax = qMax(ymax, y);
-        }
+    lowX = highX = lowY = highY = 0.0;
+    for (const PlotItem *p : qAsConst(points))
+        takeIn(p->getCoordX(), p->getCoordY());
+    placeAxes();
+}
+
+void PlotView::takeIn(double x, double y)
+{
+    if (!std::isnan(x)) {
+        lowX = qMin(lowX, x);
+        highX = qMax(highX, x);
     }
-    xmin -= 100;
-    xmax = 2 * (xmax + 50);
-    ymin -= 100;
-    ymax = 2 * (ymax + 50);
+    if (!std::isnan(y)) {
+        lowY = qMin(lowY, y);
+        highY = qMax(highY, y);
+    }
+}
+
+void PlotView::placeAxes()
+{
+    xmin = lowX - 100;
+    xmax = 2 * (highX + 50);
+    ymin = lowY - 100;
+    ymax = 2 * (highY + 50);
     xAxis->setLine(xmin, 0, xmax, 0);
     yAxis->setLine(0, -ymin, 0, -ymax);
 }
@@ -89,6 +105,9 @@ void PlotView::scaleView(double factor)
 void PlotView::rotate(double a, double b, double c)
 {
     const QvnTurn t = qvn_turn_of(a, b, c);
+    // Moving every point through the scene's index searches it for each; without
+    // an index the points just move, and the index is built once, when next drawn.
+    plotScene->setItemIndexMethod(QGraphicsScene::NoIndex);
     for (PlotItem *p : qAsConst(points)) {
         double x = p->getCoordX();
         double y = p->getCoordY();
@@ -96,6 +115,7 @@ void PlotView::rotate(double a, double b, double c)
         qvn_turn(t, x, y, z);
         p->setPosition(x, y, z);
     }
+    plotScene->setItemIndexMethod(QGraphicsScene::BspTreeIndex);
     updateBounds();
 }
 

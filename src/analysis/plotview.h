@@ -19,7 +19,9 @@ public:
     PlotView();
     ~PlotView() override;
 
-    // The view takes ownership of the point; a null pointer is ignored.
+    // The view takes ownership of the point; a null pointer is ignored. The
+    // axes take the point in; a point moved after it was added counts from
+    // the next updateBounds.
     void addItem(PlotItem *item);
     // Deletes every point; the axes keep their extent until the next updateBounds.
     void clear();
@@ -47,6 +49,9 @@ protected:
 private:
     Q_DISABLE_COPY(PlotView)
 
+    void takeIn(double x, double y);
+    void placeAxes();
+
     QGraphicsScene *plotScene;
     QList<PlotItem *> points;
     bool altMode = false;
@@ -54,6 +59,11 @@ private:
     double xmax = 0.0;
     double ymin = 0.0;
     double ymax = 0.0;
+    // The extents over the origin and the points taken in, before the margin.
+    double lowX = 0.0;
+    double highX = 0.0;
+    double lowY = 0.0;
+    double highY = 0.0;
     QGraphicsLineItem *xAxis;
     QGraphicsLineItem *yAxis;
 };

@@ -24,6 +24,7 @@ private slots:
     void altReleased();
     void upStacksByDepth();
     void anyKeyUpdatesBounds();
+    void pointsFoundWhereDrawn();
     void print();
 };
 
@@ -192,6 +193,43 @@ void TestPlotView::anyKeyUpdatesBounds()
     press(v, Qt::Key_A);
     QCOMPARE(v.getXAxis()->line(), QLineF(-100, 0, 200, 0));
     QCOMPARE(v.getYAxis()->line(), QLineF(0, 100, 0, -150));
+}
+
+// A double click finds its point through the scene's index: after a fill
+// that was drawn, after turns and after a clear and a refill, every point is
+// found where it stands and nothing is found where a point was.
+void TestPlotView::pointsFoundWhereDrawn()
+{
+    PlotView v;
+    v.resize(400, 300);
+    auto at = [&v](const PlotItem *p) { return v.scene()->items(p->scenePos()).contains(const_cast<PlotItem *>(p)); };
+    QList<PlotItem *> first;
+    for (int i = 0; i < 200; ++i) {
+        first << point(i % 20 * 7 - 60, i / 20 * 9 - 40, i);
+        v.addItem(first.last());
+    }
+    v.viewport()->grab();
+    for (const PlotItem *p : qAsConst(first))
+        QVERIFY(at(p));
+    press(v, Qt::Key_Up);
+    press(v, Qt::Key_Right);
+    for (const PlotItem *p : qAsConst(first))
+        QVERIFY(at(p));
+    v.viewport()->grab();
+    press(v, Qt::Key_Left);
+    for (const PlotItem *p : qAsConst(first))
+        QVERIFY(at(p));
+    const QPointF gone = first.first()->scenePos();
+    v.clear();
+    QCOMPARE(v.scene()->items().size(), 2);
+    PlotItem *again = point(500, 500);
+    v.addItem(again);
+    v.viewport()->grab();
+    QVERIFY(at(again));
+    QCOMPARE(v.scene()->items(gone).size(), 0);
+    QCOMPARE(v.scene()->items().size(), 3);
+    QVERIFY(v.scene()->items().contains(v.getXAxis()));
+    QVERIFY(v.scene()->items().contains(v.getYAxis()));
 }
 
 void TestPlotView::print()

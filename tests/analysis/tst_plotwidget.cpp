@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
 
 class TestPlotWidget : public QObject
 {
@@ -33,6 +35,8 @@ private slots:
     void nullAndClear();
     void print();
     void invariantsOverManyGraphs();
+    void fillEndState_data();
+    void fillEndState();
 };
 
 namespace {
@@ -52,6 +56,53 @@ bool doubleClickAccepted(PlotItem *p)
     e.setAccepted(false);
     p->scene()->sendEvent(p, &e);
     return e.isAccepted();
+}
+
+using Rows = QVector<QVector<double> >;
+
+// What the scene draws, in stacking order: kind, position, depth, extent and,
+// for the axes, their lines.
+QStringList drawn(const QGraphicsScene &scene)
+{
+    QStringList out;
+    for (const QGraphicsItem *i : scene.items(Qt::AscendingOrder)) {
+        QString line;
+        if (const auto *l = qgraphicsitem_cast<const QGraphicsLineItem *>(i))
+            line = QString(" line %1 %2 %3 %4").arg(l->line().x1()).arg(l->line().y1()).arg(l->line().x2()).arg(l->line().y2());
+        const QRectF r = i->boundingRect();
+        out << QString("%1 at %2 %3 z %4 box %5 %6 %7 %8%9")
+                   .arg(i->type())
+                   .arg(i->pos().x())
+                   .arg(i->pos().y())
+                   .arg(i->zValue())
+                   .arg(r.x())
+                   .arg(r.y())
+                   .arg(r.width())
+                   .arg(r.height())
+                   .arg(line);
+    }
+    return out;
+}
+
+QImage rendered(QGraphicsScene &scene)
+{
+    QImage img(300, 300, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QPainter painter(&img);
+    scene.render(&painter, QRectF(0, 0, 300, 300), QRectF(-150, -150, 300, 300));
+    return img;
+}
+
+// The plot as the workspace made it point by point, the extents taken again
+// over every point after each one.
+void referencePlot(PlotView &v, const Rows &rows, double sx, double sy, double radius)
+{
+    for (const QVector<double> &r : rows) {
+        auto *p = new PlotItem(r.at(0) * sx, -r.at(1) * sy, nullptr, nullptr, 0, QString(), radius);
+        p->setPosition(r.at(0) * sx, r.at(1) * sy, 0);
+        v.addItem(p);
+        v.updateBounds();
+    }
 }
 } // namespace
 
@@ -262,6 +313,68 @@ void TestPlotWidget::invariantsOverManyGraphs()
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         v->fitInView(v->sceneRect(), Qt::KeepAspectRatio);
         QVERIFY(w.grab().save(target, "PNG"));
+    }
+}
+
+void TestPlotWidget::fillEndState_data()
+{
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<double>("sx");
+    QTest::addColumn<double>("sy");
+    QTest::addColumn<QLineF>("xAxis");
+    QTest::addColumn<QLineF>("yAxis");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("single point") << Rows{{3, 4}} << 1.0 << 1.0 << QLineF(-100, 0, 106, 0) << QLineF(0, 100, 0, -108);
+    QTest::newRow("equal values") << Rows{{5, 5}, {5, 5}, {5, 5}} << 1.0 << 1.0 << QLineF(-100, 0, 110, 0)
+                                  << QLineF(0, 100, 0, -110);
+    QTest::newRow("negative values") << Rows{{-30, -2}, {-1, -7}} << 1.0 << 1.0 << QLineF(-130, 0, 100, 0)
+                                     << QLineF(0, 107, 0, -100);
+    QTest::newRow("both signs, widest last") << Rows{{2, -1}, {-4, 3}, {-50, 60}} << 1.0 << 1.0
+                                             << QLineF(-150, 0, 104, 0) << QLineF(0, 101, 0, -220);
+    QTest::newRow("scaled") << Rows{{3, 4}, {-1, -2}} << 2.0 << 10.0 << QLineF(-102, 0, 112, 0)
+                            << QLineF(0, 120, 0, -180);
+    QTest::newRow("not a number") << Rows{{nan, 1}, {4, nan}} << 1.0 << 1.0 << QLineF(-100, 0, 108, 0)
+                                  << QLineF(0, 100, 0, -102);
+    QTest::newRow("undefined value") << Rows{{1e12, 1}} << 1.0 << 1.0 << QLineF(-100, 0, 2 * (1e12 + 50), 0)
+                                     << QLineF(0, 100, 0, -102);
+}
+
+// A fill, and a refill after a wider plot and a turn, leave the axes and
+// everything drawn as adding the points one by one and taking the extents
+// over all of them after each did.
+void TestPlotWidget::fillEndState()
+{
+    QFETCH(Rows, rows);
+    QFETCH(double, sx);
+    QFETCH(double, sy);
+    QFETCH(QLineF, xAxis);
+    QFETCH(QLineF, yAxis);
+    Analyst a(nullptr);
+    table(a, rows, QVector<int>(rows.size(), 0));
+    PlotView reference;
+    referencePlot(reference, rows, sx, sy, 5);
+    QCOMPARE(reference.getXAxis()->line(), xAxis);
+    QCOMPARE(reference.getYAxis()->line(), yAxis);
+
+    Analyst wide(nullptr);
+    table(wide, {{-500, 700}, {900, -300}}, {0, 0});
+    PlotWidget w;
+    for (bool refill : {false, true}) {
+        if (refill) {
+            w.fill(&wide, 0, 1, 1, 1, 5);
+            w.getView()->rotate(0.3, 0.2, 0.1);
+        }
+        w.fill(&a, 0, 1, sx, sy, 5);
+        const QString when = refill ? "refill" : "fill";
+        QCOMPARE(w.getPoints().size(), rows.size());
+        QCOMPARE(w.getView()->getXAxis()->line(), xAxis);
+        QCOMPARE(w.getView()->getYAxis()->line(), yAxis);
+        QCOMPARE(drawn(*w.getView()->scene()), drawn(*reference.scene()));
+        QVERIFY2(rendered(*w.getView()->scene()) == rendered(*reference.scene()), qPrintable(when));
+        // Taking the extents again changes nothing.
+        w.getView()->updateBounds();
+        QCOMPARE(w.getView()->getXAxis()->line(), xAxis);
+        QCOMPARE(w.getView()->getYAxis()->line(), yAxis);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "analysis/filterwidget.h"
 #include "analysiskit.h"
 #include "analysis/plotitem.h"
+#include "analysis/plotview.h"
 #include "analysis/plotwidget.h"
 #include "analysis/report.h"
 #include "dialogrecorder.h"
@@ -28,12 +29,14 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QDir>
+#include <QGraphicsLineItem>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -70,6 +73,8 @@ private slots:
     void placeVertices();
     void exchangeTwiceRestoresBoards();
     void plotFromTwoColumns();
+    void plotRefills_data();
+    void plotRefills();
     void runKeyOnEmptyBoardStartsNothing_data();
     void runKeyOnEmptyBoardStartsNothing();
     void boardLockedWhileRunning();
@@ -537,6 +542,116 @@ void TestMainWidget::plotFromTwoColumns()
     QCOMPARE(points.at(2)->pos(), QPointF(70, -210));
     y->setCurrentIndex(0);
     QVERIFY(w->graphPlot()->getPoints().isEmpty());
+    table->clear();
+    w->slot_clear_plot();
+}
+
+void TestMainWidget::plotRefills_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("xColumn");
+    QTest::addColumn<int>("yColumn");
+    QTest::addColumn<double>("xFactor");
+    QTest::addColumn<double>("yFactor");
+    QTest::addColumn<double>("radius");
+    // Starting from n against m, scales 10, stretch 100 %, points of 20.
+    QTest::newRow("x axis") << "x axis" << 2 << 1 << 10.0 << 10.0 << 20.0;
+    QTest::newRow("y axis") << "y axis" << 0 << 2 << 10.0 << 10.0 << 20.0;
+    QTest::newRow("x scale") << "x scale" << 0 << 1 << 0.5 << 10.0 << 20.0;
+    QTest::newRow("y scale") << "y scale" << 0 << 1 << 10.0 << 250.0 << 20.0;
+    QTest::newRow("point size") << "point size" << 0 << 1 << 10.0 << 10.0 << 7.5;
+    QTest::newRow("horizontal stretch") << "horizontal stretch" << 0 << 1 << 4.0 << 10.0 << 20.0;
+    QTest::newRow("vertical stretch") << "vertical stretch" << 0 << 1 << 10.0 << 3.0 << 20.0;
+    QTest::newRow("tab, after a turn") << "tab" << 0 << 1 << 10.0 << 10.0 << 20.0;
+}
+
+// Every control of the plot page refills the plot: points at the table's
+// values times the scale and stretch, axes over the origin and every point.
+void TestMainWidget::plotRefills()
+{
+    QFETCH(QString, change);
+    QFETCH(int, xColumn);
+    QFETCH(int, yColumn);
+    QFETCH(double, xFactor);
+    QFETCH(double, yFactor);
+    QFETCH(double, radius);
+    const QVector<QVector<double> > rows{{5, 4, -3}, {6, 2.5, 0}, {-7, 21, 8}, {6, 2.5, 0}};
+    Analyst *table = w->graphTable();
+    table->clear();
+    table->setHeader({QStringLiteral("n"), QStringLiteral("m"), QStringLiteral("k")});
+    for (int i = 0; i < rows.size(); ++i)
+        table->push_back(rows.at(i), i, QString());
+    w->slot_clear_plot();
+    PlotWidget *plot = w->graphPlot();
+    auto *grid = qobject_cast<QGridLayout *>(plot->parentWidget()->layout());
+    QVERIFY(grid);
+    auto widgetAt = [grid](int r, int c) { return grid->itemAtPosition(r, c)->widget(); };
+    auto *size = qobject_cast<QDoubleSpinBox *>(widgetAt(0, 0));
+    auto *xScale = qobject_cast<QDoubleSpinBox *>(widgetAt(0, 1));
+    auto *x = qobject_cast<QComboBox *>(widgetAt(0, 2));
+    auto *yScale = qobject_cast<QDoubleSpinBox *>(widgetAt(0, 3));
+    auto *y = qobject_cast<QComboBox *>(widgetAt(0, 4));
+    auto *vStretch = qobject_cast<QSlider *>(widgetAt(1, 5));
+    auto *hStretch = qobject_cast<QSlider *>(widgetAt(2, 0));
+    QVERIFY(size && xScale && x && yScale && y && vStretch && hStretch);
+    QTabWidget *tabs = nullptr;
+    for (QWidget *p = plot; p && !tabs; p = p->parentWidget())
+        if (auto *t = qobject_cast<QTabWidget *>(p); t && t->count() == 4)
+            tabs = t;
+    QVERIFY(tabs);
+    x->setCurrentIndex(1);
+    y->setCurrentIndex(2);
+    QCOMPARE(plot->getPoints().size(), rows.size());
+
+    if (change == "x axis")
+        x->setCurrentIndex(3);
+    else if (change == "y axis")
+        y->setCurrentIndex(3);
+    else if (change == "x scale")
+        xScale->setValue(0.5);
+    else if (change == "y scale")
+        yScale->setValue(250);
+    else if (change == "point size")
+        size->setValue(7.5);
+    else if (change == "horizontal stretch" || change == "vertical stretch") {
+        QSlider *s = change.startsWith("h") ? hStretch : vStretch;
+        s->setValue(change.startsWith("h") ? 40 : 30);
+        QMetaObject::invokeMethod(s, "sliderReleased");
+    } else {
+        QTest::keyClick(plot->getView(), Qt::Key_Up);
+        const int was = tabs->currentIndex();
+        tabs->setCurrentIndex(was == 1 ? 0 : 1);
+        tabs->setCurrentIndex(was);
+    }
+
+    const QVector<PlotItem *> points = plot->getPoints();
+    QCOMPARE(points.size(), rows.size());
+    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        const double px = rows.at(i).at(xColumn) * xFactor;
+        const double py = rows.at(i).at(yColumn) * yFactor;
+        QCOMPARE(points.at(i)->pos(), QPointF(px, -py));
+        QCOMPARE(points.at(i)->getCoordZ(), 0.0);
+        QCOMPARE(points.at(i)->getRadius(), radius);
+        xmin = qMin(xmin, px);
+        xmax = qMax(xmax, px);
+        ymin = qMin(ymin, py);
+        ymax = qMax(ymax, py);
+    }
+    const QLineF xAxis(xmin - 100, 0, 2 * (xmax + 50), 0);
+    const QLineF yAxis(0, -(ymin - 100), 0, -2 * (ymax + 50));
+    QCOMPARE(plot->getView()->getXAxis()->line(), xAxis);
+    QCOMPARE(plot->getView()->getYAxis()->line(), yAxis);
+    plot->getView()->updateBounds();
+    QCOMPARE(plot->getView()->getXAxis()->line(), xAxis);
+    QCOMPARE(plot->getView()->getYAxis()->line(), yAxis);
+
+    for (QDoubleSpinBox *b : {size, xScale, yScale})
+        b->setValue(b == size ? 20 : 10);
+    hStretch->setValue(100);
+    vStretch->setValue(100);
+    x->setCurrentIndex(0);
+    y->setCurrentIndex(0);
     table->clear();
     w->slot_clear_plot();
 }

@@ -1,0 +1,110 @@
+#include "analysis/memorybudget.h"
+
+#include <QString>
+
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+std::atomic<qint64> cap{-1};
+std::atomic<int> failCountdown{0};
+
+// The kibibytes after `key` in a /proc file of "Key:  value kB" lines; -1
+// when the file or the key is missing.
+qint64 procKiB(const char *path, const char *key)
+{
+    FILE *f = std::fopen(path, "r");
+    if (!f)
+        return -1;
+    qint64 kib = -1;
+    const size_t k = std::strlen(key);
+    char line[256];
+    while (kib < 0 && std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, k) == 0)
+            kib = std::atoll(line + k);
+    std::fclose(f);
+    return kib;
+}
+
+// The room left under a limit, from the size it limits; -1 without a limit.
+qint64 roomUnder(int resource, const char *key)
+{
+    rlimit r{};
+    if (getrlimit(resource, &r) != 0 || r.rlim_cur == RLIM_INFINITY)
+        return -1;
+    const qint64 used = procKiB("/proc/self/status", key);
+    if (used < 0)
+        return -1;
+    return qMax<qint64>(0, qint64(r.rlim_cur) - used * 1024);
+}
+
+// What the allocator takes for a request of `bytes`: a word of its own, in
+// steps of 16, at least 32.
+qint64 block(qint64 bytes)
+{
+    return qMax<qint64>(32, (bytes + 8 + 15) / 16 * 16);
+}
+
+// Qt's strings and vectors keep a 24-byte header before their items.
+qint64 text(qint64 chars)
+{
+    return block(24 + 2 * (chars + 1));
+}
+
+// A list entry: a pointer, twice.
+constexpr qint64 ENTRY = 2 * 8;
+
+// A table row: its values, and its entries in the rows, the graph numbers (an
+// int each, in the table and the row list) and the graph6 strings.
+qint64 row(qint64 columns)
+{
+    return block(24 + 8 * columns) + ENTRY + 2 * 4 + 2 * 4 + ENTRY;
+}
+} // namespace
+
+qint64 MemoryBudget::available()
+{
+    qint64 room = -1;
+    auto least = [&room](qint64 v) {
+        if (v >= 0 && (room < 0 || v < room))
+            room = v;
+    };
+    const qint64 free = procKiB("/proc/meminfo", "MemAvailable:");
+    least(free < 0 ? -1 : free * 1024);
+    least(roomUnder(RLIMIT_AS, "VmSize:"));
+    least(roomUnder(RLIMIT_DATA, "VmData:"));
+    least(cap.load());
+    return room;
+}
+
+qint64 MemoryBudget::graphCost(int order, int graphColumns, int vertexColumns)
+{
+    const qint64 n = qMax(0, order);
+    const qint64 triangle = n * (n - 1) / 2;
+    // "n " and the lower triangle; the loader's list, its batch and the two
+    // stacks each hold an entry for it.
+    const qint64 graphString = text(QString::number(n).size() + 1 + triangle) + 4 * ENTRY;
+    const qint64 graph6 = text(1 + (triangle + 5) / 6);
+    return graphString + graph6 + row(graphColumns) + graph6 + n * row(vertexColumns);
+}
+
+void MemoryBudget::setCap(qint64 bytes)
+{
+    cap.store(bytes < 0 ? -1 : bytes);
+}
+
+void MemoryBudget::failAt(int n)
+{
+    failCountdown.store(qMax(0, n));
+}
+
+void MemoryBudget::checkpoint()
+{
+    if (Q_UNLIKELY(failCountdown.load(std::memory_order_relaxed) > 0) && failCountdown.fetch_sub(1) == 1)
+        throw std::bad_alloc();
+}

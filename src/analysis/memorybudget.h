@@ -1,0 +1,35 @@
+#ifndef QVN_MEMORYBUDGET_H
+#define QVN_MEMORYBUDGET_H
+
+#include <QtGlobal>
+
+// What the program may still allocate, and what the Explorer holds for each
+// graph it is given. Linux lends memory it does not have and ends the process
+// when it runs out, so a load is weighed against the memory available before
+// it reaches the tables; under an address-space or data-size limit (ulimit -v,
+// -d) an allocation fails instead, and the loads and rebuilds catch that.
+class MemoryBudget
+{
+public:
+    // Bytes the process may still allocate: the least of the memory the system
+    // reports available and the room left under the address-space and
+    // data-size limits; -1 when none of them can be read.
+    static qint64 available();
+
+    // Bytes a graph of `order` vertices holds once both stacks have it: its
+    // graph string, shared by the loader's lists and the stored graphs of both
+    // stacks; a graph-table row of `graphColumns` values and one vertex-table
+    // row of `vertexColumns` values per vertex, each with its graph6 string and
+    // entries; every list entry counted twice, for the room lists take to grow.
+    static qint64 graphCost(int order, int graphColumns, int vertexColumns);
+
+    // Test seams. A cap on available() (negative: none).
+    static void setCap(qint64 bytes);
+    // From now on the n-th call of checkpoint() (1: the next one) throws
+    // std::bad_alloc, as a failed allocation would; 0 turns it off.
+    static void failAt(int n);
+    // Called where a load reads a graph and where a rebuild adds one.
+    static void checkpoint();
+};
+
+#endif
