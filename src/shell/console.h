@@ -13,6 +13,8 @@ class QTextEdit;
 // verbosity level, search thread) becomes one paragraph in its colour. Text
 // is always shown as plain text. The three filter controls exist with their
 // start values but are not laid out, so a run shows level 0 without debug.
+// The view follows the end until the researcher scrolls up, and again once
+// they scroll back.
 class Console : public QWidget
 {
     Q_OBJECT
@@ -36,12 +38,17 @@ private:
     Q_DISABLE_COPY(Console)
 
     bool passes(bool isDebug, int level) const;
-    void show(const QString &message, const QColor &colour);
+    void showLine(const QString &message, const QColor &colour);
+    void noteScroll(int value);
+    void keepPlace();
 
     QTextEdit *text;
     QCheckBox *debug;
     QSpinBox *verbosity;
     QSpinBox *optimizer;
+    bool following = true;
+    int place = 0;
+    bool placing = false;
 };
 
 #endif
