@@ -16,6 +16,7 @@
 #include "items/calculus.h"
 #include "items/invconstant.h"
 #include "problem/problem.h"
+#include "processfigures.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,43 +25,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <malloc.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <cstdio>
 
 namespace {
-// Process CPU seconds: on a shared machine wall time also counts the waits
-// for a core, so both are printed.
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-double peakMiB()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024.0;
-}
-
-// Resident bytes now, after handing freed heap back, so that differences
-// between two readings count what stays alive.
-double residentBytes()
-{
-    malloc_trim(0);
-    long pages = 0, resident = 0;
-    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE));
-}
-
 void addReported(Problem &p, const QStringList &keywords)
 {
     for (int i = keywords.size() - 1; i >= 0; --i) {

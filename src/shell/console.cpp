@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -16,6 +17,8 @@ Console::Console()
 {
     text->setReadOnly(true);
     text->setAcceptRichText(false);
+    // A log has nothing to undo; the history would hold every line ever written.
+    text->document()->setUndoRedoEnabled(false);
     QScrollBar *bar = text->verticalScrollBar();
     connect(bar, &QScrollBar::rangeChanged, this, &Console::keepPlace);
     connect(bar, &QScrollBar::valueChanged, this, &Console::noteScroll);
@@ -71,7 +74,26 @@ void Console::showLine(const QString &message, const QColor &colour)
     format.setForeground(colour);
     c.insertText(message, format);
     text->setTextColor(colour);
+    if (doc->blockCount() > keptLines + droppedTogether)
+        dropOldest();
     keepPlace();
+}
+
+// The oldest lines go together: the text area lays out everything below a
+// removal again, so dropping one line per new line would cost a full layout
+// each time. A view the researcher scrolled up moves with its text.
+void Console::dropOldest()
+{
+    QTextDocument *doc = text->document();
+    const QTextBlock firstKept = doc->findBlockByNumber(doc->blockCount() - keptLines);
+    if (!following) {
+        QAbstractTextDocumentLayout *layout = doc->documentLayout();
+        const qreal dropped = layout->blockBoundingRect(firstKept).top() - layout->blockBoundingRect(doc->firstBlock()).top();
+        place = qMax(0, place - qRound(dropped));
+    }
+    QTextCursor c(doc);
+    c.setPosition(firstKept.position(), QTextCursor::KeepAnchor);
+    c.removeSelectedText();
 }
 
 // Every move of the scroll bar that is not ours is the researcher's: at the

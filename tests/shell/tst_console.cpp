@@ -24,6 +24,7 @@ private slots:
     void print();
     void follow_data();
     void follow();
+    void fullLog();
 };
 
 namespace {
@@ -220,6 +221,54 @@ void TestConsole::follow()
         appendLines(c, 1);
         settle(c);
     }
+}
+
+// A full log keeps its newest lines (lines the filters hold back take no
+// room), and the view stays at the end, or on the line the researcher scrolled
+// to, while the oldest lines go.
+void TestConsole::fullLog()
+{
+    Console c;
+    c.resize(420, 220);
+    QTextEdit *t = c.textArea();
+    QScrollBar *bar = t->verticalScrollBar();
+    int total = 0;
+    const auto write = [&](int count) {
+        for (int i = 0; i < count; ++i, ++total) {
+            c.append(QString::number(total), false, 0, total % 2 ? Qt::red : Qt::blue);
+            if (total % 10 == 0) {
+                c.append(QStringLiteral("detail"), false, 1, Qt::black);
+                c.append(QStringLiteral("debug"), true, 0, Qt::black);
+            }
+        }
+        settle(c);
+    };
+    write(Console::keptLines + Console::droppedTogether);
+    QCOMPARE(t->document()->blockCount(), total);
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    settle(c);
+    QCOMPARE(bar->value(), bar->maximum());
+
+    write(30);
+    const QStringList kept = paragraphs(c);
+    QVERIFY(kept.size() >= Console::keptLines);
+    QVERIFY(kept.size() < total);
+    const int first = total - kept.size();
+    QCOMPARE(kept.first(), QString::number(first));
+    QCOMPARE(kept.last(), QString::number(total - 1));
+    QCOMPARE(colourOf(c, 0), QColor(first % 2 ? Qt::red : Qt::blue));
+    QCOMPARE(colourOf(c, kept.size() - 1), QColor((total - 1) % 2 ? Qt::red : Qt::blue));
+    QCOMPARE(bar->value(), bar->maximum());
+
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    settle(c);
+    const QString top = t->cursorForPosition(QPoint(0, 0)).block().text();
+    write(Console::droppedTogether);
+    QVERIFY(paragraphs(c).first().toInt() > first);
+    QVERIFY(paragraphs(c).size() <= Console::keptLines + Console::droppedTogether);
+    QVERIFY(bar->value() < bar->maximum());
+    QCOMPARE(t->cursorForPosition(QPoint(0, 0)).block().text(), top);
 }
 
 QTEST_MAIN(TestConsole)
