@@ -10,7 +10,7 @@
 #include "analysis/conjecture.h"
 #include "analysis/conjectureformula.h"
 #include "analysis/conjecturesdisplay.h"
-#include "residentmemory.h"
+#include "processfigures.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -72,7 +72,7 @@ struct Resident {
 Resident resident()
 {
     Resident r;
-    r.now = residentNow();
+    r.now = residentBytesNow();
     r.trimmed = residentBytes();
     return r;
 }

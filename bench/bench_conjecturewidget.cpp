@@ -17,7 +17,7 @@
 #include "graph/graph.h"
 #include "items/buildcalculus.h"
 #include "items/calculus.h"
-#include "residentmemory.h"
+#include "processfigures.h"
 
 #include <QApplication>
 #include <QCheckBox>

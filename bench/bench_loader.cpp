@@ -23,7 +23,7 @@
 #include "items/calculus.h"
 #include "items/invconstant.h"
 #include "problem/problem.h"
-#include "residentmemory.h"
+#include "processfigures.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -32,27 +32,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 
 namespace {
-// Process CPU seconds: on a shared machine wall time also counts the waits
-// for a core, so both are printed.
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-double peakMiB()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024.0;
-}
-
 void addReported(Problem &p, const QStringList &keywords)
 {
     for (int i = keywords.size() - 1; i >= 0; --i) {

@@ -13,10 +13,16 @@ class QTextEdit;
 // verbosity level, search thread) becomes one paragraph in its colour. Text
 // is always shown as plain text. The three filter controls exist with their
 // start values but are not laid out, so a run shows level 0 without debug.
+// The newest keptLines paragraphs are kept (older ones go droppedTogether at
+// a time), so a search of any length leaves the memory flat. The view follows
+// the end until the researcher scrolls up, and again once they scroll back.
 class Console : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int keptLines = 20000;
+    static constexpr int droppedTogether = 1000;
+
     Console();
     ~Console() override;
 
@@ -36,12 +42,18 @@ private:
     Q_DISABLE_COPY(Console)
 
     bool passes(bool isDebug, int level) const;
-    void show(const QString &message, const QColor &colour);
+    void showLine(const QString &message, const QColor &colour);
+    void dropOldest();
+    void noteScroll(int value);
+    void keepPlace();
 
     QTextEdit *text;
     QCheckBox *debug;
     QSpinBox *verbosity;
     QSpinBox *optimizer;
+    bool following = true;
+    int place = 0;
+    bool placing = false;
 };
 
 #endif

@@ -27,6 +27,8 @@ private slots:
     void threeMembers_data();
     void threeMembers();
     void keyFourSkipsOnceProducerLinked();
+    void consumerSelectionAfterLink_data();
+    void consumerSelectionAfterLink();
     void objectiveGetsOneArgument();
     void objectiveFedElsewhereLastWins();
     void constraintJoinsFirstGroupOnly();
@@ -195,6 +197,56 @@ void TestProblemLinking::keyFourSkipsOnceProducerLinked()
         else
             QCOMPARE(c->getArg(key), m);
     }
+}
+
+// After a link the producer is unselected; an operator, a constraint or an
+// OR group that takes the argument stays selected, so a next key links it
+// again; an objective, a report or an information item does not.
+void TestProblemLinking::consumerSelectionAfterLink_data()
+{
+    QTest::addColumn<QString>("consumer");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("selection");
+    QTest::newRow("operator, key 1") << "operator" << 1 << "01";
+    QTest::newRow("operator, key 2") << "operator" << 2 << "01";
+    QTest::newRow("constraint, key 1") << "constraint" << 1 << "01";
+    QTest::newRow("constraint, key 2") << "constraint" << 2 << "01";
+    QTest::newRow("OR group") << "OR" << 1 << "01";
+    QTest::newRow("objective") << "objective" << 1 << "00";
+    QTest::newRow("report") << "report" << 1 << "00";
+    QTest::newRow("information item") << "Labels" << 1 << "00";
+}
+
+void TestProblemLinking::consumerSelectionAfterLink()
+{
+    QFETCH(QString, consumer);
+    QFETCH(int, key);
+    QFETCH(QString, selection);
+    Board b;
+    Calculus *from = b.inv();
+    Calculus *to = nullptr;
+    if (consumer == QLatin1String("operator")) {
+        to = b.op();
+    } else if (consumer == QLatin1String("constraint")) {
+        to = b.constraint();
+    } else if (consumer == QLatin1String("OR")) {
+        from = b.constraint();
+        to = b.group();
+    } else if (consumer == QLatin1String("objective")) {
+        to = b.objective(true, false);
+    } else if (consumer == QLatin1String("report")) {
+        to = BuildCalculus::makeCalculus(QStringLiteral("REPORT"), false);
+        b.p->addReportItem(to);
+    } else {
+        to = b.p->getLabels();
+    }
+    select({from, to});
+    b.key(key);
+    if (consumer == QLatin1String("OR"))
+        QCOMPARE(to->getVariadicArgs(), QVector<Calculus *>{from});
+    else
+        QCOMPARE(to->getArg(key), from);
+    QCOMPARE(::selection({from, to}), selection);
 }
 
 void TestProblemLinking::objectiveGetsOneArgument()

@@ -1,7 +1,9 @@
 #include "shell/console.h"
 #include "stderrcapture.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -20,6 +22,9 @@ private slots:
     void deprecatedForm();
     void markupStaysPlain();
     void print();
+    void follow_data();
+    void follow();
+    void fullLog();
 };
 
 namespace {
@@ -33,6 +38,34 @@ QColor colourOf(const Console &c, int paragraph)
 {
     const QTextBlock b = c.textArea()->document()->findBlockByNumber(paragraph);
     return b.begin().fragment().charFormat().foreground().color();
+}
+
+// A line as long as a search's new-best notice, so that it wraps on a narrow page.
+QString searchLine(int k)
+{
+    return QStringLiteral("StoQuad [3] : 0 0 -12.3456789\t time = 12.3456/600 nb evals = %1 #sol = 4").arg(k);
+}
+
+void appendLines(Console &c, int count)
+{
+    static int k = 0;
+    for (int i = 0; i < count; ++i)
+        c.append(searchLine(k++), false, 0, Qt::gray);
+}
+
+// Lets the text area finish laying its document out and its scroll bar take the new range.
+void settle(Console &c)
+{
+    QTextEdit *t = c.textArea();
+    QScrollBar *bar = t->verticalScrollBar();
+    for (int i = 0; i < 500; ++i) {
+        QCoreApplication::processEvents();
+        const int height = t->document()->documentLayout()->documentSize().toSize().height();
+        if (!t->isVisible() || bar->maximum() == qMax(0, height - t->viewport()->height()))
+            break;
+        QTest::qWait(10);
+    }
+    QCoreApplication::processEvents();
 }
 } // namespace
 
@@ -127,6 +160,115 @@ void TestConsole::print()
 {
     Console c;
     QCOMPARE(captureStderr([&] { c.slot_print(); }), QByteArray("Console::slot_print() not implemented yet\n"));
+}
+
+// Steps: "show", "hide", "lines" (a batch of search lines), "narrower" and
+// "wider" (the page changes width), "up" (the researcher scrolls up a page),
+// "end" (they scroll back to the end). Then the view is either at the end, or
+// where the last "up" left it; one more line keeps it so.
+void TestConsole::follow_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("follows");
+    QTest::newRow("first show") << QStringList{"lines", "show"} << true;
+    QTest::newRow("narrower") << QStringList{"show", "lines", "narrower"} << true;
+    QTest::newRow("wider") << QStringList{"show", "lines", "wider"} << true;
+    QTest::newRow("narrower, then lines") << QStringList{"show", "lines", "narrower", "lines"} << true;
+    QTest::newRow("hidden while lines arrive") << QStringList{"show", "lines", "hide", "lines", "show"} << true;
+    QTest::newRow("hidden, narrower, lines") << QStringList{"show", "lines", "hide", "narrower", "lines", "show"} << true;
+    QTest::newRow("scrolled up") << QStringList{"show", "lines", "up", "lines"} << false;
+    QTest::newRow("scrolled up, narrower") << QStringList{"show", "lines", "up", "narrower", "lines"} << false;
+    QTest::newRow("scrolled up, hidden") << QStringList{"show", "lines", "up", "hide", "lines", "show"} << false;
+    QTest::newRow("back at the end") << QStringList{"show", "lines", "up", "lines", "end", "lines", "narrower"} << true;
+}
+
+void TestConsole::follow()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, follows);
+    Console c;
+    c.resize(420, 220);
+    QScrollBar *bar = c.textArea()->verticalScrollBar();
+    int left = -1;
+    for (const QString &step : qAsConst(steps)) {
+        if (step == QLatin1String("show")) {
+            c.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&c));
+        } else if (step == QLatin1String("hide")) {
+            c.hide();
+        } else if (step == QLatin1String("lines")) {
+            appendLines(c, 60);
+        } else if (step == QLatin1String("narrower")) {
+            c.resize(c.width() - 200, c.height());
+        } else if (step == QLatin1String("wider")) {
+            c.resize(c.width() + 300, c.height());
+        } else if (step == QLatin1String("up")) {
+            bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+            left = bar->value();
+        } else if (step == QLatin1String("end")) {
+            bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        }
+        settle(c);
+    }
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(bar->maximum() > 0);
+        if (follows) {
+            QCOMPARE(bar->value(), bar->maximum());
+        } else {
+            QCOMPARE(bar->value(), left);
+            QVERIFY(bar->value() < bar->maximum());
+        }
+        appendLines(c, 1);
+        settle(c);
+    }
+}
+
+// A full log keeps its newest lines (lines the filters hold back take no
+// room), and the view stays at the end, or on the line the researcher scrolled
+// to, while the oldest lines go.
+void TestConsole::fullLog()
+{
+    Console c;
+    c.resize(420, 220);
+    QTextEdit *t = c.textArea();
+    QScrollBar *bar = t->verticalScrollBar();
+    int total = 0;
+    const auto write = [&](int count) {
+        for (int i = 0; i < count; ++i, ++total) {
+            c.append(QString::number(total), false, 0, total % 2 ? Qt::red : Qt::blue);
+            if (total % 10 == 0) {
+                c.append(QStringLiteral("detail"), false, 1, Qt::black);
+                c.append(QStringLiteral("debug"), true, 0, Qt::black);
+            }
+        }
+        settle(c);
+    };
+    write(Console::keptLines + Console::droppedTogether);
+    QCOMPARE(t->document()->blockCount(), total);
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    settle(c);
+    QCOMPARE(bar->value(), bar->maximum());
+
+    write(30);
+    const QStringList kept = paragraphs(c);
+    QVERIFY(kept.size() >= Console::keptLines);
+    QVERIFY(kept.size() < total);
+    const int first = total - kept.size();
+    QCOMPARE(kept.first(), QString::number(first));
+    QCOMPARE(kept.last(), QString::number(total - 1));
+    QCOMPARE(colourOf(c, 0), QColor(first % 2 ? Qt::red : Qt::blue));
+    QCOMPARE(colourOf(c, kept.size() - 1), QColor((total - 1) % 2 ? Qt::red : Qt::blue));
+    QCOMPARE(bar->value(), bar->maximum());
+
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    settle(c);
+    const QString top = t->cursorForPosition(QPoint(0, 0)).block().text();
+    write(Console::droppedTogether);
+    QVERIFY(paragraphs(c).first().toInt() > first);
+    QVERIFY(paragraphs(c).size() <= Console::keptLines + Console::droppedTogether);
+    QVERIFY(bar->value() < bar->maximum());
+    QCOMPARE(t->cursorForPosition(QPoint(0, 0)).block().text(), top);
 }
 
 QTEST_MAIN(TestConsole)
