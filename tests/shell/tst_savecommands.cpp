@@ -1,0 +1,244 @@
+#include "analysiskit.h"
+#include "common/dialogseam.h"
+#include "filekit.h"
+#include "filesizelimit.h"
+#include "graph/graph.h"
+#include "graph/graphboard.h"
+#include "graphfixtures.h"
+#include "httpstestserver.h"
+#include "problem/problem.h"
+#include "problemtexts.h"
+#include "randomgraphs.h"
+#include "shell/downloadengine.h"
+
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+// Every command of the program that writes a file the user or the next start
+// relies on, on a disk that fills up during the write: the command says it
+// failed and the file it would replace keeps every byte.
+class TestSaveCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void fullDisk_data();
+    void fullDisk();
+};
+
+namespace {
+// Stands in for the dialogs: file and print dialogs answer `fileName` and
+// impose the limit, as if the disk filled up once the name was chosen.
+struct Answers {
+    QString fileName;
+    FileSizeLimit *full = nullptr;
+    QStringList warnings;
+
+    Answers()
+    {
+        DialogSeam::setHandler([this](const DialogSeam::Request &r) {
+            DialogSeam::Answer a;
+            switch (r.kind) {
+            case DialogSeam::SaveFile:
+            case DialogSeam::Print:
+                a.fileName = fileName;
+                if (full)
+                    full->impose();
+                break;
+            case DialogSeam::Question:
+                a.button = QMessageBox::Yes;
+                break;
+            default:
+                warnings << r.title + QStringLiteral(": ") + r.text;
+                a.button = QMessageBox::Ok;
+                break;
+            }
+            return a;
+        });
+    }
+    ~Answers() { DialogSeam::setHandler(DialogSeam::Handler()); }
+};
+
+Answers *answers = nullptr;
+HttpsTestServer *server = nullptr;
+
+// A command run on `path`; true when the program reported it done. Commands
+// without a dialog impose the limit themselves, just before they write.
+using Command = std::function<bool(const QString &path, FileSizeLimit &full)>;
+
+bool noWarning()
+{
+    return answers->warnings.isEmpty();
+}
+
+void loadK8(Graph &g)
+{
+    GraphFixtures::load(g, QStringLiteral("K8"));
+}
+
+bool problemFile(const QString &, FileSizeLimit &)
+{
+    Graph g(QStringLiteral("g"), false);
+    Problem p(&g, QStringLiteral("problem"), false);
+    p.openString(ProblemTexts::single(QStringLiteral("SIZE"), QStringLiteral("max")));
+    p.slot_save();
+    return noWarning();
+}
+
+bool problemAutosave(const QString &path, FileSizeLimit &full)
+{
+    Graph g(QStringLiteral("g"), false);
+    Problem p(&g, QStringLiteral("problem"), false);
+    p.openString(ProblemTexts::single(QStringLiteral("SIZE"), QStringLiteral("max")));
+    full.impose();
+    return p.writeAutosave(QFileInfo(path).path());
+}
+
+bool graphFile(const QString &, FileSizeLimit &)
+{
+    Graph g(QStringLiteral("g"), false);
+    loadK8(g);
+    g.slot_save();
+    return noWarning();
+}
+
+bool graphAutosave(const QString &path, FileSizeLimit &full)
+{
+    Graph g(QStringLiteral("g"), false);
+    loadK8(g);
+    full.impose();
+    return g.writeAutosave(QFileInfo(path).path());
+}
+
+bool edgeList(const QString &, FileSizeLimit &)
+{
+    Graph g(QStringLiteral("g"), false);
+    loadK8(g);
+    g.slot_export_graph();
+    return noWarning();
+}
+
+bool graphPdf(const QString &, FileSizeLimit &)
+{
+    Graph g(QStringLiteral("g"), true);
+    GraphBoard board(&g);
+    loadK8(g);
+    board.slot_print();
+    return noWarning();
+}
+
+// An Explorer command of the graph table (or of the vertex table).
+Command explorer(void (AnalystWidget::*slot)(), bool vertex)
+{
+    return [slot, vertex](const QString &, FileSizeLimit &) {
+        AnalysisKit::Stack s(vertex ? QStringList{"ORDER", "DEGREES*"} : QStringList{"ORDER"}, vertex);
+        // Every list written is longer than the room left on the disk.
+        s.add(RandomGraphs::strings(12, 8, 53));
+        (s.widget.*slot)();
+        return noWarning();
+    };
+}
+
+bool download(const QString &, FileSizeLimit &)
+{
+    if (!server)
+        return false;
+    QNetworkAccessManager manager;
+    const QUrl address(QStringLiteral("https://127.0.0.1:%1/rel/small.bin").arg(server->port(HttpsTestServer::Good)));
+    QPointer<DownloadEngine> engine = new DownloadEngine(&manager, address);
+    engine->setCaCertificates(server->caCertificates());
+    engine->slot_start();
+    if (!waitUntilDeleted(engine, 20000)) {
+        delete engine.data();
+        answers->warnings << QStringLiteral("the download did not end");
+    }
+    return noWarning();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Command)
+
+void TestSaveCommands::initTestCase()
+{
+    // The download row alone needs the local server.
+    static HttpsTestServer httpsServer;
+    QString why;
+    if (HttpsTestServer::missingTools().isEmpty() && httpsServer.setUp(&why)) {
+        httpsServer.put(QStringLiteral("rel/small.bin"), QByteArray(3000, 'n'));
+        server = &httpsServer;
+    }
+}
+
+void TestSaveCommands::fullDisk_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<bool>("network");
+    QTest::newRow("problem Save") << "p.qvn3" << Command(problemFile) << false;
+    QTest::newRow("problem autosave") << ".qvnpb" << Command(problemAutosave) << false;
+    QTest::newRow("graph Save") << "g.gqvn3" << Command(graphFile) << false;
+    QTest::newRow("graph autosave") << ".qvngr" << Command(graphAutosave) << false;
+    QTest::newRow("edge list export") << "g.edgelist" << Command(edgeList) << false;
+    QTest::newRow("graph board pdf") << "g.pdf" << Command(graphPdf) << false;
+    QTest::newRow("Save data (G)") << "d.txt" << explorer(&AnalystWidget::slot_save_data, false) << false;
+    QTest::newRow("Save data (V)") << "d.txt" << explorer(&AnalystWidget::slot_save_data, true) << false;
+    QTest::newRow("Save graphs (G)") << "u.dqvn3" << explorer(&AnalystWidget::slot_save_used_graphs, false) << false;
+    QTest::newRow("Save graphs (V)") << "u.dqvn3" << explorer(&AnalystWidget::slot_save_used_graphs, true) << false;
+    QTest::newRow("Save all graphs") << "a.dqvn3" << explorer(&AnalystWidget::slot_save_graphs, false) << false;
+    QTest::newRow("Export all (g6)") << "a.g6" << explorer(&AnalystWidget::slot_save_graphs_g6, false) << false;
+    QTest::newRow("download") << "small.bin" << Command(download) << true;
+}
+
+// Each command replaces an existing file on a disk with 40 bytes to spare: it
+// reports the failure, the old file keeps every byte and nothing else is left
+// in the folder. With room, the same command replaces the file.
+void TestSaveCommands::fullDisk()
+{
+    QFETCH(QString, fileName);
+    QFETCH(Command, command);
+    QFETCH(bool, network);
+    if (network && !server)
+        QSKIP("no local HTTPS server (python3, openssl)");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(fileName);
+    const QByteArray old = QByteArray("The file as it was before the save.\n").repeated(20);
+    QVERIFY(FileKit::write(path, old));
+
+    bool reportedDone = true;
+    QStringList warnings;
+    {
+        FileSizeLimit full(40);
+        Answers a;
+        answers = &a;
+        a.fileName = path;
+        a.full = &full;
+        reportedDone = command(path, full);
+        full.lift();
+        answers = nullptr;
+        warnings = a.warnings;
+    }
+    QVERIFY2(!reportedDone, "a failed write reported as done");
+    QVERIFY(FileKit::read(path) == old);
+    QCOMPARE(FileKit::entries(dir.path()), QStringList(fileName));
+
+    {
+        FileSizeLimit none(1 << 30);
+        Answers a;
+        answers = &a;
+        a.fileName = path;
+        reportedDone = command(path, none);
+        answers = nullptr;
+        QVERIFY2(reportedDone, qPrintable(a.warnings.join(QLatin1Char('\n'))));
+    }
+    QVERIFY(FileKit::read(path) != old);
+    QCOMPARE(FileKit::entries(dir.path()), QStringList(fileName));
+}
+
+QTEST_MAIN(TestSaveCommands)
+#include "tst_savecommands.moc"
