@@ -1,3 +1,6 @@
+#include "analysis/plotitem.h"
+#include "analysis/plotview.h"
+#include "analysis/report.h"
 #include "analysiskit.h"
 #include "common/dialogseam.h"
 #include "filekit.h"
@@ -7,6 +10,7 @@
 #include "graphfixtures.h"
 #include "httpstestserver.h"
 #include "problem/problem.h"
+#include "problem/whiteboard.h"
 #include "problemtexts.h"
 #include "randomgraphs.h"
 #include "shell/downloadengine.h"
@@ -14,6 +18,7 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -144,6 +149,33 @@ Command explorer(void (AnalystWidget::*slot)(), bool vertex)
     };
 }
 
+bool whiteBoardPdf(const QString &, FileSizeLimit &)
+{
+    Graph g(QStringLiteral("g"), false);
+    Problem p(&g, QStringLiteral("problem"), true);
+    p.openString(ProblemTexts::single(QStringLiteral("SIZE"), QStringLiteral("max")));
+    WhiteBoard board(&p);
+    board.resize(400, 300);
+    board.slot_print();
+    return noWarning();
+}
+
+bool plotPdf(const QString &, FileSizeLimit &)
+{
+    PlotView view;
+    view.addItem(new PlotItem(10, -10, nullptr, nullptr, 0, QString(), 5));
+    view.print();
+    return noWarning();
+}
+
+bool reportPdf(const QString &, FileSizeLimit &)
+{
+    Report report(nullptr, nullptr, nullptr, nullptr);
+    report.refreshButton()->click();
+    report.slot_print();
+    return noWarning();
+}
+
 bool download(const QString &, FileSizeLimit &)
 {
     if (!server)
@@ -192,6 +224,12 @@ void TestSaveCommands::fullDisk_data()
     QTest::newRow("Save graphs (V)") << "u.dqvn3" << explorer(&AnalystWidget::slot_save_used_graphs, true) << false;
     QTest::newRow("Save all graphs") << "a.dqvn3" << explorer(&AnalystWidget::slot_save_graphs, false) << false;
     QTest::newRow("Export all (g6)") << "a.g6" << explorer(&AnalystWidget::slot_save_graphs_g6, false) << false;
+    QTest::newRow("Save pdf (G)") << "u.pdf" << explorer(&AnalystWidget::slot_save_used_graphs_pdf, false) << false;
+    QTest::newRow("Save pdf (V)") << "u.pdf" << explorer(&AnalystWidget::slot_save_used_graphs_pdf, true) << false;
+    QTest::newRow("Save all (pdf)") << "a.pdf" << explorer(&AnalystWidget::slot_save_graphs_pdf, false) << false;
+    QTest::newRow("white board Print") << "w.pdf" << Command(whiteBoardPdf) << false;
+    QTest::newRow("plot Print") << "plot.pdf" << Command(plotPdf) << false;
+    QTest::newRow("report Print") << "r.pdf" << Command(reportPdf) << false;
     QTest::newRow("download") << "small.bin" << Command(download) << true;
 }
 
