@@ -3,6 +3,7 @@
 #include "analysis/report.h"
 #include "analysiskit.h"
 #include "common/dialogseam.h"
+#include "common/settingsformat.h"
 #include "filekit.h"
 #include "filesizelimit.h"
 #include "graph/graph.h"
@@ -19,6 +20,7 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -81,9 +83,13 @@ bool noWarning()
     return answers->warnings.isEmpty();
 }
 
-void loadK8(Graph &g)
+// Room left on the disk: small files (QSettings' lock file) still fit.
+constexpr qint64 room = 256;
+
+// A graph whose every file is longer than the room left.
+void loadK12(Graph &g)
 {
-    GraphFixtures::load(g, QStringLiteral("K8"));
+    GraphFixtures::load(g, QStringLiteral("K12"));
 }
 
 bool problemFile(const QString &, FileSizeLimit &)
@@ -107,7 +113,7 @@ bool problemAutosave(const QString &path, FileSizeLimit &full)
 bool graphFile(const QString &, FileSizeLimit &)
 {
     Graph g(QStringLiteral("g"), false);
-    loadK8(g);
+    loadK12(g);
     g.slot_save();
     return noWarning();
 }
@@ -115,7 +121,7 @@ bool graphFile(const QString &, FileSizeLimit &)
 bool graphAutosave(const QString &path, FileSizeLimit &full)
 {
     Graph g(QStringLiteral("g"), false);
-    loadK8(g);
+    loadK12(g);
     full.impose();
     return g.writeAutosave(QFileInfo(path).path());
 }
@@ -123,7 +129,7 @@ bool graphAutosave(const QString &path, FileSizeLimit &full)
 bool edgeList(const QString &, FileSizeLimit &)
 {
     Graph g(QStringLiteral("g"), false);
-    loadK8(g);
+    loadK12(g);
     g.slot_export_graph();
     return noWarning();
 }
@@ -132,18 +138,18 @@ bool graphPdf(const QString &, FileSizeLimit &)
 {
     Graph g(QStringLiteral("g"), true);
     GraphBoard board(&g);
-    loadK8(g);
+    loadK12(g);
     board.slot_print();
     return noWarning();
 }
 
-// An Explorer command of the graph table (or of the vertex table).
-Command explorer(void (AnalystWidget::*slot)(), bool vertex)
+// An Explorer command of the graph table (or of the vertex table) on a table
+// of `graphs` graphs of order 10.
+Command explorer(void (AnalystWidget::*slot)(), bool vertex, int graphs = 40)
 {
-    return [slot, vertex](const QString &, FileSizeLimit &) {
+    return [slot, vertex, graphs](const QString &, FileSizeLimit &) {
         AnalysisKit::Stack s(vertex ? QStringList{"ORDER", "DEGREES*"} : QStringList{"ORDER"}, vertex);
-        // Every list written is longer than the room left on the disk.
-        s.add(RandomGraphs::strings(12, 8, 53));
+        s.add(RandomGraphs::strings(graphs, 10, 53));
         (s.widget.*slot)();
         return noWarning();
     };
@@ -174,6 +180,19 @@ bool reportPdf(const QString &, FileSizeLimit &)
     report.refreshButton()->click();
     report.slot_print();
     return noWarning();
+}
+
+// The settings store keeps the session's last copy: a sync that cannot write
+// it says so through status(), which the workspace reads.
+bool settingsStore(const QString &path, FileSizeLimit &full)
+{
+    const QSettings::Format format = SettingsFormat::install();
+    QSettings::setPath(format, QSettings::UserScope, QFileInfo(QFileInfo(path).path()).path());
+    QSettings store(format, QSettings::UserScope, QStringLiteral("settings"), QStringLiteral("store"));
+    store.setValue(QStringLiteral("problem"), ProblemTexts::single(QStringLiteral("SIZE"), QStringLiteral("max")));
+    full.impose();
+    store.sync();
+    return store.status() == QSettings::NoError;
 }
 
 bool download(const QString &, FileSizeLimit &)
@@ -224,16 +243,17 @@ void TestSaveCommands::fullDisk_data()
     QTest::newRow("Save graphs (V)") << "u.dqvn3" << explorer(&AnalystWidget::slot_save_used_graphs, true) << false;
     QTest::newRow("Save all graphs") << "a.dqvn3" << explorer(&AnalystWidget::slot_save_graphs, false) << false;
     QTest::newRow("Export all (g6)") << "a.g6" << explorer(&AnalystWidget::slot_save_graphs_g6, false) << false;
-    QTest::newRow("Save pdf (G)") << "u.pdf" << explorer(&AnalystWidget::slot_save_used_graphs_pdf, false) << false;
-    QTest::newRow("Save pdf (V)") << "u.pdf" << explorer(&AnalystWidget::slot_save_used_graphs_pdf, true) << false;
-    QTest::newRow("Save all (pdf)") << "a.pdf" << explorer(&AnalystWidget::slot_save_graphs_pdf, false) << false;
+    QTest::newRow("Save pdf (G)") << "u.pdf" << explorer(&AnalystWidget::slot_save_used_graphs_pdf, false, 4) << false;
+    QTest::newRow("Save pdf (V)") << "u.pdf" << explorer(&AnalystWidget::slot_save_used_graphs_pdf, true, 4) << false;
+    QTest::newRow("Save all (pdf)") << "a.pdf" << explorer(&AnalystWidget::slot_save_graphs_pdf, false, 4) << false;
     QTest::newRow("white board Print") << "w.pdf" << Command(whiteBoardPdf) << false;
     QTest::newRow("plot Print") << "plot.pdf" << Command(plotPdf) << false;
     QTest::newRow("report Print") << "r.pdf" << Command(reportPdf) << false;
+    QTest::newRow("settings store") << "settings/store.conf" << Command(settingsStore) << false;
     QTest::newRow("download") << "small.bin" << Command(download) << true;
 }
 
-// Each command replaces an existing file on a disk with 40 bytes to spare: it
+// Each command replaces an existing file on a disk with a few bytes to spare: it
 // reports the failure, the old file keeps every byte and nothing else is left
 // in the folder. With room, the same command replaces the file.
 void TestSaveCommands::fullDisk()
@@ -245,13 +265,16 @@ void TestSaveCommands::fullDisk()
         QSKIP("no local HTTPS server (python3, openssl)");
     QTemporaryDir dir;
     const QString path = dir.filePath(fileName);
-    const QByteArray old = QByteArray("The file as it was before the save.\n").repeated(20);
+    // Any file will do; this one is also a settings store.
+    QByteArray old("[General]\n");
+    for (int i = 0; i < 20; ++i)
+        old += "line" + QByteArray::number(i) + "=The file as it was before the save.\n";
     QVERIFY(FileKit::write(path, old));
 
     bool reportedDone = true;
     QStringList warnings;
     {
-        FileSizeLimit full(40);
+        FileSizeLimit full(room);
         Answers a;
         answers = &a;
         a.fileName = path;
@@ -261,9 +284,11 @@ void TestSaveCommands::fullDisk()
         answers = nullptr;
         warnings = a.warnings;
     }
+    const QString folder = QFileInfo(path).path();
+    const QStringList alone(QFileInfo(path).fileName());
     QVERIFY2(!reportedDone, "a failed write reported as done");
     QVERIFY(FileKit::read(path) == old);
-    QCOMPARE(FileKit::entries(dir.path()), QStringList(fileName));
+    QCOMPARE(FileKit::entries(folder), alone);
 
     {
         FileSizeLimit none(1 << 30);
@@ -274,8 +299,10 @@ void TestSaveCommands::fullDisk()
         answers = nullptr;
         QVERIFY2(reportedDone, qPrintable(a.warnings.join(QLatin1Char('\n'))));
     }
-    QVERIFY(FileKit::read(path) != old);
-    QCOMPARE(FileKit::entries(dir.path()), QStringList(fileName));
+    const QByteArray written = FileKit::read(path);
+    QVERIFY(written != old);
+    QVERIFY2(written.size() > room, "the row writes less than the room left");
+    QCOMPARE(FileKit::entries(folder), alone);
 }
 
 QTEST_MAIN(TestSaveCommands)

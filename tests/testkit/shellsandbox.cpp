@@ -1,5 +1,6 @@
 #include "shellsandbox.h"
 
+#include "common/settingsformat.h"
 #include "optimizer/optmanager.h"
 #include "problem/problem.h"
 #include "problemtexts.h"
@@ -20,6 +21,8 @@ ShellSandbox::ShellSandbox(const QString &applicationName)
     QCoreApplication::setOrganizationName(QStringLiteral("QuelvanTest"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("test.invalid"));
     QCoreApplication::setApplicationName(applicationName);
+    // The program's own store format, as main() installs it.
+    QSettings::setPath(SettingsFormat::install(), QSettings::UserScope, store.path());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store.path());
     QDir::setCurrent(cwd.path());
     // A test closes windows on purpose; the test program goes on.
