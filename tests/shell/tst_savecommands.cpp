@@ -28,7 +28,8 @@
 
 // Every command of the program that writes a file the user or the next start
 // relies on, on a disk that fills up during the write: the command says it
-// failed and the file it would replace keeps every byte.
+// failed and the file it would replace keeps every byte. And every save
+// command writes the file typed in its dialog, never another one.
 class TestSaveCommands : public QObject
 {
     Q_OBJECT
@@ -36,15 +37,21 @@ private slots:
     void initTestCase();
     void fullDisk_data();
     void fullDisk();
+    void typedNames_data();
+    void typedNames();
 };
 
 namespace {
-// Stands in for the dialogs: file and print dialogs answer `fileName` and
-// impose the limit, as if the disk filled up once the name was chosen.
+// Stands in for the dialogs: file and print dialogs answer the names queued,
+// then `fileName`, and impose the limit, as if the disk filled up once the
+// name was chosen; questions take the replies queued, then Yes.
 struct Answers {
     QString fileName;
+    QStringList names;
+    QList<int> replies;
     FileSizeLimit *full = nullptr;
     QStringList warnings;
+    QStringList questions;
 
     Answers()
     {
@@ -53,12 +60,13 @@ struct Answers {
             switch (r.kind) {
             case DialogSeam::SaveFile:
             case DialogSeam::Print:
-                a.fileName = fileName;
+                a.fileName = names.isEmpty() ? fileName : names.takeFirst();
                 if (full)
                     full->impose();
                 break;
             case DialogSeam::Question:
-                a.button = QMessageBox::Yes;
+                questions << r.text;
+                a.button = QMessageBox::StandardButton(replies.isEmpty() ? QMessageBox::Yes : replies.takeFirst());
                 break;
             default:
                 warnings << r.title + QStringLiteral(": ") + r.text;
@@ -303,6 +311,91 @@ void TestSaveCommands::fullDisk()
     QVERIFY(written != old);
     QVERIFY2(written.size() > room, "the row writes less than the room left");
     QCOMPARE(FileKit::entries(folder), alone);
+}
+
+void TestSaveCommands::typedNames_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<bool>("network");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QList<int> >("replies");
+    QTest::addColumn<QString>("written"); // "" = nothing written
+    struct Save {
+        const char *name;
+        Command command;
+        QString suffix;
+        bool network;
+    };
+    const QVector<Save> saves = {
+        {"problem Save", problemFile, "qvn3", false},
+        {"graph Save", graphFile, "gqvn3", false},
+        {"edge list export", edgeList, "edgelist", false},
+        {"graph board pdf", graphPdf, "pdf", false},
+        {"Save data (G)", explorer(&AnalystWidget::slot_save_data, false, 3), "txt", false},
+        {"Save data (V)", explorer(&AnalystWidget::slot_save_data, true, 3), "txt", false},
+        {"Save graphs (G)", explorer(&AnalystWidget::slot_save_used_graphs, false, 3), "dqvn3", false},
+        {"Save graphs (V)", explorer(&AnalystWidget::slot_save_used_graphs, true, 3), "dqvn3", false},
+        {"Save all graphs", explorer(&AnalystWidget::slot_save_graphs, false, 3), "dqvn3", false},
+        {"Export all (g6)", explorer(&AnalystWidget::slot_save_graphs_g6, false, 3), "g6", false},
+        {"download", download, "", true},
+    };
+    const QList<int> yes{QMessageBox::Yes}, no{QMessageBox::No};
+    for (const Save &save : saves) {
+        const auto row = [&](const char *what) -> QTestData & {
+            return QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(save.name), QLatin1String(what))))
+                   << save.command << save.network;
+        };
+        const auto named = [&](const QString &typed) { return save.suffix.isEmpty() ? typed : typed + '.' + save.suffix; };
+        const QString command = QString::fromUtf8("ενέργεια -n %1 \"x\" & y");
+        row("quotes and a command line") << command << QStringList() << QList<int>() << named(command);
+        row("double quote") << "5\" disk" << QStringList() << QList<int>() << named("5\" disk");
+        if (save.suffix.isEmpty())
+            continue;
+        const QString energy = named("runs.v2/energy");
+        row("dot in a folder, replaced") << "runs.v2/energy" << QStringList{energy} << yes << energy;
+        row("dot in a folder, kept") << "runs.v2/energy" << QStringList{energy} << no << "";
+    }
+}
+
+// The name a dialog answers, whatever it holds (quotes, a command line, a
+// folder with a dot), is the file written, with the format's suffix when it
+// has none; a file that suffix names is replaced only after a question.
+void TestSaveCommands::typedNames()
+{
+    QFETCH(Command, command);
+    QFETCH(bool, network);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, existing);
+    QFETCH(QList<int>, replies);
+    QFETCH(QString, written);
+    if (network && !server)
+        QSKIP("no local HTTPS server (python3, openssl)");
+    QTemporaryDir dir;
+    const QByteArray old("old\n");
+    for (const QString &name : existing)
+        QVERIFY(FileKit::write(dir.filePath(name), old));
+    Answers a;
+    answers = &a;
+    a.names << dir.filePath(typed);
+    a.replies = replies;
+    FileSizeLimit none(1 << 30);
+    const bool done = command(dir.filePath(typed), none);
+    answers = nullptr;
+    QVERIFY2(done, qPrintable(a.warnings.join(QLatin1Char('\n'))));
+    QCOMPARE(a.questions.size(), replies.size());
+    QStringList files = existing;
+    if (!written.isEmpty() && !files.contains(written))
+        files << written;
+    files.sort();
+    QCOMPARE(FileKit::tree(dir.path()), files);
+    for (const QString &name : existing)
+        if (name != written)
+            QVERIFY(FileKit::read(dir.filePath(name)) == old);
+    if (!written.isEmpty()) {
+        const QByteArray bytes = FileKit::read(dir.filePath(written));
+        QVERIFY(!bytes.isEmpty() && bytes != old);
+    }
 }
 
 QTEST_MAIN(TestSaveCommands)

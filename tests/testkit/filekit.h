@@ -13,6 +13,8 @@ QByteArray read(const QString &path);
 bool write(const QString &path, const QByteArray &bytes);
 // Every name in the folder, hidden ones included, sorted.
 QStringList entries(const QString &folder);
+// Every file below the folder, as paths relative to it, sorted.
+QStringList tree(const QString &folder);
 } // namespace FileKit
 
 #endif
