@@ -1,5 +1,7 @@
 #include "analysis/analyst.h"
 
+#include "common/safewrite.h"
+
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QSaveFile>
@@ -250,5 +252,5 @@ bool Analyst::save(QString fileName) const
         line += '\n';
         f.write(line);
     }
-    return f.commit();
+    return SafeWrite::commit(f);
 }

@@ -5,9 +5,9 @@
 #include "analysis/graphlist.h"
 #include "analysis/graphprinter.h"
 #include "common/dialogseam.h"
+#include "common/printjob.h"
 
 #include <QDir>
-#include <QPrintDialog>
 #include <QPrinter>
 
 // A cancelled dialog (empty name) writes nothing and says nothing.
@@ -80,10 +80,10 @@ void AnalystWidget::slot_set_type_g6()
 void AnalystWidget::printList(const QVector<QString> &graphs, bool circleSmall)
 {
     QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!DialogSeam::print(this, &printer))
         return;
-    GraphPrinter::print(&printer, graphs, circleSmall);
+    PrintJob::run(this, &printer,
+                  [&](QPagedPaintDevice *device) { return GraphPrinter::print(device, graphs, circleSmall) >= 0; });
 }
 
 void AnalystWidget::slot_save_graphs_pdf()

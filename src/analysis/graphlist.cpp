@@ -1,5 +1,6 @@
 #include "analysis/graphlist.h"
 
+#include "common/safewrite.h"
 #include "graph/graph.h"
 
 #include <QSaveFile>
@@ -20,9 +21,9 @@ bool writeFile(const QString &path, const QVector<QString> &lines)
     QSaveFile f(path);
     if (path.isEmpty() || !f.open(QIODevice::WriteOnly))
         return false;
-    // A failed write fails the commit.
-    writeLines(f, lines);
-    return f.commit();
+    if (!writeLines(f, lines))
+        f.cancelWriting();
+    return SafeWrite::commit(f);
 }
 
 QVector<QString> g6Lines(const QVector<QString> &graphs)

@@ -5,7 +5,7 @@
 #include "graph/mds.h"
 
 #include <QPainter>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 
 namespace {
 constexpr int COLUMNS = 4;
@@ -37,14 +37,16 @@ QPointF GraphPrinter::cellCorner(int k, QSizeF page, int *pageNo)
     return QPointF((70 + columnWidth(page)) * col, (100 + rowHeight(page)) * row);
 }
 
-int GraphPrinter::print(QPrinter *printer, const QVector<QString> &graphs, bool circleSmall)
+int GraphPrinter::print(QPagedPaintDevice *device, const QVector<QString> &graphs, bool circleSmall)
 {
-    const QRect r = printer->pageLayout().paintRectPixels(printer->resolution());
+    const QRect r = device->pageLayout().paintRectPixels(device->logicalDpiX());
     const QSizeF page(r.width(), r.height());
     const double c = cellSize(page);
     Graph g(QStringLiteral("print"), true);
     GraphBoard board(&g);
-    QPainter painter(printer);
+    QPainter painter;
+    if (!painter.begin(device))
+        return -1;
     int pages = 0;
     int k = 0;
     for (const QString &s : graphs) {
@@ -54,7 +56,7 @@ int GraphPrinter::print(QPrinter *printer, const QVector<QString> &graphs, bool 
         const QPointF corner = cellCorner(k++, page, &pageNo);
         if (pageNo >= pages) {
             if (pages > 0)
-                printer->newPage();
+                device->newPage();
             pages = pageNo + 1;
         }
         if (g.getNbNodes() > 2) {
@@ -65,6 +67,5 @@ int GraphPrinter::print(QPrinter *printer, const QVector<QString> &graphs, bool 
         }
         board.print(&painter, c, corner.x(), corner.y());
     }
-    painter.end();
-    return pages;
+    return painter.end() ? pages : -1;
 }

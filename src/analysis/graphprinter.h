@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVector>
 
-class QPrinter;
+class QPagedPaintDevice;
 
 // Prints graphs four by six per page, each laid out by multidimensional
 // scaling on a private graph and board; the board graph is never touched.
@@ -20,8 +20,9 @@ public:
     static double cellSize(QSizeF pageSize);
 
     // Draws the graphs; graphs of order 2 or less go on a circle when
-    // `circleSmall`. Returns the number of pages begun (0 without graphs).
-    static int print(QPrinter *printer, const QVector<QString> &graphs, bool circleSmall);
+    // `circleSmall`. Returns the number of pages begun (0 without graphs), or
+    // -1 when the device cannot be painted on or its painter fails to end.
+    static int print(QPagedPaintDevice *device, const QVector<QString> &graphs, bool circleSmall);
 };
 
 #endif

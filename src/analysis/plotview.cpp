@@ -2,6 +2,7 @@
 
 #include "analysis/plotitem.h"
 #include "common/dialogseam.h"
+#include "common/printjob.h"
 #include "graph/utils.h"
 
 #include <QGraphicsLineItem>
@@ -119,10 +120,10 @@ void PlotView::rotate(double a, double b, double c)
     updateBounds();
 }
 
-bool PlotView::printTo(QPrinter *printer)
+bool PlotView::printTo(QPagedPaintDevice *device)
 {
     QPainter painter;
-    if (!painter.begin(printer))
+    if (!painter.begin(device))
         return false;
     render(&painter);
     return painter.end();
@@ -133,7 +134,7 @@ void PlotView::print()
     QVN_ASSERT_GUI_THREAD();
     QPrinter printer(QPrinter::HighResolution);
     if (DialogSeam::print(nullptr, &printer))
-        printTo(&printer);
+        PrintJob::run(this, &printer, [this](QPagedPaintDevice *device) { return printTo(device); });
 }
 
 void PlotView::keyPressEvent(QKeyEvent *event)

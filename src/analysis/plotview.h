@@ -7,7 +7,7 @@
 class PlotItem;
 class QGraphicsLineItem;
 class QGraphicsScene;
-class QPrinter;
+class QPagedPaintDevice;
 
 // The X-Y plot's view: its own scene with the points and two axis lines that
 // always take in the origin. "+" and "-" zoom within a scale of 0.07 to 100;
@@ -29,8 +29,9 @@ public:
     void scaleView(double factor);
     void rotate(double a, double b, double c);
     void print();
-    // Renders the whole view on the printer; false when it cannot be painted on.
-    bool printTo(QPrinter *printer);
+    // Renders the whole view on the page; false when it cannot be painted on
+    // or its painter fails to end.
+    bool printTo(QPagedPaintDevice *device);
 
     // What the tests read.
     const QList<PlotItem *> &getPoints() const { return points; }

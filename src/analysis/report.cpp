@@ -4,6 +4,7 @@
 #include "analysis/reporttexts.h"
 #include "common/buildinfo.h"
 #include "common/dialogseam.h"
+#include "common/printjob.h"
 #include "graph/graph.h"
 #include "graph/utils.h"
 #include "items/buildcalculus.h"
@@ -239,5 +240,8 @@ void Report::slot_print()
     QVN_ASSERT_GUI_THREAD();
     QPrinter printer(QPrinter::HighResolution);
     if (DialogSeam::print(nullptr, &printer))
-        text->print(&printer);
+        PrintJob::run(this, &printer, [this](QPagedPaintDevice *device) {
+            text->print(device);
+            return true;
+        });
 }

@@ -1,6 +1,7 @@
 #include "common/dialogseam.h"
 
 #include "common/guithread.h"
+#include "common/savefiledialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -33,7 +34,7 @@ QString filterSuffix(const QString &filter)
 
 // A name typed without a suffix gets the format's, so the open dialog's filter
 // finds the file again. Any dot in the file's own name counts as a suffix
-// ("my.graphs", ".foo"), the same rule QFileDialog applies to its default suffix.
+// ("my.graphs", ".foo"); a dot in a folder's name does not ("runs.v2/energy").
 QString withSuffix(const QString &name, const QString &suffix)
 {
     const QString file = QFileInfo(name).fileName();
@@ -48,6 +49,8 @@ QMessageBox::StandardButton showBox(QWidget *parent, QMessageBox::Icon icon, con
 {
     QMessageBox box(icon, request.title, request.text, request.buttons, parent);
     box.setTextFormat(Qt::PlainText);
+    if (request.defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(request.defaultButton);
     if (box.exec() == -1)
         return QMessageBox::Cancel;
     return box.standardButton(box.clickedButton());
@@ -94,11 +97,10 @@ DialogSeam::Answer DialogSeam::ask(QWidget *parent, const Request &request)
         answer.fileName = QFileDialog::getOpenFileName(parent, request.title, request.dir, request.filter);
         break;
     case SaveFile: {
-        // The dialog adds the suffix itself, so it asks before replacing the
-        // file that the suffixed name points at.
-        QFileDialog dialog(parent, request.title, request.dir, request.filter);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(filterSuffix(request.filter));
+        // No default suffix: the dialog (or the platform's own) would ask about
+        // one name and add the suffix afterwards; getSaveFileName adds it and
+        // asks about the name it writes.
+        SaveFileDialog dialog(parent, request.title, request.dir, request.filter);
         if (dialog.exec() == QDialog::Accepted)
             answer.fileName = dialog.selectedFiles().value(0);
         break;
@@ -123,7 +125,25 @@ QString DialogSeam::getOpenFileName(QWidget *parent, const QString &caption, con
 
 QString DialogSeam::getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
-    return withSuffix(ask(parent, {SaveFile, caption, QString(), dir, filter}).fileName, filterSuffix(filter));
+    const QString suffix = filterSuffix(filter);
+    QString start = dir;
+    for (;;) {
+        const QString chosen = ask(parent, {SaveFile, caption, QString(), start, filter}).fileName;
+        const QString name = withSuffix(chosen, suffix);
+        // The dialog asked about the name it returned; the suffix may point at
+        // another file, which is not replaced without a question.
+        if (name == chosen || !QFileInfo::exists(name))
+            return name;
+        Request replace{Question, caption,
+                        QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(name).fileName()),
+                        QString(), QString()};
+        replace.buttons = QMessageBox::Yes | QMessageBox::No;
+        replace.defaultButton = QMessageBox::No;
+        if (ask(parent, replace).button == QMessageBox::Yes)
+            return name;
+        // Back to the dialog, at the name refused.
+        start = name;
+    }
 }
 
 QString DialogSeam::getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)

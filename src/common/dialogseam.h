@@ -25,6 +25,7 @@ public:
         QString dir;     // start directory of file dialogs
         QString filter;  // file dialogs' name filter
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;  // none: the box's own choice
     };
 
     // The handler's answer: a file name for file dialogs (empty when
@@ -42,7 +43,9 @@ public:
 
     static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
     // Empty when cancelled; a name typed without a suffix gets the one of the
-    // filter's first pattern ("*.qvn3" gives ".qvn3").
+    // filter's first pattern ("*.qvn3" gives ".qvn3"). When the name with that
+    // suffix exists, a question asks whether to replace it; No goes back to
+    // the dialog.
     static QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
     static QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
     static QMessageBox::StandardButton warning(QWidget *parent, const QString &title, const QString &text);

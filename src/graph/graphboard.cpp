@@ -1,6 +1,7 @@
 #include "graphboard.h"
 
 #include "common/dialogseam.h"
+#include "common/safewrite.h"
 #include "edge.h"
 #include "graph.h"
 #include "node.h"
@@ -564,8 +565,8 @@ void GraphBoard::slot_print()
             ok = painter.end();
         }
     }
-    if (!ok || !file.commit()) {
+    if (!ok)
         file.cancelWriting();
+    if (!SafeWrite::commit(file))
         DialogSeam::warning(this, QStringLiteral("Warning"), failure);
-    }
 }

@@ -2,12 +2,12 @@
 #include "graph.h"
 
 #include "common/dialogseam.h"
+#include "common/safewrite.h"
 #include "utils.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSaveFile>
 
 #include <cmath>
 #include <istream>
@@ -122,20 +122,6 @@ QString graphString(const GraphSnapshot &g)
         for (int j = 0; j < i; ++j)
             out += g.edge(i, j) ? QLatin1Char('1') : QLatin1Char('0');
     return out;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    if (path.isEmpty())
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 // A graph file, parsed and checked before anything reaches the graph.
@@ -329,7 +315,7 @@ bool Graph::export_graph(const QString &path)
         for (int j = i + 1; j < g.n; ++j)
             if (g.edge(i, j))
                 text += QByteArray::number(i) + '\t' + QByteArray::number(j) + '\n';
-    return writeFile(path, text);
+    return SafeWrite::write(path, text);
 }
 
 void Graph::slot_export_graph()
@@ -368,7 +354,7 @@ QByteArray Graph::graphFileText(bool withCounter) const
 
 bool Graph::save(const QString &path)
 {
-    return writeFile(path, graphFileText(false));
+    return SafeWrite::write(path, graphFileText(false));
 }
 
 void Graph::slot_save()
@@ -450,7 +436,7 @@ QString Graph::autosavePath(const QString &dir)
 
 bool Graph::writeAutosave(const QString &dir) const
 {
-    return writeFile(autosavePath(dir), graphFileText(true));
+    return SafeWrite::write(autosavePath(dir), graphFileText(true));
 }
 
 void Graph::autosave()

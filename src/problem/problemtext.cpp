@@ -1,6 +1,7 @@
 #include "problem.h"
 
 #include "common/dialogseam.h"
+#include "common/safewrite.h"
 #include "constraintgroupor.h"
 #include "graph/graph.h"
 #include "items/buildcalculus.h"
@@ -12,7 +13,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
 #include <cstdio>
@@ -46,13 +46,7 @@ double coordinate(const QString &field)
 // Writes the whole text or leaves the previous file as it was.
 bool writeLatin1(const QString &fileName, const QString &text)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray data = text.toLatin1();
-    if (file.write(data) != data.size())
-        return false;
-    return file.commit();
+    return SafeWrite::write(fileName, text.toLatin1());
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "whiteboard.h"
 
 #include "common/dialogseam.h"
+#include "common/printjob.h"
 #include "graph/utils.h"
 #include "items/calculus.h"
 #include "problem.h"
@@ -299,10 +300,10 @@ bool WhiteBoard::viewportEvent(QEvent *event)
     return true;
 }
 
-bool WhiteBoard::printTo(QPrinter *printer)
+bool WhiteBoard::printTo(QPagedPaintDevice *device)
 {
     QPainter painter;
-    if (!painter.begin(printer))
+    if (!painter.begin(device))
         return false;
     render(&painter);
     return painter.end();
@@ -312,5 +313,5 @@ void WhiteBoard::slot_print()
 {
     QPrinter printer(QPrinter::HighResolution);
     if (DialogSeam::print(nullptr, &printer))
-        printTo(&printer);
+        PrintJob::run(this, &printer, [this](QPagedPaintDevice *device) { return printTo(device); });
 }

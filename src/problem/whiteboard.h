@@ -9,7 +9,7 @@
 class Calculus;
 class Problem;
 class QGraphicsRectItem;
-class QPrinter;
+class QPagedPaintDevice;
 
 // The white board: the view of a GUI Problem's scene. It handles every mouse,
 // wheel and key event itself (none reaches the items or the scroll bars):
@@ -34,8 +34,9 @@ public:
     // Zooms by s unless the scale would leave [0.07, 100]; such a step is refused whole.
     void scaleView(double s);
     void update_display();
-    // Renders the visible board onto the whole printable page, aspect kept.
-    bool printTo(QPrinter *printer);
+    // Renders the visible board onto the whole printable page, aspect kept;
+    // false when the page cannot be painted on or its painter fails to end.
+    bool printTo(QPagedPaintDevice *device);
     // What a tool tip shows for an item's text: always plain text.
     static QString toolTipHtml(const QString &text);
 

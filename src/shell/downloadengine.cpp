@@ -2,6 +2,7 @@
 
 #include "common/dialogseam.h"
 #include "common/progressbar.h"
+#include "common/safewrite.h"
 #include "graph/utils.h"
 #include "shell/updatesite.h"
 
@@ -118,7 +119,9 @@ void DownloadEngine::save()
         const QByteArray chunk = data->read(1 << 16);
         ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
     }
-    if (!ok || !out.commit())
+    if (!ok)
+        out.cancelWriting();
+    if (!SafeWrite::commit(out))
         DialogSeam::warning(nullptr, tr("Warning"), tr("Failed to save file."));
 }
 

@@ -1,3 +1,4 @@
+#include "common/settingsformat.h"
 #include "shell/mainwindow.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Quelvan"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("quelvan.org"));
     QCoreApplication::setApplicationName(QStringLiteral("Quelvan-III"));
+    // The same file as before, written so that a full disk cannot empty it.
+    SettingsFormat::install();
 
     std::unique_ptr<QApplication> app(new QApplication(argc, argv));
     // The pictures live in the library; pull its resources in.

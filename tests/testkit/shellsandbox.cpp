@@ -1,5 +1,6 @@
 #include "shellsandbox.h"
 
+#include "common/settingsformat.h"
 #include "graph/graph.h"
 #include "optimizer/optmanager.h"
 #include "problem/problem.h"
@@ -49,6 +50,8 @@ void ShellSandbox::joinStore(const QString &applicationName, const QString &stor
     QCoreApplication::setOrganizationName(QStringLiteral("QuelvanTest"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("test.invalid"));
     QCoreApplication::setApplicationName(applicationName);
+    // The program's own store format, as main() installs it.
+    QSettings::setPath(SettingsFormat::install(), QSettings::UserScope, storePath);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, storePath);
 }
 

@@ -1,0 +1,48 @@
+#include "common/printjob.h"
+
+#include "common/dialogseam.h"
+#include "common/safewrite.h"
+
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+namespace {
+// The printer's own PDF output writes straight into the file and drops its
+// write errors; a PDF writer on a save file sees them. It takes the page and
+// document settings of the dialog.
+bool writePdf(QPrinter *printer, const QString &fileName, const std::function<bool(QPagedPaintDevice *)> &paint)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    bool painted;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(printer->resolution());
+        writer.setPageLayout(printer->pageLayout());
+        writer.setTitle(printer->docName());
+        writer.setCreator(printer->creator());
+        writer.setPdfVersion(printer->pdfVersion());
+        painted = paint(&writer);
+    }
+    if (!painted)
+        file.cancelWriting();
+    return SafeWrite::commit(file);
+}
+} // namespace
+
+bool PrintJob::run(QWidget *parent, QPrinter *printer, const std::function<bool(QPagedPaintDevice *)> &paint)
+{
+    const bool toFile = printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty();
+    if (toFile) {
+        if (writePdf(printer, printer->outputFileName(), paint))
+            return true;
+        DialogSeam::warning(parent, QStringLiteral("Warning"), QStringLiteral("Unable to write ") + printer->outputFileName());
+        return false;
+    }
+    if (paint(printer) && printer->printerState() != QPrinter::Error)
+        return true;
+    DialogSeam::warning(parent, QStringLiteral("Warning"), QStringLiteral("Unable to print."));
+    return false;
+}

@@ -1,0 +1,27 @@
+#ifndef QVN_SAFEWRITE_H
+#define QVN_SAFEWRITE_H
+
+#include <QByteArray>
+#include <QString>
+
+class QSaveFile;
+
+// Replaces a file only with a whole new copy. QSaveFile::commit() alone is not
+// enough: a buffered write that fails when commit() flushes it still moves the
+// short copy over the old file and reports success. Here the writes are
+// flushed first, and a failed write or flush drops the new copy: the old file
+// keeps every byte and no temporary file stays behind.
+class SafeWrite
+{
+public:
+    // Writes `bytes` as the whole new content of `path`; false when any part
+    // of it could not be written.
+    static bool write(const QString &path, const QByteArray &bytes);
+
+    // Ends a QSaveFile whose writes are done (their results need not be
+    // checked, the file's error state is): flush, then commit; false, with
+    // the new copy dropped, when anything failed.
+    static bool commit(QSaveFile &file);
+};
+
+#endif

@@ -1,0 +1,25 @@
+#ifndef QVN_SETTINGSFORMAT_H
+#define QVN_SETTINGSFORMAT_H
+
+#include <QSettings>
+
+class QIODevice;
+
+// The settings store's file format: the INI text Qt writes for its native
+// format on this platform, in the same file, but written so that a full disk
+// never empties the file. Qt's own writer drops the errors of a buffered
+// write; this one flushes and reports them, so QSettings keeps the old file
+// and its status() tells of the failure after sync().
+class SettingsFormat
+{
+public:
+    // Registers the format once and makes it the default of QSettings; to be
+    // called before the first QSettings is made. Returns the format.
+    static QSettings::Format install();
+
+    // The INI reader and writer (also called by QSettings through the format).
+    static bool read(QIODevice &device, QSettings::SettingsMap &map);
+    static bool write(QIODevice &device, const QSettings::SettingsMap &map);
+};
+
+#endif

@@ -1,0 +1,227 @@
+#include "common/settingsformat.h"
+#include "filekit.h"
+#include "filesizelimit.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestSettingsFormat : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void sameTextAsQt_data();
+    void sameTextAsQt();
+    void randomTextsAsQt();
+    void defaultStoreIsTheNativeFile();
+    void fullDiskKeepsStore();
+
+private:
+    // The bytes Qt's own INI writer gives for these keys.
+    QByteArray qtText(const QVariantMap &keys);
+    // What a program reads from this text through QSettings, in Qt's INI
+    // format or in the store's.
+    QVariantMap qtRead(const QByteArray &text) { return readAs(text, QSettings::IniFormat); }
+    QVariantMap ourRead(const QByteArray &text) { return readAs(text, SettingsFormat::install()); }
+    QVariantMap readAs(const QByteArray &text, QSettings::Format format);
+    // A fresh file name: QSettings caches what it read per file.
+    QString freshFile();
+
+    QTemporaryDir dir;
+    int files = 0;
+};
+
+namespace {
+// A map as text, so a difference shows: each key, its value's type and value.
+QString describe(const QVariantMap &map)
+{
+    QStringList out;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        QString value = it.value().toString();
+        if (it.value().userType() == QMetaType::QStringList || it.value().userType() == QMetaType::QVariantList)
+            value = QLatin1Char('(') + it.value().toStringList().join(QLatin1String(")(")) + QLatin1Char(')');
+        out << QStringLiteral("[%1] %2 [%3]").arg(it.key(), QLatin1String(it.value().typeName()), value);
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+QByteArray ourText(const QVariantMap &keys)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const bool ok = SettingsFormat::write(buffer, keys);
+    return ok ? buffer.data() : QByteArray("write failed");
+}
+
+} // namespace
+
+void TestSettingsFormat::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    SettingsFormat::install();
+}
+
+QString TestSettingsFormat::freshFile()
+{
+    return dir.filePath(QStringLiteral("s%1.conf").arg(files++));
+}
+
+QByteArray TestSettingsFormat::qtText(const QVariantMap &keys)
+{
+    const QString path = freshFile();
+    {
+        QSettings s(path, QSettings::IniFormat);
+        for (auto it = keys.constBegin(); it != keys.constEnd(); ++it)
+            s.setValue(it.key(), it.value());
+    }
+    return FileKit::read(path);
+}
+
+QVariantMap TestSettingsFormat::readAs(const QByteArray &text, QSettings::Format format)
+{
+    const QString path = freshFile();
+    if (!FileKit::write(path, text))
+        return QVariantMap();
+    QSettings s(path, format);
+    QVariantMap map;
+    // An empty key is no key to QSettings.
+    for (const QString &key : s.allKeys())
+        if (!key.isEmpty())
+            map.insert(key, s.value(key));
+    return map;
+}
+
+void TestSettingsFormat::sameTextAsQt_data()
+{
+    QTest::addColumn<QVariantMap>("keys");
+    const auto one = [](const char *name, const QVariant &v) {
+        QTest::newRow(name) << QVariantMap{{QStringLiteral("k"), v}};
+    };
+    one("plain", QStringLiteral("hello"));
+    one("empty", QString());
+    one("problem text", QStringLiteral("WIENER\t\t1\t0\t0\t0\t35\t120\tNULL<NEW>DESC\tMy title\tline 1\nline 2"));
+    one("graph string", QStringLiteral("5 0110101101"));
+    one("quotes and backslashes", QStringLiteral("a \"b\" c\\d"));
+    one("outer blanks", QStringLiteral("  padded  "));
+    one("separators", QStringLiteral("a,b;c=d"));
+    one("at sign", QStringLiteral("@home"));
+    one("outside ASCII", QString::fromUtf8("énergie ενέργεια 能量 😀"));
+    one("escape before a hex digit", QString::fromUtf8("é1 \x01" "a \x7f" "F"));
+    one("NUL", QString::fromUtf16(u"a\0001b", 4));
+    one("control characters", QStringLiteral("\a\b\f\r\v\x1b"));
+    one("path", QStringLiteral("/home/user/runs.v2/energy"));
+    one("true", true);
+    one("false", false);
+    one("int", 42);
+    one("negative int", -7);
+    one("double", 0.1);
+    one("byte array", QByteArray("raw\x01 bytes"));
+    one("list", QStringList{"a", "b c", "d,e"});
+    one("list of one", QStringList{"only"});
+    one("empty list", QStringList());
+    one("invalid", QVariant());
+    QTest::newRow("the program's keys")
+        << QVariantMap{{"runs", 3},     {"wd", "/tmp/w d"}, {"problem", "SIZE\t\t1<NEW>DESC\tt\td"},
+                       {"graph", "3 101"}, {"reload", true},  {"noAskUpdate", false},
+                       {"updateDir", "https://example.org/u/"}};
+    QTest::newRow("groups") << QVariantMap{{"a", 1}, {"g/b", 2}, {"g/h/c", 3}, {"General/d", 4}, {"ü/x", 5}};
+    QTest::newRow("odd keys") << QVariantMap{{QString::fromUtf8("clé é"), 1}, {"a b", 2}, {"x%y", 3}, {"UPPER", 4}};
+}
+
+// The store's text is byte for byte the one Qt writes for its INI files, and
+// each side reads the other's text to the same values.
+void TestSettingsFormat::sameTextAsQt()
+{
+    QFETCH(QVariantMap, keys);
+    const QByteArray qt = qtText(keys);
+    QCOMPARE(ourText(keys), qt);
+    QCOMPARE(describe(ourRead(qt)), describe(qtRead(qt)));
+}
+
+// Random texts of every kind of character, as keys' values and in hand-made
+// files Qt reads: the two readers and writers agree.
+void TestSettingsFormat::randomTextsAsQt()
+{
+    QRandomGenerator gen(53);
+    const QString alphabet = QString::fromUtf8(" \t\n\r\"\\,;=@%[]/#0189afAFxXé€ενέ能\x01\x1f");
+    for (int round = 0; round < 200; ++round) {
+        QVariantMap keys;
+        for (int k = 0; k < 3; ++k) {
+            QString value;
+            const int size = int(gen.bounded(12));
+            for (int i = 0; i < size; ++i)
+                value += alphabet.at(int(gen.bounded(alphabet.size())));
+            keys.insert(QStringLiteral("key%1").arg(k), value);
+        }
+        const QByteArray qt = qtText(keys);
+        QCOMPARE(ourText(keys), qt);
+        QCOMPARE(describe(ourRead(qt)), describe(qtRead(qt)));
+        // A hand-written line: whatever Qt makes of it, the store makes of it too.
+        QByteArray line = "[General]\nkey=";
+        const int size = int(gen.bounded(16));
+        const QByteArray bytes(" \t\"\\,;=@xX0a7\nn\r[]%");
+        for (int i = 0; i < size; ++i)
+            line += bytes.at(int(gen.bounded(bytes.size())));
+        line += "\nnext=1\n";
+        QCOMPARE(describe(ourRead(line)), describe(qtRead(line)));
+    }
+}
+
+// Installed, the format is the default store of QSettings and the file is
+// the one the native format used.
+void TestSettingsFormat::defaultStoreIsTheNativeFile()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("QuelvanTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("settingsformat"));
+    const QString nativeFile = QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QuelvanTest"),
+                                         QStringLiteral("settingsformat"))
+                                   .fileName();
+    const QSettings::Format format = SettingsFormat::install();
+    QCOMPARE(QSettings::defaultFormat(), format);
+    QSettings store;
+    QCOMPARE(store.format(), format);
+    QCOMPARE(store.fileName(), nativeFile);
+}
+
+// A sync on a full disk keeps the store whole, leaves no other file and says
+// so through status(); with room again the keys are written.
+void TestSettingsFormat::fullDiskKeepsStore()
+{
+    const QSettings::Format format = SettingsFormat::install();
+    QTemporaryDir home;
+    QSettings::setPath(format, QSettings::UserScope, home.path());
+    const QString path = home.filePath(QStringLiteral("Quelvan/Quelvan-III.conf"));
+    const QByteArray before = "[General]\ngraph=3 101\nproblem=SIZE\\t\\t1<NEW>DESC\\tt\\t\nreload=true\n";
+    QVERIFY(FileKit::write(path, before));
+    const QString longProblem = QStringLiteral("SIZE\t\t1\t0\t0\t0\t35\t120\tNULL\tNULL\tNULL\tNULL<NEW>").repeated(20);
+    QSettings::Status status = QSettings::NoError;
+    // Room for QSettings' lock file, not for the store.
+    FileSizeLimit full(256);
+    {
+        QSettings store(format, QSettings::UserScope, QStringLiteral("Quelvan"), QStringLiteral("Quelvan-III"));
+        full.impose();
+        store.setValue(QStringLiteral("problem"), longProblem);
+        store.sync();
+        status = store.status();
+    } // its last sync fails too
+    full.lift();
+    QCOMPARE(status, QSettings::AccessError);
+    QCOMPARE(FileKit::read(path), before);
+    QCOMPARE(FileKit::entries(QFileInfo(path).path()), QStringList("Quelvan-III.conf"));
+
+    {
+        QSettings store(format, QSettings::UserScope, QStringLiteral("Quelvan"), QStringLiteral("Quelvan-III"));
+        QCOMPARE(store.value(QStringLiteral("reload")).toBool(), true);
+        store.setValue(QStringLiteral("problem"), longProblem);
+        store.sync();
+        QCOMPARE(store.status(), QSettings::NoError);
+    }
+    QCOMPARE(qtRead(FileKit::read(path)).value(QStringLiteral("problem")).toString(), longProblem);
+}
+
+QTEST_GUILESS_MAIN(TestSettingsFormat)
+#include "tst_settingsformat.moc"

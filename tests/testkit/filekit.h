@@ -1,0 +1,20 @@
+#ifndef QVN_TEST_FILEKIT_H
+#define QVN_TEST_FILEKIT_H
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Small file helpers for tests that check what a save left on disk.
+namespace FileKit {
+// The whole file; empty when it cannot be read.
+QByteArray read(const QString &path);
+// Makes the file (and its folders) with these bytes; false when it cannot.
+bool write(const QString &path, const QByteArray &bytes);
+// Every name in the folder, hidden ones included, sorted.
+QStringList entries(const QString &folder);
+// Every file below the folder, as paths relative to it, sorted.
+QStringList tree(const QString &folder);
+} // namespace FileKit
+
+#endif
