@@ -136,7 +136,7 @@ void ConjectureEngine::run()
     qvn_srand(quint64(QTime::currentTime().msec()));
     elapsed.store(0);
     editable = false;
-    evaluations = 0;
+    evaluations.store(0, std::memory_order_relaxed);
 
     addDerivedVariables();
     d = header.size();
@@ -267,7 +267,7 @@ void ConjectureEngine::localSearch()
 
 bool ConjectureEngine::eval()
 {
-    ++evaluations;
+    evaluations.store(evaluations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     compute_m();
     if (!computeNormal()) {
         current = local;
@@ -333,6 +333,8 @@ void ConjectureEngine::update_stats()
     for (int a = 0; a < d; ++a)
         offset += normal[size_t(a)] * mean[size_t(a)];
     const int n = points.size();
+    // Each evaluation stamps the graphs it touches with its own number.
+    const qint64 mark = evaluations.load(std::memory_order_relaxed);
     const double *x = flat.data();
     for (int i = 0; i < n; ++i, x += d) {
         double s = 0.0;
@@ -341,8 +343,8 @@ void ConjectureEngine::update_stats()
         s -= offset;
         if (std::fabs(s) < 1e-6) {
             qint64 &stamp = slotStamp[size_t(graphSlot[size_t(i)])];
-            if (stamp != evaluations) {
-                stamp = evaluations;
+            if (stamp != mark) {
+                stamp = mark;
                 touchedGraphs.append(pointGraph.at(i));
                 ++current.touching;
             }

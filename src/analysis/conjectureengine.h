@@ -44,7 +44,8 @@ public:
     QStringList getHeader() const { return header; }
     QVector<double> getWeights() const { return weights; }
     void setTimeLimit(int ms) { timeLimit.store(ms); }
-    qint64 getEvaluations() const { return evaluations; }
+    // Readable while the engine runs.
+    qint64 getEvaluations() const { return evaluations.load(std::memory_order_relaxed); }
 
 signals:
     void signal_conjecture(QString text);
@@ -108,7 +109,7 @@ private:
     std::vector<double> normal;
     double offset = 0.0;
     int d = 0;
-    qint64 evaluations = 0;
+    std::atomic<qint64> evaluations {0};
 
     // Run scratch: weighted points row by row, and each point's graph as a
     // dense slot with a stamp per slot, so counting touched graphs is O(1).

@@ -334,7 +334,8 @@ void TestConjectureEngine::cancelStopsPromptly()
     e.cancel(); // a cancel while idle does not carry over into the next job
     feed(e, t, {1, 1, 1, 1, 1});
     e.start();
-    QTest::qWait(150);
+    // The search is under way however long a busy machine takes to start it.
+    QTRY_VERIFY_WITH_TIMEOUT(e.getEvaluations() > 1, 20000);
     QVERIFY(e.isRunning());
     e.cancel();
     QVERIFY(e.wait(10000));
