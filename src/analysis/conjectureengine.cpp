@@ -9,6 +9,11 @@
 #include <chrono>
 #include <cmath>
 
+namespace {
+// What an item in error reports in place of its value.
+constexpr double UNDEFINED = 1e12;
+} // namespace
+
 ConjectureEngine::ConjectureEngine(int id)
     : id(id)
 {
@@ -46,43 +51,55 @@ void ConjectureEngine::setHeader(QStringList names)
     header = names;
     points.clear();
     pointGraph.clear();
-    firstCoordinate.clear();
+    pointIndex.clear();
+    pendingRows.clear();
+    pendingGraphs.clear();
 }
 
-long long ConjectureEngine::bucketOf(double x)
+bool ConjectureEngine::usable(const QVector<double> &values)
 {
-    // Buckets 2e-6 wide: values within 1e-6 of each other share a bucket or
-    // sit in neighbouring ones. Huge values share the end buckets.
-    const double k = std::floor(x * 5e5);
-    if (k > 1e18)
-        return 1000000000000000000LL;
-    if (k < -1e18)
-        return -1000000000000000000LL;
-    return static_cast<long long>(k);
+    for (double v : values)
+        if (!std::isfinite(v) || v == UNDEFINED)
+            return false;
+    return true;
+}
+
+void ConjectureEngine::keep(const QVector<double> &values, int graph)
+{
+    if (values.size() != header.size() || !usable(values) || pointIndex.holdsDuplicate(points, values))
+        return;
+    pointIndex.file(values, points.size());
+    points.append(values);
+    pointGraph.append(graph);
 }
 
 void ConjectureEngine::addPoint(QVector<double> values, int graph)
 {
-    if (!editable || values.size() != header.size())
+    if (editable)
+        keep(values, graph);
+}
+
+void ConjectureEngine::setRows(QVector<QVector<double> > rows, QVector<int> graphs)
+{
+    if (!editable)
         return;
-    for (double v : values)
-        if (!std::isfinite(v))
-            return;
-    const long long key = values.isEmpty() ? 0 : bucketOf(values.at(0));
-    for (long long k = key - 1; k <= key + 1; ++k) {
-        auto range = firstCoordinate.equal_range(k);
-        for (auto it = range.first; it != range.second; ++it) {
-            const QVector<double> &added = points.at(it->second);
-            bool same = true;
-            for (int j = 0; j < values.size() && same; ++j)
-                same = added.at(j) - 1e-6 <= values.at(j) && values.at(j) <= added.at(j) + 1e-6;
-            if (same)
-                return;
-        }
+    pendingRows = rows;
+    pendingGraphs = graphs;
+}
+
+bool ConjectureEngine::takeRows()
+{
+    const int count = qMin(pendingRows.size(), pendingGraphs.size());
+    for (int r = 0; r < count; ++r) {
+        if ((r & 1023) == 1023 && stopRequested())
+            return false;
+        keep(pendingRows.at(r), pendingGraphs.at(r));
     }
-    firstCoordinate.emplace(key, points.size());
-    points.append(values);
-    pointGraph.append(graph);
+    pendingRows.clear();
+    pendingGraphs.clear();
+    // The index serves only the duplicate test; the run has no use for it.
+    pointIndex.clear();
+    return true;
 }
 
 void ConjectureEngine::clear()
@@ -90,7 +107,9 @@ void ConjectureEngine::clear()
     points.clear();
     pointGraph.clear();
     header.clear();
-    firstCoordinate.clear();
+    pointIndex.clear();
+    pendingRows.clear();
+    pendingGraphs.clear();
     editable = true;
     // Every job is handed out from here: a cancel from idle time ends here,
     // one that comes later, even before the thread runs, stops the job.
@@ -138,17 +157,21 @@ void ConjectureEngine::run()
     editable = false;
     evaluations.store(0, std::memory_order_relaxed);
 
-    addDerivedVariables();
-    d = header.size();
-    const int n = points.size();
-    if (d < 1 || n < 2 * d) {
-        emit signal_conjecture(QStringLiteral("Not enough data points to find conjectures. ") + QString::number(d)
-                               + QLatin1Char(' ') + QString::number(n));
-        emit signal_not_enough_points();
-        cancel();
-    } else {
-        prepareSearch();
-        search();
+    // A cancel while the rows are taken ends the job without a search and
+    // without a complaint about the points.
+    if (takeRows()) {
+        addDerivedVariables();
+        d = header.size();
+        const int n = points.size();
+        if (d < 1 || n < 2 * d) {
+            emit signal_conjecture(QStringLiteral("Not enough data points to find conjectures. ") + QString::number(d)
+                                   + QLatin1Char(' ') + QString::number(n));
+            emit signal_not_enough_points(n, d);
+            cancel();
+        } else {
+            prepareSearch();
+            search();
+        }
     }
     clear();
     running.store(false);

@@ -195,8 +195,7 @@ bool ConjectureWidget::handOut(int i)
     engine->setCombine(combineBox->isChecked());
     engine->setHeader(header);
     engine->setWeights(jobs.at(nextJob));
-    for (int r = 0; r < rows.size(); ++r)
-        engine->addPoint(rows.at(r), rowGraphs.at(r));
+    engine->setRows(rows, rowGraphs);
     engine->setTimeLimit(timeLimit);
     busy[i] = true;
     engine->start();

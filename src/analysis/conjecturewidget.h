@@ -22,7 +22,8 @@ class QSpinBox;
 // The "Conjectures" panel of one analyst stack. A search takes one snapshot of
 // the results table (names, rows with only finite values, graph numbers) and
 // splits into one job per sign pattern, run on at most "max threads" engines;
-// each engine takes the next job when it reports completion. Conjectures
+// each engine takes the next job when it reports completion, and every job
+// shares the snapshot, which its engine filters in its own thread. Conjectures
 // arrive by value through queued signals, duplicates are dropped, and when the
 // last engine has reported the ranked list goes to the list window, which
 // made the rows in idle time and puts them in place a slice at a time.

@@ -37,6 +37,7 @@ private slots:
     void keepAndRank();
     void keepingAndRankingStayNearLinear();
     void loadRequestReachesTable();
+    void largeTableWithAConstantColumn();
 };
 
 namespace {
@@ -61,6 +62,16 @@ struct Fixture {
                 v = u(gen);
             analyst.push_back(x, r, "A_");
         }
+        analyst.buildTable();
+        settings.setVariables(names);
+    }
+
+    void fill(const QStringList &names, const QVector<QVector<double> > &rows)
+    {
+        analyst.clear();
+        analyst.setHeader(names);
+        for (int r = 0; r < rows.size(); ++r)
+            analyst.push_back(rows.at(r), r, "A_");
         analyst.buildTable();
         settings.setVariables(names);
     }
@@ -355,6 +366,27 @@ void TestConjectureWidget::loadRequestReachesTable()
     f.display.getRows().at(0)->button()->click();
     QCOMPARE(load.size(), 1);
     QCOMPARE(load.at(0).at(0).toInt(), 3);
+}
+
+void TestConjectureWidget::largeTableWithAConstantColumn()
+{
+    // A list of graphs of one order: ORDER is constant and rows repeat. Every
+    // job's rows are filtered in its engine, the window stays free, and the
+    // relations hold on the whole table.
+    Fixture f;
+    std::mt19937 gen(17);
+    QVector<QVector<double> > rows;
+    for (int r = 0; r < 20000; ++r)
+        rows.append({9.0, double(8 + gen() % 29), double(gen() % 9), std::round(1e4 * (10 + double(gen() % 1000) / 50)) / 1e4});
+    f.fill({"ORDER", "SIZE", "DEGMAX", "ENERGY"}, rows);
+    f.widget.getThreadsBox()->setValue(4);
+    f.widget.setTimeLimit(1);
+    f.widget.getSearchButton()->click();
+    QCOMPARE(f.widget.getJobs().size(), 16);
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 60000);
+    QCOMPARE(f.widget.jobsHandedOut(), 16);
+    for (const Conjecture &c : f.widget.getKept())
+        QVERIFY(holdsOnTable(c, f.analyst));
 }
 
 QTEST_MAIN(TestConjectureWidget)
