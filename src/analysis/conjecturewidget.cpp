@@ -15,7 +15,6 @@
 #include <QSpinBox>
 #include <QTimerEvent>
 
-#include <cmath>
 #include <cstdio>
 
 ConjectureWidget::ConjectureWidget(Analyst *analyst, ConjectureSettings *settings, ConjecturesDisplay *display)
@@ -52,10 +51,8 @@ ConjectureWidget::ConjectureWidget(Analyst *analyst, ConjectureSettings *setting
     connect(display, &ConjecturesDisplay::signal_load_graph, this, &ConjectureWidget::slot_load_graph);
     connect(resultsButton, &QPushButton::clicked, this, &ConjectureWidget::slot_conjecture);
     connect(display, &ConjecturesDisplay::signal_listed, this, [this] {
-        if (engines.isEmpty()) {
-            searchButton->setEnabled(true);
-            cancelButton->setEnabled(false);
-        }
+        if (engines.isEmpty())
+            setIdle();
     });
 }
 
@@ -104,23 +101,21 @@ bool ConjectureWidget::takeSnapshot()
     header = analyst->getHeader();
     rows.clear();
     rowGraphs.clear();
+    leftOut = 0;
     if (header.size() < 2)
         return false;
-    int skipped = 0;
     for (int r = 0; r < analyst->nbRows(); ++r) {
         const QVector<double> line = analyst->getLine(r);
-        bool finite = line.size() == header.size();
-        for (int j = 0; j < line.size() && finite; ++j)
-            finite = std::isfinite(line.at(j));
-        if (!finite) {
-            ++skipped;
+        if (line.size() != header.size() || !ConjectureEngine::usable(line)) {
+            ++leftOut;
             continue;
         }
         rows.append(line);
         rowGraphs.append(analyst->graphNo(r));
     }
-    if (skipped > 0)
-        slot_console(QString::number(skipped) + QStringLiteral(" rows with a non-finite value left out of the conjecture search"));
+    if (leftOut > 0)
+        tell(QString::number(leftOut)
+             + QStringLiteral(" rows with a non-finite or undefined value left out of the conjecture search"));
     return true;
 }
 
@@ -135,15 +130,12 @@ void ConjectureWidget::slot_run()
     index.clear();
     ranking.clear();
     display->dropStaged();
+    shortPoints = -1;
     const int threads = threadsBox->value();
-    const auto idle = [this] {
-        searchButton->setEnabled(true);
-        cancelButton->setEnabled(false);
-    };
     if (!takeSnapshot()) {
         DialogSeam::warning(this, QStringLiteral("Conjecture engine"),
                             QStringLiteral("Not enough variables for conjectures. Be sure to select variables from the White Board."));
-        idle();
+        setIdle();
         return;
     }
     QVector<int> codes = settings->getPatterns();
@@ -161,7 +153,7 @@ void ConjectureWidget::slot_run()
                             QStringLiteral("Too many sign patterns: %1 variables at \"Both\" make %2 jobs, more than %3. "
                                            "Set some variables to \"Lower\" or \"Upper\" in the settings.")
                                 .arg(both).arg(count).arg(MAX_JOBS));
-        idle();
+        setIdle();
         return;
     }
     jobs = buildJobs(codes);
@@ -174,7 +166,8 @@ void ConjectureWidget::slot_run()
         connect(engine, &ConjectureEngine::signal_conjecture, this, &ConjectureWidget::slot_console, Qt::QueuedConnection);
         connect(engine, &ConjectureEngine::signal_complete, this, &ConjectureWidget::slot_job_complete, Qt::QueuedConnection);
         connect(engine, &ConjectureEngine::signal_new_conjecture, this, &ConjectureWidget::slot_add_conjecture, Qt::QueuedConnection);
-        connect(engine, &ConjectureEngine::signal_not_enough_points, this, &ConjectureWidget::cancel, Qt::QueuedConnection);
+        connect(engine, &ConjectureEngine::signal_not_enough_points, this, &ConjectureWidget::slot_not_enough_points,
+                Qt::QueuedConnection);
         connect(this, &ConjectureWidget::signal_timer, engine, &ConjectureEngine::slot_timer);
     }
     nextJob = 0;
@@ -206,31 +199,70 @@ bool ConjectureWidget::handOut(int i)
 void ConjectureWidget::slot_job_complete()
 {
     QVN_ASSERT_GUI_THREAD();
-    QMutexLocker lock(&mutex);
-    const int done = engines.indexOf(qobject_cast<ConjectureEngine *>(sender()));
-    if (done < 0)
-        return;
-    busy[done] = false;
-    for (int i = 0; i < engines.size(); ++i)
-        if (!busy.at(i))
-            if (handOut(i))
-                return;
-    if (busy.contains(true))
-        return;
-    collect();
+    {
+        QMutexLocker lock(&mutex);
+        const int done = engines.indexOf(qobject_cast<ConjectureEngine *>(sender()));
+        if (done < 0)
+            return;
+        busy[done] = false;
+        for (int i = 0; i < engines.size(); ++i)
+            if (!busy.at(i))
+                if (handOut(i))
+                    return;
+        if (busy.contains(true))
+            return;
+        collect();
+    }
+    // The box runs an event loop of its own: never with the mutex held.
+    warnOfShortage();
 }
 
 void ConjectureWidget::collect()
 {
-    const QVector<int> order = ranking.order();
-    conjectures = ConjectureRanking::arranged(conjectures, order);
     if (timerId)
         killTimer(timerId);
     timerId = 0;
     stopEngines();
+    const QVector<int> order = ranking.order();
+    conjectures = ConjectureRanking::arranged(conjectures, order);
     cancelButton->setEnabled(false);
     // Search comes back once the list window holds the whole list.
     display->showStaged(order);
+}
+
+void ConjectureWidget::setIdle()
+{
+    searchButton->setEnabled(true);
+    cancelButton->setEnabled(false);
+}
+
+void ConjectureWidget::tell(const QString &text)
+{
+    emit signal_console(text, false, 0, Qt::blue);
+}
+
+void ConjectureWidget::warnOfShortage()
+{
+    if (shortPoints < 0)
+        return;
+    QString text = QStringLiteral("Not enough data points to find conjectures: the table gives %1 distinct rows, and "
+                                  "the search's %2 variables need at least %3.")
+                       .arg(shortPoints)
+                       .arg(shortVariables)
+                       .arg(2 * qMax(1, shortVariables));
+    if (leftOut > 0)
+        text += QStringLiteral(" %1 rows with a non-finite or undefined value were left out.").arg(leftOut);
+    shortPoints = -1;
+    DialogSeam::warning(this, QStringLiteral("Conjecture engine"), text);
+}
+
+void ConjectureWidget::slot_not_enough_points(int points, int variables)
+{
+    cancel();
+    if (shortPoints < 0) {
+        shortPoints = points;
+        shortVariables = variables;
+    }
 }
 
 void ConjectureWidget::stopEngines()

@@ -20,10 +20,11 @@ class QPushButton;
 class QSpinBox;
 
 // The "Conjectures" panel of one analyst stack. A search takes one snapshot of
-// the results table (names, rows with only finite values, graph numbers) and
-// splits into one job per sign pattern, run on at most "max threads" engines;
-// each engine takes the next job when it reports completion, and every job
-// shares the snapshot, which its engine filters in its own thread. Conjectures
+// the results table (names, rows whose values are all numbers, graph numbers)
+// and splits into one job per sign pattern, run on at most "max threads"
+// engines; each engine takes the next job when it reports completion, and
+// every job shares the snapshot, which its engine filters in its own thread.
+// Conjectures
 // arrive by value through queued signals, duplicates are dropped, and when the
 // last engine has reported the ranked list goes to the list window, which
 // made the rows in idle time and puts them in place a slice at a time.
@@ -77,6 +78,8 @@ public slots:
     void slot_load_graph(int graph);
     void slot_console(QString text);
     void slot_conjecture();
+    // The engine had fewer distinct points than twice its variables.
+    void slot_not_enough_points(int points, int variables);
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -88,6 +91,10 @@ private:
     bool handOut(int engine);
     void collect();
     void stopEngines();
+    void setIdle();
+    // A console line the log shows.
+    void tell(const QString &text);
+    void warnOfShortage();
 
     ConjectureSettings *settings;
     QVector<ConjectureEngine *> engines;
@@ -111,6 +118,9 @@ private:
     QStringList header;
     QVector<QVector<double> > rows;
     QVector<int> rowGraphs;
+    int leftOut = 0;          // snapshot rows with a value that is no number
+    int shortPoints = -1;     // the first shortage an engine met in this search
+    int shortVariables = 0;
     ConjecturesDisplay *display;
     int timerId = 0;
     int timeLimit = 120000;
