@@ -54,6 +54,8 @@ ConjectureWidget::ConjectureWidget(Analyst *analyst, ConjectureSettings *setting
         if (engines.isEmpty())
             setIdle();
     });
+    // Every rebuild and every clear of the table ends in buildTable().
+    connect(analyst, &Analyst::signal_total_data, this, &ConjectureWidget::slot_table_changed);
 }
 
 ConjectureWidget::~ConjectureWidget()
@@ -130,6 +132,7 @@ void ConjectureWidget::slot_run()
     index.clear();
     ranking.clear();
     display->dropStaged();
+    tableChanged = false;
     shortPoints = -1;
     const int threads = threadsBox->value();
     if (!takeSnapshot()) {
@@ -223,6 +226,14 @@ void ConjectureWidget::collect()
         killTimer(timerId);
     timerId = 0;
     stopEngines();
+    if (tableChanged) {
+        conjectures.clear();
+        index.clear();
+        ranking.clear();
+        display->dropStaged();
+        setIdle();
+        return;
+    }
     const QVector<int> order = ranking.order();
     conjectures = ConjectureRanking::arranged(conjectures, order);
     cancelButton->setEnabled(false);
@@ -243,7 +254,7 @@ void ConjectureWidget::tell(const QString &text)
 
 void ConjectureWidget::warnOfShortage()
 {
-    if (shortPoints < 0)
+    if (shortPoints < 0 || tableChanged)
         return;
     QString text = QStringLiteral("Not enough data points to find conjectures: the table gives %1 distinct rows, and "
                                   "the search's %2 variables need at least %3.")
@@ -263,6 +274,15 @@ void ConjectureWidget::slot_not_enough_points(int points, int variables)
         shortPoints = points;
         shortVariables = variables;
     }
+}
+
+void ConjectureWidget::slot_table_changed()
+{
+    if (engines.isEmpty() || tableChanged)
+        return;
+    tableChanged = true;
+    cancel();
+    tell(QStringLiteral("Conjecture search stopped: the table changed while it ran, so none of its relations is listed."));
 }
 
 void ConjectureWidget::stopEngines()
@@ -287,7 +307,7 @@ void ConjectureWidget::cancel()
 
 void ConjectureWidget::slot_add_conjecture(Conjecture conjecture)
 {
-    if (!index.insert(conjecture))
+    if (tableChanged || !index.insert(conjecture))
         return;
     conjectures.append(conjecture);
     ranking.add(conjecture);

@@ -24,7 +24,8 @@ class QSpinBox;
 // and splits into one job per sign pattern, run on at most "max threads"
 // engines; each engine takes the next job when it reports completion, and
 // every job shares the snapshot, which its engine filters in its own thread.
-// Conjectures
+// A change of the table while a search runs ends the search and lists none
+// of its relations, which belong to the table it started on. Conjectures
 // arrive by value through queued signals, duplicates are dropped, and when the
 // last engine has reported the ranked list goes to the list window, which
 // made the rows in idle time and puts them in place a slice at a time.
@@ -80,6 +81,8 @@ public slots:
     void slot_conjecture();
     // The engine had fewer distinct points than twice its variables.
     void slot_not_enough_points(int points, int variables);
+    // The results table was rebuilt or cleared.
+    void slot_table_changed();
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -119,6 +122,7 @@ private:
     QVector<QVector<double> > rows;
     QVector<int> rowGraphs;
     int leftOut = 0;          // snapshot rows with a value that is no number
+    bool tableChanged = false; // the search's relations belong to an old table
     int shortPoints = -1;     // the first shortage an engine met in this search
     int shortVariables = 0;
     ConjecturesDisplay *display;

@@ -36,7 +36,9 @@ private slots:
     void tooFewRowsWarn();
     void cancelWhileJobsWait();
     void cancelRightAfterSearch();
-    void searchReadsItsSnapshot();
+    void tableChangeEndsSearch_data();
+    void tableChangeEndsSearch();
+    void tableChangeAfterCollectionKeepsList();
     void largeTableWithAConstantColumn();
     void keepAndRank();
     void keepingAndRankingStayNearLinear();
@@ -346,30 +348,81 @@ void TestConjectureWidget::cancelRightAfterSearch()
     QVERIFY(f.widget.getEngines().isEmpty());
 }
 
-void TestConjectureWidget::searchReadsItsSnapshot()
+void TestConjectureWidget::tableChangeEndsSearch_data()
+{
+    QTest::addColumn<int>("change");
+    // How the workspace changes a table: "Clear database" or a Run that
+    // clears it, a load that adds rows, Update that rebuilds the same rows.
+    QTest::newRow("cleared") << 0;
+    QTest::newRow("rows added") << 1;
+    QTest::newRow("rebuilt as it was") << 2;
+}
+
+void TestConjectureWidget::tableChangeEndsSearch()
+{
+    // Relations of the table a search started on are not listed over another
+    // one: the change ends the search and lists none of them.
+    QFETCH(int, change);
+    Fixture f;
+    f.fill(2, 300, 13);
+    const QVector<QVector<double> > before = [&] {
+        QVector<QVector<double> > rows;
+        for (int r = 0; r < f.analyst.nbRows(); ++r)
+            rows.append(f.analyst.getLine(r));
+        return rows;
+    }();
+    f.widget.getThreadsBox()->setValue(1);
+    DialogRecorder dialogs; // the cleared table is too small for the next search
+    QSignalSpy console(&f.widget, &ConjectureWidget::signal_console);
+    QSignalSpy listed(&f.display, &ConjecturesDisplay::signal_listed);
+    // Jobs keep their two-minute limit: only the change can end them soon.
+    f.widget.getSearchButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.widget.getKept().isEmpty(), 20000);
+    f.analyst.clear();
+    f.analyst.setHeader({"v0", "v1"});
+    if (change == 1) {
+        for (const QVector<double> &x : before)
+            f.analyst.push_back(x, 0, "A_");
+        f.analyst.push_back({100, 100}, 1, "A_");
+    } else if (change == 2) {
+        for (const QVector<double> &x : before)
+            f.analyst.push_back(x, 0, "A_");
+    }
+    f.analyst.buildTable();
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 10000);
+    QVERIFY(f.widget.getEngines().isEmpty());
+    QCOMPARE(f.widget.jobsHandedOut(), 1);
+    QVERIFY(f.widget.getKept().isEmpty());
+    QVERIFY(f.display.getRows().isEmpty());
+    QVERIFY(f.display.getConjectures().isEmpty());
+    QVERIFY(!f.widget.timerActive());
+    QCOMPARE(shownLines(console), QStringList {"Conjecture search stopped: the table changed while it ran, so none of "
+                                               "its relations is listed."});
+    // No list arrives later either, and the next search runs as usual.
+    QTest::qWait(200);
+    QVERIFY(f.display.getRows().isEmpty());
+    f.widget.setTimeLimit(30);
+    f.widget.getSearchButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
+    QVERIFY(change == 0 || !f.widget.getKept().isEmpty());
+    for (const Conjecture &c : f.widget.getKept())
+        QVERIFY(holdsOnTable(c, f.analyst));
+    QVERIFY(listed.size() >= 1);
+}
+
+void TestConjectureWidget::tableChangeAfterCollectionKeepsList()
 {
     Fixture f;
     f.fill(2, 12, 13);
-    Analyst original(nullptr);
-    original.setHeader(f.analyst.getHeader());
-    for (int r = 0; r < f.analyst.nbRows(); ++r)
-        original.push_back(f.analyst.getLine(r), r, "A_");
-    f.widget.getThreadsBox()->setValue(1);
-    f.widget.setTimeLimit(250);
-    QSignalSpy console(&f.widget, &ConjectureWidget::signal_console);
+    f.widget.setTimeLimit(30);
     f.widget.getSearchButton()->click();
-    // The table changes under the running search; later jobs keep the snapshot.
-    f.analyst.clear();
-    f.analyst.setHeader({"x", "y", "z"});
-    f.analyst.push_back({1, 2, 3}, 0, "A_");
-    f.analyst.buildTable();
     QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
-    QCOMPARE(f.widget.jobsHandedOut(), 4);
-    for (const QList<QVariant> &line : console)
-        QVERIFY(!line.at(0).toString().startsWith("Not enough"));
-    QVERIFY(!f.widget.getKept().isEmpty());
-    for (const Conjecture &c : f.widget.getKept())
-        QVERIFY(holdsOnTable(c, original));
+    const QString list = f.display.getConjectures();
+    QVERIFY(!list.isEmpty());
+    QSignalSpy console(&f.widget, &ConjectureWidget::signal_console);
+    f.fill(2, 20, 14);
+    QCOMPARE(f.display.getConjectures(), list);
+    QVERIFY(console.isEmpty());
 }
 
 void TestConjectureWidget::largeTableWithAConstantColumn()
