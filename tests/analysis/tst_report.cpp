@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QtTest>
@@ -47,6 +48,8 @@ private slots:
     void currentProblem();
     void plainTextOnly();
     void conjectures();
+    void longListLaidOutInIdleTime_data();
+    void longListLaidOutInIdleTime();
     void printEdited();
     void problemAndTwoConjectures();
 
@@ -382,6 +385,50 @@ void TestReport::conjectures()
     QCOMPARE(r.textView()->toPlainText(), QStringLiteral("Quelvan-III Documentation\n\nGraph conjectures\n\n"
                                                          "ORDER <= SIZE + 1\nSIZE <= 3 ORDER\n\n"
                                                          "Vertex conjectures\n\n"));
+}
+
+void TestReport::longListLaidOutInIdleTime_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("hidden") << false;
+    QTest::newRow("shown") << true;
+}
+
+void TestReport::longListLaidOutInIdleTime()
+{
+    // A long list laid out paragraph by paragraph as it was written froze the
+    // window (for good past some millions of pixels): the click writes the
+    // document, the view lays it out a step at a time in idle time.
+    QFETCH(bool, shown);
+    QVector<Conjecture> list;
+    QString expected;
+    for (int i = 0; i < 3000; ++i) {
+        const QString formula = QStringLiteral("%1 ORDER+2.5 [SIZE*DEGMAX]+0.333333 ENERGY^2+7 DEGMAX^2 <= "
+                                               "1 [ORDER*ENERGY]+4.25 SIZE^2+1.5 [SIZE*ENERGY]+%2")
+                                    .arg(i % 97 + 1).arg(i);
+        list.append(conjecture(formula));
+        expected += formula + '\n';
+    }
+    Front front(list);
+    Report r(nullptr, nullptr, &front.widget, nullptr);
+    r.setVisible(shown);
+    r.box(Report::Introduction)->click();
+    r.box(Report::GraphConjectures)->click();
+    const QTextDocument *document = r.textView()->document();
+    const QTextBlock last = document->lastBlock().previous();
+    QCOMPARE(last.text(), list.last().getFormula());
+    QVERIFY(!last.layout() || last.layout()->lineCount() == 0);
+    QTRY_VERIFY_WITH_TIMEOUT(document->lastBlock().previous().layout()->lineCount() > 0, 60000);
+    QVERIFY(r.textView()->toPlainText().contains(expected));
+    QVERIFY(r.textView()->toPlainText().startsWith("Quelvan-III Documentation\n\nOverview of QVN\n"));
+    // Edits by hand go on as before, and a rebuild drops them.
+    QTextCursor c(r.textView()->document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral("Edited line"));
+    QVERIFY(r.textView()->toPlainText().endsWith("Edited line"));
+    r.refreshButton()->click();
+    QVERIFY(!r.textView()->toPlainText().contains("Edited line"));
+    QVERIFY(r.textView()->toPlainText().contains(expected));
 }
 
 void TestReport::printEdited()
