@@ -287,10 +287,13 @@ void ConjectureWidget::slot_table_changed()
 
 void ConjectureWidget::stopEngines()
 {
+    // All told first, so that they stop side by side rather than in turn.
     for (ConjectureEngine *engine : qAsConst(engines)) {
         disconnect(engine, nullptr, this, nullptr);
         disconnect(this, nullptr, engine, nullptr);
         engine->cancel();
+    }
+    for (ConjectureEngine *engine : qAsConst(engines)) {
         engine->wait();
         delete engine;
     }
