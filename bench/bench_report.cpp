@@ -11,17 +11,16 @@
 #include "analysis/conjecturesettings.h"
 #include "analysis/conjecturewidget.h"
 #include "analysis/report.h"
+#include "loopstall.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTextLayout>
-#include <QTimer>
-#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <cstdio>
 #include <cstdlib>
@@ -89,22 +88,7 @@ int main(int argc, char **argv)
             const QTextLayout *layout = document->lastBlock().layout();
             return layout && layout->lineCount() > 0;
         };
-        double longestStallMs = 0;
-        qint64 lastTick = clock.nsecsElapsed();
-        QEventLoop loop;
-        QTimer tick;
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longestStallMs = qMax(longestStallMs, (now - lastTick) / 1e6);
-            lastTick = now;
-            if (laidOut())
-                loop.quit();
-        });
-        tick.start();
-        if (!laidOut())
-            loop.exec();
-        tick.stop();
+        const double longestStallMs = longestStallUntil(laidOut);
         const double done = clock.nsecsElapsed() / 1e9;
         const QRectF last = document->documentLayout()->blockBoundingRect(document->lastBlock());
         report.textView()->viewport()->repaint();
