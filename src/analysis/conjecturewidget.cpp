@@ -256,9 +256,10 @@ void ConjectureWidget::warnOfShortage()
 {
     if (shortPoints < 0 || tableChanged)
         return;
-    QString text = QStringLiteral("Not enough data points to find conjectures: the table gives %1 distinct rows, and "
-                                  "the search's %2 variables need at least %3.")
+    QString text = QStringLiteral("Not enough data points to find conjectures: the table gives %1 distinct %2, and "
+                                  "the search's %3 variables need at least %4.")
                        .arg(shortPoints)
+                       .arg(shortPoints == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
                        .arg(shortVariables)
                        .arg(2 * qMax(1, shortVariables));
     if (leftOut > 0)

@@ -282,6 +282,8 @@ void TestConjectureWidget::tooFewRowsWarn_data()
     QTest::newRow("3 rows, 2 variables") << QVector<QVector<double> > {{1, 2}, {2, 3}, {3, 5}} << false
                                          << head + "the table gives 3 distinct rows, and the search's 2 variables "
                                                    "need at least 4.";
+    QTest::newRow("one row") << QVector<QVector<double> > {{1, 2}} << false
+                             << head + "the table gives 1 distinct row, and the search's 2 variables need at least 4.";
     QTest::newRow("duplicates") << QVector<QVector<double> > {{1, 2}, {2, 3}, {1, 2}, {3, 5}, {2, 3 + 1e-7}} << false
                                 << head + "the table gives 3 distinct rows, and the search's 2 variables need at "
                                           "least 4.";
