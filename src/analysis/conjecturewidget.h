@@ -55,6 +55,7 @@ public:
     // Test seams and what the tests read.
     void setTimeLimit(int ms) { timeLimit = ms; }
     QVector<ConjectureEngine *> getEngines() const { return engines; }
+    Analyst *table() const { return analyst; }
     QVector<QVector<double> > getJobs() const { return jobs; }
     QVector<Conjecture> getKept() const { return conjectures; }
     int jobsHandedOut() const { return nextJob; }
