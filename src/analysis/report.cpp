@@ -241,6 +241,10 @@ void Report::slot_update()
     // The view deletes the document it made itself; those made here go here.
     const bool ours = shown->parent() == this;
     text->setDocument(document);
+    // The whole layout in one pass from the top, which takes time in
+    // proportion to the lines: the view's own layout in steps, or from a
+    // point far down, does not end once a document passes 2^23 pixels.
+    document->size();
     // Typing goes on in the style of the last paragraph written.
     text->setCurrentCharFormat(lastFormat);
     document = nullptr;

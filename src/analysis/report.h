@@ -19,9 +19,9 @@ class QTextEdit;
 // every click of a box or of "Refresh" and may be edited before printing.
 // Texts that come from the researcher or the tables go in as plain text.
 // Each rebuild writes a new document away from the view, which takes it whole
-// and lays it out a step at a time in idle time: a conjecture list of a
-// hundred thousand lines written into the view was laid out paragraph after
-// paragraph as it went in, for minutes. GUI thread only.
+// and lays it out in one pass: a conjecture list of a hundred thousand lines
+// written into the view was laid out paragraph after paragraph as it went
+// in, and past 2^23 pixels never ended. GUI thread only.
 class Report : public QDialog
 {
     Q_OBJECT

@@ -48,8 +48,8 @@ private slots:
     void currentProblem();
     void plainTextOnly();
     void conjectures();
-    void longListLaidOutInIdleTime_data();
-    void longListLaidOutInIdleTime();
+    void longListLaidOut_data();
+    void longListLaidOut();
     void printEdited();
     void problemAndTwoConjectures();
 
@@ -387,29 +387,42 @@ void TestReport::conjectures()
                                                          "Vertex conjectures\n\n"));
 }
 
-void TestReport::longListLaidOutInIdleTime_data()
+void TestReport::longListLaidOut_data()
 {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("wide");
     QTest::addColumn<bool>("shown");
-    QTest::newRow("hidden") << false;
-    QTest::newRow("shown") << true;
+    QTest::newRow("3000 wide relations, hidden") << 3000 << true << false;
+    QTest::newRow("3000 wide relations, shown") << 3000 << true << true;
+    // Short lines past 2^23 pixels: the view's layout in steps never ended.
+    QTest::newRow("440,000 short relations, shown") << 440000 << false << true;
 }
 
-void TestReport::longListLaidOutInIdleTime()
+void TestReport::longListLaidOut()
 {
-    // A long list laid out paragraph by paragraph as it was written froze the
-    // window (for good past some millions of pixels): the click writes the
-    // document, the view lays it out a step at a time in idle time.
+    // A long list written into the view was laid out paragraph by paragraph
+    // as it went in, and a tall one never: the click writes the document,
+    // the view lays it all out in one pass, and edits by hand go on as usual.
+    QFETCH(int, count);
+    QFETCH(bool, wide);
     QFETCH(bool, shown);
     QVector<Conjecture> list;
-    QString expected;
-    for (int i = 0; i < 3000; ++i) {
-        const QString formula = QStringLiteral("%1 ORDER+2.5 [SIZE*DEGMAX]+0.333333 ENERGY^2+7 DEGMAX^2 <= "
-                                               "1 [ORDER*ENERGY]+4.25 SIZE^2+1.5 [SIZE*ENERGY]+%2")
-                                    .arg(i % 97 + 1).arg(i);
+    list.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString formula = wide ? QStringLiteral("%1 ORDER+2.5 [SIZE*DEGMAX]+0.333333 ENERGY^2+7 DEGMAX^2 <= "
+                                                      "1 [ORDER*ENERGY]+4.25 SIZE^2+1.5 [SIZE*ENERGY]+%2")
+                                           .arg(i % 97 + 1).arg(i)
+                                     : QString::number(i % 10);
         list.append(conjecture(formula));
-        expected += formula + '\n';
     }
-    Front front(list);
+    // Staged and listed without rows made: only the list's text matters here.
+    Front front;
+    QVector<int> order;
+    for (int i = 0; i < list.size(); ++i) {
+        front.display.stage(list.at(i));
+        order.append(i);
+    }
+    front.display.showStaged(order);
     Report r(nullptr, nullptr, &front.widget, nullptr);
     r.setVisible(shown);
     r.box(Report::Introduction)->click();
@@ -417,10 +430,12 @@ void TestReport::longListLaidOutInIdleTime()
     const QTextDocument *document = r.textView()->document();
     const QTextBlock last = document->lastBlock().previous();
     QCOMPARE(last.text(), list.last().getFormula());
-    QVERIFY(!last.layout() || last.layout()->lineCount() == 0);
-    QTRY_VERIFY_WITH_TIMEOUT(document->lastBlock().previous().layout()->lineCount() > 0, 60000);
-    QVERIFY(r.textView()->toPlainText().contains(expected));
-    QVERIFY(r.textView()->toPlainText().startsWith("Quelvan-III Documentation\n\nOverview of QVN\n"));
+    QVERIFY(last.layout()->lineCount() > 0);
+    const QString plain = r.textView()->toPlainText();
+    QVERIFY(plain.startsWith("Quelvan-III Documentation\n\nOverview of QVN\n"));
+    QVERIFY(plain.endsWith(front.widget.getConjectures()));
+    if (!wide)
+        return;
     // Edits by hand go on as before, and a rebuild drops them.
     QTextCursor c(r.textView()->document());
     c.movePosition(QTextCursor::End);
@@ -428,7 +443,7 @@ void TestReport::longListLaidOutInIdleTime()
     QVERIFY(r.textView()->toPlainText().endsWith("Edited line"));
     r.refreshButton()->click();
     QVERIFY(!r.textView()->toPlainText().contains("Edited line"));
-    QVERIFY(r.textView()->toPlainText().contains(expected));
+    QVERIFY(r.textView()->document()->lastBlock().previous().layout()->lineCount() > 0);
 }
 
 void TestReport::printEdited()
