@@ -1,10 +1,11 @@
 // Prints how long the report dialog takes to write its "Graph conjectures"
 // section for long conjecture lists (60,000, 142,000 and 240,000 relations by
-// default, or the counts given), with the dialog shown as a researcher has it:
-// the time the click holds the window, then the time until the view has laid
-// the whole document out in idle time and the longest stall of the event loop
-// meanwhile. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
-// Usage: bench_report [relations ...]
+// default, the counts given, or the lines of the files given, one relation a
+// line), with the dialog shown as a researcher has it: the time the click
+// holds the window, then the time until the view has laid the whole document
+// out and the longest stall of the event loop meanwhile. Runs offscreen
+// unless QT_QPA_PLATFORM says otherwise.
+// Usage: bench_report [relations | file ...]
 #include "analysis/analyst.h"
 #include "analysis/conjecture.h"
 #include "analysis/conjecturesdisplay.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -56,12 +58,22 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QVector<int> counts;
-    for (int a = 1; a < argc; ++a)
-        counts.append(std::atoi(argv[a]));
-    if (counts.isEmpty())
-        counts = {60000, 142000, 240000};
-    for (int count : counts) {
+    // Per run, the relations' count and the formulas read from a file, if any.
+    QVector<QPair<int, QStringList> > runs;
+    for (int a = 1; a < argc; ++a) {
+        QFile file(QString::fromLocal8Bit(argv[a]));
+        if (file.open(QIODevice::ReadOnly)) {
+            const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            runs.append({int(lines.size()), lines});
+        } else {
+            runs.append({std::atoi(argv[a]), QStringList()});
+        }
+    }
+    if (runs.isEmpty())
+        runs = {{60000, {}}, {142000, {}}, {240000, {}}};
+    for (const auto &run : qAsConst(runs)) {
+        const int count = run.first;
+        const QStringList &given = run.second;
         Analyst analyst(nullptr);
         ConjectureSettings settings;
         ConjecturesDisplay display;
@@ -69,7 +81,8 @@ int main(int argc, char **argv)
         std::mt19937 gen(1);
         QVector<int> order;
         for (int i = 0; i < count; ++i) {
-            display.stage(relation(gen, i));
+            display.stage(given.isEmpty() ? relation(gen, i)
+                                          : Conjecture(given.at(i % given.size()), {1.0}, 0.0, 1, 0.0, {0}));
             order.append(i);
         }
         // The list as the report reads it; its rows are left unmade.
@@ -81,8 +94,8 @@ int main(int argc, char **argv)
         clock.start();
         report.box(Report::GraphConjectures)->click();
         const double written = clock.nsecsElapsed() / 1e9;
-        // The view lays the document out in idle time: run the event loop,
-        // keeping its longest stall, until the last paragraph has its lines.
+        // Should the view lay the document out in idle time, run the event
+        // loop, keeping its longest stall, until the last paragraph has its lines.
         QTextDocument *document = report.textView()->document();
         const auto laidOut = [document] {
             const QTextLayout *layout = document->lastBlock().layout();
@@ -92,8 +105,8 @@ int main(int argc, char **argv)
         const double done = clock.nsecsElapsed() / 1e9;
         const QRectF last = document->documentLayout()->blockBoundingRect(document->lastBlock());
         report.textView()->viewport()->repaint();
-        std::printf("%7d relations: the click took %.2f s; laid out to its end in idle time after %.2f s, the longest "
-                    "stall meanwhile %.0f ms (%d paragraphs, %.0f pixels high)\n",
+        std::printf("%7d relations: the click took %.2f s; laid out to its end after %.2f s, the longest stall after "
+                    "the click %.0f ms (%d paragraphs, %.0f pixels high)\n",
                     count, written, done, longestStallMs, document->blockCount(), last.bottom());
         std::fflush(stdout);
         display.dropStaged();
