@@ -14,9 +14,7 @@
 #include "analysis/conjecturesdisplay.h"
 #include "analysis/conjecturesettings.h"
 #include "analysis/conjecturewidget.h"
-#include "graph/graph.h"
-#include "items/buildcalculus.h"
-#include "items/calculus.h"
+#include "invariantrows.h"
 #include "processfigures.h"
 
 #include <QApplication>
@@ -32,7 +30,6 @@
 #include <cstdlib>
 #include <cstdio>
 #include <ctime>
-#include <memory>
 #include <thread>
 #include <vector>
 
@@ -44,28 +41,6 @@ const char *const CONNECTED6 =
     "EEvo EEuw EEvw EEno EElw EEnw EE~w EFz_ EFzo EFzW EFzw EF~w EQj_ EQjO EQjo EQjg EQjw EQzO EQzo EQzg EQzW "
     "EQyw EQzw EQ~o EQ~w EUZ_ EUZO EUZo EUZw EUxo EUzo EUzW EUzw EU~w ETzo ETzg ETzw ETno ETnw ET~w EV~w E]zo "
     "E]zg E]yw E]zw E]~o E]~w E^~w E~~w";
-
-// One row per graph of the given invariants, computed by the program's own items.
-QVector<QVector<double> > invariantRows(const QList<QByteArray> &graphs, const QStringList &names)
-{
-    Graph graph(QStringLiteral("bench"), false);
-    std::vector<std::unique_ptr<Calculus> > items;
-    for (const QString &name : names) {
-        items.emplace_back(BuildCalculus::makeCalculus(name, false));
-        items.back()->setGraph(&graph);
-    }
-    QVector<QVector<double> > rows;
-    for (const QByteArray &g6 : graphs) {
-        graph.loadg6(QString::fromLatin1(g6), false);
-        QVector<double> row;
-        for (const auto &item : items) {
-            item->compute(true);
-            row.append(item->getValue(1));
-        }
-        rows.append(row);
-    }
-    return rows;
-}
 
 // CPU seconds of the calling thread: the machine may be shared, so the GUI
 // thread's own work is printed beside the wall times.

@@ -9,6 +9,11 @@
 #include <chrono>
 #include <cmath>
 
+namespace {
+// What an item in error reports in place of its value.
+constexpr double UNDEFINED = 1e12;
+} // namespace
+
 ConjectureEngine::ConjectureEngine(int id)
     : id(id)
 {
@@ -46,43 +51,55 @@ void ConjectureEngine::setHeader(QStringList names)
     header = names;
     points.clear();
     pointGraph.clear();
-    firstCoordinate.clear();
+    pointIndex.clear();
+    pendingRows.clear();
+    pendingGraphs.clear();
 }
 
-long long ConjectureEngine::bucketOf(double x)
+bool ConjectureEngine::usable(const QVector<double> &values)
 {
-    // Buckets 2e-6 wide: values within 1e-6 of each other share a bucket or
-    // sit in neighbouring ones. Huge values share the end buckets.
-    const double k = std::floor(x * 5e5);
-    if (k > 1e18)
-        return 1000000000000000000LL;
-    if (k < -1e18)
-        return -1000000000000000000LL;
-    return static_cast<long long>(k);
+    for (double v : values)
+        if (!std::isfinite(v) || v == UNDEFINED)
+            return false;
+    return true;
+}
+
+void ConjectureEngine::keep(const QVector<double> &values, int graph)
+{
+    if (values.size() != header.size() || !usable(values) || pointIndex.holdsDuplicate(points, values))
+        return;
+    pointIndex.file(values, points.size());
+    points.append(values);
+    pointGraph.append(graph);
 }
 
 void ConjectureEngine::addPoint(QVector<double> values, int graph)
 {
-    if (!editable || values.size() != header.size())
+    if (editable)
+        keep(values, graph);
+}
+
+void ConjectureEngine::setRows(QVector<QVector<double> > rows, QVector<int> graphs)
+{
+    if (!editable)
         return;
-    for (double v : values)
-        if (!std::isfinite(v))
-            return;
-    const long long key = values.isEmpty() ? 0 : bucketOf(values.at(0));
-    for (long long k = key - 1; k <= key + 1; ++k) {
-        auto range = firstCoordinate.equal_range(k);
-        for (auto it = range.first; it != range.second; ++it) {
-            const QVector<double> &added = points.at(it->second);
-            bool same = true;
-            for (int j = 0; j < values.size() && same; ++j)
-                same = added.at(j) - 1e-6 <= values.at(j) && values.at(j) <= added.at(j) + 1e-6;
-            if (same)
-                return;
-        }
+    pendingRows = rows;
+    pendingGraphs = graphs;
+}
+
+bool ConjectureEngine::takeRows()
+{
+    const int count = qMin(pendingRows.size(), pendingGraphs.size());
+    for (int r = 0; r < count; ++r) {
+        if ((r & 1023) == 1023 && stopRequested())
+            return false;
+        keep(pendingRows.at(r), pendingGraphs.at(r));
     }
-    firstCoordinate.emplace(key, points.size());
-    points.append(values);
-    pointGraph.append(graph);
+    pendingRows.clear();
+    pendingGraphs.clear();
+    // The index serves only the duplicate test; the run has no use for it.
+    pointIndex.clear();
+    return true;
 }
 
 void ConjectureEngine::clear()
@@ -90,7 +107,9 @@ void ConjectureEngine::clear()
     points.clear();
     pointGraph.clear();
     header.clear();
-    firstCoordinate.clear();
+    pointIndex.clear();
+    pendingRows.clear();
+    pendingGraphs.clear();
     editable = true;
     // Every job is handed out from here: a cancel from idle time ends here,
     // one that comes later, even before the thread runs, stops the job.
@@ -136,19 +155,23 @@ void ConjectureEngine::run()
     qvn_srand(quint64(QTime::currentTime().msec()));
     elapsed.store(0);
     editable = false;
-    evaluations = 0;
+    evaluations.store(0, std::memory_order_relaxed);
 
-    addDerivedVariables();
-    d = header.size();
-    const int n = points.size();
-    if (d < 1 || n < 2 * d) {
-        emit signal_conjecture(QStringLiteral("Not enough data points to find conjectures. ") + QString::number(d)
-                               + QLatin1Char(' ') + QString::number(n));
-        emit signal_not_enough_points();
-        cancel();
-    } else {
-        prepareSearch();
-        search();
+    // A cancel while the rows are taken ends the job without a search and
+    // without a complaint about the points.
+    if (takeRows()) {
+        addDerivedVariables();
+        d = header.size();
+        const int n = points.size();
+        if (d < 1 || n < 2 * d) {
+            emit signal_conjecture(QStringLiteral("Not enough data points to find conjectures. ") + QString::number(d)
+                                   + QLatin1Char(' ') + QString::number(n));
+            emit signal_not_enough_points(n, d);
+            cancel();
+        } else {
+            prepareSearch();
+            search();
+        }
     }
     clear();
     running.store(false);
@@ -267,7 +290,7 @@ void ConjectureEngine::localSearch()
 
 bool ConjectureEngine::eval()
 {
-    ++evaluations;
+    evaluations.store(evaluations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     compute_m();
     if (!computeNormal()) {
         current = local;
@@ -333,6 +356,8 @@ void ConjectureEngine::update_stats()
     for (int a = 0; a < d; ++a)
         offset += normal[size_t(a)] * mean[size_t(a)];
     const int n = points.size();
+    // Each evaluation stamps the graphs it touches with its own number.
+    const qint64 mark = evaluations.load(std::memory_order_relaxed);
     const double *x = flat.data();
     for (int i = 0; i < n; ++i, x += d) {
         double s = 0.0;
@@ -341,8 +366,8 @@ void ConjectureEngine::update_stats()
         s -= offset;
         if (std::fabs(s) < 1e-6) {
             qint64 &stamp = slotStamp[size_t(graphSlot[size_t(i)])];
-            if (stamp != evaluations) {
-                stamp = evaluations;
+            if (stamp != mark) {
+                stamp = mark;
                 touchedGraphs.append(pointGraph.at(i));
                 ++current.touching;
             }

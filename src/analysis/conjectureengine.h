@@ -2,6 +2,7 @@
 #define QVN_CONJECTUREENGINE_H
 
 #include "conjecture.h"
+#include "conjecturepointindex.h"
 
 #include <QStringList>
 #include <QThread>
@@ -21,6 +22,9 @@
 // when cancelled or after its time limit, both tested after every evaluation.
 // clear() starts each job and drops a cancel left from idle time; a cancel
 // after it, even before the thread runs, ends the job at once.
+// Rows given by setRows() share the caller's table and are filtered and
+// tested for duplicates as the run starts, in the engine's thread, so handing
+// out a job costs the caller nothing per row.
 // Configure only while isRunning() is false.
 class ConjectureEngine : public QThread
 {
@@ -34,6 +38,8 @@ public:
     void setCombine(bool on);
     void setHeader(QStringList names);
     void addPoint(QVector<double> values, int graph);
+    // Rows offered to addPoint, in order, when the run starts.
+    void setRows(QVector<QVector<double> > rows, QVector<int> graphs);
     void setWeights(QVector<double> w) { weights = w; }
     void clear();
 
@@ -44,12 +50,18 @@ public:
     QStringList getHeader() const { return header; }
     QVector<double> getWeights() const { return weights; }
     void setTimeLimit(int ms) { timeLimit.store(ms); }
-    qint64 getEvaluations() const { return evaluations; }
+    // Readable while the engine runs.
+    qint64 getEvaluations() const { return evaluations.load(std::memory_order_relaxed); }
+
+    // A row the search can take: every value finite and none the undefined
+    // value 1e12, which an item in error reports in place of a number.
+    static bool usable(const QVector<double> &values);
 
 signals:
     void signal_conjecture(QString text);
     void signal_new_conjecture(Conjecture conjecture);
-    void signal_not_enough_points();
+    // The distinct points there were and the variables, derived ones included.
+    void signal_not_enough_points(int points, int variables);
     void signal_complete();
 
 public slots:
@@ -67,6 +79,8 @@ private:
         double sumErr = 0.0;
     };
 
+    void keep(const QVector<double> &values, int graph);
+    bool takeRows();
     void addDerivedVariables();
     void prepareSearch();
     void search();
@@ -80,7 +94,6 @@ private:
     void swapPositions(int a, int b) { std::swap(current.perm[size_t(a)], current.perm[size_t(b)]); }
     static qint64 nowNs();
     int msSinceStart() const;
-    static long long bucketOf(double x);
 
     QVector<QVector<double> > points;
     QStringList header;
@@ -108,15 +121,16 @@ private:
     std::vector<double> normal;
     double offset = 0.0;
     int d = 0;
-    qint64 evaluations = 0;
+    std::atomic<qint64> evaluations {0};
 
     // Run scratch: weighted points row by row, and each point's graph as a
     // dense slot with a stamp per slot, so counting touched graphs is O(1).
     std::vector<double> flat;
     std::vector<int> graphSlot;
     std::vector<qint64> slotStamp;
-    // Points bucketed by their first coordinate, for the duplicate test.
-    std::unordered_multimap<long long, int> firstCoordinate;
+    ConjecturePointIndex pointIndex; // the points, for the duplicate test
+    QVector<QVector<double> > pendingRows;
+    QVector<int> pendingGraphs;
 };
 
 #endif

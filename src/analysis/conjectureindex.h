@@ -25,10 +25,12 @@ public:
     void clear();
     int size() const { return kept.size(); }
 
+    // One more value into a hash of cell numbers, well spread.
+    static quint64 mix(quint64 h, long long v);
+
 private:
     static long long cellOf(double x);
     static bool hasNaN(const Conjecture &conjecture);
-    static quint64 mix(quint64 h, long long v);
     // The error, then the coefficients.
     static QVector<double> valuesOf(const Conjecture &conjecture);
     // The key of the cell given per value: touching and length too.

@@ -15,7 +15,6 @@
 #include <QSpinBox>
 #include <QTimerEvent>
 
-#include <cmath>
 #include <cstdio>
 
 ConjectureWidget::ConjectureWidget(Analyst *analyst, ConjectureSettings *settings, ConjecturesDisplay *display)
@@ -52,11 +51,11 @@ ConjectureWidget::ConjectureWidget(Analyst *analyst, ConjectureSettings *setting
     connect(display, &ConjecturesDisplay::signal_load_graph, this, &ConjectureWidget::slot_load_graph);
     connect(resultsButton, &QPushButton::clicked, this, &ConjectureWidget::slot_conjecture);
     connect(display, &ConjecturesDisplay::signal_listed, this, [this] {
-        if (engines.isEmpty()) {
-            searchButton->setEnabled(true);
-            cancelButton->setEnabled(false);
-        }
+        if (engines.isEmpty())
+            setIdle();
     });
+    // Every rebuild and every clear of the table ends in buildTable().
+    connect(analyst, &Analyst::signal_total_data, this, &ConjectureWidget::slot_table_changed);
 }
 
 ConjectureWidget::~ConjectureWidget()
@@ -104,23 +103,21 @@ bool ConjectureWidget::takeSnapshot()
     header = analyst->getHeader();
     rows.clear();
     rowGraphs.clear();
+    leftOut = 0;
     if (header.size() < 2)
         return false;
-    int skipped = 0;
     for (int r = 0; r < analyst->nbRows(); ++r) {
         const QVector<double> line = analyst->getLine(r);
-        bool finite = line.size() == header.size();
-        for (int j = 0; j < line.size() && finite; ++j)
-            finite = std::isfinite(line.at(j));
-        if (!finite) {
-            ++skipped;
+        if (line.size() != header.size() || !ConjectureEngine::usable(line)) {
+            ++leftOut;
             continue;
         }
         rows.append(line);
         rowGraphs.append(analyst->graphNo(r));
     }
-    if (skipped > 0)
-        slot_console(QString::number(skipped) + QStringLiteral(" rows with a non-finite value left out of the conjecture search"));
+    if (leftOut > 0)
+        tell(QString::number(leftOut)
+             + QStringLiteral(" rows with a non-finite or undefined value left out of the conjecture search"));
     return true;
 }
 
@@ -135,15 +132,13 @@ void ConjectureWidget::slot_run()
     index.clear();
     ranking.clear();
     display->dropStaged();
+    tableChanged = false;
+    shortPoints = -1;
     const int threads = threadsBox->value();
-    const auto idle = [this] {
-        searchButton->setEnabled(true);
-        cancelButton->setEnabled(false);
-    };
     if (!takeSnapshot()) {
         DialogSeam::warning(this, QStringLiteral("Conjecture engine"),
                             QStringLiteral("Not enough variables for conjectures. Be sure to select variables from the White Board."));
-        idle();
+        setIdle();
         return;
     }
     QVector<int> codes = settings->getPatterns();
@@ -161,7 +156,7 @@ void ConjectureWidget::slot_run()
                             QStringLiteral("Too many sign patterns: %1 variables at \"Both\" make %2 jobs, more than %3. "
                                            "Set some variables to \"Lower\" or \"Upper\" in the settings.")
                                 .arg(both).arg(count).arg(MAX_JOBS));
-        idle();
+        setIdle();
         return;
     }
     jobs = buildJobs(codes);
@@ -174,7 +169,8 @@ void ConjectureWidget::slot_run()
         connect(engine, &ConjectureEngine::signal_conjecture, this, &ConjectureWidget::slot_console, Qt::QueuedConnection);
         connect(engine, &ConjectureEngine::signal_complete, this, &ConjectureWidget::slot_job_complete, Qt::QueuedConnection);
         connect(engine, &ConjectureEngine::signal_new_conjecture, this, &ConjectureWidget::slot_add_conjecture, Qt::QueuedConnection);
-        connect(engine, &ConjectureEngine::signal_not_enough_points, this, &ConjectureWidget::cancel, Qt::QueuedConnection);
+        connect(engine, &ConjectureEngine::signal_not_enough_points, this, &ConjectureWidget::slot_not_enough_points,
+                Qt::QueuedConnection);
         connect(this, &ConjectureWidget::signal_timer, engine, &ConjectureEngine::slot_timer);
     }
     nextJob = 0;
@@ -195,8 +191,7 @@ bool ConjectureWidget::handOut(int i)
     engine->setCombine(combineBox->isChecked());
     engine->setHeader(header);
     engine->setWeights(jobs.at(nextJob));
-    for (int r = 0; r < rows.size(); ++r)
-        engine->addPoint(rows.at(r), rowGraphs.at(r));
+    engine->setRows(rows, rowGraphs);
     engine->setTimeLimit(timeLimit);
     busy[i] = true;
     engine->start();
@@ -207,39 +202,99 @@ bool ConjectureWidget::handOut(int i)
 void ConjectureWidget::slot_job_complete()
 {
     QVN_ASSERT_GUI_THREAD();
-    QMutexLocker lock(&mutex);
-    const int done = engines.indexOf(qobject_cast<ConjectureEngine *>(sender()));
-    if (done < 0)
-        return;
-    busy[done] = false;
-    for (int i = 0; i < engines.size(); ++i)
-        if (!busy.at(i))
-            if (handOut(i))
-                return;
-    if (busy.contains(true))
-        return;
-    collect();
+    {
+        QMutexLocker lock(&mutex);
+        const int done = engines.indexOf(qobject_cast<ConjectureEngine *>(sender()));
+        if (done < 0)
+            return;
+        busy[done] = false;
+        for (int i = 0; i < engines.size(); ++i)
+            if (!busy.at(i))
+                if (handOut(i))
+                    return;
+        if (busy.contains(true))
+            return;
+        collect();
+    }
+    // The box runs an event loop of its own: never with the mutex held.
+    warnOfShortage();
 }
 
 void ConjectureWidget::collect()
 {
-    const QVector<int> order = ranking.order();
-    conjectures = ConjectureRanking::arranged(conjectures, order);
     if (timerId)
         killTimer(timerId);
     timerId = 0;
     stopEngines();
+    if (tableChanged) {
+        conjectures.clear();
+        index.clear();
+        ranking.clear();
+        display->dropStaged();
+        setIdle();
+        return;
+    }
+    const QVector<int> order = ranking.order();
+    conjectures = ConjectureRanking::arranged(conjectures, order);
     cancelButton->setEnabled(false);
     // Search comes back once the list window holds the whole list.
     display->showStaged(order);
 }
 
+void ConjectureWidget::setIdle()
+{
+    searchButton->setEnabled(true);
+    cancelButton->setEnabled(false);
+}
+
+void ConjectureWidget::tell(const QString &text)
+{
+    emit signal_console(text, false, 0, Qt::blue);
+}
+
+void ConjectureWidget::warnOfShortage()
+{
+    if (shortPoints < 0 || tableChanged)
+        return;
+    QString text = QStringLiteral("Not enough data points to find conjectures: the table gives %1 distinct %2, and "
+                                  "the search's %3 variables need at least %4.")
+                       .arg(shortPoints)
+                       .arg(shortPoints == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
+                       .arg(shortVariables)
+                       .arg(2 * qMax(1, shortVariables));
+    if (leftOut > 0)
+        text += QStringLiteral(" %1 rows with a non-finite or undefined value were left out.").arg(leftOut);
+    shortPoints = -1;
+    DialogSeam::warning(this, QStringLiteral("Conjecture engine"), text);
+}
+
+void ConjectureWidget::slot_not_enough_points(int points, int variables)
+{
+    cancel();
+    if (shortPoints < 0) {
+        shortPoints = points;
+        shortVariables = variables;
+    }
+}
+
+void ConjectureWidget::slot_table_changed()
+{
+    if (engines.isEmpty() || tableChanged)
+        return;
+    tableChanged = true;
+    cancel();
+    tell(QStringLiteral("Conjecture search stopped: the table changed while it ran, so none of its relations is listed."));
+}
+
 void ConjectureWidget::stopEngines()
 {
+    // All told first, so that they stop side by side rather than in turn.
     for (ConjectureEngine *engine : qAsConst(engines)) {
         disconnect(engine, nullptr, this, nullptr);
         disconnect(this, nullptr, engine, nullptr);
         engine->cancel();
+    }
+    for (ConjectureEngine *engine : qAsConst(engines)) {
         engine->wait();
         delete engine;
     }
@@ -256,7 +311,7 @@ void ConjectureWidget::cancel()
 
 void ConjectureWidget::slot_add_conjecture(Conjecture conjecture)
 {
-    if (!index.insert(conjecture))
+    if (tableChanged || !index.insert(conjecture))
         return;
     conjectures.append(conjecture);
     ranking.add(conjecture);

@@ -20,12 +20,15 @@ class QPushButton;
 class QSpinBox;
 
 // The "Conjectures" panel of one analyst stack. A search takes one snapshot of
-// the results table (names, rows with only finite values, graph numbers) and
-// splits into one job per sign pattern, run on at most "max threads" engines;
-// each engine takes the next job when it reports completion. Conjectures
+// the results table (names, rows whose values are all numbers, graph numbers)
+// and splits into one job per sign pattern, run on at most "max threads"
+// engines; each engine takes the next job when it reports completion, and
+// every job shares the snapshot, which its engine filters in its own thread.
+// A change of the table while a search runs ends the search and lists none
+// of its relations, which belong to the table it started on. Conjectures
 // arrive by value through queued signals, duplicates are dropped, and when the
 // last engine has reported the ranked list goes to the list window, which
-// made the rows in idle time and puts them in place a slice at a time.
+// lists it on the next turn of the event loop.
 // Kept conjectures are ranked as they come. Cancel stays enabled while engines
 // run, Search disabled until the list window holds the whole list. Tens of
 // thousands of conjectures are usual with squares and products, so nothing
@@ -52,6 +55,7 @@ public:
     // Test seams and what the tests read.
     void setTimeLimit(int ms) { timeLimit = ms; }
     QVector<ConjectureEngine *> getEngines() const { return engines; }
+    Analyst *table() const { return analyst; }
     QVector<QVector<double> > getJobs() const { return jobs; }
     QVector<Conjecture> getKept() const { return conjectures; }
     int jobsHandedOut() const { return nextJob; }
@@ -76,6 +80,10 @@ public slots:
     void slot_load_graph(int graph);
     void slot_console(QString text);
     void slot_conjecture();
+    // The engine had fewer distinct points than twice its variables.
+    void slot_not_enough_points(int points, int variables);
+    // The results table was rebuilt or cleared.
+    void slot_table_changed();
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -87,6 +95,10 @@ private:
     bool handOut(int engine);
     void collect();
     void stopEngines();
+    void setIdle();
+    // A console line the log shows.
+    void tell(const QString &text);
+    void warnOfShortage();
 
     ConjectureSettings *settings;
     QVector<ConjectureEngine *> engines;
@@ -110,6 +122,10 @@ private:
     QStringList header;
     QVector<QVector<double> > rows;
     QVector<int> rowGraphs;
+    int leftOut = 0;          // snapshot rows with a value that is no number
+    bool tableChanged = false; // the search's relations belong to an old table
+    int shortPoints = -1;     // the first shortage an engine met in this search
+    int shortVariables = 0;
     ConjecturesDisplay *display;
     int timerId = 0;
     int timeLimit = 120000;

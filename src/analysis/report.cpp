@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 // The resource file sits in a static library: its registration must be pulled in by hand.
@@ -145,21 +146,21 @@ void Report::write(Style style, const QString &paragraph)
     QTextBlockFormat block;
     block.setAlignment(Qt::AlignJustify);
 
-    QTextCursor cursor(text->document());
+    QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
-    if (text->document()->isEmpty()) {
+    if (document->isEmpty()) {
         cursor.setBlockFormat(block);
         cursor.setBlockCharFormat(format);
     } else {
         cursor.insertBlock(block, format);
     }
     cursor.insertText(paragraph, format);
-    text->setCurrentCharFormat(format);
+    lastFormat = format;
 }
 
 void Report::insertHtml(const QString &html)
 {
-    QTextCursor cursor(text->document());
+    QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
     cursor.insertHtml(html);
 }
@@ -174,7 +175,11 @@ void Report::slot_update()
 {
     QVN_ASSERT_GUI_THREAD();
     ++rebuildCount;
-    text->clear();
+    QTextDocument *shown = text->document();
+    document = new QTextDocument(this);
+    document->setDefaultFont(shown->defaultFont());
+    // The rebuild is no edit to undo.
+    document->setUndoRedoEnabled(false);
     write(Title, QStringLiteral("Quelvan-III Documentation\n"));
     if (checked(Introduction)) {
         write(Chapter, QStringLiteral("Overview of QVN\n"));
@@ -233,6 +238,19 @@ void Report::slot_update()
         write(Body, QString());
         insertHtml(ReportTexts::referencesHtml());
     }
+    document->setUndoRedoEnabled(true);
+    // The view deletes the document it made itself; those made here go here.
+    const bool ours = shown->parent() == this;
+    text->setDocument(document);
+    // The whole layout in one pass from the top, which takes time in
+    // proportion to the lines: the view's own layout in steps, or from a
+    // point far down, does not end once a document passes 2^23 pixels.
+    document->size();
+    // Typing goes on in the style of the last paragraph written.
+    text->setCurrentCharFormat(lastFormat);
+    document = nullptr;
+    if (ours)
+        delete shown;
 }
 
 void Report::slot_print()

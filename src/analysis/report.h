@@ -3,12 +3,14 @@
 
 #include <QDialog>
 #include <QString>
+#include <QTextCharFormat>
 
 class BuildCalculus;
 class ConjectureWidget;
 class Problem;
 class QCheckBox;
 class QPushButton;
+class QTextDocument;
 class QTextEdit;
 
 // The printable report: built-in documentation, technical limits, the current
@@ -16,7 +18,10 @@ class QTextEdit;
 // sections the researcher checks. The document is rebuilt from scratch on
 // every click of a box or of "Refresh" and may be edited before printing.
 // Texts that come from the researcher or the tables go in as plain text.
-// GUI thread only.
+// Each rebuild writes a new document away from the view, which takes it whole
+// and lays it out in one pass: a conjecture list of a hundred thousand lines
+// written into the view was laid out paragraph after paragraph as it went
+// in, and past 2^23 pixels never ended. GUI thread only.
 class Report : public QDialog
 {
     Q_OBJECT
@@ -54,6 +59,8 @@ private:
     void writeConjectures(const QString &heading, ConjectureWidget *source);
 
     QTextEdit *text;
+    QTextDocument *document = nullptr; // the one being written
+    QTextCharFormat lastFormat;
     QPushButton *print;
     QPushButton *quit;
     QPushButton *refresh;

@@ -61,9 +61,9 @@ public:
 
     // True while the job manager's thread runs.
     bool isRunning() const;
-    // Halts the search, waits for it, then stores the problem, the graph and
-    // the reload preference (settings and autosave files); says so when
-    // neither copy could be kept. Always true.
+    // Halts the search, waits for it, ends the conjecture searches, then
+    // stores the problem, the graph and the reload preference (settings and
+    // autosave files); says so when neither copy could be kept. Always true.
     bool quit();
 
     // Long-lived objects, for the main window and tests.

@@ -3,6 +3,7 @@
 #include "shell/mainwidget.h"
 
 #include "analysis/analystwidget.h"
+#include "analysis/conjecturewidget.h"
 #include "common/dialogseam.h"
 #include "graph/graph.h"
 #include "graph/utils.h"
@@ -88,6 +89,10 @@ bool MainWidget::quit()
     // A blocking wait: the manager and its optimizers end on their stop flags.
     if (optManager)
         optManager->join();
+    // Conjecture engines stop now, not once the workspace is taken apart.
+    for (ConjectureWidget *front : {conjectureWidget, vconjectureWidget})
+        if (front)
+            front->cancel();
     const bool filesKept = autosave();
     settings.setValue(QStringLiteral("reload"), reload);
     settings.sync();

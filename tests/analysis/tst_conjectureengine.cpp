@@ -17,7 +17,10 @@ private slots:
     void derivedVariables_data();
     void derivedVariables();
     void duplicatePoints();
+    void rowsOfWrongLengthOrNotFinite_data();
     void rowsOfWrongLengthOrNotFinite();
+    void rowsGivenTogether_data();
+    void rowsGivenTogether();
     void configurationIgnoredWhileRunning();
     void everyConjectureHoldsAndIsAFacet_data();
     void everyConjectureHoldsAndIsAFacet();
@@ -40,6 +43,7 @@ struct Outcome {
     QVector<Conjecture> found;
     QStringList lines;
     int notEnough = 0;
+    QPair<int, int> shortage {-1, -1}; // the points and the variables of the shortage
     int complete = 0;
 };
 
@@ -61,7 +65,10 @@ Outcome runJob(ConjectureEngine &e, const Table &t, const QVector<double> &weigh
     QObject guard;
     QObject::connect(&e, &ConjectureEngine::signal_new_conjecture, &guard, [&o](Conjecture c) { o.found.append(c); });
     QObject::connect(&e, &ConjectureEngine::signal_conjecture, &guard, [&o](QString s) { o.lines.append(s); });
-    QObject::connect(&e, &ConjectureEngine::signal_not_enough_points, &guard, [&o] { ++o.notEnough; });
+    QObject::connect(&e, &ConjectureEngine::signal_not_enough_points, &guard, [&o](int points, int variables) {
+        ++o.notEnough;
+        o.shortage = {points, variables};
+    });
     QObject::connect(&e, &ConjectureEngine::signal_complete, &guard, [&o] { ++o.complete; });
     e.run();
     return o;
@@ -137,6 +144,7 @@ void TestConjectureEngine::notEnoughPoints()
     QCOMPARE(o.notEnough, enough ? 0 : 1);
     if (!enough) {
         QCOMPARE(o.lines, QStringList {"Not enough data points to find conjectures. 3 5"});
+        QCOMPARE(o.shortage, qMakePair(5, 3));
         QVERIFY(o.found.isEmpty());
     }
     QVERIFY(!e.isRunning());
@@ -199,17 +207,73 @@ void TestConjectureEngine::duplicatePoints()
     QCOMPARE(e.nbPoints(), 0);
 }
 
+void TestConjectureEngine::rowsOfWrongLengthOrNotFinite_data()
+{
+    QTest::addColumn<QVector<double> >("row");
+    QTest::newRow("one value short") << QVector<double> {1};
+    QTest::newRow("one value too many") << QVector<double> {1, 2, 3};
+    QTest::newRow("NaN") << QVector<double> {qQNaN(), 2};
+    QTest::newRow("infinity") << QVector<double> {1, qInf()};
+    // An item in error reports the undefined value 1e12: it is no number.
+    QTest::newRow("undefined first") << QVector<double> {1e12, 2};
+    QTest::newRow("undefined second") << QVector<double> {1, 1e12};
+}
+
 void TestConjectureEngine::rowsOfWrongLengthOrNotFinite()
 {
+    QFETCH(QVector<double>, row);
     ConjectureEngine e(0);
     e.setHeader({"p", "q"});
-    e.addPoint({1}, 0);
-    e.addPoint({1, 2, 3}, 0);
-    e.addPoint({qQNaN(), 2}, 0);
-    e.addPoint({1, qInf()}, 0);
+    e.addPoint(row, 0);
     QCOMPARE(e.nbPoints(), 0);
+    QVERIFY(!ConjectureEngine::usable(row) || row.size() != 2);
     e.addPoint({1, 2}, 0);
     QCOMPARE(e.nbPoints(), 1);
+    // Values near the undefined one, or far past it, are numbers.
+    e.addPoint({1e12 + 1, -1e12}, 1);
+    e.addPoint({1e13, 2}, 2);
+    QCOMPARE(e.nbPoints(), 3);
+}
+
+// Rows handed over together are tested and filtered as the run starts, in
+// the engine's thread, exactly as one addPoint each would have done.
+void TestConjectureEngine::rowsGivenTogether_data()
+{
+    QTest::addColumn<QVector<QVector<double> > >("rows");
+    QTest::addColumn<int>("kept");
+    const QVector<double> a {9, 20, 14.5};
+    const QVector<double> b {9, 21, 14.5};
+    const QVector<double> near {9, 20, 14.5 + 1e-6};
+    QTest::newRow("duplicates and near copies") << QVector<QVector<double> > {a, b, a, near, b, {9, 20, 14.5 + 2e-6}}
+                                                << 3;
+    QTest::newRow("undefined and non-finite rows") << QVector<QVector<double> > {a, {9, 1e12, 3}, {qQNaN(), 1, 1}, b}
+                                                   << 2;
+    QTest::newRow("rows of another length") << QVector<QVector<double> > {a, {1, 2}, b, {1, 2, 3, 4}} << 2;
+}
+
+void TestConjectureEngine::rowsGivenTogether()
+{
+    QFETCH(QVector<QVector<double> >, rows);
+    QFETCH(int, kept);
+    ConjectureEngine e(0);
+    e.clear();
+    e.setHeader({"ORDER", "SIZE", "ENERGY"});
+    e.setWeights({1, 1, 1});
+    e.addPoint({0, 0, 0}, 99);
+    QVector<int> graphs;
+    for (int r = 0; r < rows.size(); ++r)
+        graphs.append(r);
+    e.setRows(rows, graphs);
+    QCOMPARE(e.nbPoints(), 1);
+    QStringList lines;
+    QVector<QPair<int, int> > shortage;
+    connect(&e, &ConjectureEngine::signal_conjecture, this, [&](QString s) { lines.append(s); });
+    connect(&e, &ConjectureEngine::signal_not_enough_points, this,
+            [&](int points, int variables) { shortage.append({points, variables}); });
+    e.run();
+    QCOMPARE(lines, QStringList {QString("Not enough data points to find conjectures. 3 %1").arg(kept + 1)});
+    QCOMPARE(shortage, (QVector<QPair<int, int> > {{kept + 1, 3}}));
+    QCOMPARE(e.nbPoints(), 0);
 }
 
 void TestConjectureEngine::configurationIgnoredWhileRunning()
@@ -334,7 +398,8 @@ void TestConjectureEngine::cancelStopsPromptly()
     e.cancel(); // a cancel while idle does not carry over into the next job
     feed(e, t, {1, 1, 1, 1, 1});
     e.start();
-    QTest::qWait(150);
+    // The search is under way however long a busy machine takes to start it.
+    QTRY_VERIFY_WITH_TIMEOUT(e.getEvaluations() > 1, 20000);
     QVERIFY(e.isRunning());
     e.cancel();
     QVERIFY(e.wait(10000));

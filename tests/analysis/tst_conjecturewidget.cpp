@@ -31,10 +31,16 @@ private slots:
     void refused_data();
     void refused();
     void settingsOutOfStep();
-    void nonFiniteRowsLeftOut();
+    void unusableRowsLeftOut_data();
+    void unusableRowsLeftOut();
+    void tooFewRowsWarn_data();
+    void tooFewRowsWarn();
     void cancelWhileJobsWait();
     void cancelRightAfterSearch();
-    void searchReadsItsSnapshot();
+    void tableChangeEndsSearch_data();
+    void tableChangeEndsSearch();
+    void tableChangeAfterCollectionKeepsList();
+    void largeTableWithAConstantColumn();
     void keepAndRank();
     void keepingAndRankingStayNearLinear();
     void loadRequestReachesTable();
@@ -66,13 +72,36 @@ struct Fixture {
         settings.setVariables(names);
     }
 
+    void fill(const QStringList &names, const QVector<QVector<double> > &rows)
+    {
+        analyst.clear();
+        analyst.setHeader(names);
+        for (int r = 0; r < rows.size(); ++r)
+            analyst.push_back(rows.at(r), r, "A_");
+        analyst.buildTable();
+        settings.setVariables(names);
+    }
+
     bool idle() const { return widget.getSearchButton()->isEnabled() && !widget.getCancelButton()->isEnabled(); }
 };
 
+// The console lines the log shows (level 0).
+QStringList shownLines(const QSignalSpy &console)
+{
+    QStringList shown;
+    for (const QList<QVariant> &line : console)
+        if (line.at(2).toInt() == 0)
+            shown.append(line.at(0).toString());
+    return shown;
+}
+
+// On every row the search takes.
 bool holdsOnTable(const Conjecture &c, const Analyst &a)
 {
     for (int r = 0; r < a.nbRows(); ++r) {
         const QVector<double> x = a.getLine(r);
+        if (!ConjectureEngine::usable(x))
+            continue;
         double s = -c.getOffset();
         for (int i = 0; i < x.size(); ++i)
             s += c.getCoefs().at(i) * x.at(i);
@@ -214,21 +243,84 @@ void TestConjectureWidget::settingsOutOfStep()
     QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
 }
 
-void TestConjectureWidget::nonFiniteRowsLeftOut()
+void TestConjectureWidget::unusableRowsLeftOut_data()
 {
+    QTest::addColumn<QVector<QVector<double> > >("extra");
+    QTest::newRow("NaN and infinity") << QVector<QVector<double> > {{qQNaN(), 1.0}, {1.0, qInf()}};
+    // DIAMETER of a disconnected graph: the undefined value, not a number.
+    QTest::newRow("undefined values") << QVector<QVector<double> > {{1e12, 1.0}, {1.0, 1e12}, {1e12, 1e12}};
+    QTest::newRow("both kinds") << QVector<QVector<double> > {{1e12, 1.0}, {-qInf(), 2.0}};
+}
+
+void TestConjectureWidget::unusableRowsLeftOut()
+{
+    QFETCH(QVector<QVector<double> >, extra);
     Fixture f;
     f.fill(2, 10, 11);
-    f.analyst.push_back({qQNaN(), 1.0}, 50, "A_");
-    f.analyst.push_back({1.0, qInf()}, 51, "A_");
+    for (int r = 0; r < extra.size(); ++r)
+        f.analyst.push_back(extra.at(r), 50 + r, "A_");
     f.analyst.buildTable();
     f.widget.setTimeLimit(30);
     QSignalSpy console(&f.widget, &ConjectureWidget::signal_console);
     f.widget.getSearchButton()->click();
-    QVERIFY(!console.isEmpty());
-    QCOMPARE(console.at(0).at(0).toString(), QString("2 rows with a non-finite value left out of the conjecture search"));
+    QCOMPARE(shownLines(console), QStringList {QString("%1 rows with a non-finite or undefined value left out of the "
+                                                       "conjecture search").arg(extra.size())});
     QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
-    for (const Conjecture &c : f.widget.getKept())
-        QVERIFY(!c.getSupport().contains(50) && !c.getSupport().contains(51));
+    QVERIFY(!f.widget.getKept().isEmpty());
+    for (const Conjecture &c : f.widget.getKept()) {
+        QVERIFY(holdsOnTable(c, f.analyst));
+        for (int r = 0; r < extra.size(); ++r)
+            QVERIFY(!c.getSupport().contains(50 + r));
+    }
+}
+
+void TestConjectureWidget::tooFewRowsWarn_data()
+{
+    QTest::addColumn<QVector<QVector<double> > >("rows");
+    QTest::addColumn<bool>("squares");
+    QTest::addColumn<QString>("text");
+    const QString head = "Not enough data points to find conjectures: ";
+    QTest::newRow("3 rows, 2 variables") << QVector<QVector<double> > {{1, 2}, {2, 3}, {3, 5}} << false
+                                         << head + "the table gives 3 distinct rows, and the search's 2 variables "
+                                                   "need at least 4.";
+    QTest::newRow("one row") << QVector<QVector<double> > {{1, 2}} << false
+                             << head + "the table gives 1 distinct row, and the search's 2 variables need at least 4.";
+    QTest::newRow("duplicates") << QVector<QVector<double> > {{1, 2}, {2, 3}, {1, 2}, {3, 5}, {2, 3 + 1e-7}} << false
+                                << head + "the table gives 3 distinct rows, and the search's 2 variables need at "
+                                          "least 4.";
+    QTest::newRow("squares") << QVector<QVector<double> > {{1, 2}, {2, 3}, {3, 5}, {4, 1}, {5, 5}} << true
+                             << head + "the table gives 5 distinct rows, and the search's 4 variables need at least 8.";
+    QTest::newRow("undefined rows") << QVector<QVector<double> > {{1, 2}, {2, 1e12}, {3, 5}, {1e12, 1e12}} << false
+                                    << head + "the table gives 2 distinct rows, and the search's 2 variables need at "
+                                              "least 4. 2 rows with a non-finite or undefined value were left out.";
+}
+
+void TestConjectureWidget::tooFewRowsWarn()
+{
+    // An empty list alone reads as "no relation holds": the shortage is told
+    // in a box, once for the search, however many engines met it.
+    QFETCH(QVector<QVector<double> >, rows);
+    QFETCH(bool, squares);
+    QFETCH(QString, text);
+    Fixture f;
+    f.fill({"p", "q"}, rows);
+    f.widget.getSquaresBox()->setChecked(squares);
+    DialogRecorder dialogs;
+    f.widget.getSearchButton()->click();
+    QCOMPARE(f.widget.getEngines().size(), 4);
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
+    QCOMPARE(dialogs.requests.size(), 1);
+    QCOMPARE(dialogs.requests.at(0).kind, DialogSeam::Warning);
+    QCOMPARE(dialogs.requests.at(0).title, QString("Conjecture engine"));
+    QCOMPARE(dialogs.requests.at(0).text, text);
+    QVERIFY(f.widget.getKept().isEmpty());
+    QVERIFY(f.display.getConjectures().isEmpty());
+    // A search on enough rows says nothing.
+    f.fill(2, 12, 5);
+    f.widget.setTimeLimit(30);
+    f.widget.getSearchButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
+    QCOMPARE(dialogs.requests.size(), 1);
 }
 
 void TestConjectureWidget::cancelWhileJobsWait()
@@ -259,30 +351,102 @@ void TestConjectureWidget::cancelRightAfterSearch()
     QVERIFY(f.widget.getEngines().isEmpty());
 }
 
-void TestConjectureWidget::searchReadsItsSnapshot()
+void TestConjectureWidget::tableChangeEndsSearch_data()
+{
+    QTest::addColumn<int>("change");
+    // How the workspace changes a table: "Clear database" or a Run that
+    // clears it, a load that adds rows, Update that rebuilds the same rows.
+    QTest::newRow("cleared") << 0;
+    QTest::newRow("rows added") << 1;
+    QTest::newRow("rebuilt as it was") << 2;
+}
+
+void TestConjectureWidget::tableChangeEndsSearch()
+{
+    // Relations of the table a search started on are not listed over another
+    // one: the change ends the search and lists none of them.
+    QFETCH(int, change);
+    Fixture f;
+    f.fill(2, 300, 13);
+    const QVector<QVector<double> > before = [&] {
+        QVector<QVector<double> > rows;
+        for (int r = 0; r < f.analyst.nbRows(); ++r)
+            rows.append(f.analyst.getLine(r));
+        return rows;
+    }();
+    f.widget.getThreadsBox()->setValue(1);
+    DialogRecorder dialogs; // the cleared table is too small for the next search
+    QSignalSpy console(&f.widget, &ConjectureWidget::signal_console);
+    QSignalSpy listed(&f.display, &ConjecturesDisplay::signal_listed);
+    // Jobs keep their two-minute limit: only the change can end them soon.
+    f.widget.getSearchButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.widget.getKept().isEmpty(), 20000);
+    f.analyst.clear();
+    f.analyst.setHeader({"v0", "v1"});
+    if (change == 1) {
+        for (const QVector<double> &x : before)
+            f.analyst.push_back(x, 0, "A_");
+        f.analyst.push_back({100, 100}, 1, "A_");
+    } else if (change == 2) {
+        for (const QVector<double> &x : before)
+            f.analyst.push_back(x, 0, "A_");
+    }
+    f.analyst.buildTable();
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 10000);
+    QVERIFY(f.widget.getEngines().isEmpty());
+    QCOMPARE(f.widget.jobsHandedOut(), 1);
+    QVERIFY(f.widget.getKept().isEmpty());
+    QCOMPARE(f.display.getModel()->rowCount(), 0);
+    QVERIFY(f.display.getConjectures().isEmpty());
+    QVERIFY(!f.widget.timerActive());
+    QCOMPARE(shownLines(console), QStringList {"Conjecture search stopped: the table changed while it ran, so none of "
+                                               "its relations is listed."});
+    // No list arrives later either, and the next search runs as usual.
+    QTest::qWait(200);
+    QCOMPARE(f.display.getModel()->rowCount(), 0);
+    f.widget.setTimeLimit(30);
+    f.widget.getSearchButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
+    QVERIFY(change == 0 || !f.widget.getKept().isEmpty());
+    for (const Conjecture &c : f.widget.getKept())
+        QVERIFY(holdsOnTable(c, f.analyst));
+    QVERIFY(listed.size() >= 1);
+}
+
+void TestConjectureWidget::tableChangeAfterCollectionKeepsList()
 {
     Fixture f;
     f.fill(2, 12, 13);
-    Analyst original(nullptr);
-    original.setHeader(f.analyst.getHeader());
-    for (int r = 0; r < f.analyst.nbRows(); ++r)
-        original.push_back(f.analyst.getLine(r), r, "A_");
-    f.widget.getThreadsBox()->setValue(1);
-    f.widget.setTimeLimit(250);
-    QSignalSpy console(&f.widget, &ConjectureWidget::signal_console);
+    f.widget.setTimeLimit(30);
     f.widget.getSearchButton()->click();
-    // The table changes under the running search; later jobs keep the snapshot.
-    f.analyst.clear();
-    f.analyst.setHeader({"x", "y", "z"});
-    f.analyst.push_back({1, 2, 3}, 0, "A_");
-    f.analyst.buildTable();
     QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
-    QCOMPARE(f.widget.jobsHandedOut(), 4);
-    for (const QList<QVariant> &line : console)
-        QVERIFY(!line.at(0).toString().startsWith("Not enough"));
-    QVERIFY(!f.widget.getKept().isEmpty());
+    const QString list = f.display.getConjectures();
+    QVERIFY(!list.isEmpty());
+    QSignalSpy console(&f.widget, &ConjectureWidget::signal_console);
+    f.fill(2, 20, 14);
+    QCOMPARE(f.display.getConjectures(), list);
+    QVERIFY(console.isEmpty());
+}
+
+void TestConjectureWidget::largeTableWithAConstantColumn()
+{
+    // A list of graphs of one order: ORDER is constant and rows repeat. Every
+    // job's rows are filtered in its engine, the window stays free, and the
+    // relations hold on the whole table.
+    Fixture f;
+    std::mt19937 gen(17);
+    QVector<QVector<double> > rows;
+    for (int r = 0; r < 20000; ++r)
+        rows.append({9.0, double(8 + gen() % 29), double(gen() % 9), std::round(1e4 * (10 + double(gen() % 1000) / 50)) / 1e4});
+    f.fill({"ORDER", "SIZE", "DEGMAX", "ENERGY"}, rows);
+    f.widget.getThreadsBox()->setValue(4);
+    f.widget.setTimeLimit(1);
+    f.widget.getSearchButton()->click();
+    QCOMPARE(f.widget.getJobs().size(), 16);
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 60000);
+    QCOMPARE(f.widget.jobsHandedOut(), 16);
     for (const Conjecture &c : f.widget.getKept())
-        QVERIFY(holdsOnTable(c, original));
+        QVERIFY(holdsOnTable(c, f.analyst));
 }
 
 void TestConjectureWidget::keepAndRank()

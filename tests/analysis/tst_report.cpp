@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QtTest>
@@ -47,6 +48,8 @@ private slots:
     void currentProblem();
     void plainTextOnly();
     void conjectures();
+    void longListLaidOut_data();
+    void longListLaidOut();
     void printEdited();
     void problemAndTwoConjectures();
 
@@ -382,6 +385,65 @@ void TestReport::conjectures()
     QCOMPARE(r.textView()->toPlainText(), QStringLiteral("Quelvan-III Documentation\n\nGraph conjectures\n\n"
                                                          "ORDER <= SIZE + 1\nSIZE <= 3 ORDER\n\n"
                                                          "Vertex conjectures\n\n"));
+}
+
+void TestReport::longListLaidOut_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("wide");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("3000 wide relations, hidden") << 3000 << true << false;
+    QTest::newRow("3000 wide relations, shown") << 3000 << true << true;
+    // Short lines past 2^23 pixels: the view's layout in steps never ended.
+    QTest::newRow("440,000 short relations, shown") << 440000 << false << true;
+}
+
+void TestReport::longListLaidOut()
+{
+    // A long list written into the view was laid out paragraph by paragraph
+    // as it went in, and a tall one never: the click writes the document,
+    // the view lays it all out in one pass, and edits by hand go on as usual.
+    QFETCH(int, count);
+    QFETCH(bool, wide);
+    QFETCH(bool, shown);
+    QVector<Conjecture> list;
+    list.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString formula = wide ? QStringLiteral("%1 ORDER+2.5 [SIZE*DEGMAX]+0.333333 ENERGY^2+7 DEGMAX^2 <= "
+                                                      "1 [ORDER*ENERGY]+4.25 SIZE^2+1.5 [SIZE*ENERGY]+%2")
+                                           .arg(i % 97 + 1).arg(i)
+                                     : QString::number(i % 10);
+        list.append(conjecture(formula));
+    }
+    // Staged and listed without rows made: only the list's text matters here.
+    Front front;
+    QVector<int> order;
+    for (int i = 0; i < list.size(); ++i) {
+        front.display.stage(list.at(i));
+        order.append(i);
+    }
+    front.display.showStaged(order);
+    Report r(nullptr, nullptr, &front.widget, nullptr);
+    r.setVisible(shown);
+    r.box(Report::Introduction)->click();
+    r.box(Report::GraphConjectures)->click();
+    const QTextDocument *document = r.textView()->document();
+    const QTextBlock last = document->lastBlock().previous();
+    QCOMPARE(last.text(), list.last().getFormula());
+    QVERIFY(last.layout()->lineCount() > 0);
+    const QString plain = r.textView()->toPlainText();
+    QVERIFY(plain.startsWith("Quelvan-III Documentation\n\nOverview of QVN\n"));
+    QVERIFY(plain.endsWith(front.widget.getConjectures()));
+    if (!wide)
+        return;
+    // Edits by hand go on as before, and a rebuild drops them.
+    QTextCursor c(r.textView()->document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral("Edited line"));
+    QVERIFY(r.textView()->toPlainText().endsWith("Edited line"));
+    r.refreshButton()->click();
+    QVERIFY(!r.textView()->toPlainText().contains("Edited line"));
+    QVERIFY(r.textView()->document()->lastBlock().previous().layout()->lineCount() > 0);
 }
 
 void TestReport::printEdited()

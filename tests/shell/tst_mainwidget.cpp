@@ -2,6 +2,8 @@
 
 #include "analysis/analyst.h"
 #include "analysis/analystwidget.h"
+#include "analysis/conjectureengine.h"
+#include "analysis/conjecturewidget.h"
 #include "analysis/dataloader.h"
 #include "analysis/filterwidget.h"
 #include "analysiskit.h"
@@ -23,6 +25,7 @@
 #include "problem/problem.h"
 #include "problem/whiteboard.h"
 #include "shell/loadmonitor.h"
+#include "stderrcapture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -84,6 +87,7 @@ private slots:
     void vertexNamesFollowTheirValues();
     void openedProblemDecoratesTheBoard();
     void newProblemLeavesTheBoardBare();
+    void quitEndsConjectureSearches();
 
 private:
     QPushButton *explorerButton(const QString &text) const;
@@ -992,6 +996,32 @@ void TestMainWidget::newProblemLeavesTheBoardBare()
         QCOMPARE(board->edgeItem(i, i - 1)->label, QString());
         QVERIFY(!board->edgeItem(i, i - 1)->hilighted);
     }
+}
+
+void TestMainWidget::quitEndsConjectureSearches()
+{
+    // The engines end when the researcher confirms the quit, not once the
+    // whole workspace has been taken apart after the window closed.
+    Analyst *table = w->graphTable();
+    table->clear();
+    table->setHeader({QStringLiteral("n"), QStringLiteral("m")});
+    for (int i = 0; i < 400; ++i)
+        table->push_back({double(i % 37), double((i * 7919) % 101) + 0.5}, i, QString());
+    table->buildTable();
+    ConjectureWidget *front = nullptr;
+    for (ConjectureWidget *c : w->explorerWindow()->findChildren<ConjectureWidget *>())
+        if (c->table() == table)
+            front = c;
+    QVERIFY(front);
+    // The settings window still holds the names of an earlier table.
+    captureStderr([&] { front->getSearchButton()->click(); });
+    QVERIFY(!front->getEngines().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(front->getEngines().first()->getEvaluations() > 0, 20000);
+    QVERIFY(w->quit());
+    // Each job keeps its two-minute limit: only the quit can end them soon.
+    QTRY_VERIFY_WITH_TIMEOUT(front->getEngines().isEmpty(), 10000);
+    table->clear();
+    table->buildTable();
 }
 
 QTEST_MAIN(TestMainWidget)

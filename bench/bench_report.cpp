@@ -1,0 +1,115 @@
+// Prints how long the report dialog takes to write its "Graph conjectures"
+// section for long conjecture lists (60,000, 142,000 and 240,000 relations by
+// default, the counts given, or the lines of the files given, one relation a
+// line), with the dialog shown as a researcher has it: the time the click
+// holds the window, then the time until the view has laid the whole document
+// out and the longest stall of the event loop meanwhile. Runs offscreen
+// unless QT_QPA_PLATFORM says otherwise.
+// Usage: bench_report [relations | file ...]
+#include "analysis/analyst.h"
+#include "analysis/conjecture.h"
+#include "analysis/conjecturesdisplay.h"
+#include "analysis/conjecturesettings.h"
+#include "analysis/conjecturewidget.h"
+#include "analysis/report.h"
+#include "loopstall.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+namespace {
+// Formulas as a search with squares and products over ORDER, SIZE, DEGMAX and
+// ENERGY writes them: up to 14 terms, wider than the report's page.
+Conjecture relation(std::mt19937 &gen, int i)
+{
+    static const QStringList names {"ORDER",          "SIZE",           "DEGMAX",         "ENERGY",
+                                    "ORDER^2",        "SIZE^2",         "DEGMAX^2",       "ENERGY^2",
+                                    "[ORDER*SIZE]",   "[ORDER*DEGMAX]", "[SIZE*DEGMAX]",  "[ORDER*ENERGY]",
+                                    "[SIZE*ENERGY]",  "[DEGMAX*ENERGY]"};
+    std::uniform_real_distribution<double> u(0.001, 40.0);
+    QString left, right;
+    for (const QString &name : names) {
+        if (gen() % 4 == 0)
+            continue;
+        QString &side = gen() % 2 ? left : right;
+        if (!side.isEmpty())
+            side += QLatin1Char('+');
+        side += QString::number(u(gen), 'g', 6) + QLatin1Char(' ') + name;
+    }
+    right += (right.isEmpty() ? QString() : QStringLiteral("+")) + QString::number(i);
+    const QString formula = (left.isEmpty() ? QStringLiteral("0") : left) + QStringLiteral(" <= ") + right;
+    return Conjecture(formula, {1.0, 2.0}, 0.0, 3, 0.5, {0, 1, 2});
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // Per run, the relations' count and the formulas read from a file, if any.
+    QVector<QPair<int, QStringList> > runs;
+    for (int a = 1; a < argc; ++a) {
+        QFile file(QString::fromLocal8Bit(argv[a]));
+        if (file.open(QIODevice::ReadOnly)) {
+            const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            runs.append({int(lines.size()), lines});
+        } else {
+            runs.append({std::atoi(argv[a]), QStringList()});
+        }
+    }
+    if (runs.isEmpty())
+        runs = {{60000, {}}, {142000, {}}, {240000, {}}};
+    for (const auto &run : qAsConst(runs)) {
+        const int count = run.first;
+        const QStringList &given = run.second;
+        Analyst analyst(nullptr);
+        ConjectureSettings settings;
+        ConjecturesDisplay display;
+        ConjectureWidget widget(&analyst, &settings, &display);
+        std::mt19937 gen(1);
+        QVector<int> order;
+        for (int i = 0; i < count; ++i) {
+            display.stage(given.isEmpty() ? relation(gen, i)
+                                          : Conjecture(given.at(i % given.size()), {1.0}, 0.0, 1, 0.0, {0}));
+            order.append(i);
+        }
+        // The list as the report reads it; its rows are left unmade.
+        display.showStaged(order);
+        Report report(nullptr, nullptr, &widget, nullptr);
+        report.show();
+        QApplication::processEvents();
+        QElapsedTimer clock;
+        clock.start();
+        report.box(Report::GraphConjectures)->click();
+        const double written = clock.nsecsElapsed() / 1e9;
+        // Should the view lay the document out in idle time, run the event
+        // loop, keeping its longest stall, until the last paragraph has its lines.
+        QTextDocument *document = report.textView()->document();
+        const auto laidOut = [document] {
+            const QTextLayout *layout = document->lastBlock().layout();
+            return layout && layout->lineCount() > 0;
+        };
+        const double longestStallMs = longestStallUntil(laidOut);
+        const double done = clock.nsecsElapsed() / 1e9;
+        const QRectF last = document->documentLayout()->blockBoundingRect(document->lastBlock());
+        report.textView()->viewport()->repaint();
+        std::printf("%7d relations: the click took %.2f s; laid out to its end after %.2f s, the longest stall after "
+                    "the click %.0f ms (%d paragraphs, %.0f pixels high)\n",
+                    count, written, done, longestStallMs, document->blockCount(), last.bottom());
+        std::fflush(stdout);
+        display.dropStaged();
+    }
+    return 0;
+}

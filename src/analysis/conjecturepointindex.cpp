@@ -1,0 +1,124 @@
+#include "conjecturepointindex.h"
+
+#include "conjectureindex.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+namespace {
+std::atomic<qint64> comparisonCount {0};
+
+// Cells 1e-4 wide, shifted so that integers and simple fractions lie well
+// inside one, up to this magnitude; past it cells of 4096 doubles, numbered
+// from LOG_CELLS on, so that a cell always spans far more than the reach.
+constexpr double CELLS_PER_UNIT = 1e4;
+constexpr double SHIFT = 0.3183;
+constexpr double LINEAR_LIMIT = 8589934592.0; // 2^33
+constexpr long long LOG_CELLS = 100000000000000LL; // above every linear cell
+
+// Past the tolerance by more than the rounding of the test at any magnitude.
+double reachOf(double x)
+{
+    return 2e-6 + std::fabs(x) * 4e-15;
+}
+
+quint64 bitsOf(double x)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+} // namespace
+
+qint64 ConjecturePointIndex::comparisons()
+{
+    return comparisonCount.load(std::memory_order_relaxed);
+}
+
+bool ConjecturePointIndex::duplicates(const QVector<double> &kept, const QVector<double> &values)
+{
+    comparisonCount.fetch_add(1, std::memory_order_relaxed);
+    for (int j = 0; j < values.size(); ++j)
+        if (!(kept.at(j) - 1e-6 <= values.at(j) && values.at(j) <= kept.at(j) + 1e-6))
+            return false;
+    return true;
+}
+
+long long ConjecturePointIndex::cellOf(double x)
+{
+    // Non-decreasing in x: a value between two others never falls outside
+    // their cells, which is what makes the reach safe.
+    if (x > -LINEAR_LIMIT && x < LINEAR_LIMIT)
+        return static_cast<long long>(std::floor(x * CELLS_PER_UNIT + SHIFT));
+    const long long k = LOG_CELLS + static_cast<long long>((bitsOf(std::fabs(x)) - bitsOf(LINEAR_LIMIT)) >> 12);
+    return x < 0 ? -k : k;
+}
+
+quint64 ConjecturePointIndex::keyOf(const std::vector<long long> &cells)
+{
+    quint64 h = ConjectureIndex::mix(0, static_cast<long long>(cells.size()));
+    for (long long k : cells)
+        h = ConjectureIndex::mix(h, k);
+    return h;
+}
+
+void ConjecturePointIndex::clear()
+{
+    std::unordered_map<quint64, int>().swap(head);
+    std::vector<int>().swap(next);
+}
+
+void ConjecturePointIndex::file(const QVector<double> &values, int position)
+{
+    cell.resize(size_t(values.size()));
+    for (int j = 0; j < values.size(); ++j)
+        cell[size_t(j)] = cellOf(values.at(j));
+    if (next.size() <= size_t(position))
+        next.resize(size_t(position) + 1, -1);
+    auto filed = head.emplace(keyOf(cell), position);
+    next[size_t(position)] = filed.second ? -1 : filed.first->second;
+    filed.first->second = position;
+}
+
+bool ConjecturePointIndex::testAll(const QVector<QVector<double> > &points, const QVector<double> &values) const
+{
+    for (int i = 0; i < int(next.size()) && i < points.size(); ++i)
+        if (duplicates(points.at(i), values))
+            return true;
+    return false;
+}
+
+bool ConjecturePointIndex::holdsDuplicate(const QVector<QVector<double> > &points, const QVector<double> &values)
+{
+    if (head.empty())
+        return false;
+    const size_t d = size_t(values.size());
+    low.resize(d);
+    split.clear();
+    for (size_t j = 0; j < d; ++j) {
+        const double x = values.at(int(j));
+        const double reach = reachOf(x);
+        low[j] = cellOf(x - reach);
+        const long long high = cellOf(x + reach);
+        if (high - low[j] > 1)
+            return testAll(points, values);
+        if (high != low[j])
+            split.push_back(int(j));
+    }
+    if (split.size() > size_t(MAX_SPLITS))
+        return testAll(points, values);
+    for (int mask = 0; mask < (1 << split.size()); ++mask) {
+        cell = low;
+        for (size_t b = 0; b < split.size(); ++b)
+            if (mask & (1 << b))
+                ++cell[size_t(split[b])];
+        const auto found = head.find(keyOf(cell));
+        if (found == head.end())
+            continue;
+        for (int i = found->second; i >= 0; i = next[size_t(i)])
+            if (duplicates(points.at(i), values))
+                return true;
+    }
+    return false;
+}

@@ -1,0 +1,50 @@
+#ifndef QVN_CONJECTUREPOINTINDEX_H
+#define QVN_CONJECTUREPOINTINDEX_H
+
+#include <QVector>
+
+#include <unordered_map>
+#include <vector>
+
+// The data points a conjecture job keeps, for the duplicate test: a new point
+// duplicates a kept one when every coordinate lies within 1e-6 of the kept
+// one's, bounds included (duplicates()). holdsDuplicate() gives the outcome of
+// testing against every kept point at the cost of testing its near neighbours
+// only: each point is filed under its cell, every coordinate cut into cells
+// 1e-4 wide (beyond 2^33 in magnitude, 4096 consecutive doubles), and a query
+// looks in the cells that a reach of 2e-6 around each coordinate meets, one or
+// two per coordinate. Cells grow with the value, so a match is never missed,
+// whatever the magnitudes. A point near the edges in more than MAX_SPLITS
+// coordinates is tested against every kept point.
+class ConjecturePointIndex
+{
+public:
+    static bool duplicates(const QVector<double> &kept, const QVector<double> &values);
+    // True when a point filed so far duplicates values; points holds the
+    // filed points at the positions they were filed under.
+    bool holdsDuplicate(const QVector<QVector<double> > &points, const QVector<double> &values);
+    // Files a point under the next position (positions count from 0).
+    void file(const QVector<double> &values, int position);
+    // Forgets every point and gives the memory back.
+    void clear();
+
+    // How many times duplicates() has run in this process, on any thread:
+    // the tests read it to see that the test stays near linear.
+    static qint64 comparisons();
+
+private:
+    static constexpr int MAX_SPLITS = 10;
+
+    static long long cellOf(double x);
+    static quint64 keyOf(const std::vector<long long> &cell);
+    bool testAll(const QVector<QVector<double> > &points, const QVector<double> &values) const;
+
+    std::unordered_map<quint64, int> head; // the last position filed under a key
+    std::vector<int> next;                 // per position, the one filed before it under its key, or -1
+    // Query scratch.
+    std::vector<long long> low;
+    std::vector<int> split;
+    std::vector<long long> cell;
+};
+
+#endif
