@@ -83,6 +83,17 @@ struct Fixture {
     }
 
     bool idle() const { return widget.getSearchButton()->isEnabled() && !widget.getCancelButton()->isEnabled(); }
+
+    // Runs a search until it has kept a relation, then cancels it and waits
+    // for the list: a short time limit alone may end a search before it finds
+    // one on a busy machine.
+    void searchUntilKept()
+    {
+        widget.getSearchButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!widget.getKept().isEmpty(), 60000);
+        widget.getCancelButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(), 20000);
+    }
 };
 
 // The console lines the log shows (level 0).
@@ -260,13 +271,10 @@ void TestConjectureWidget::unusableRowsLeftOut()
     for (int r = 0; r < extra.size(); ++r)
         f.analyst.push_back(extra.at(r), 50 + r, "A_");
     f.analyst.buildTable();
-    f.widget.setTimeLimit(30);
     QSignalSpy console(&f.widget, &ConjectureWidget::signal_console);
-    f.widget.getSearchButton()->click();
+    f.searchUntilKept();
     QCOMPARE(shownLines(console), QStringList {QString("%1 rows with a non-finite or undefined value left out of the "
                                                        "conjecture search").arg(extra.size())});
-    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
-    QVERIFY(!f.widget.getKept().isEmpty());
     for (const Conjecture &c : f.widget.getKept()) {
         QVERIFY(holdsOnTable(c, f.analyst));
         for (int r = 0; r < extra.size(); ++r)
@@ -404,10 +412,12 @@ void TestConjectureWidget::tableChangeEndsSearch()
     // No list arrives later either, and the next search runs as usual.
     QTest::qWait(200);
     QCOMPARE(f.display.getModel()->rowCount(), 0);
-    f.widget.setTimeLimit(30);
-    f.widget.getSearchButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
-    QVERIFY(change == 0 || !f.widget.getKept().isEmpty());
+    if (change == 0) {
+        f.widget.getSearchButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
+    } else {
+        f.searchUntilKept();
+    }
     for (const Conjecture &c : f.widget.getKept())
         QVERIFY(holdsOnTable(c, f.analyst));
     QVERIFY(listed.size() >= 1);
@@ -417,9 +427,7 @@ void TestConjectureWidget::tableChangeAfterCollectionKeepsList()
 {
     Fixture f;
     f.fill(2, 12, 13);
-    f.widget.setTimeLimit(30);
-    f.widget.getSearchButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
+    f.searchUntilKept();
     const QString list = f.display.getConjectures();
     QVERIFY(!list.isEmpty());
     QSignalSpy console(&f.widget, &ConjectureWidget::signal_console);
