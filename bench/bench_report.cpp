@@ -3,7 +3,8 @@
 // default, the counts given, or the lines of the files given, one relation a
 // line), with the dialog shown as a researcher has it: the time the click
 // holds the window, then the time until the view has laid the whole document
-// out and the longest stall of the event loop meanwhile. Runs offscreen
+// out and the longest stall of the event loop meanwhile, and how many
+// relations the report kept of a list too tall for it. Runs offscreen
 // unless QT_QPA_PLATFORM says otherwise.
 // Usage: bench_report [relations | file ...]
 #include "analysis/analyst.h"
@@ -104,10 +105,13 @@ int main(int argc, char **argv)
         const double longestStallMs = longestStallUntil(laidOut);
         const double done = clock.nsecsElapsed() / 1e9;
         const QRectF last = document->documentLayout()->blockBoundingRect(document->lastBlock());
+        const QString plain = report.textView()->toPlainText();
+        const int cut = plain.indexOf(QStringLiteral("The report lists the first"));
         report.textView()->viewport()->repaint();
         std::printf("%7d relations: the click took %.2f s; laid out to its end after %.2f s, the longest stall after "
-                    "the click %.0f ms (%d paragraphs, %.0f pixels high)\n",
-                    count, written, done, longestStallMs, document->blockCount(), last.bottom());
+                    "the click %.0f ms (%d paragraphs, %.0f pixels high)%s%s\n",
+                    count, written, done, longestStallMs, document->blockCount(), last.bottom(),
+                    cut < 0 ? "" : "; ", cut < 0 ? "" : qPrintable(plain.mid(cut).section(QLatin1Char(';'), 0, 0)));
         std::fflush(stdout);
         display.dropStaged();
     }

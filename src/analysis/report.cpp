@@ -10,10 +10,13 @@
 #include "items/buildcalculus.h"
 #include "problem/problem.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -70,6 +73,62 @@ const SubsectionKey SUBSECTIONS[] = {
     {Report::Matrices, "InvariantsMat"},
     {Report::Families, "InvariantsFam"},
 };
+// What a paragraph of one style takes in the report's text width, measured
+// without laying it out.
+class TextMeasure
+{
+public:
+    TextMeasure(const QTextCharFormat &format, const QFont &defaultFont, qreal width)
+        : metrics(format.font().resolve(defaultFont)), width(width)
+    {
+        for (int c = 0; c < 256; ++c)
+            advance[c] = metrics.horizontalAdvance(QChar(c));
+        // A line as the document lays it out, a little taller than the font's
+        // line spacing.
+        QTextDocument probe;
+        probe.setDefaultFont(defaultFont);
+        probe.setTextWidth(width);
+        QTextCursor(&probe).insertText(QStringLiteral("0"), format);
+        lineHeight = qMax(metrics.lineSpacing(),
+                          probe.documentLayout()->blockBoundingRect(probe.firstBlock()).height());
+    }
+
+    // At least the height of the paragraph: its words wrapped as the layout
+    // wraps them, on a line a little narrower, as kerning and rounding could
+    // move a break, and with a line's last space counted in.
+    qreal heightBound(const QStringRef &paragraph) const
+    {
+        const qreal room = 0.97 * width;
+        int lines = 1;
+        qreal line = 0;
+        qreal word = 0;
+        const auto place = [&] {
+            if (line > 0 && line + word > room) {
+                ++lines;
+                line = 0;
+            }
+            line += word;
+            word = 0;
+        };
+        for (const QChar c : paragraph) {
+            const qreal a = c.unicode() < 256 ? advance[c.unicode()] : metrics.horizontalAdvance(c);
+            if (c == QLatin1Char(' ')) {
+                place();
+                line += a;
+            } else {
+                word += a;
+            }
+        }
+        place();
+        return lines * lineHeight;
+    }
+
+private:
+    QFontMetricsF metrics;
+    qreal width;
+    qreal advance[256];
+    qreal lineHeight = 0;
+};
 } // namespace
 
 Report::Report(Problem *problem, BuildCalculus *calculus, ConjectureWidget *graphConjectures,
@@ -123,7 +182,7 @@ bool Report::checked(Section s) const
     return boxes[s]->isChecked();
 }
 
-void Report::write(Style style, const QString &paragraph)
+QTextCharFormat Report::charFormat(Style style)
 {
     struct Look {
         int size;
@@ -143,6 +202,12 @@ void Report::write(Style style, const QString &paragraph)
     format.setFontWeight(look.bold ? 75 : 50);
     format.setFontItalic(look.italic);
     format.setForeground(QColor(look.colour));
+    return format;
+}
+
+void Report::write(Style style, const QString &paragraph)
+{
+    const QTextCharFormat format = charFormat(style);
     QTextBlockFormat block;
     block.setAlignment(Qt::AlignJustify);
 
@@ -168,13 +233,46 @@ void Report::insertHtml(const QString &html)
 void Report::writeConjectures(const QString &heading, ConjectureWidget *source)
 {
     write(Chapter, heading);
-    write(Body, source ? source->getConjectures() : QString());
+    const QString list = source ? source->getConjectures() : QString();
+    // Each relation is a paragraph of body text; the list ends with a line feed.
+    const TextMeasure measure(charFormat(Body), document->defaultFont(), text->lineWrapColumnOrWidth());
+    int kept = 0;
+    int end = 0;
+    int total = 0;
+    for (int from = 0; from < list.size(); ++total) {
+        int next = list.indexOf(QLatin1Char('\n'), from);
+        if (next < 0)
+            next = list.size();
+        if (kept == total) {
+            const qreal height = measure.heightBound(list.midRef(from, next - from));
+            if (conjectureHeight + height <= heightLimit) {
+                conjectureHeight += height;
+                ++kept;
+                end = next + 1;
+            }
+        }
+        from = next + 1;
+    }
+    if (kept == total) {
+        write(Body, list);
+        return;
+    }
+    // A list after this one would be cut at once.
+    conjectureHeight = heightLimit;
+    // The note takes the place of the list's last line feed.
+    if (kept > 0)
+        write(Body, list.left(end - 1));
+    write(Notice, QStringLiteral("The report lists the first %1 of these %2 relations, as many as its text can "
+                                 "hold; the Relations window lists them all.\n")
+                      .arg(kept)
+                      .arg(total));
 }
 
 void Report::slot_update()
 {
     QVN_ASSERT_GUI_THREAD();
     ++rebuildCount;
+    conjectureHeight = 0;
     QTextDocument *shown = text->document();
     document = new QTextDocument(this);
     document->setDefaultFont(shown->defaultFont());

@@ -21,7 +21,9 @@ class QTextEdit;
 // Each rebuild writes a new document away from the view, which takes it whole
 // and lays it out in one pass: a conjecture list of a hundred thousand lines
 // written into the view was laid out paragraph after paragraph as it went
-// in, and past 2^23 pixels never ended. GUI thread only.
+// in, and past 2^23 pixels never ended. A list too tall for Qt's layout
+// (hundreds of thousands of wrapped relations) is cut, and the report says
+// so. GUI thread only.
 class Report : public QDialog
 {
     Q_OBJECT
@@ -42,6 +44,8 @@ public:
     QPushButton *refreshButton() const { return refresh; }
     QPushButton *quitButton() const { return quit; }
     int rebuilds() const { return rebuildCount; }
+    // How tall, at most, the relations of both conjecture sections may be laid out.
+    void setConjectureHeightLimit(qreal pixels) { heightLimit = pixels; }
 
 public slots:
     void slot_print();
@@ -56,7 +60,10 @@ private:
     // Appends the text as new paragraphs in the style, never read as HTML.
     void write(Style style, const QString &text);
     void insertHtml(const QString &html);
+    // Writes the relations while their height stays within the limit, and
+    // says so when some are left out.
     void writeConjectures(const QString &heading, ConjectureWidget *source);
+    static QTextCharFormat charFormat(Style style);
 
     QTextEdit *text;
     QTextDocument *document = nullptr; // the one being written
@@ -70,6 +77,10 @@ private:
     ConjectureWidget *graphConjectures;
     ConjectureWidget *vertexConjectures;
     int rebuildCount = 0;
+    // Qt's text layout took seconds on a document 24 million pixels tall
+    // and never ended on one of 26 million: the relations stay below 20.
+    qreal heightLimit = 20e6;
+    qreal conjectureHeight = 0;
 };
 
 #endif

@@ -22,6 +22,7 @@
 #include <QTextLayout>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QAbstractTextDocumentLayout>
 #include <QtTest>
 
 #include <memory>
@@ -50,6 +51,8 @@ private slots:
     void conjectures();
     void longListLaidOut_data();
     void longListLaidOut();
+    void tallListCut_data();
+    void tallListCut();
     void printEdited();
     void problemAndTwoConjectures();
 
@@ -444,6 +447,86 @@ void TestReport::longListLaidOut()
     r.refreshButton()->click();
     QVERIFY(!r.textView()->toPlainText().contains("Edited line"));
     QVERIFY(r.textView()->document()->lastBlock().previous().layout()->lineCount() > 0);
+}
+
+void TestReport::tallListCut_data()
+{
+    QTest::addColumn<int>("graphCount");
+    QTest::addColumn<int>("vertexCount");
+    QTest::addColumn<bool>("wide");
+    QTest::addColumn<qreal>("limit");
+    QTest::newRow("wide relations") << 300 << 0 << true << 3000.0;
+    QTest::newRow("one-line relations") << 400 << 0 << false << 3000.0;
+    QTest::newRow("the vertex list takes what is left") << 20 << 300 << true << 3000.0;
+    QTest::newRow("nothing left for the vertex list") << 300 << 50 << true << 3000.0;
+    QTest::newRow("both fit") << 20 << 20 << true << 3000.0;
+}
+
+void TestReport::tallListCut()
+{
+    // Past some tens of millions of pixels Qt's layout never ends: the
+    // relations are written while they stay below the limit, whatever their
+    // widths, and the report says how many it left out.
+    QFETCH(int, graphCount);
+    QFETCH(int, vertexCount);
+    QFETCH(bool, wide);
+    QFETCH(qreal, limit);
+    std::mt19937 gen(3);
+    QSet<QString> formulas;
+    const auto makeList = [&](int count) {
+        QVector<Conjecture> list;
+        for (int i = 0; i < count; ++i) {
+            QString formula = QString::number(i);
+            for (int terms = wide ? int(gen() % 12) : 0; terms >= 0 && wide; --terms)
+                formula += QStringLiteral("+%1 [ORDER*DEGMAX]").arg(double(gen() % 10000) / 7, 0, 'g', 6);
+            formula += QStringLiteral(" <= %1 SIZE").arg(i);
+            list.append(conjecture(formula));
+            formulas.insert(formula);
+        }
+        return list;
+    };
+    Front graphs(makeList(graphCount));
+    Front vertices(makeList(vertexCount));
+    Report r(nullptr, nullptr, &graphs.widget, &vertices.widget);
+    r.setConjectureHeightLimit(limit);
+    r.show();
+    r.box(Report::GraphConjectures)->click();
+    r.box(Report::VertexConjectures)->click();
+
+    const QTextDocument *document = r.textView()->document();
+    qreal height = 0;
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
+        if (formulas.contains(b.text()))
+            height += document->documentLayout()->blockBoundingRect(b).height();
+    QVERIFY2(height <= limit, qPrintable(QString::number(height)));
+    const QStringList paragraphs = r.textView()->toPlainText().split(QLatin1Char('\n'));
+    int graphKept = 0;
+    int vertexKept = 0;
+    const auto check = [&](const Front &front, const QString &heading, int *kept) {
+        const QStringList list = front.widget.getConjectures().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // The heading ends in a line feed of its own.
+        int at = paragraphs.indexOf(heading) + 2;
+        QVERIFY(at > 1);
+        QCOMPARE(paragraphs.value(at - 1), QString());
+        while (at < paragraphs.size() && *kept < list.size() && paragraphs.at(at) == list.at(*kept)) {
+            ++at;
+            ++*kept;
+        }
+        const QString note = QStringLiteral("The report lists the first %1 of these %2 relations, as many as its text "
+                                            "can hold; the Relations window lists them all.")
+                                 .arg(*kept)
+                                 .arg(list.size());
+        QCOMPARE(paragraphs.value(at) == note, *kept < list.size());
+    };
+    check(graphs, "Graph conjectures", &graphKept);
+    check(vertices, "Vertex conjectures", &vertexKept);
+    QVERIFY(graphKept > 0);
+    if (graphKept == graphCount && vertexKept == vertexCount)
+        return;
+    // Cut only where the next relation would not have fitted: the bound is
+    // close to the height laid out.
+    QVERIFY2(height > limit / 2, qPrintable(QString::number(height)));
+    QVERIFY(graphKept == graphCount || vertexKept == 0);
 }
 
 void TestReport::printEdited()
