@@ -3,8 +3,9 @@
 // default, the counts given, or the lines of the files given, one relation a
 // line), with the dialog shown as a researcher has it: the time the click
 // holds the window, then the time until the view has laid the whole document
-// out and the longest stall of the event loop meanwhile, and how many
-// relations the report kept of a list too tall for it. Runs offscreen
+// out and the longest stall of the event loop meanwhile, whether the view
+// draws the document's end, and how many relations the report kept of a
+// list too tall for it. Runs offscreen
 // unless QT_QPA_PLATFORM says otherwise.
 // Usage: bench_report [relations | file ...]
 #include "analysis/analyst.h"
@@ -20,6 +21,9 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -108,9 +112,18 @@ int main(int argc, char **argv)
         const QString plain = report.textView()->toPlainText();
         const int cut = plain.indexOf(QStringLiteral("The report lists the first"));
         report.textView()->viewport()->repaint();
+        // The view's last screen: Qt draws no text more than 2^23 pixels down.
+        QScrollBar *bar = report.textView()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        const QImage end = report.textView()->viewport()->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < end.height(); ++y)
+            for (int x = 0; x < end.width(); ++x)
+                dark += qGray(end.pixel(x, y)) < 128;
         std::printf("%7d relations: the click took %.2f s; laid out to its end after %.2f s, the longest stall after "
-                    "the click %.0f ms (%d paragraphs, %.0f pixels high)%s%s\n",
+                    "the click %.0f ms (%d paragraphs, %.0f pixels high, its end %s)%s%s\n",
                     count, written, done, longestStallMs, document->blockCount(), last.bottom(),
+                    dark > 0 ? "drawn" : "not drawn",
                     cut < 0 ? "" : "; ", cut < 0 ? "" : qPrintable(plain.mid(cut).section(QLatin1Char(';'), 0, 0)));
         std::fflush(stdout);
         display.dropStaged();

@@ -263,7 +263,7 @@ void Report::writeConjectures(const QString &heading, ConjectureWidget *source)
     if (kept > 0)
         write(Body, list.left(end - 1));
     write(Notice, QStringLiteral("The report lists the first %1 of these %2 relations, as many as its text can "
-                                 "hold; the Relations window lists them all.\n")
+                                 "show; the Relations window lists them all.\n")
                       .arg(kept)
                       .arg(total));
 }

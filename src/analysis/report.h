@@ -21,9 +21,9 @@ class QTextEdit;
 // Each rebuild writes a new document away from the view, which takes it whole
 // and lays it out in one pass: a conjecture list of a hundred thousand lines
 // written into the view was laid out paragraph after paragraph as it went
-// in, and past 2^23 pixels never ended. A list too tall for Qt's layout
-// (hundreds of thousands of wrapped relations) is cut, and the report says
-// so. GUI thread only.
+// in, and past 2^23 pixels never ended. A list too tall for Qt's text view
+// (about 80,000 wrapped relations) is cut, and the report says so. GUI
+// thread only.
 class Report : public QDialog
 {
     Q_OBJECT
@@ -77,9 +77,10 @@ private:
     ConjectureWidget *graphConjectures;
     ConjectureWidget *vertexConjectures;
     int rebuildCount = 0;
-    // Qt's text layout took seconds on a document 24 million pixels tall
-    // and never ended on one of 26 million: the relations stay below 20.
-    qreal heightLimit = 20e6;
+    // Qt's text view draws nothing more than 2^23 pixels down, its layout in
+    // steps never ends past there, and its layout in one pass never ended on
+    // a document 26 million pixels tall: the relations stay above that line.
+    qreal heightLimit = 8e6;
     qreal conjectureHeight = 0;
 };
 

@@ -23,6 +23,9 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QPixmap>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <memory>
@@ -53,6 +56,7 @@ private slots:
     void longListLaidOut();
     void tallListCut_data();
     void tallListCut();
+    void longListEndDrawn();
     void printEdited();
     void problemAndTwoConjectures();
 
@@ -397,8 +401,8 @@ void TestReport::longListLaidOut_data()
     QTest::addColumn<bool>("shown");
     QTest::newRow("3000 wide relations, hidden") << 3000 << true << false;
     QTest::newRow("3000 wide relations, shown") << 3000 << true << true;
-    // Short lines past 2^23 pixels: the view's layout in steps never ended.
-    QTest::newRow("440,000 short relations, shown") << 440000 << false << true;
+    // Short lines, 6 million pixels: the view's layout in steps took minutes.
+    QTest::newRow("300,000 short relations, shown") << 300000 << false << true;
 }
 
 void TestReport::longListLaidOut()
@@ -513,7 +517,7 @@ void TestReport::tallListCut()
             ++*kept;
         }
         const QString note = QStringLiteral("The report lists the first %1 of these %2 relations, as many as its text "
-                                            "can hold; the Relations window lists them all.")
+                                            "can show; the Relations window lists them all.")
                                  .arg(*kept)
                                  .arg(list.size());
         QCOMPARE(paragraphs.value(at) == note, *kept < list.size());
@@ -527,6 +531,37 @@ void TestReport::tallListCut()
     // close to the height laid out.
     QVERIFY2(height > limit / 2, qPrintable(QString::number(height)));
     QVERIFY(graphKept == graphCount || vertexKept == 0);
+}
+
+void TestReport::longListEndDrawn()
+{
+    // Qt's view draws no text more than 2^23 pixels down: the report keeps
+    // its list above that line, so the end of what it lists can be read.
+    Front front;
+    QVector<int> order;
+    // Four lines each, nine million pixels in all.
+    for (int i = 0; i < 100000; ++i) {
+        front.display.stage(conjecture(QStringLiteral("%1 ORDER+2.5 [SIZE*DEGMAX]+0.333333 ENERGY^2+7 DEGMAX^2+"
+                                                      "0.142857 [ORDER*DEGMAX]+12.5 [DEGMAX*ENERGY]+3 SIZE <= "
+                                                      "1 [ORDER*ENERGY]+4.25 SIZE^2+1.5 [SIZE*ENERGY]+0.875 "
+                                                      "ORDER^2+6.125 [ORDER*SIZE]+2 ENERGY+%2")
+                                           .arg(i % 97 + 1)
+                                           .arg(i)));
+        order.append(i);
+    }
+    front.display.showStaged(order);
+    Report r(nullptr, nullptr, &front.widget, nullptr);
+    r.show();
+    r.box(Report::GraphConjectures)->click();
+    QVERIFY(r.textView()->toPlainText().contains(" of these 100000 relations, as many as its text can show"));
+    QScrollBar *bar = r.textView()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    const QImage end = r.textView()->viewport()->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < end.height(); ++y)
+        for (int x = 0; x < end.width(); ++x)
+            dark += qGray(end.pixel(x, y)) < 128;
+    QVERIFY(dark > 100);
 }
 
 void TestReport::printEdited()
