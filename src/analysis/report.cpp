@@ -234,24 +234,20 @@ void Report::writeConjectures(const QString &heading, ConjectureWidget *source)
 {
     write(Chapter, heading);
     const QString list = source ? source->getConjectures() : QString();
-    // Each relation is a paragraph of body text; the list ends with a line feed.
-    const TextMeasure measure(charFormat(Body), document->defaultFont(), text->lineWrapColumnOrWidth());
+    // Each relation is a paragraph of body text followed by a line feed.
+    const int total = list.count(QLatin1Char('\n'));
     int kept = 0;
     int end = 0;
-    int total = 0;
-    for (int from = 0; from < list.size(); ++total) {
-        int next = list.indexOf(QLatin1Char('\n'), from);
-        if (next < 0)
-            next = list.size();
-        if (kept == total) {
-            const qreal height = measure.heightBound(list.midRef(from, next - from));
-            if (conjectureHeight + height <= heightLimit) {
-                conjectureHeight += height;
-                ++kept;
-                end = next + 1;
-            }
+    if (total > 0) {
+        const TextMeasure measure(charFormat(Body), document->defaultFont(), text->lineWrapColumnOrWidth());
+        for (; kept < total; ++kept) {
+            const int next = list.indexOf(QLatin1Char('\n'), end);
+            const qreal height = measure.heightBound(list.midRef(end, next - end));
+            if (conjectureHeight + height > heightLimit)
+                break;
+            conjectureHeight += height;
+            end = next + 1;
         }
-        from = next + 1;
     }
     if (kept == total) {
         write(Body, list);
