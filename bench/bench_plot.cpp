@@ -8,25 +8,17 @@
 #include "analysis/analyst.h"
 #include "analysis/plotview.h"
 #include "analysis/plotwidget.h"
+#include "processfigures.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPixmap>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <random>
 
 namespace {
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 void fillTable(Analyst &a, int rows)
 {
     std::mt19937 rng(12345);

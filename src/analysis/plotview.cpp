@@ -81,10 +81,10 @@ void PlotView::takeIn(double x, double y)
 
 void PlotView::placeAxes()
 {
-    xmin = lowX - 100;
-    xmax = 2 * (highX + 50);
-    ymin = lowY - 100;
-    ymax = 2 * (highY + 50);
+    const double xmin = lowX - 100;
+    const double xmax = 2 * (highX + 50);
+    const double ymin = lowY - 100;
+    const double ymax = 2 * (highY + 50);
     xAxis->setLine(xmin, 0, xmax, 0);
     yAxis->setLine(0, -ymin, 0, -ymax);
 }

@@ -56,10 +56,6 @@ private:
     QGraphicsScene *plotScene;
     QList<PlotItem *> points;
     bool altMode = false;
-    double xmin = 0.0;
-    double xmax = 0.0;
-    double ymin = 0.0;
-    double ymax = 0.0;
     // The extents over the origin and the points taken in, before the margin.
     double lowX = 0.0;
     double highX = 0.0;

@@ -94,9 +94,13 @@ QSize SimpleDisplay::buttonSize(int textWidth) const
 
 QRect SimpleDisplay::formulaRect(const QRect &rowRect, const QString &formula) const
 {
+    return formulaRect(rowRect, formula, geometry());
+}
+
+QRect SimpleDisplay::formulaRect(const QRect &rowRect, const QString &formula, const Geometry &g) const
+{
     // At the left of the formula column, as wide as the formula asks, so
     // that the formulas read from the same place whatever their lengths.
-    const Geometry g = geometry();
     const int width = qMin(g.button, buttonSize(QFontMetrics(view->font()).horizontalAdvance(formula)).width());
     return QRect(rowRect.left() + 2 * g.spacing + g.number, rowRect.top() + (rowRect.height() - g.buttonHeight) / 2,
                  width, g.buttonHeight);
@@ -108,7 +112,7 @@ void SimpleDisplay::paint(QPainter *painter, const QStyleOptionViewItem &option,
     const QRect r = option.rect;
     const QRect number(r.left() + g.spacing, r.top(), g.number, r.height());
     const QString text = index.data(Qt::DisplayRole).toString();
-    const QRect formula = formulaRect(r, text);
+    const QRect formula = formulaRect(r, text, g);
     const QRect figures(r.left() + 3 * g.spacing + g.number + g.button, r.top(), g.figures, r.height());
 
     painter->save();

@@ -56,6 +56,7 @@ private:
         int width() const { return number + button + figures + 4 * spacing; }
     };
     Geometry geometry() const;
+    QRect formulaRect(const QRect &rowRect, const QString &formula, const Geometry &g) const;
     QSize buttonSize(int textWidth) const;
     qreal estimate(const QString &text);
 

@@ -130,13 +130,10 @@ private:
 
 bool writeList(const QString &path, const QStringList &graphs)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
+    QByteArray bytes;
     for (const QString &g : graphs)
-        if (f.write(g.toLatin1() + '\n') != g.size() + 1)
-            return false;
-    return true;
+        bytes += g.toLatin1() + '\n';
+    return AnalysisKit::writeFile(path, bytes);
 }
 
 // What the session showed in its boxes: one warning that says `what`.
