@@ -36,9 +36,25 @@ qint64 ConjecturePointIndex::comparisons()
     return comparisonCount.load(std::memory_order_relaxed);
 }
 
+ConjecturePointIndex::~ConjecturePointIndex()
+{
+    handOverCount();
+}
+
+void ConjecturePointIndex::handOverCount()
+{
+    comparisonCount.fetch_add(compared, std::memory_order_relaxed);
+    compared = 0;
+}
+
+bool ConjecturePointIndex::compare(const QVector<double> &kept, const QVector<double> &values)
+{
+    ++compared;
+    return duplicates(kept, values);
+}
+
 bool ConjecturePointIndex::duplicates(const QVector<double> &kept, const QVector<double> &values)
 {
-    comparisonCount.fetch_add(1, std::memory_order_relaxed);
     for (int j = 0; j < values.size(); ++j)
         if (!(kept.at(j) - 1e-6 <= values.at(j) && values.at(j) <= kept.at(j) + 1e-6))
             return false;
@@ -65,6 +81,7 @@ quint64 ConjecturePointIndex::keyOf(const std::vector<long long> &cells)
 
 void ConjecturePointIndex::clear()
 {
+    handOverCount();
     std::unordered_map<quint64, int>().swap(head);
     std::vector<int>().swap(next);
 }
@@ -81,10 +98,10 @@ void ConjecturePointIndex::file(const QVector<double> &values, int position)
     filed.first->second = position;
 }
 
-bool ConjecturePointIndex::testAll(const QVector<QVector<double> > &points, const QVector<double> &values) const
+bool ConjecturePointIndex::testAll(const QVector<QVector<double> > &points, const QVector<double> &values)
 {
     for (int i = 0; i < int(next.size()) && i < points.size(); ++i)
-        if (duplicates(points.at(i), values))
+        if (compare(points.at(i), values))
             return true;
     return false;
 }
@@ -117,7 +134,7 @@ bool ConjecturePointIndex::holdsDuplicate(const QVector<QVector<double> > &point
         if (found == head.end())
             continue;
         for (int i = found->second; i >= 0; i = next[size_t(i)])
-            if (duplicates(points.at(i), values))
+            if (compare(points.at(i), values))
                 return true;
     }
     return false;

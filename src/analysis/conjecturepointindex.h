@@ -19,6 +19,11 @@
 class ConjecturePointIndex
 {
 public:
+    ConjecturePointIndex() = default;
+    ~ConjecturePointIndex();
+    ConjecturePointIndex(const ConjecturePointIndex &) = delete;
+    ConjecturePointIndex &operator=(const ConjecturePointIndex &) = delete;
+
     static bool duplicates(const QVector<double> &kept, const QVector<double> &values);
     // True when a point filed so far duplicates values; points holds the
     // filed points at the positions they were filed under.
@@ -28,8 +33,9 @@ public:
     // Forgets every point and gives the memory back.
     void clear();
 
-    // How many times duplicates() has run in this process, on any thread:
-    // the tests read it to see that the test stays near linear.
+    // How many points every index of this process, on any thread, has
+    // compared with a new one up to its last clear() or its end: the tests
+    // read it to see that the test stays near linear.
     static qint64 comparisons();
 
 private:
@@ -37,7 +43,10 @@ private:
 
     static long long cellOf(double x);
     static quint64 keyOf(const std::vector<long long> &cell);
-    bool testAll(const QVector<QVector<double> > &points, const QVector<double> &values) const;
+    bool testAll(const QVector<QVector<double> > &points, const QVector<double> &values);
+    bool compare(const QVector<double> &kept, const QVector<double> &values);
+    // Adds the comparisons counted here to the process's total.
+    void handOverCount();
 
     std::unordered_map<quint64, int> head; // the last position filed under a key
     std::vector<int> next;                 // per position, the one filed before it under its key, or -1
@@ -45,6 +54,8 @@ private:
     std::vector<long long> low;
     std::vector<int> split;
     std::vector<long long> cell;
+    // Counted here, not in the shared total, as engines run side by side.
+    qint64 compared = 0;
 };
 
 #endif
