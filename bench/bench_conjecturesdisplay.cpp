@@ -15,10 +15,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -83,19 +81,13 @@ double seconds(const QElapsedTimer &clock)
 }
 
 // Lets the event loop run until the window has no more work: its
-// signal_listed when a list is being put in place, then until the number of
-// widgets in the process is down to the given count (rows let go in idle
-// time), then one more turn of the loop.
-void settle(ConjecturesDisplay &display, int widgets)
+// signal_listed when a list is being put in place, then one more turn of the
+// loop.
+void settle(ConjecturesDisplay &display)
 {
     if (display.isListing()) {
         QEventLoop loop;
         QObject::connect(&display, &ConjecturesDisplay::signal_listed, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    while (QApplication::allWidgets().size() > widgets) {
-        QEventLoop loop;
-        QTimer::singleShot(50, &loop, &QEventLoop::quit);
         loop.exec();
     }
     QApplication::processEvents();
@@ -103,7 +95,7 @@ void settle(ConjecturesDisplay &display, int widgets)
 
 // Stages every conjecture, as the panel does while its engines run, then
 // lists them; returns the seconds taken by the staging and by the listing.
-QPair<double, double> list(ConjecturesDisplay &display, const QVector<Conjecture> &kept, unsigned seed, int widgets)
+QPair<double, double> list(ConjecturesDisplay &display, const QVector<Conjecture> &kept, unsigned seed)
 {
     QVector<int> order(kept.size());
     for (int i = 0; i < order.size(); ++i)
@@ -116,7 +108,7 @@ QPair<double, double> list(ConjecturesDisplay &display, const QVector<Conjecture
     const double staging = seconds(clock);
     clock.restart();
     display.showStaged(order);
-    settle(display, widgets);
+    settle(display);
     return {staging, seconds(clock)};
 }
 
@@ -143,29 +135,27 @@ void run(int n)
     display->resize(700, 600);
     display->show();
     QApplication::processEvents();
-    const int widgets = QApplication::allWidgets().size();
     const Resident empty = resident();
 
-    const QPair<double, double> listing = list(*display, kept, 1u, INT_MAX);
+    const QPair<double, double> listing = list(*display, kept, 1u);
     const Resident listed = resident();
-    const int widgetsListed = QApplication::allWidgets().size();
     const bool complete = display->getConjectures().count(QLatin1Char('\n')) == n;
     const double hide1 = showOrHide(*display, false);
     const double show1 = showOrHide(*display, true);
     const double hide2 = showOrHide(*display, false);
     const double show2 = showOrHide(*display, true);
 
-    const QPair<double, double> replacing = list(*display, other, 2u, widgetsListed);
+    const QPair<double, double> replacing = list(*display, other, 2u);
 
     QElapsedTimer clock;
     clock.start();
     display->clear();
     const double clearCall = seconds(clock);
-    settle(*display, widgets);
+    settle(*display);
     const double clearing = seconds(clock);
     const Resident cleared = resident();
 
-    list(*display, kept, 3u, INT_MAX);
+    list(*display, kept, 3u);
     clock.restart();
     delete display;
     const double destroying = seconds(clock);

@@ -128,10 +128,7 @@ void ConjectureWidget::slot_run()
         return; // the previous search has not reported yet, or is still being listed
     cancelButton->setEnabled(true);
     searchButton->setEnabled(false);
-    conjectures.clear();
-    index.clear();
-    ranking.clear();
-    display->dropStaged();
+    forgetKept();
     tableChanged = false;
     shortPoints = -1;
     const int threads = threadsBox->value();
@@ -227,10 +224,7 @@ void ConjectureWidget::collect()
     timerId = 0;
     stopEngines();
     if (tableChanged) {
-        conjectures.clear();
-        index.clear();
-        ranking.clear();
-        display->dropStaged();
+        forgetKept();
         setIdle();
         return;
     }
@@ -239,6 +233,14 @@ void ConjectureWidget::collect()
     cancelButton->setEnabled(false);
     // Search comes back once the list window holds the whole list.
     display->showStaged(order);
+}
+
+void ConjectureWidget::forgetKept()
+{
+    conjectures.clear();
+    index.clear();
+    ranking.clear();
+    display->dropStaged();
 }
 
 void ConjectureWidget::setIdle()

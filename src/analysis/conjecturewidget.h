@@ -95,6 +95,8 @@ private:
     bool handOut(int engine);
     void collect();
     void stopEngines();
+    // Drops the conjectures kept and staged so far.
+    void forgetKept();
     void setIdle();
     // A console line the log shows.
     void tell(const QString &text);

@@ -60,16 +60,11 @@ struct Fixture {
         QStringList names;
         for (int k = 0; k < vars; ++k)
             names << QStringLiteral("v%1").arg(k);
-        analyst.clear();
-        analyst.setHeader(names);
-        for (int r = 0; r < rows; ++r) {
-            QVector<double> x(vars);
+        QVector<QVector<double> > table(rows, QVector<double>(vars));
+        for (QVector<double> &x : table)
             for (double &v : x)
                 v = u(gen);
-            analyst.push_back(x, r, "A_");
-        }
-        analyst.buildTable();
-        settings.setVariables(names);
+        fill(names, table);
     }
 
     void fill(const QStringList &names, const QVector<QVector<double> > &rows)
