@@ -21,9 +21,7 @@ bool writeFile(const QString &path, const QVector<QString> &lines)
     QSaveFile f(path);
     if (path.isEmpty() || !f.open(QIODevice::WriteOnly))
         return false;
-    if (!writeLines(f, lines))
-        f.cancelWriting();
-    return SafeWrite::commit(f);
+    return SafeWrite::commit(f, writeLines(f, lines));
 }
 
 QVector<QString> g6Lines(const QVector<QString> &graphs)

@@ -26,9 +26,7 @@ bool writePdf(QPrinter *printer, const QString &fileName, const std::function<bo
         writer.setPdfVersion(printer->pdfVersion());
         painted = paint(&writer);
     }
-    if (!painted)
-        file.cancelWriting();
-    return SafeWrite::commit(file);
+    return SafeWrite::commit(file, painted);
 }
 } // namespace
 

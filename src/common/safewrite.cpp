@@ -9,16 +9,14 @@ bool SafeWrite::write(const QString &path, const QByteArray &bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size())
-        file.cancelWriting();
-    return commit(file);
+    return commit(file, file.write(bytes) == bytes.size());
 }
 
-bool SafeWrite::commit(QSaveFile &file)
+bool SafeWrite::commit(QSaveFile &file, bool whole)
 {
     if (!file.isOpen())
         return false;
-    if (file.error() != QFileDevice::NoError || !file.flush() || file.error() != QFileDevice::NoError) {
+    if (!whole || file.error() != QFileDevice::NoError || !file.flush() || file.error() != QFileDevice::NoError) {
         // A cancelled commit removes the temporary copy and leaves the target alone.
         file.cancelWriting();
         file.commit();

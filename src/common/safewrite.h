@@ -20,8 +20,9 @@ public:
 
     // Ends a QSaveFile whose writes are done (their results need not be
     // checked, the file's error state is): flush, then commit; false, with
-    // the new copy dropped, when anything failed.
-    static bool commit(QSaveFile &file);
+    // the new copy dropped, when anything failed or the caller says its
+    // copy is not `whole`.
+    static bool commit(QSaveFile &file, bool whole = true);
 };
 
 #endif

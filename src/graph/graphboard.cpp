@@ -565,8 +565,6 @@ void GraphBoard::slot_print()
             ok = painter.end();
         }
     }
-    if (!ok)
-        file.cancelWriting();
-    if (!SafeWrite::commit(file))
+    if (!SafeWrite::commit(file, ok))
         DialogSeam::warning(this, QStringLiteral("Warning"), failure);
 }

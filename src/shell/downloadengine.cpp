@@ -119,9 +119,7 @@ void DownloadEngine::save()
         const QByteArray chunk = data->read(1 << 16);
         ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
     }
-    if (!ok)
-        out.cancelWriting();
-    if (!SafeWrite::commit(out))
+    if (!SafeWrite::commit(out, ok))
         DialogSeam::warning(nullptr, tr("Warning"), tr("Failed to save file."));
 }
 

@@ -1,9 +1,9 @@
 #include "common/dialogseam.h"
+#include "filekit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -38,12 +38,8 @@ bool makeFiles(const QString &root, const QStringList &names)
                 return false;
             continue;
         }
-        if (!QDir().mkpath(QFileInfo(path).path()))
+        if (!FileKit::write(path, "old"))
             return false;
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            return false;
-        f.write("old");
     }
     return true;
 }

@@ -1,4 +1,5 @@
 #include "analysiskit.h"
+#include "filekit.h"
 
 #include "items/buildcalculus.h"
 #include "items/calculus.h"
@@ -34,8 +35,7 @@ bool AnalysisKit::writeFile(const QString &path, const QByteArray &bytes)
 
 QByteArray AnalysisKit::readFile(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return FileKit::read(path);
 }
 
 AnalysisKit::Stack::Stack(const QStringList &reports, bool vertex)
