@@ -7,11 +7,8 @@
 #include <QPrinter>
 #include <QSaveFile>
 
-namespace {
-// The printer's own PDF output writes straight into the file and drops its
-// write errors; a PDF writer on a save file sees them. It takes the page and
-// document settings of the dialog.
-bool writePdf(QPrinter *printer, const QString &fileName, const std::function<bool(QPagedPaintDevice *)> &paint)
+bool PrintJob::writePdf(const QString &fileName, const std::function<void(QPdfWriter &)> &setup,
+                        const std::function<bool(QPagedPaintDevice *)> &paint)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
@@ -19,22 +16,27 @@ bool writePdf(QPrinter *printer, const QString &fileName, const std::function<bo
     bool painted;
     {
         QPdfWriter writer(&file);
-        writer.setResolution(printer->resolution());
-        writer.setPageLayout(printer->pageLayout());
-        writer.setTitle(printer->docName());
-        writer.setCreator(printer->creator());
-        writer.setPdfVersion(printer->pdfVersion());
+        setup(writer);
         painted = paint(&writer);
     }
     return SafeWrite::commit(file, painted);
 }
-} // namespace
 
 bool PrintJob::run(QWidget *parent, QPrinter *printer, const std::function<bool(QPagedPaintDevice *)> &paint)
 {
     const bool toFile = printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty();
     if (toFile) {
-        if (writePdf(printer, printer->outputFileName(), paint))
+        // The printer's own PDF output writes straight into the file and
+        // drops its write errors; a PDF writer on a save file sees them. It
+        // takes the page and document settings of the dialog.
+        const auto setup = [printer](QPdfWriter &writer) {
+            writer.setResolution(printer->resolution());
+            writer.setPageLayout(printer->pageLayout());
+            writer.setTitle(printer->docName());
+            writer.setCreator(printer->creator());
+            writer.setPdfVersion(printer->pdfVersion());
+        };
+        if (writePdf(printer->outputFileName(), setup, paint))
             return true;
         DialogSeam::warning(parent, QStringLiteral("Warning"), QStringLiteral("Unable to write ") + printer->outputFileName());
         return false;

@@ -4,7 +4,9 @@
 #include <functional>
 
 class QPagedPaintDevice;
+class QPdfWriter;
 class QPrinter;
+class QString;
 class QWidget;
 
 // Runs a print once its dialog was accepted. A printer gets the pages as they
@@ -19,6 +21,13 @@ public:
     // its painter began and ended well. True when the pages reached the
     // printer or the file.
     static bool run(QWidget *parent, QPrinter *printer, const std::function<bool(QPagedPaintDevice *)> &paint);
+
+    // Writes a PDF beside `fileName` and moves it over the file only when
+    // whole: `setup` sets the writer's pages, `paint` draws them and returns
+    // whether its painter began and ended well. False on any failure, which
+    // the caller reports.
+    static bool writePdf(const QString &fileName, const std::function<void(QPdfWriter &)> &setup,
+                         const std::function<bool(QPagedPaintDevice *)> &paint);
 };
 
 #endif

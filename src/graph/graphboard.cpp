@@ -1,7 +1,7 @@
 #include "graphboard.h"
 
 #include "common/dialogseam.h"
-#include "common/safewrite.h"
+#include "common/printjob.h"
 #include "edge.h"
 #include "graph.h"
 #include "node.h"
@@ -15,7 +15,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QStyleOptionGraphicsItem>
 #include <QTimerEvent>
 
@@ -545,26 +544,19 @@ void GraphBoard::slot_print()
     model->setWD(QFileInfo(fileName).absolutePath());
     const QString failure = QStringLiteral("Unable to write ") + fileName;
     // Written through a save file: a failed export leaves an older file intact.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        DialogSeam::warning(this, QStringLiteral("Warning"), failure);
-        return;
-    }
-    bool ok;
-    {
-        QPdfWriter writer(&file);
+    const auto setup = [](QPdfWriter &writer) {
         writer.setResolution(300);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setPageSize(QPageSize(QSizeF(80, 80), QPageSize::Millimeter));
+    };
+    const auto paint = [this](QPagedPaintDevice *device) {
         QPainter painter;
-        ok = painter.begin(&writer);
-        if (ok) {
-            const double size = qMin(writer.width(), writer.height());
-            print(&painter, size);
-            model->slot_rescale(true);
-            ok = painter.end();
-        }
-    }
-    if (!SafeWrite::commit(file, ok))
+        if (!painter.begin(device))
+            return false;
+        print(&painter, qMin(device->width(), device->height()));
+        model->slot_rescale(true);
+        return painter.end();
+    };
+    if (!PrintJob::writePdf(fileName, setup, paint))
         DialogSeam::warning(this, QStringLiteral("Warning"), failure);
 }
