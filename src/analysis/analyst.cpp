@@ -1,10 +1,10 @@
 #include "analysis/analyst.h"
 
+#include "common/countedsavefile.h"
 #include "common/safewrite.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QSaveFile>
 #include <QTableWidget>
 
 #include <cstdio>
@@ -237,7 +237,7 @@ void Analyst::slot_hilight(int graph)
 // name is the one chosen, unchanged: only the contents are Latin-1.
 bool Analyst::save(QString fileName) const
 {
-    QSaveFile f(fileName);
+    CountedSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly))
         return false;
     QByteArray line = "Graph";

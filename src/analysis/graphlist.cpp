@@ -1,9 +1,9 @@
 #include "analysis/graphlist.h"
 
+#include "common/countedsavefile.h"
 #include "common/safewrite.h"
 #include "graph/graph.h"
 
-#include <QSaveFile>
 
 namespace {
 bool writeLines(QIODevice &out, const QVector<QString> &lines)
@@ -18,7 +18,7 @@ bool writeLines(QIODevice &out, const QVector<QString> &lines)
 
 bool writeFile(const QString &path, const QVector<QString> &lines)
 {
-    QSaveFile f(path);
+    CountedSaveFile f(path);
     if (path.isEmpty() || !f.open(QIODevice::WriteOnly))
         return false;
     return SafeWrite::commit(f, writeLines(f, lines));

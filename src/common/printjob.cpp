@@ -1,16 +1,16 @@
 #include "common/printjob.h"
 
+#include "common/countedsavefile.h"
 #include "common/dialogseam.h"
 #include "common/safewrite.h"
 
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 bool PrintJob::writePdf(const QString &fileName, const std::function<void(QPdfWriter &)> &setup,
                         const std::function<bool(QPagedPaintDevice *)> &paint)
 {
-    QSaveFile file(fileName);
+    CountedSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     bool painted;

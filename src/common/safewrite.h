@@ -4,13 +4,15 @@
 #include <QByteArray>
 #include <QString>
 
-class QSaveFile;
+class CountedSaveFile;
 
 // Replaces a file only with a whole new copy. QSaveFile::commit() alone is not
 // enough: a buffered write that fails when commit() flushes it still moves the
-// short copy over the old file and reports success. Here the writes are
-// flushed first, and a failed write or flush drops the new copy: the old file
-// keeps every byte and no temporary file stays behind.
+// short copy over the old file and reports success, and so does a large write
+// cut short, which leaves no error on the file. Here the writes are counted
+// (CountedSaveFile) and flushed first, and a short or failed write or flush
+// drops the new copy: the old file keeps every byte and no temporary file
+// stays behind.
 class SafeWrite
 {
 public:
@@ -18,11 +20,11 @@ public:
     // of it could not be written.
     static bool write(const QString &path, const QByteArray &bytes);
 
-    // Ends a QSaveFile whose writes are done (their results need not be
-    // checked, the file's error state is): flush, then commit; false, with
-    // the new copy dropped, when anything failed or the caller says its
-    // copy is not `whole`.
-    static bool commit(QSaveFile &file, bool whole = true);
+    // Ends a save file whose writes are done (their results need not be
+    // checked, the file counted them): flush, then commit; false, with the
+    // new copy dropped, when any write was short or failed or the caller
+    // says its copy is not `whole`.
+    static bool commit(CountedSaveFile &file, bool whole = true);
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "shell/downloadengine.h"
 
+#include "common/countedsavefile.h"
 #include "common/dialogseam.h"
 #include "common/progressbar.h"
 #include "common/safewrite.h"
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -113,7 +113,7 @@ void DownloadEngine::save()
     const QString target = DialogSeam::getSaveFileName(nullptr, tr("Save file as"), address.fileName(QUrl::FullyDecoded), QString());
     if (target.isEmpty())
         return;
-    QSaveFile out(target);
+    CountedSaveFile out(target);
     bool ok = out.open(QIODevice::WriteOnly) && data->seek(0);
     while (ok && !data->atEnd()) {
         const QByteArray chunk = data->read(1 << 16);

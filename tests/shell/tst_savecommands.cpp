@@ -92,7 +92,10 @@ bool noWarning()
 }
 
 // Room left on the disk: small files (QSettings' lock file) still fit.
-constexpr qint64 room = 256;
+constexpr qint64 fewBytes = 256;
+// Room for the first 64 KB: a later write larger than the file's buffer,
+// which Qt writes straight to the disk, is cut part way.
+constexpr qint64 someRoom = 65536;
 
 // A graph whose every file is longer than the room left.
 void loadK12(Graph &g)
@@ -191,32 +194,39 @@ bool reportPdf(const QString &, FileSizeLimit &)
 }
 
 // The settings store keeps the session's last copy: a sync that cannot write
-// it says so through status(), which the workspace reads.
-bool settingsStore(const QString &path, FileSizeLimit &full)
+// it says so through status(), which the workspace reads. Its problem key
+// holds `copies` copies of a one-item problem.
+Command settingsStore(int copies)
 {
-    const QSettings::Format format = SettingsFormat::install();
-    QSettings::setPath(format, QSettings::UserScope, QFileInfo(QFileInfo(path).path()).path());
-    QSettings store(format, QSettings::UserScope, QStringLiteral("settings"), QStringLiteral("store"));
-    store.setValue(QStringLiteral("problem"), ProblemTexts::single(QStringLiteral("SIZE"), QStringLiteral("max")));
-    full.impose();
-    store.sync();
-    return store.status() == QSettings::NoError;
+    return [copies](const QString &path, FileSizeLimit &full) {
+        const QSettings::Format format = SettingsFormat::install();
+        QSettings::setPath(format, QSettings::UserScope, QFileInfo(QFileInfo(path).path()).path());
+        QSettings store(format, QSettings::UserScope, QStringLiteral("settings"), QStringLiteral("store"));
+        store.setValue(QStringLiteral("problem"),
+                       ProblemTexts::single(QStringLiteral("SIZE"), QStringLiteral("max")).repeated(copies));
+        full.impose();
+        store.sync();
+        return store.status() == QSettings::NoError;
+    };
 }
 
-bool download(const QString &, FileSizeLimit &)
+// Downloads `file` of the local server's release folder.
+Command download(const QString &file)
 {
-    if (!server)
-        return false;
-    QNetworkAccessManager manager;
-    const QUrl address(QStringLiteral("https://127.0.0.1:%1/rel/small.bin").arg(server->port(HttpsTestServer::Good)));
-    QPointer<DownloadEngine> engine = new DownloadEngine(&manager, address);
-    engine->setCaCertificates(server->caCertificates());
-    engine->slot_start();
-    if (!waitUntilDeleted(engine, 20000)) {
-        delete engine.data();
-        answers->warnings << QStringLiteral("the download did not end");
-    }
-    return noWarning();
+    return [file](const QString &, FileSizeLimit &) {
+        if (!server)
+            return false;
+        QNetworkAccessManager manager;
+        const QUrl address(QStringLiteral("https://127.0.0.1:%1/rel/%2").arg(server->port(HttpsTestServer::Good)).arg(file));
+        QPointer<DownloadEngine> engine = new DownloadEngine(&manager, address);
+        engine->setCaCertificates(server->caCertificates());
+        engine->slot_start();
+        if (!waitUntilDeleted(engine, 20000)) {
+            delete engine.data();
+            answers->warnings << QStringLiteral("the download did not end");
+        }
+        return noWarning();
+    };
 }
 
 } // namespace
@@ -230,6 +240,7 @@ void TestSaveCommands::initTestCase()
     QString why;
     if (HttpsTestServer::missingTools().isEmpty() && httpsServer.setUp(&why)) {
         httpsServer.put(QStringLiteral("rel/small.bin"), QByteArray(3000, 'n'));
+        httpsServer.put(QStringLiteral("rel/large.bin"), QByteArray(300000, 'n'));
         server = &httpsServer;
     }
 }
@@ -239,26 +250,30 @@ void TestSaveCommands::fullDisk_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<Command>("command");
     QTest::addColumn<bool>("network");
-    QTest::newRow("problem Save") << "p.qvn3" << Command(problemFile) << false;
-    QTest::newRow("problem autosave") << ".qvnpb" << Command(problemAutosave) << false;
-    QTest::newRow("graph Save") << "g.gqvn3" << Command(graphFile) << false;
-    QTest::newRow("graph autosave") << ".qvngr" << Command(graphAutosave) << false;
-    QTest::newRow("edge list export") << "g.edgelist" << Command(edgeList) << false;
-    QTest::newRow("graph board pdf") << "g.pdf" << Command(graphPdf) << false;
-    QTest::newRow("Save data (G)") << "d.txt" << explorer(&AnalystWidget::slot_save_data, false) << false;
-    QTest::newRow("Save data (V)") << "d.txt" << explorer(&AnalystWidget::slot_save_data, true) << false;
-    QTest::newRow("Save graphs (G)") << "u.dqvn3" << explorer(&AnalystWidget::slot_save_used_graphs, false) << false;
-    QTest::newRow("Save graphs (V)") << "u.dqvn3" << explorer(&AnalystWidget::slot_save_used_graphs, true) << false;
-    QTest::newRow("Save all graphs") << "a.dqvn3" << explorer(&AnalystWidget::slot_save_graphs, false) << false;
-    QTest::newRow("Export all (g6)") << "a.g6" << explorer(&AnalystWidget::slot_save_graphs_g6, false) << false;
-    QTest::newRow("Save pdf (G)") << "u.pdf" << explorer(&AnalystWidget::slot_save_used_graphs_pdf, false, 4) << false;
-    QTest::newRow("Save pdf (V)") << "u.pdf" << explorer(&AnalystWidget::slot_save_used_graphs_pdf, true, 4) << false;
-    QTest::newRow("Save all (pdf)") << "a.pdf" << explorer(&AnalystWidget::slot_save_graphs_pdf, false, 4) << false;
-    QTest::newRow("white board Print") << "w.pdf" << Command(whiteBoardPdf) << false;
-    QTest::newRow("plot Print") << "plot.pdf" << Command(plotPdf) << false;
-    QTest::newRow("report Print") << "r.pdf" << Command(reportPdf) << false;
-    QTest::newRow("settings store") << "settings/store.conf" << Command(settingsStore) << false;
-    QTest::newRow("download") << "small.bin" << Command(download) << true;
+    QTest::addColumn<qint64>("room");
+    QTest::newRow("problem Save") << "p.qvn3" << Command(problemFile) << false << fewBytes;
+    QTest::newRow("problem autosave") << ".qvnpb" << Command(problemAutosave) << false << fewBytes;
+    QTest::newRow("graph Save") << "g.gqvn3" << Command(graphFile) << false << fewBytes;
+    QTest::newRow("graph autosave") << ".qvngr" << Command(graphAutosave) << false << fewBytes;
+    QTest::newRow("edge list export") << "g.edgelist" << Command(edgeList) << false << fewBytes;
+    QTest::newRow("graph board pdf") << "g.pdf" << Command(graphPdf) << false << fewBytes;
+    QTest::newRow("Save data (G)") << "d.txt" << explorer(&AnalystWidget::slot_save_data, false) << false << fewBytes;
+    QTest::newRow("Save data (V)") << "d.txt" << explorer(&AnalystWidget::slot_save_data, true) << false << fewBytes;
+    QTest::newRow("Save graphs (G)") << "u.dqvn3" << explorer(&AnalystWidget::slot_save_used_graphs, false) << false << fewBytes;
+    QTest::newRow("Save graphs (V)") << "u.dqvn3" << explorer(&AnalystWidget::slot_save_used_graphs, true) << false << fewBytes;
+    QTest::newRow("Save all graphs") << "a.dqvn3" << explorer(&AnalystWidget::slot_save_graphs, false) << false << fewBytes;
+    QTest::newRow("Export all (g6)") << "a.g6" << explorer(&AnalystWidget::slot_save_graphs_g6, false) << false << fewBytes;
+    QTest::newRow("Save pdf (G)") << "u.pdf" << explorer(&AnalystWidget::slot_save_used_graphs_pdf, false, 4) << false << fewBytes;
+    QTest::newRow("Save pdf (V)") << "u.pdf" << explorer(&AnalystWidget::slot_save_used_graphs_pdf, true, 4) << false << fewBytes;
+    QTest::newRow("Save all (pdf)") << "a.pdf" << explorer(&AnalystWidget::slot_save_graphs_pdf, false, 4) << false << fewBytes;
+    QTest::newRow("white board Print") << "w.pdf" << Command(whiteBoardPdf) << false << fewBytes;
+    QTest::newRow("plot Print") << "plot.pdf" << Command(plotPdf) << false << fewBytes;
+    QTest::newRow("report Print") << "r.pdf" << Command(reportPdf) << false << fewBytes;
+    QTest::newRow("settings store") << "settings/store.conf" << settingsStore(1) << false << fewBytes;
+    QTest::newRow("download") << "small.bin" << download(QStringLiteral("small.bin")) << true << fewBytes;
+    QTest::newRow("white board Print, large write cut") << "w.pdf" << Command(whiteBoardPdf) << false << someRoom;
+    QTest::newRow("settings store, large write cut") << "settings/store.conf" << settingsStore(2000) << false << someRoom;
+    QTest::newRow("download, large write cut") << "large.bin" << download(QStringLiteral("large.bin")) << true << someRoom;
 }
 
 // Each command replaces an existing file on a disk with a few bytes to spare: it
@@ -269,6 +284,7 @@ void TestSaveCommands::fullDisk()
     QFETCH(QString, fileName);
     QFETCH(Command, command);
     QFETCH(bool, network);
+    QFETCH(qint64, room);
     if (network && !server)
         QSKIP("no local HTTPS server (python3, openssl)");
     QTemporaryDir dir;
@@ -338,7 +354,7 @@ void TestSaveCommands::typedNames_data()
         {"Save graphs (V)", explorer(&AnalystWidget::slot_save_used_graphs, true, 3), "dqvn3", false},
         {"Save all graphs", explorer(&AnalystWidget::slot_save_graphs, false, 3), "dqvn3", false},
         {"Export all (g6)", explorer(&AnalystWidget::slot_save_graphs_g6, false, 3), "g6", false},
-        {"download", download, "", true},
+        {"download", download(QStringLiteral("small.bin")), "", true},
     };
     const QList<int> yes{QMessageBox::Yes}, no{QMessageBox::No};
     for (const Save &save : saves) {
