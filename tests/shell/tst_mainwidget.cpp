@@ -538,12 +538,12 @@ void TestMainWidget::plotFromTwoColumns()
     x->setCurrentIndex(1);
     QVERIFY(w->graphPlot()->getPoints().isEmpty());
     y->setCurrentIndex(2);
-    const QVector<PlotItem *> points = w->graphPlot()->getPoints();
+    const QVector<PlotItem> points = w->graphPlot()->getPoints();
     QCOMPARE(points.size(), 3);
-    QCOMPARE(points.at(1)->toolTip(), QStringLiteral("(6 , 2.5)"));
-    QCOMPARE(points.at(2)->getNumber(), 2);
+    QCOMPARE(points.at(1).toolTip(), QStringLiteral("(6 , 2.5)"));
+    QCOMPARE(points.at(2).getNumber(), 2);
     // Scale 10 and sliders at 100: ten times the values, y drawn upwards.
-    QCOMPARE(points.at(2)->pos(), QPointF(70, -210));
+    QCOMPARE(points.at(2).pos(), QPointF(70, -210));
     y->setCurrentIndex(0);
     QVERIFY(w->graphPlot()->getPoints().isEmpty());
     table->clear();
@@ -628,15 +628,15 @@ void TestMainWidget::plotRefills()
         tabs->setCurrentIndex(was);
     }
 
-    const QVector<PlotItem *> points = plot->getPoints();
+    const QVector<PlotItem> points = plot->getPoints();
     QCOMPARE(points.size(), rows.size());
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
     for (int i = 0; i < rows.size(); ++i) {
         const double px = rows.at(i).at(xColumn) * xFactor;
         const double py = rows.at(i).at(yColumn) * yFactor;
-        QCOMPARE(points.at(i)->pos(), QPointF(px, -py));
-        QCOMPARE(points.at(i)->getCoordZ(), 0.0);
-        QCOMPARE(points.at(i)->getRadius(), radius);
+        QCOMPARE(points.at(i).pos(), QPointF(px, -py));
+        QCOMPARE(points.at(i).getCoordZ(), 0.0);
+        QCOMPARE(points.at(i).getRadius(), radius);
         xmin = qMin(xmin, px);
         xmax = qMax(xmax, px);
         ymin = qMin(ymin, py);
