@@ -8,6 +8,7 @@
 #include <QStyleOptionGraphicsItem>
 
 #include <cmath>
+#include <new>
 
 namespace {
 // Kinds of marker kept at once; a plot has one or two (highlighted or not).
@@ -110,19 +111,24 @@ const PlotLayer::Sprite *PlotLayer::sprite(const PlotItem &p, double sx, double 
     if (!(box.width() <= MAX_SPRITE && box.height() <= MAX_SPRITE))
         return nullptr;
     const QRect whole = box.toAlignedRect().adjusted(-1, -1, 1, 1);
-    QImage image(whole.size(), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
+    // Painting goes on without copies rather than fail when memory is short.
+    try {
+        QImage image(whole.size(), QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            return nullptr;
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, smooth);
+        painter.translate(-whole.left(), -whole.top());
+        painter.scale(sx, sy);
+        p.paint(&painter);
+        painter.end();
+        if (sprites.size() >= SPRITES_KEPT)
+            sprites.clear();
+        sprites.append({p.getRadius(), p.getColor().rgba(), p.getShape(), p.isHilighted(), smooth, sx, sy, image,
+                        whole.topLeft()});
+    } catch (const std::bad_alloc &) {
         return nullptr;
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, smooth);
-    painter.translate(-whole.left(), -whole.top());
-    painter.scale(sx, sy);
-    p.paint(&painter);
-    painter.end();
-    if (sprites.size() >= SPRITES_KEPT)
-        sprites.clear();
-    sprites.append({p.getRadius(), p.getColor().rgba(), p.getShape(), p.isHilighted(), smooth, sx, sy, image,
-                    whole.topLeft()});
+    }
     return &sprites.last();
 }
