@@ -71,6 +71,7 @@ void PlotView::addItem(const PlotItem &item)
     // a scan over every point would, and a fill stays linear in its points.
     takeIn(item.getCoordX(), item.getCoordY());
     placeAxes();
+    orderStale = true;
     changed(markerArea | markerOf(item));
 }
 
@@ -81,6 +82,7 @@ void PlotView::setItems(QVector<PlotItem> items)
     QVector<int> places(items.size());
     points.swap(items);
     order.swap(places);
+    orderStale = true;
     updateBounds();
 }
 
@@ -90,6 +92,7 @@ void PlotView::clear()
     points = QVector<PlotItem>();
     order = QVector<int>();
     source = nullptr;
+    orderStale = true;
     changed(QRectF());
     plotScene->update();
     // The next point is taken in from the origin, as a scan would; the axes
@@ -102,6 +105,7 @@ void PlotView::setPosition(int i, double x, double y, double z)
     if (i < 0 || i >= points.size())
         return;
     points[i].setPosition(x, y, z);
+    orderStale = true;
     changed(markerArea | markerOf(points.at(i)));
 }
 
@@ -110,12 +114,12 @@ void PlotView::hilight(int n)
     QVN_ASSERT_GUI_THREAD();
     for (PlotItem &p : points)
         p.pinHilight(p.getNumber() == n);
+    orderStale = true;
     changed(markerArea);
 }
 
 void PlotView::changed(const QRectF &markers)
 {
-    orderStale = true;
     markerArea = markers;
     under->setBounds(markers);
     over->setBounds(markers);
@@ -216,6 +220,7 @@ void PlotView::rotate(double a, double b, double c)
         qvn_turn(t, x, y, z);
         p.setPosition(x, y, z);
     }
+    orderStale = true;
     updateBounds();
 }
 

@@ -82,8 +82,8 @@ private:
 
     void takeIn(double x, double y);
     void placeAxes();
-    // After points moved, were added or restacked: a new stacking order, the
-    // layers over the given marker area, and a repaint.
+    // After points moved or were added: the layers over the given marker
+    // area, and a repaint. Whoever restacks points marks the order stale.
     void changed(const QRectF &markers);
 
     QGraphicsScene *plotScene;
