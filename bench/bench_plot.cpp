@@ -1,9 +1,12 @@
 // Fills the X-Y plot of a shown plot page from a results table as the
-// workspace does (clear, then one point per row) and prints the time of the
-// first fill, of the first paint, of a refill after that paint (what a change
-// of axis, scale, point size or tab costs), of one arrow key turn of all
-// points and of the clear, for tables of 20,000, 80,000 and 261,080 rows (the
-// size of "nauty-geng -c 9"). The two columns look like SIZE and ENERGY.
+// workspace does and prints, for tables of 20,000, 80,000 and 261,080 rows
+// (the size of "nauty-geng -c 9"), the time of the first fill, of its first
+// paint, of a refill and repaint after a change of point size and after a
+// change of scale (what the workspace does for either box), of a repaint
+// after one zoom step, of one arrow key turn with its repaint and of the
+// clear, and the memory the plot holds per point once painted. Times are
+// wall seconds and, in brackets, CPU seconds of the window's thread. The two
+// columns look like SIZE and ENERGY.
 // Usage: bench_plot [rows ...]
 #include "analysis/analyst.h"
 #include "analysis/plotview.h"
@@ -42,10 +45,15 @@ template <typename F>
 Timing timed(F f)
 {
     QElapsedTimer t;
-    const double c0 = cpuSeconds();
+    const double c0 = threadCpuSeconds();
     t.start();
     f();
-    return {t.nsecsElapsed() / 1e9, cpuSeconds() - c0};
+    return {t.nsecsElapsed() / 1e9, threadCpuSeconds() - c0};
+}
+
+void print(const char *what, Timing t)
+{
+    std::printf(" %s %.3f (%.3f)", what, t.wall, t.cpu);
 }
 } // namespace
 
@@ -65,17 +73,39 @@ int main(int argc, char **argv)
         plot.resize(1000, 600);
         plot.show();
         QApplication::processEvents();
-        const Timing first = timed([&] { plot.fill(&table, 0, 1, 10.0, 10.0, 20.0); });
-        const Timing paint = timed([&] { plot.getView()->viewport()->grab(); });
-        const Timing refill = timed([&] { plot.fill(&table, 0, 1, 10.0, 10.0, 20.0); });
-        plot.getView()->viewport()->grab();
+        PlotView *view = plot.getView();
+        auto paint = [view] { view->viewport()->grab(); };
+        const double before = residentBytes();
+        const Timing fill = timed([&] { plot.fill(&table, 0, 1, 10.0, 10.0, 20.0); });
+        const Timing first = timed(paint);
+        const double perPoint = (residentBytes() - before) / qMax(1, rows);
+        const Timing size = timed([&] {
+            plot.fill(&table, 0, 1, 10.0, 10.0, 15.0);
+            paint();
+        });
+        const Timing scale = timed([&] {
+            plot.fill(&table, 0, 1, 12.0, 10.0, 15.0);
+            paint();
+        });
+        const Timing zoom = timed([&] {
+            view->scaleView(1.1);
+            paint();
+        });
         QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
-        const Timing turn = timed([&] { QApplication::sendEvent(plot.getView(), &up); });
+        const Timing turn = timed([&] {
+            QApplication::sendEvent(view, &up);
+            paint();
+        });
         const Timing clear = timed([&] { plot.clear(); });
-        std::printf("%7d points, seconds (CPU): fill %.3f (%.3f), paint %.3f (%.3f), refill %.3f (%.3f), "
-                    "one turn %.3f (%.3f), clear %.3f (%.3f)\n",
-                    rows, first.wall, first.cpu, paint.wall, paint.cpu, refill.wall, refill.cpu, turn.wall, turn.cpu,
-                    clear.wall, clear.cpu);
+        std::printf("%7d points, seconds (window thread CPU):", rows);
+        print("fill", fill);
+        print("first paint", first);
+        print("size+repaint", size);
+        print("scale+repaint", scale);
+        print("zoom+repaint", zoom);
+        print("turn+repaint", turn);
+        print("clear", clear);
+        std::printf("; %.0f bytes per point, peak %.0f MiB\n", perPoint, peakMiB());
         std::fflush(stdout);
     }
     return 0;

@@ -28,7 +28,8 @@ public:
     // From now on the n-th call of checkpoint() (1: the next one) throws
     // std::bad_alloc, as a failed allocation would; 0 turns it off.
     static void failAt(int n);
-    // Called where a load reads a graph and where a rebuild adds one.
+    // Called where a load reads a graph, where a rebuild adds one and where a
+    // plot adds a point.
     static void checkpoint();
 };
 

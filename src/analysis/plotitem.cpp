@@ -1,39 +1,18 @@
 #include "analysis/plotitem.h"
 
-#include "analysis/analyst.h"
-
-#include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
 #include <QRadialGradient>
 
-PlotItem::PlotItem(double x, double y, Analyst *analyst, Graph *graph, int number, QString tooltip, double radius)
-    : x(x), y(y), analyst(analyst), graph(graph), number(number), radius(radius)
+PlotItem::PlotItem(double x, double y, double valueX, double valueY, int number, double radius)
+    : x(x), y(y), valueX(valueX), valueY(valueY), radius(radius), number(number)
 {
-    setFlags(ItemIsSelectable | ItemSendsGeometryChanges);
-    setCacheMode(DeviceCoordinateCache);
-    setZValue(1);
-    setToolTip(tooltip);
-    setPos(x, -y);
 }
 
-PlotItem::~PlotItem() = default;
-
-void PlotItem::setPosition(double px, double py, double pz)
+QString PlotItem::toolTip() const
 {
-    x = px;
-    y = py;
-    z = pz;
-    setPos(x, -y);
-    setZValue(z);
-    update();
-}
-
-// The scene indexes items by their bounding rectangles, so it must hear of a new size.
-void PlotItem::setRadius(double r)
-{
-    prepareGeometryChange();
-    radius = r;
+    return QStringLiteral("(") + QString::number(valueX, 'g', 6) + QStringLiteral(" , ")
+           + QString::number(valueY, 'g', 6) + QStringLiteral(")");
 }
 
 QRectF PlotItem::boundingRect() const
@@ -41,12 +20,27 @@ QRectF PlotItem::boundingRect() const
     return QRectF(-radius - 2, -radius - 2, 2 * radius + 5, 2 * radius + 5);
 }
 
-void PlotItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void PlotItem::setPosition(double px, double py, double pz)
+{
+    x = px;
+    y = py;
+    z = pz;
+    pinned = false;
+}
+
+void PlotItem::pinHilight(bool on)
+{
+    highlight = on;
+    pinned = true;
+}
+
+void PlotItem::paint(QPainter *painter) const
 {
     const double r = radius;
+    const QColor c = getColor();
     QRadialGradient gradient(-10, -10, r, -10, -10);
-    gradient.setColorAt(0, colour);
-    gradient.setColorAt(1, colour.darker(200));
+    gradient.setColorAt(0, c);
+    gradient.setColorAt(1, c.darker(200));
     painter->setBrush(highlight ? QBrush(Qt::blue) : QBrush(gradient));
     painter->setPen(QPen(Qt::black));
 
@@ -72,11 +66,4 @@ void PlotItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidge
         painter->drawEllipse(corner, corner, side, side);
         break;
     }
-}
-
-void PlotItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
-{
-    if (analyst)
-        analyst->load(number);
-    event->accept();
 }

@@ -1,70 +1,177 @@
 #include "analysis/plotview.h"
 
-#include "analysis/plotitem.h"
+#include "analysis/analyst.h"
+#include "analysis/plotlayer.h"
 #include "common/dialogseam.h"
 #include "common/printjob.h"
 #include "graph/utils.h"
 
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+
+namespace {
+// A stacking value that is not a number stacks as 0, so the order stays a strict one.
+double stackKey(const PlotItem &p)
+{
+    const double z = p.zValue();
+    return std::isnan(z) ? 0.0 : z;
+}
+
+// The square a point's marker covers in the scene; empty for a point that
+// cannot be drawn.
+QRectF markerOf(const PlotItem &p)
+{
+    if (!std::isfinite(p.getCoordX()) || !std::isfinite(p.getCoordY()))
+        return QRectF();
+    return p.sceneBoundingRect();
+}
+} // namespace
 
 PlotView::PlotView()
-    : plotScene(new QGraphicsScene(this)), xAxis(new QGraphicsLineItem), yAxis(new QGraphicsLineItem)
+    : plotScene(new QGraphicsScene(this)), xAxis(new QGraphicsLineItem), yAxis(new QGraphicsLineItem),
+      under(new PlotLayer(this, true)), over(new PlotLayer(this, false))
 {
     QVN_ASSERT_GUI_THREAD();
+    // Four items: an index would only cost.
+    plotScene->setItemIndexMethod(QGraphicsScene::NoIndex);
     setScene(plotScene);
     setCacheMode(CacheBackground);
     setViewportUpdateMode(BoundingRectViewportUpdate);
     setRenderHint(QPainter::Antialiasing);
     setBackgroundBrush(QBrush(Qt::white));
+    // Equal stacking values draw in the order added: the points at 0 above the axes.
+    plotScene->addItem(under);
     plotScene->addItem(xAxis);
     plotScene->addItem(yAxis);
+    plotScene->addItem(over);
 }
 
-PlotView::~PlotView() = default;
+// The layers read the points, so they go before them.
+PlotView::~PlotView()
+{
+    delete plotScene;
+}
 
-void PlotView::addItem(PlotItem *item)
+void PlotView::addItem(const PlotItem &item)
 {
     QVN_ASSERT_GUI_THREAD();
-    if (!item)
-        return;
     points.append(item);
-    plotScene->addItem(item);
+    order.append(points.size() - 1);
     // A new point can only widen the extents, so taking it in alone ends where
     // a scan over every point would, and a fill stays linear in its points.
-    takeIn(item->getCoordX(), item->getCoordY());
+    takeIn(item.getCoordX(), item.getCoordY());
     placeAxes();
+    orderStale = true;
+    changed(markerArea | markerOf(item));
+}
+
+void PlotView::setItems(QVector<PlotItem> items)
+{
+    QVN_ASSERT_GUI_THREAD();
+    // The one allocation that can fail comes before any change.
+    QVector<int> places(items.size());
+    points.swap(items);
+    order.swap(places);
+    orderStale = true;
+    updateBounds();
 }
 
 void PlotView::clear()
 {
     QVN_ASSERT_GUI_THREAD();
-    // Taking the points out one by one searches the scene's index for each;
-    // the scene's own clear drops the index first. The axes stay.
-    plotScene->removeItem(xAxis);
-    plotScene->removeItem(yAxis);
-    plotScene->clear();
-    plotScene->addItem(xAxis);
-    plotScene->addItem(yAxis);
+    points = QVector<PlotItem>();
+    order = QVector<int>();
+    source = nullptr;
+    orderStale = true;
+    changed(QRectF());
     plotScene->update();
-    points.clear();
     // The next point is taken in from the origin, as a scan would; the axes
     // keep their extent until then.
     lowX = highX = lowY = highY = 0.0;
+}
+
+void PlotView::setPosition(int i, double x, double y, double z)
+{
+    if (i < 0 || i >= points.size())
+        return;
+    points[i].setPosition(x, y, z);
+    orderStale = true;
+    changed(markerArea | markerOf(points.at(i)));
+}
+
+void PlotView::hilight(int n)
+{
+    QVN_ASSERT_GUI_THREAD();
+    for (PlotItem &p : points)
+        p.pinHilight(p.getNumber() == n);
+    orderStale = true;
+    changed(markerArea);
+}
+
+void PlotView::changed(const QRectF &markers)
+{
+    markerArea = markers;
+    under->setBounds(markers);
+    over->setBounds(markers);
+    under->update();
+    over->update();
+}
+
+const QVector<int> &PlotView::stackingOrder() const
+{
+    if (!orderStale)
+        return order;
+    // The order holds a slot per point already, so this allocates nothing.
+    order.resize(points.size());
+    std::iota(order.begin(), order.end(), 0);
+    const bool flat = std::all_of(points.cbegin(), points.cend(),
+                                  [this](const PlotItem &p) { return stackKey(p) == stackKey(points.first()); });
+    if (!flat)
+        std::stable_sort(order.begin(), order.end(),
+                         [this](int a, int b) { return stackKey(points.at(a)) < stackKey(points.at(b)); });
+    split = int(std::partition_point(order.cbegin(), order.cend(),
+                                     [this](int i) { return stackKey(points.at(i)) < 0; })
+                - order.cbegin());
+    orderStale = false;
+    return order;
+}
+
+int PlotView::stackingSplit() const
+{
+    stackingOrder();
+    return split;
+}
+
+int PlotView::pointAt(const QPointF &scenePos) const
+{
+    const QVector<int> &o = stackingOrder();
+    for (int k = o.size() - 1; k >= 0; --k)
+        if (points.at(o.at(k)).sceneBoundingRect().contains(scenePos))
+            return o.at(k);
+    return -1;
 }
 
 // The extents take in the origin and every point, then leave a margin.
 void PlotView::updateBounds()
 {
     lowX = highX = lowY = highY = 0.0;
-    for (const PlotItem *p : qAsConst(points))
-        takeIn(p->getCoordX(), p->getCoordY());
+    QRectF markers;
+    for (const PlotItem &p : qAsConst(points)) {
+        takeIn(p.getCoordX(), p.getCoordY());
+        markers |= markerOf(p);
+    }
     placeAxes();
+    changed(markers);
 }
 
 void PlotView::takeIn(double x, double y)
@@ -106,17 +213,14 @@ void PlotView::scaleView(double factor)
 void PlotView::rotate(double a, double b, double c)
 {
     const QvnTurn t = qvn_turn_of(a, b, c);
-    // Moving every point through the scene's index searches it for each; without
-    // an index the points just move, and the index is built once, when next drawn.
-    plotScene->setItemIndexMethod(QGraphicsScene::NoIndex);
-    for (PlotItem *p : qAsConst(points)) {
-        double x = p->getCoordX();
-        double y = p->getCoordY();
-        double z = p->getCoordZ();
+    for (PlotItem &p : points) {
+        double x = p.getCoordX();
+        double y = p.getCoordY();
+        double z = p.getCoordZ();
         qvn_turn(t, x, y, z);
-        p->setPosition(x, y, z);
+        p.setPosition(x, y, z);
     }
-    plotScene->setItemIndexMethod(QGraphicsScene::BspTreeIndex);
+    orderStale = true;
     updateBounds();
 }
 
@@ -180,4 +284,33 @@ void PlotView::keyReleaseEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Alt)
         altMode = false;
     event->accept();
+}
+
+// A double click on a point asks its table to load its graph and goes no
+// further; elsewhere the view handles it as usual.
+void PlotView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const int i = pointAt(mapToScene(event->pos()));
+    if (i < 0) {
+        QGraphicsView::mouseDoubleClickEvent(event);
+        return;
+    }
+    if (source)
+        source->load(points.at(i).getNumber());
+    event->accept();
+}
+
+// The tool tip of the topmost point under the mouse, made when asked for.
+bool PlotView::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QGraphicsView::viewportEvent(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const int i = pointAt(mapToScene(help->pos()));
+    if (i < 0)
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), points.at(i).toolTip(), viewport());
+    event->accept();
+    return true;
 }

@@ -1,30 +1,50 @@
 #ifndef QVN_PLOTVIEW_H
 #define QVN_PLOTVIEW_H
 
-#include <QGraphicsView>
-#include <QList>
+#include "analysis/plotitem.h"
 
-class PlotItem;
+#include <QGraphicsView>
+#include <QVector>
+
+class Analyst;
+class PlotLayer;
 class QGraphicsLineItem;
 class QGraphicsScene;
 class QPagedPaintDevice;
 
-// The X-Y plot's view: its own scene with the points and two axis lines that
-// always take in the origin. "+" and "-" zoom within a scale of 0.07 to 100;
-// the arrow keys turn the points in three dimensions (Alt turns Left and
-// Right about the axis perpendicular to the screen). GUI thread only.
+// The X-Y plot's view: its own scene with two axis lines that always take in
+// the origin, and the points, kept by value and drawn by two layers (those
+// stacked below the axes and the others). "+" and "-" zoom within a scale of
+// 0.07 to 100; the arrow keys turn the points in three dimensions (Alt turns
+// Left and Right about the axis perpendicular to the screen). A point's tool
+// tip gives its row's values; a double click on it asks the plot's table to
+// load its graph. GUI thread only.
 class PlotView : public QGraphicsView
 {
 public:
+    // What a point holds in the view: itself and its place in the stacking order.
+    static constexpr qint64 BYTES_PER_POINT = qint64(sizeof(PlotItem) + sizeof(int));
+
     PlotView();
     ~PlotView() override;
 
-    // The view takes ownership of the point; a null pointer is ignored. The
-    // axes take the point in; a point moved after it was added counts from
-    // the next updateBounds.
-    void addItem(PlotItem *item);
-    // Deletes every point; the axes keep their extent until the next updateBounds.
+    // Appends a point; the axes take it in. A point moved after it was added
+    // counts from the next updateBounds.
+    void addItem(const PlotItem &item);
+    // Replaces every point by these, in this order, the axes over them. When
+    // memory runs out (std::bad_alloc) the view is as it was.
+    void setItems(QVector<PlotItem> items);
+    // Removes every point and forgets the table; the axes keep their extent
+    // until the next updateBounds.
     void clear();
+    // The table whose graphs the points stand for; none: a double click loads nothing.
+    void setTable(Analyst *table) { source = table; }
+    Analyst *getTable() const { return source; }
+    // Stores the coordinates of point i; its stacking value becomes z.
+    void setPosition(int i, double x, double y, double z);
+    // Highlights the points of graph n and stacks them at 10, the others at 0.
+    void hilight(int n);
+
     void updateBounds();
     void scaleView(double factor);
     void rotate(double a, double b, double c);
@@ -33,8 +53,16 @@ public:
     // or its painter fails to end.
     bool printTo(QPagedPaintDevice *device);
 
+    // The topmost point whose marker square holds the scene point; -1 when none.
+    int pointAt(const QPointF &scenePos) const;
+
+    const QVector<PlotItem> &getPoints() const { return points; }
+    // Point indexes from the lowest stacked to the highest (ties in the order
+    // the points were added), and where those stacked at 0 or above start.
+    const QVector<int> &stackingOrder() const;
+    int stackingSplit() const;
+
     // What the tests read.
-    const QList<PlotItem *> &getPoints() const { return points; }
     QGraphicsLineItem *getXAxis() const { return xAxis; }
     QGraphicsLineItem *getYAxis() const { return yAxis; }
     bool isAltMode() const { return altMode; }
@@ -46,15 +74,21 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     Q_DISABLE_COPY(PlotView)
 
     void takeIn(double x, double y);
     void placeAxes();
+    // After points moved or were added: the layers over the given marker
+    // area, and a repaint. Whoever restacks points marks the order stale.
+    void changed(const QRectF &markers);
 
     QGraphicsScene *plotScene;
-    QList<PlotItem *> points;
+    QVector<PlotItem> points;
+    Analyst *source = nullptr;
     bool altMode = false;
     // The extents over the origin and the points taken in, before the margin.
     double lowX = 0.0;
@@ -63,6 +97,12 @@ private:
     double highY = 0.0;
     QGraphicsLineItem *xAxis;
     QGraphicsLineItem *yAxis;
+    PlotLayer *under;
+    PlotLayer *over;
+    QRectF markerArea;
+    mutable QVector<int> order;
+    mutable int split = 0;
+    mutable bool orderStale = false;
 };
 
 #endif

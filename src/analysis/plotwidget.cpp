@@ -1,11 +1,14 @@
 #include "analysis/plotwidget.h"
 
 #include "analysis/analyst.h"
-#include "analysis/plotitem.h"
+#include "analysis/memorybudget.h"
 #include "analysis/plotview.h"
+#include "common/dialogseam.h"
 #include "graph/utils.h"
 
 #include <QGridLayout>
+
+#include <new>
 
 PlotWidget::PlotWidget() : view(new PlotView)
 {
@@ -16,18 +19,27 @@ PlotWidget::PlotWidget() : view(new PlotView)
 
 PlotWidget::~PlotWidget() = default;
 
-void PlotWidget::addItem(PlotItem *item)
+const QVector<PlotItem> &PlotWidget::getPoints() const
 {
-    if (!item)
-        return;
+    return view->getPoints();
+}
+
+void PlotWidget::addItem(const PlotItem &item)
+{
     view->addItem(item);
-    points.append(item);
 }
 
 void PlotWidget::clear()
 {
-    points.clear();
     view->clear();
+}
+
+int PlotWidget::pointsThatFit(int rows, qint64 room)
+{
+    if (room < 0)
+        return rows;
+    const qint64 usable = room - RESERVE - room / 8;
+    return int(qBound<qint64>(0, usable / PlotView::BYTES_PER_POINT, rows));
 }
 
 void PlotWidget::fill(Analyst *analyst, int xColumn, int yColumn, double xScale, double yScale, double radius)
@@ -36,28 +48,45 @@ void PlotWidget::fill(Analyst *analyst, int xColumn, int yColumn, double xScale,
     clear();
     if (!analyst || xColumn == NO_COLUMN || yColumn == NO_COLUMN)
         return;
-    for (int i = 0; i < analyst->nbRows(); ++i) {
-        const double vx = analyst->value(i, xColumn);
-        const double vy = analyst->value(i, yColumn);
-        const double x = vx * xScale;
-        const double y = vy * yScale;
-        const QString tip = QStringLiteral("(") + QString::number(vx, 'g', 6) + QStringLiteral(" , ")
-                            + QString::number(vy, 'g', 6) + QStringLiteral(")");
-        auto *p = new PlotItem(x, -y, analyst, nullptr, analyst->graphNo(i), tip, radius);
-        p->setPosition(x, y, 0);
-        addItem(p);
+    const int rows = analyst->nbRows();
+    const int kept = pointsThatFit(rows, MemoryBudget::available());
+    try {
+        QVector<PlotItem> items;
+        items.reserve(kept);
+        for (int i = 0; i < rows; ++i) {
+            // Row i is kept when it moves the count of kept rows on: `kept` rows
+            // spread evenly, all of them when all fit.
+            if (kept < rows && qint64(i + 1) * kept / rows == qint64(i) * kept / rows)
+                continue;
+            MemoryBudget::checkpoint();
+            const double vx = analyst->value(i, xColumn);
+            const double vy = analyst->value(i, yColumn);
+            items.append(PlotItem(vx * xScale, vy * yScale, vx, vy, analyst->graphNo(i), radius));
+        }
+        view->setItems(std::move(items));
+        view->setTable(analyst);
+    } catch (const std::bad_alloc &) {
+        clear();
+        DialogSeam::warning(this, tr("Warning"),
+                            tr("Out of memory while drawing the plot of %1 rows: the plot is left empty.").arg(rows));
+        return;
     }
+    if (kept == 0 && rows > 0)
+        DialogSeam::warning(this, tr("Warning"),
+                            tr("Not enough memory to plot %1 rows: all %1 points were left out; the plot is empty.")
+                                .arg(rows));
+    else if (kept < rows)
+        DialogSeam::warning(this, tr("Warning"),
+                            tr("Not enough memory to plot all %1 rows: %2 points were left out. The plot shows %3 "
+                               "rows spread evenly over the table.")
+                                .arg(rows)
+                                .arg(rows - kept)
+                                .arg(kept));
 }
 
 void PlotWidget::slot_hilight(int n)
 {
-    QVN_ASSERT_GUI_THREAD();
-    for (PlotItem *p : qAsConst(points)) {
-        const bool mine = p->getNumber() == n;
-        p->setHilight(mine);
-        p->setZValue(mine ? 10 : 0);
-        p->update();
-    }
+    view->hilight(n);
 }
 
 void PlotWidget::slot_print()

@@ -16,6 +16,7 @@
 #include "problem/problem.h"
 #include "problem/whiteboard.h"
 #include "shell/preferencewindow.h"
+#include "shell/typingpause.h"
 #include "shell/workspacekit.h"
 
 #include <QAction>
@@ -83,18 +84,26 @@ void MainWidget::connectControls()
         connect(box, WorkspaceKit::indexChanged, this, &MainWidget::slot_update_plot);
     connect(sbP1Max, WorkspaceKit::spinChanged, this, &MainWidget::slot_set_sb_p1_max);
     connect(sbP1Min, WorkspaceKit::spinChanged, this, &MainWidget::slot_set_sb_p1_min);
+    // A plot is redrawn for a number once it is typed, not for each digit.
     for (QDoubleSpinBox *box : {pointSize, xScale, yScale})
-        connect(box, WorkspaceKit::realChanged, this, &MainWidget::slot_update_plot);
+        connect(new TypingPause(box), &TypingPause::settled, this, &MainWidget::slot_update_plot);
     for (QDoubleSpinBox *box : {vpointSize, vxScale, vyScale})
-        connect(box, WorkspaceKit::realChanged, this, &MainWidget::slot_update_vplot);
+        connect(new TypingPause(box), &TypingPause::settled, this, &MainWidget::slot_update_vplot);
     for (QSlider *slider : {hStretch, vStretch})
         connect(slider, &QSlider::sliderReleased, this, &MainWidget::slot_update_plot);
     for (QSlider *slider : {vhStretch, vvStretch})
         connect(slider, &QSlider::sliderReleased, this, &MainWidget::slot_update_vplot);
     connect(notesComments, &QTextEdit::textChanged, this, &MainWidget::slot_problem_description_changed);
     connect(notesTitle, &QLineEdit::textChanged, problem_, &Problem::slot_set_title);
-    connect(tabs, &QTabWidget::currentChanged, this, &MainWidget::slot_update_plot);
-    connect(vtabs, &QTabWidget::currentChanged, this, &MainWidget::slot_update_vplot);
+    // Coming to a plot page redraws it; leaving it costs nothing.
+    connect(tabs, &QTabWidget::currentChanged, this, [this](int page) {
+        if (tabs->widget(page) && tabs->widget(page)->isAncestorOf(plot))
+            slot_update_plot();
+    });
+    connect(vtabs, &QTabWidget::currentChanged, this, [this](int page) {
+        if (vtabs->widget(page) && vtabs->widget(page)->isAncestorOf(vplot))
+            slot_update_vplot();
+    });
 
     connect(refreshProblemAct, &QAction::triggered, this, &MainWidget::slot_refresh);
     connect(placeAct, &QAction::triggered, this, &MainWidget::slot_place_graph);

@@ -1,4 +1,5 @@
 #include "analysis/analyst.h"
+#include "analysis/memorybudget.h"
 #include "analysis/plotitem.h"
 #include "analysis/plotview.h"
 #include "analysis/plotwidget.h"
@@ -9,11 +10,9 @@
 #include <QFile>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
-#include <QGraphicsSceneMouseEvent>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
-#include <QStyleOptionGraphicsItem>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,6 +36,9 @@ private slots:
     void invariantsOverManyGraphs();
     void fillEndState_data();
     void fillEndState();
+    void memoryCut_data();
+    void memoryCut();
+    void outOfMemoryWhileFilling();
 };
 
 namespace {
@@ -49,38 +51,33 @@ void table(Analyst &a, const QVector<QVector<double> > &rows, const QVector<int>
     a.buildTable();
 }
 
-bool doubleClickAccepted(PlotItem *p)
+void doubleClickOn(PlotView *v, const PlotItem &p)
 {
-    QGraphicsSceneMouseEvent e(QEvent::GraphicsSceneMouseDoubleClick);
-    e.setButton(Qt::LeftButton);
-    e.setAccepted(false);
-    p->scene()->sendEvent(p, &e);
-    return e.isAccepted();
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, v->mapFromScene(p.pos()));
 }
 
 using Rows = QVector<QVector<double> >;
 
-// What the scene draws, in stacking order: kind, position, depth, extent and,
-// for the axes, their lines.
-QStringList drawn(const QGraphicsScene &scene)
+// What the plot draws, in stacking order: position, depth, extent and
+// highlight of each point, and the axes' lines.
+QStringList drawn(const PlotView &v)
 {
     QStringList out;
-    for (const QGraphicsItem *i : scene.items(Qt::AscendingOrder)) {
-        QString line;
-        if (const auto *l = qgraphicsitem_cast<const QGraphicsLineItem *>(i))
-            line = QString(" line %1 %2 %3 %4").arg(l->line().x1()).arg(l->line().y1()).arg(l->line().x2()).arg(l->line().y2());
-        const QRectF r = i->boundingRect();
-        out << QString("%1 at %2 %3 z %4 box %5 %6 %7 %8%9")
-                   .arg(i->type())
-                   .arg(i->pos().x())
-                   .arg(i->pos().y())
-                   .arg(i->zValue())
+    for (int i : v.stackingOrder()) {
+        const PlotItem &p = v.getPoints().at(i);
+        const QRectF r = p.boundingRect();
+        out << QString("at %1 %2 z %3 box %4 %5 %6 %7 %8")
+                   .arg(p.pos().x())
+                   .arg(p.pos().y())
+                   .arg(p.zValue())
                    .arg(r.x())
                    .arg(r.y())
                    .arg(r.width())
                    .arg(r.height())
-                   .arg(line);
+                   .arg(p.isHilighted());
     }
+    for (const QGraphicsLineItem *l : {v.getXAxis(), v.getYAxis()})
+        out << QString("line %1 %2 %3 %4").arg(l->line().x1()).arg(l->line().y1()).arg(l->line().x2()).arg(l->line().y2());
     return out;
 }
 
@@ -98,9 +95,7 @@ QImage rendered(QGraphicsScene &scene)
 void referencePlot(PlotView &v, const Rows &rows, double sx, double sy, double radius)
 {
     for (const QVector<double> &r : rows) {
-        auto *p = new PlotItem(r.at(0) * sx, -r.at(1) * sy, nullptr, nullptr, 0, QString(), radius);
-        p->setPosition(r.at(0) * sx, r.at(1) * sy, 0);
-        v.addItem(p);
+        v.addItem(PlotItem(r.at(0) * sx, r.at(1) * sy, r.at(0), r.at(1), 0, radius));
         v.updateBounds();
     }
 }
@@ -131,16 +126,16 @@ void TestPlotWidget::fillPoint()
     PlotWidget w;
     w.fill(&a, 0, 1, sx, sy, 4);
     QCOMPARE(w.getPoints().size(), 1);
-    PlotItem *p = w.getPoints().first();
-    QCOMPARE(p->getCoordX(), vx * sx);
-    QCOMPARE(p->getCoordY(), vy * sy);
-    QCOMPARE(p->getCoordZ(), 0.0);
-    QCOMPARE(p->pos(), QPointF(vx * sx, -vy * sy));
-    QCOMPARE(p->zValue(), 0.0);
-    QCOMPARE(p->toolTip(), tip);
-    QCOMPARE(p->getNumber(), 7);
-    QCOMPARE(p->getRadius(), 4.0);
-    QCOMPARE(p->getGraph(), nullptr);
+    const PlotItem &p = w.getPoints().first();
+    QCOMPARE(p.getCoordX(), vx * sx);
+    QCOMPARE(p.getCoordY(), vy * sy);
+    QCOMPARE(p.getCoordZ(), 0.0);
+    QCOMPARE(p.pos(), QPointF(vx * sx, -vy * sy));
+    QCOMPARE(p.zValue(), 0.0);
+    QCOMPARE(p.toolTip(), tip);
+    QCOMPARE(p.getNumber(), 7);
+    QCOMPARE(p.getRadius(), 4.0);
+    QCOMPARE(w.getView()->getTable(), &a);
     QCOMPARE(w.getView()->getXAxis()->line().x2(), 2 * (qMax(vx * sx, 0.0) + 50));
 }
 
@@ -161,20 +156,28 @@ void TestPlotWidget::fillNone()
 
 void TestPlotWidget::newItem()
 {
-    PlotItem p(3, 4, nullptr, nullptr, 2, "tip", 5);
+    PlotItem p(3, 4, 0.3, 0.4, 2, 5);
     QCOMPARE(p.pos(), QPointF(3, -4));
     QCOMPARE(p.getCoordZ(), 0.0);
-    QCOMPARE(p.zValue(), 1.0);
-    QCOMPARE(p.toolTip(), QStringLiteral("tip"));
-    QVERIFY(p.flags() & QGraphicsItem::ItemIsSelectable);
-    QVERIFY(p.flags() & QGraphicsItem::ItemSendsGeometryChanges);
-    QCOMPARE(p.cacheMode(), QGraphicsItem::DeviceCoordinateCache);
+    QCOMPARE(p.zValue(), 0.0);
+    QCOMPARE(p.toolTip(), QStringLiteral("(0.3 , 0.4)"));
     QVERIFY(!p.isHilighted());
     QCOMPARE(p.getShape(), 0);
     QCOMPARE(p.getColor(), QColor(Qt::red));
     QCOMPARE(p.boundingRect(), QRectF(-7, -7, 15, 15));
+    QCOMPARE(p.sceneBoundingRect(), QRectF(-4, -11, 15, 15));
     p.setRadius(2.5);
     QCOMPARE(p.boundingRect(), QRectF(-4.5, -4.5, 10, 10));
+    // A point stays a few plain fields: a plot holds hundreds of thousands.
+    QVERIFY(sizeof(PlotItem) <= 64);
+    // The highlight stacks at 10 or 0 until the next move stacks by depth again.
+    p.pinHilight(true);
+    QCOMPARE(p.zValue(), 10.0);
+    p.setPosition(1, 2, -3);
+    QCOMPARE(p.zValue(), -3.0);
+    QVERIFY(p.isHilighted());
+    p.pinHilight(false);
+    QCOMPARE(p.zValue(), 0.0);
 }
 
 void TestPlotWidget::markers_data()
@@ -198,16 +201,16 @@ void TestPlotWidget::markers()
     QFETCH(QPoint, inside);
     QFETCH(QPoint, outside);
     for (bool hi : {false, true}) {
-        PlotItem p(0, 0, nullptr, nullptr, 0, QString(), 20);
+        PlotItem p(0, 0, 0, 0, 0, 20);
         p.setShape(shape);
         p.setHilight(hi);
         p.setColor(Qt::green);
+        QCOMPARE(p.getShape(), shape);
         QImage img(60, 60, QImage::Format_ARGB32);
         img.fill(Qt::white);
         QPainter painter(&img);
         painter.translate(30, 30);
-        QStyleOptionGraphicsItem option;
-        p.paint(&painter, &option, nullptr);
+        p.paint(&painter);
         painter.end();
         const QColor in = img.pixelColor(QPoint(30, 30) + inside);
         QCOMPARE(img.pixelColor(QPoint(30, 30) + outside), QColor(Qt::white));
@@ -226,51 +229,57 @@ void TestPlotWidget::hilight()
     w.fill(&a, 0, 1, 10, 10, 3);
     w.getView()->rotate(0.3, 0, 0);
     w.slot_hilight(1);
-    for (PlotItem *p : w.getPoints()) {
-        QCOMPARE(p->isHilighted(), p->getNumber() == 1);
-        QCOMPARE(p->zValue(), p->getNumber() == 1 ? 10.0 : 0.0);
+    for (const PlotItem &p : w.getPoints()) {
+        QCOMPARE(p.isHilighted(), p.getNumber() == 1);
+        QCOMPARE(p.zValue(), p.getNumber() == 1 ? 10.0 : 0.0);
     }
+    // Drawn last: on top.
+    QCOMPARE(w.getView()->stackingOrder(), QVector<int>({0, 3, 1, 2}));
     // A number no point has clears every highlight.
     w.slot_hilight(99);
-    for (PlotItem *p : w.getPoints()) {
-        QVERIFY(!p->isHilighted());
-        QCOMPARE(p->zValue(), 0.0);
+    for (const PlotItem &p : w.getPoints()) {
+        QVERIFY(!p.isHilighted());
+        QCOMPARE(p.zValue(), 0.0);
     }
+    QCOMPARE(w.getView()->stackingOrder(), QVector<int>({0, 1, 2, 3}));
     // The next rotation stacks by depth again.
     w.getView()->rotate(0.3, 0, 0);
-    QCOMPARE(w.getPoints().last()->zValue(), w.getPoints().last()->getCoordZ());
-    QVERIFY(w.getPoints().last()->zValue() > 0);
+    QCOMPARE(w.getPoints().last().zValue(), w.getPoints().last().getCoordZ());
+    QVERIFY(w.getPoints().last().zValue() > 0);
 }
 
-// A double click asks the point's table to load its graph; without a table it does nothing.
+// A double click asks the point's table to load its graph; once the plot is
+// emptied and filled by hand, without a table, it does nothing.
 void TestPlotWidget::doubleClick()
 {
     Analyst a(nullptr);
     table(a, {{1, 1}, {2, 2}}, {4, 6});
     QSignalSpy load(&a, &Analyst::signal_load_graph);
     PlotWidget w;
-    w.fill(&a, 0, 1, 1, 1, 3);
-    auto *orphan = new PlotItem(5, 5, nullptr, nullptr, 9, QString(), 3);
-    w.addItem(orphan);
-    QVERIFY(doubleClickAccepted(w.getPoints().at(1)));
+    w.resize(400, 300);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.fill(&a, 0, 1, 20, 20, 3);
+    doubleClickOn(w.getView(), w.getPoints().at(1));
     QCOMPARE(load.size(), 1);
     QCOMPARE(load.first().first().toInt(), 6);
-    QVERIFY(doubleClickAccepted(orphan));
+    w.clear();
+    w.addItem(PlotItem(5, 5, 5, 5, 9, 3));
+    doubleClickOn(w.getView(), w.getPoints().at(0));
     QCOMPARE(load.size(), 1);
 }
 
 void TestPlotWidget::nullAndClear()
 {
     PlotWidget w;
-    w.addItem(nullptr);
     QVERIFY(w.getPoints().isEmpty());
-    QVERIFY(w.getView()->getPoints().isEmpty());
-    w.addItem(new PlotItem(1, 1, nullptr, nullptr, 0, QString(), 3));
+    const QList<QGraphicsItem *> fixed = w.getView()->scene()->items();
+    w.addItem(PlotItem(1, 1, 1, 1, 0, 3));
     QCOMPARE(w.getPoints().size(), 1);
     QCOMPARE(w.getView()->getPoints().size(), 1);
     w.clear();
     QVERIFY(w.getPoints().isEmpty());
-    QCOMPARE(w.getView()->scene()->items().size(), 2);
+    QCOMPARE(w.getView()->scene()->items(), fixed);
 }
 
 void TestPlotWidget::print()
@@ -278,7 +287,7 @@ void TestPlotWidget::print()
     QTemporaryDir dir;
     const QString path = dir.filePath("plot.pdf");
     PlotWidget w;
-    w.addItem(new PlotItem(1, 1, nullptr, nullptr, 0, QString(), 3));
+    w.addItem(PlotItem(1, 1, 1, 1, 0, 3));
     DialogRecorder rec;
     rec.queueFileName(path);
     w.slot_print();
@@ -303,8 +312,8 @@ void TestPlotWidget::invariantsOverManyGraphs()
     w.resize(800, 620);
     PlotView *v = w.getView();
     QRectF shown(0, 0, 1, 1);
-    for (PlotItem *p : w.getPoints())
-        shown |= p->sceneBoundingRect();
+    for (const PlotItem &p : w.getPoints())
+        shown |= p.sceneBoundingRect();
     v->setSceneRect(shown.adjusted(-40, -40, 40, 40));
     v->fitInView(v->sceneRect(), Qt::KeepAspectRatio);
     const QString target = qEnvironmentVariable("QVN_PLOT_SHOT");
@@ -369,13 +378,97 @@ void TestPlotWidget::fillEndState()
         QCOMPARE(w.getPoints().size(), rows.size());
         QCOMPARE(w.getView()->getXAxis()->line(), xAxis);
         QCOMPARE(w.getView()->getYAxis()->line(), yAxis);
-        QCOMPARE(drawn(*w.getView()->scene()), drawn(*reference.scene()));
+        QCOMPARE(drawn(*w.getView()), drawn(reference));
         QVERIFY2(rendered(*w.getView()->scene()) == rendered(*reference.scene()), qPrintable(when));
         // Taking the extents again changes nothing.
         w.getView()->updateBounds();
         QCOMPARE(w.getView()->getXAxis()->line(), xAxis);
         QCOMPARE(w.getView()->getYAxis()->line(), yAxis);
     }
+}
+
+void TestPlotWidget::memoryCut_data()
+{
+    QTest::addColumn<int>("fit");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("all fit") << 40 << QString();
+    QTest::newRow("one more than fits")
+        << 39 << "Not enough memory to plot all 40 rows: 1 points were left out. The plot shows 39 rows spread evenly "
+                 "over the table.";
+    QTest::newRow("a quarter fits")
+        << 10 << "Not enough memory to plot all 40 rows: 30 points were left out. The plot shows 10 rows spread "
+                 "evenly over the table.";
+    QTest::newRow("none fits") << 0 << "Not enough memory to plot 40 rows: all 40 points were left out; the plot is empty.";
+}
+
+// A plot that would not fit in the memory available keeps as many rows as fit,
+// spread evenly over the table, and a box says how many were left out; the
+// points kept are those of the rows they stand for.
+void TestPlotWidget::memoryCut()
+{
+    QFETCH(int, fit);
+    QFETCH(QString, box);
+    Rows rows;
+    QVector<int> graphs;
+    for (int i = 0; i < 40; ++i) {
+        rows << QVector<double>{double(i), double(2 * i)};
+        graphs << 100 + i;
+    }
+    Analyst a(nullptr);
+    table(a, rows, graphs);
+    // The room that holds `fit` points and the reserve, and not one more.
+    qint64 room = 0;
+    while (PlotWidget::pointsThatFit(40, room) < fit)
+        room += 1 << 20;
+    while (PlotWidget::pointsThatFit(40, room) > fit)
+        --room;
+    QCOMPARE(PlotWidget::pointsThatFit(40, room), fit);
+    QCOMPARE(PlotWidget::pointsThatFit(40, -1), 40);
+    DialogRecorder rec;
+    MemoryBudget::setCap(room);
+    PlotWidget w;
+    w.fill(&a, 0, 1, 1, 1, 3);
+    MemoryBudget::setCap(-1);
+    QCOMPARE(w.getPoints().size(), fit);
+    QCOMPARE(rec.of(DialogSeam::Warning).size(), box.isEmpty() ? 0 : 1);
+    if (!box.isEmpty())
+        QCOMPARE(rec.of(DialogSeam::Warning).first().text, box);
+    // In table order, no gap wider than an even spread leaves, up to the last row.
+    int last = -1;
+    for (const PlotItem &p : w.getPoints()) {
+        const int row = p.getNumber() - 100;
+        QVERIFY(row > last);
+        QVERIFY(row - last <= (40 + fit - 1) / fit);
+        QCOMPARE(p.getCoordX(), double(row));
+        QCOMPARE(p.getCoordY(), double(2 * row));
+        last = row;
+    }
+    if (fit > 0)
+        QCOMPARE(last, 39);
+}
+
+// A failed allocation while filling leaves an empty plot and a box; the
+// earlier points are gone and the next fill draws again.
+void TestPlotWidget::outOfMemoryWhileFilling()
+{
+    Analyst a(nullptr);
+    table(a, {{1, 2}, {3, 4}, {5, 6}, {7, 8}}, {0, 1, 2, 3});
+    PlotWidget w;
+    w.fill(&a, 0, 1, 1, 1, 3);
+    QCOMPARE(w.getPoints().size(), 4);
+    DialogRecorder rec;
+    MemoryBudget::failAt(3);
+    w.fill(&a, 1, 0, 1, 1, 3);
+    MemoryBudget::failAt(0);
+    QVERIFY(w.getPoints().isEmpty());
+    QCOMPARE(w.getView()->getTable(), nullptr);
+    QCOMPARE(rec.of(DialogSeam::Warning).size(), 1);
+    QCOMPARE(rec.of(DialogSeam::Warning).first().text,
+             QStringLiteral("Out of memory while drawing the plot of 4 rows: the plot is left empty."));
+    w.getView()->viewport()->grab();
+    w.fill(&a, 1, 0, 1, 1, 3);
+    QCOMPARE(w.getPoints().size(), 4);
+    QCOMPARE(w.getPoints().at(3).pos(), QPointF(8, -7));
 }
 
 QTEST_MAIN(TestPlotWidget)

@@ -35,6 +35,7 @@
 #include <QGraphicsLineItem>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
@@ -538,12 +539,12 @@ void TestMainWidget::plotFromTwoColumns()
     x->setCurrentIndex(1);
     QVERIFY(w->graphPlot()->getPoints().isEmpty());
     y->setCurrentIndex(2);
-    const QVector<PlotItem *> points = w->graphPlot()->getPoints();
+    const QVector<PlotItem> points = w->graphPlot()->getPoints();
     QCOMPARE(points.size(), 3);
-    QCOMPARE(points.at(1)->toolTip(), QStringLiteral("(6 , 2.5)"));
-    QCOMPARE(points.at(2)->getNumber(), 2);
+    QCOMPARE(points.at(1).toolTip(), QStringLiteral("(6 , 2.5)"));
+    QCOMPARE(points.at(2).getNumber(), 2);
     // Scale 10 and sliders at 100: ten times the values, y drawn upwards.
-    QCOMPARE(points.at(2)->pos(), QPointF(70, -210));
+    QCOMPARE(points.at(2).pos(), QPointF(70, -210));
     y->setCurrentIndex(0);
     QVERIFY(w->graphPlot()->getPoints().isEmpty());
     table->clear();
@@ -564,6 +565,8 @@ void TestMainWidget::plotRefills_data()
     QTest::newRow("x scale") << "x scale" << 0 << 1 << 0.5 << 10.0 << 20.0;
     QTest::newRow("y scale") << "y scale" << 0 << 1 << 10.0 << 250.0 << 20.0;
     QTest::newRow("point size") << "point size" << 0 << 1 << 10.0 << 10.0 << 7.5;
+    QTest::newRow("point size, typed") << "point size, typed" << 0 << 1 << 10.0 << 10.0 << 7.5;
+    QTest::newRow("y scale, typed") << "y scale, typed" << 0 << 1 << 10.0 << 250.0 << 20.0;
     QTest::newRow("horizontal stretch") << "horizontal stretch" << 0 << 1 << 4.0 << 10.0 << 20.0;
     QTest::newRow("vertical stretch") << "vertical stretch" << 0 << 1 << 10.0 << 3.0 << 20.0;
     QTest::newRow("tab, after a turn") << "tab" << 0 << 1 << 10.0 << 10.0 << 20.0;
@@ -617,26 +620,39 @@ void TestMainWidget::plotRefills()
         yScale->setValue(250);
     else if (change == "point size")
         size->setValue(7.5);
+    else if (change.endsWith(", typed")) {
+        // Nothing is redrawn while the number is typed; Enter ends it.
+        QDoubleSpinBox *box = change.startsWith("point") ? size : yScale;
+        box->findChild<QLineEdit *>()->selectAll();
+        QTest::keyClicks(box, box == size ? "7.5" : "250");
+        QCOMPARE(plot->getPoints().first().getRadius(), 20.0);
+        QCOMPARE(plot->getPoints().first().getCoordY(), 40.0);
+        QTest::keyClick(box, Qt::Key_Enter);
+    }
     else if (change == "horizontal stretch" || change == "vertical stretch") {
         QSlider *s = change.startsWith("h") ? hStretch : vStretch;
         s->setValue(change.startsWith("h") ? 40 : 30);
         QMetaObject::invokeMethod(s, "sliderReleased");
     } else {
+        tabs->setCurrentIndex(1);
         QTest::keyClick(plot->getView(), Qt::Key_Up);
-        const int was = tabs->currentIndex();
-        tabs->setCurrentIndex(was == 1 ? 0 : 1);
-        tabs->setCurrentIndex(was);
+        const double turned = plot->getPoints().at(2).getCoordZ();
+        QVERIFY(turned != 0);
+        // Leaving the plot page leaves the plot as it is; coming back draws it again.
+        tabs->setCurrentIndex(0);
+        QCOMPARE(plot->getPoints().at(2).getCoordZ(), turned);
+        tabs->setCurrentIndex(1);
     }
 
-    const QVector<PlotItem *> points = plot->getPoints();
+    const QVector<PlotItem> points = plot->getPoints();
     QCOMPARE(points.size(), rows.size());
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
     for (int i = 0; i < rows.size(); ++i) {
         const double px = rows.at(i).at(xColumn) * xFactor;
         const double py = rows.at(i).at(yColumn) * yFactor;
-        QCOMPARE(points.at(i)->pos(), QPointF(px, -py));
-        QCOMPARE(points.at(i)->getCoordZ(), 0.0);
-        QCOMPARE(points.at(i)->getRadius(), radius);
+        QCOMPARE(points.at(i).pos(), QPointF(px, -py));
+        QCOMPARE(points.at(i).getCoordZ(), 0.0);
+        QCOMPARE(points.at(i).getRadius(), radius);
         xmin = qMin(xmin, px);
         xmax = qMax(xmax, px);
         ymin = qMin(ymin, py);
@@ -654,6 +670,7 @@ void TestMainWidget::plotRefills()
         b->setValue(b == size ? 20 : 10);
     hStretch->setValue(100);
     vStretch->setValue(100);
+    tabs->setCurrentIndex(0);
     x->setCurrentIndex(0);
     y->setCurrentIndex(0);
     table->clear();

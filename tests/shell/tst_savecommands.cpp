@@ -180,7 +180,7 @@ bool whiteBoardPdf(const QString &, FileSizeLimit &)
 bool plotPdf(const QString &, FileSizeLimit &)
 {
     PlotView view;
-    view.addItem(new PlotItem(10, -10, nullptr, nullptr, 0, QString(), 5));
+    view.addItem(PlotItem(10, 10, 1, 1, 0, 5));
     view.print();
     return noWarning();
 }

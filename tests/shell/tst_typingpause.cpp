@@ -1,0 +1,123 @@
+#include "shell/typingpause.h"
+
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestTypingPause : public QObject
+{
+    Q_OBJECT
+private slots:
+    void notTyped_data();
+    void notTyped();
+    void typedNumber_data();
+    void typedNumber();
+    void typedSameValue();
+};
+
+namespace {
+// A box as the plot page has them, with its watcher; the pause is long
+// unless a case waits for it.
+struct Box {
+    explicit Box(int pauseMs = 60000) : pause(new TypingPause(&box, pauseMs)), spy(pause, &TypingPause::settled)
+    {
+        box.setRange(1.0, 100.0);
+        box.setValue(20.0);
+        spy.clear();
+        box.show();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        box.setFocus();
+    }
+    void typeOver(const QString &text)
+    {
+        box.findChild<QLineEdit *>()->selectAll();
+        QTest::keyClicks(&box, text);
+    }
+    QDoubleSpinBox box;
+    TypingPause *pause;
+    QSignalSpy spy;
+};
+} // namespace
+
+void TestTypingPause::notTyped_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<double>("value");
+    QTest::newRow("program") << "program" << 7.5;
+    QTest::newRow("Up key") << "up" << 21.0;
+    QTest::newRow("Down key") << "down" << 19.0;
+    QTest::newRow("Up key after typing") << "typed, then up" << 16.0;
+}
+
+// A change that is not typed is meant at once, once.
+void TestTypingPause::notTyped()
+{
+    QFETCH(QString, how);
+    QFETCH(double, value);
+    Box b;
+    if (how == "program")
+        b.box.setValue(value);
+    else if (how == "up")
+        QTest::keyClick(&b.box, Qt::Key_Up);
+    else if (how == "down")
+        QTest::keyClick(&b.box, Qt::Key_Down);
+    else {
+        b.typeOver("15");
+        QCOMPARE(b.spy.size(), 0);
+        QTest::keyClick(&b.box, Qt::Key_Up);
+    }
+    QCOMPARE(b.box.value(), value);
+    QCOMPARE(b.spy.size(), 1);
+}
+
+void TestTypingPause::typedNumber_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("Enter") << "enter";
+    QTest::newRow("Return") << "return";
+    QTest::newRow("focus out") << "focus";
+    QTest::newRow("pause") << "pause";
+}
+
+// Nothing while "15" is being typed; one change once it ends.
+void TestTypingPause::typedNumber()
+{
+    QFETCH(QString, end);
+    Box b(end == "pause" ? 50 : 60000);
+    QLineEdit other;
+    if (end == "focus") {
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        b.box.activateWindow();
+        b.box.setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(&b.box));
+    }
+    b.typeOver("1");
+    b.typeOver("15");
+    QCOMPARE(b.spy.size(), 0);
+    if (end == "enter")
+        QTest::keyClick(&b.box, Qt::Key_Enter);
+    else if (end == "return")
+        QTest::keyClick(&b.box, Qt::Key_Return);
+    else if (end == "focus") {
+        other.activateWindow();
+        other.setFocus();
+        QTRY_VERIFY(!b.box.hasFocus());
+    } else
+        QVERIFY(b.spy.wait(10000));
+    QCOMPARE(b.spy.size(), 1);
+    QCOMPARE(b.box.value(), 15.0);
+}
+
+// Typing the value the box already holds changes nothing.
+void TestTypingPause::typedSameValue()
+{
+    Box b;
+    b.typeOver("20");
+    QTest::keyClick(&b.box, Qt::Key_Enter);
+    QCOMPARE(b.spy.size(), 0);
+}
+
+QTEST_MAIN(TestTypingPause)
+#include "tst_typingpause.moc"
