@@ -153,7 +153,7 @@ void AnalystWidget::slot_data_loaded()
 {
     const int from = stored.size();
     if (deliver(false) && !vertexMode)
-        tellMissingRows(from);
+        tellRows(from);
 }
 
 // The graphs of the load that has just ended; kept apart from the search's
@@ -219,10 +219,10 @@ void AnalystWidget::slot_load_failed(QString message)
     DialogSeam::warning(this, tr("Warning"), message);
 }
 
-// When some of the search's graphs got no row, says how many did and why the
-// others did not: their evaluation (with the filter on), the number of
-// their values, or the row filters.
-void AnalystWidget::tellMissingRows(int from)
+// Says how many of the search's graphs got a row and, when some did not, why:
+// their evaluation (with the filter on), the number of their values, or the
+// row filters.
+void AnalystWidget::tellRows(int from)
 {
     const int found = stored.size() - from;
     QVector<bool> hasRow(found, false);
@@ -230,6 +230,10 @@ void AnalystWidget::tellMissingRows(int from)
         if (number >= from)
             hasRow[number - from] = true;
     const int shown = hasRow.count(true);
+    const QString told = QString::number(found) + QStringLiteral(" graphs found, ")
+                         + (shown > 0 ? QString::number(shown) : QStringLiteral("none")) + QStringLiteral(" in the table");
+    if (found > 0 && shown == found)
+        emit signal_console(told, false, 0, Qt::blue);
     std::unique_ptr<Problem> copy(problem && shown < found ? problem->clone() : nullptr);
     if (!copy)
         return;
@@ -257,10 +261,8 @@ void AnalystWidget::tellMissingRows(int from)
     for (int r = 0; r < Reasons; ++r)
         if (counts[r] > 0)
             why << QLatin1String(texts[r]) + QString::number(counts[r]);
-    emit signal_console(QString::number(found) + QStringLiteral(" graphs found, ")
-                            + (shown > 0 ? QString::number(shown) : QStringLiteral("none"))
-                            + QStringLiteral(" in the table: ") + why.join(QStringLiteral(", ")),
-                        false, 0, shown > 0 ? Qt::blue : Qt::red);
+    emit signal_console(told + QStringLiteral(": ") + why.join(QStringLiteral(", ")), false, 0,
+                        shown > 0 ? Qt::blue : Qt::red);
 }
 
 void AnalystWidget::slot_clear_only()

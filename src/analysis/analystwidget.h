@@ -89,7 +89,7 @@ private:
     Q_DISABLE_COPY(AnalystWidget)
 
     void rebuild();
-    void tellMissingRows(int from);
+    void tellRows(int from);
     bool deliver(bool load);
     bool rebuildTable();
     void fillTable();

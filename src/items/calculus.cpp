@@ -6,6 +6,7 @@
 #include "graph/graph.h"
 #include "graph/utils.h"
 
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <QPainter>
@@ -487,6 +488,15 @@ bool Calculus::acceptLinkTo(Link *l)
         linksTo.append(l);
     selected = false;
     return true;
+}
+
+QFont Calculus::boardFont()
+{
+    // The desktop's face at the size a 9-point font has on a 96 dpi screen,
+    // which the items' text boxes are laid out for.
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(12);
+    return font;
 }
 
 void Calculus::paintGivenName(QPainter *painter, const QColor &outer, const QColor &inner) const

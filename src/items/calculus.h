@@ -14,6 +14,7 @@
 class CalculusDisplay;
 class Graph;
 class Link;
+class QFont;
 class QGradient;
 
 // Base of every white-board item: a 32 x 32 value matrix with its logical size,
@@ -165,6 +166,11 @@ public:
     static void addVectorCalculus(Calculus *c);
     static void clearVectorCalculus();
     static int vectorCalculusSize();
+    // The font of every text drawn on the white board. Its size is in board
+    // units, so a text keeps its size next to its item on any device and zoom;
+    // a size in points would be resolved against the device (a printer's
+    // 1,200 dpi) before the board-to-page scale applies.
+    static QFont boardFont();
 
     // Values of the value matrix: read by the items that take this one as argument.
     QVector<QVector<double> > value;

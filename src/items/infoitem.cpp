@@ -90,5 +90,6 @@ void InfoItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidge
     QPolygon diamond;
     diamond << QPoint(-w, 0) << QPoint(0, h) << QPoint(w, 0) << QPoint(0, -h);
     painter->drawConvexPolygon(diamond);
+    painter->setFont(boardFont());
     painter->drawText(QRectF(-40, -10, 100, 20), 0, name);
 }

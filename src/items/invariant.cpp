@@ -37,6 +37,7 @@ void Invariant::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidg
     painter->setBrush(body);
     painter->setPen(QPen(Qt::black));
     painter->drawRect(QRectF(-width / 2, -height / 2, width, height));
+    painter->setFont(boardFont());
     painter->drawText(QRectF(-50, -15, 100, 20), 0, name);
     painter->drawText(QRectF(-50, 0, 100, 20), 0, shownValueText(nbRows == 1 && nbCols == 1));
     paintGivenName(painter, QColor(Qt::yellow), QColor(Qt::yellow).darker(120));

@@ -135,6 +135,7 @@ void invConstant::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
     painter->setBrush(body);
     painter->setPen(QPen(Qt::black, 1));
     painter->drawEllipse(QRectF(-width / 2, -height / 2, width, height));
+    painter->setFont(boardFont());
     painter->drawText(QRectF(-50, -20, 100, 20), 0, name);
     const QString shown = nbRows == 1 && nbCols == 1
                               ? QString::number(value[0][0], 'g', 6)

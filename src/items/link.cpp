@@ -139,6 +139,7 @@ void Link::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
     painter->setPen(pen);
     if (argNo != 0) {
         painter->drawEllipse(QRectF(m.x() - 8, m.y() - 8, 16, 16));
+        painter->setFont(Calculus::boardFont());
         painter->drawText(QRectF(m.x() - 6, m.y() - 8, 12, 14), QString::number(argNo), QTextOption());
     }
 }

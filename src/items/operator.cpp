@@ -54,6 +54,7 @@ void Operator::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidge
     painter->setBrush(body);
     painter->setPen(QPen(Qt::black));
     painter->drawEllipse(QRectF(-width / 2, -height / 2, width, height));
+    painter->setFont(boardFont());
     painter->drawText(QRectF(-50, -15, 100, 20), 0, name);
     const bool single = calculusDisplay ? calculusDisplay->getNbRows() == 1 && calculusDisplay->getNbCols() == 1
                                         : nbRows == 1 && nbCols == 1;

@@ -51,6 +51,7 @@ void Reporter::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidge
         inner = Qt::darkGray;
     }
     paintBody(painter, outline, QColor(outer).lighter(120), QColor(inner).lighter(120));
+    painter->setFont(boardFont());
     painter->drawText(QRectF(-30, 10, 100, 20), 0, shownValueText(single));
     if (!givenName.isEmpty())
         paintGivenName(painter, QColor(Qt::green).lighter(120), QColor(Qt::green));

@@ -101,6 +101,7 @@ void Z::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
     paintBody(painter, outline, QColor(outer).lighter(120), QColor(inner).lighter(120));
 
     const bool single = calculusDisplay->getNbRows() == 1 && calculusDisplay->getNbCols() == 1;
+    painter->setFont(boardFont());
     painter->drawText(QRectF(-10, -25, 100, 20), 0, name);
     painter->drawText(QRectF(-40, -10, 100, 20), 0, shownValueText(single));
     paintGivenName(painter, QColor(Qt::green).lighter(120), QColor(Qt::green));

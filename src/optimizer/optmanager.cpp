@@ -381,13 +381,18 @@ void OPTManager::run()
     // meanwhile made of the list.
     const int added = loader ? count : 0;
     emit signal_console(QStringLiteral("Nb Sols = ") + QString::number(count), false, 0, Qt::blue);
-    emit signal_console(QString::number(added) + QStringLiteral(" Graphs added."), false, 0, Qt::blue);
     emit signal_optimization_complete();
     emit signal_nb_graphs(QString::number(added) + QStringLiteral(" graphs waiting"));
-    if (auto_add)
+    // Added ones are told by the graph table, which alone knows how many got a
+    // row; waiting ones here.
+    if (auto_add) {
         slot_add_graphs_analyst();
-    else
+    } else {
         emit signal_enable_add_graphs(true);
+        if (added > 0)
+            emit signal_console(QString::number(added) + QStringLiteral(" graphs waiting: press Add graphs"), false, 0,
+                                Qt::blue);
+    }
     emit signal_please_wait(false);
     run_ended.store(true, std::memory_order_release);
 }

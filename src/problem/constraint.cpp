@@ -159,6 +159,7 @@ void Constraint::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
     const QPolygonF octagon({QPointF(-w, -10), QPointF(-w, 10), QPointF(-10, h), QPointF(10, h),
                              QPointF(w, 10), QPointF(w, -10), QPointF(10, -h), QPointF(-10, -h)});
     painter->drawConvexPolygon(octagon);
+    painter->setFont(boardFont());
     painter->drawText(QRectF(-40, -20, 100, 20), 0, name);
     painter->drawText(QRectF(-40, 0, 100, 20), 0, QString::number(v, 'g', 6));
     paintComplementMark(painter, -55);

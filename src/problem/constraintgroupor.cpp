@@ -117,6 +117,7 @@ void constraintgroupOR::paint(QPainter *painter, const QStyleOptionGraphicsItem 
     painter->setBrush(ViolationColours::body(selected, v > 1e-6));
     painter->setPen(QPen(Qt::black));
     painter->drawEllipse(QRectF(-width / 2, -height / 2, width, height));
+    painter->setFont(boardFont());
     painter->drawText(QRectF(-10, -20, 100, 20), 0, name);
     painter->drawText(QRectF(-10, 0, 100, 20), 0, QString::number(v, 'g', 6));
 }

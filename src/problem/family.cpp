@@ -100,6 +100,7 @@ void Family::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget 
     painter->setBrush(body);
     painter->setPen(QPen(Qt::black));
     painter->drawRect(QRectF(-width / 2, -height / 2, width, height));
+    painter->setFont(boardFont());
     painter->drawText(QRectF(-50, -15, 100, 20), 0, name);
     painter->drawText(QRectF(5, 0, 100, 20), 0, no ? QStringLiteral("No") : QStringLiteral("Yes"));
     paintGivenName(painter, QColor(Qt::yellow), QColor(Qt::yellow).darker(120));

@@ -62,21 +62,40 @@ bool Console::passes(bool isDebug, int level) const
     return (!isDebug || debug->isChecked()) && verbosity->value() >= level;
 }
 
-// A new paragraph at the end.
+// A new paragraph at the end, in its own format: the text area's current
+// format is left alone, since with a selection held it would recolour (and lay
+// out again) every selected line.
 void Console::showLine(const QString &message, const QColor &colour)
 {
     QTextDocument *doc = text->document();
     QTextCursor c(doc);
     c.movePosition(QTextCursor::End);
+    const QTextCursor held = text->textCursor();
+    const int anchor = held.anchor(), position = held.position();
+    const bool reachesEnd = held.hasSelection() && held.selectionEnd() == c.position();
     if (!doc->isEmpty())
         c.insertBlock();
     QTextCharFormat format;
     format.setForeground(colour);
     c.insertText(message, format);
-    text->setTextColor(colour);
+    if (reachesEnd)
+        keepSelection(anchor, position);
     if (doc->blockCount() > keptLines + droppedTogether)
         dropOldest();
     keepPlace();
+}
+
+// A selection that reached the end would take in each new line there: it is
+// put back on the text it covered, so a copy gives what was selected. The
+// text area may scroll to the cursor meanwhile; keepPlace puts the view back.
+void Console::keepSelection(int anchor, int position)
+{
+    QTextCursor kept(text->document());
+    kept.setPosition(anchor);
+    kept.setPosition(position, QTextCursor::KeepAnchor);
+    placing = true;
+    text->setTextCursor(kept);
+    placing = false;
 }
 
 // The oldest lines go together: the text area lays out everything below a

@@ -16,6 +16,7 @@ class QTextEdit;
 // The newest keptLines paragraphs are kept (older ones go droppedTogether at
 // a time), so a search of any length leaves the memory flat. The view follows
 // the end until the researcher scrolls up, and again once they scroll back.
+// A selection they hold stays on the lines it covered while new lines arrive.
 class Console : public QWidget
 {
     Q_OBJECT
@@ -43,6 +44,7 @@ private:
 
     bool passes(bool isDebug, int level) const;
     void showLine(const QString &message, const QColor &colour);
+    void keepSelection(int anchor, int position);
     void dropOldest();
     void noteScroll(int value);
     void keepPlace();

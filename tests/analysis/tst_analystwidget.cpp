@@ -454,15 +454,17 @@ void TestAnalystWidget::searchLeavesTableEmptyWhy_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("red");
     // "3 100" and "4 100000" violate CONNECTED; "3 101" meets it.
-    QTest::newRow("every graph has a row") << "" << false << true << QStringList({"3 101", "2 1"}) << "" << false;
+    QTest::newRow("every graph has a row") << "" << false << true << QStringList({"3 101", "2 1"})
+                                           << "2 graphs found, 2 in the table" << false;
+    QTest::newRow("no graph found") << "" << false << true << QStringList() << "" << false;
     QTest::newRow("none meets the constraints")
         << "" << false << true << QStringList({"3 100", "4 100000"})
         << "2 graphs found, none in the table: the constraints are violated by 2" << true;
     QTest::newRow("one of two meets them") << "" << false << true << QStringList({"3 100", "3 101"})
                                            << "2 graphs found, 1 in the table: the constraints are violated by 1"
                                            << false;
-    QTest::newRow("filter off keeps them") << "" << false << false << QStringList({"3 100", "4 100000"}) << ""
-                                           << false;
+    QTest::newRow("filter off keeps them") << "" << false << false << QStringList({"3 100", "4 100000"})
+                                           << "2 graphs found, 2 in the table" << false;
     QTest::newRow("objective without argument")
         << "MAXIMIZE" << false << true << QStringList({"3 101", "3 100"})
         << "2 graphs found, none in the table: the objective is in error on 2" << true;
@@ -475,8 +477,8 @@ void TestAnalystWidget::searchLeavesTableEmptyWhy_data()
                                  << true;
 }
 
-// The search's graphs reach the graph table; when some get no row, the log
-// says how many did and why the others did not, in a line the log shows.
+// The search's graphs reach the graph table; the log says how many got a row
+// and, when some did not, why, in one line the log shows.
 void TestAnalystWidget::searchLeavesTableEmptyWhy()
 {
     QFETCH(QString, objective);

@@ -232,7 +232,9 @@ void TestOPTManager::groupsOfThreadsPerJob()
     QVERIFY(lines.contains("Starting job 1/3"));
     QVERIFY(lines.contains("Starting job 3/3"));
     QVERIFY(lines.contains("Nb Sols = " + QString::number(expected.size())));
-    QVERIFY(lines.contains(QString::number(expected.size()) + " Graphs added."));
+    // The graph table tells how many of them it took.
+    QVERIFY(lines.filter("Graphs added").isEmpty());
+    QVERIFY(lines.filter("graphs waiting").isEmpty());
 }
 
 void TestOPTManager::resultsWaitForTheAddButton()
@@ -249,8 +251,13 @@ void TestOPTManager::resultsWaitForTheAddButton()
     QSignalSpy label(&m, &OPTManager::signal_nb_graphs);
     QSignalSpy enable(&m, &OPTManager::signal_enable_add_graphs);
     QSignalSpy ready(&m, &OPTManager::signal_graphs_ready);
+    QSignalSpy console(&m, qOverload<QString, bool, int, QColor>(&OPTManager::signal_console));
     QVERIFY(fx.runToEnd());
     QCOMPARE(fx.loader.size(), 1);
+    const QStringList lines = texts(console);
+    QCOMPARE(lines.filter("graphs").size(), 1);
+    QCOMPARE(lines.last(), QString("1 graphs waiting: press Add graphs"));
+    QCOMPARE(console.last().at(3).value<QColor>(), QColor(Qt::blue));
     QCOMPARE(fx.loader.getGraphs().first(), QString("5 0000000000"));
     QCOMPARE(label.last()[0].toString(), QString("1 graphs waiting"));
     QCOMPARE(enable.last()[0].toBool(), true);

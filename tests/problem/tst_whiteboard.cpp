@@ -1,7 +1,9 @@
 #include "dialogrecorder.h"
 #include "graphfixtures.h"
 #include "itemkit.h"
+#include "pdfpage.h"
 
+#include "common/printjob.h"
 #include "graph/graph.h"
 #include "graph/utils.h"
 #include "items/buildcalculus.h"
@@ -19,7 +21,9 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QMouseEvent>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QSignalSpy>
 #include <QStyleOptionGraphicsItem>
 #include <QTemporaryDir>
@@ -49,6 +53,10 @@ private slots:
     void modifiersFollowBoardKeysAndFocus();
     void deleteDuringDrag();
     void printThroughSeam();
+    void printedTexts_data();
+    void printedTexts();
+    void textsOnEveryDevice_data();
+    void textsOnEveryDevice();
     void toolTipsArePlainText();
     void bodyColours_data();
     void bodyColours();
@@ -134,10 +142,13 @@ void pressKey(WhiteBoard *b, int key, bool control)
         QTest::keyRelease(b, Qt::Key_Control);
 }
 
-// The item drawn alone on grey, its origin at the image centre.
-QImage render(Calculus *c)
+// The item drawn alone on grey, its origin at the image centre, on a device
+// of the given resolution.
+QImage render(QGraphicsItem *c, int dpi = 96)
 {
     QImage img(240, 240, QImage::Format_ARGB32);
+    img.setDotsPerMeterX(qRound(dpi / 0.0254));
+    img.setDotsPerMeterY(qRound(dpi / 0.0254));
     img.fill(Qt::gray);
     QPainter painter(&img);
     painter.translate(120, 120);
@@ -462,6 +473,127 @@ void TestWhiteBoard::printThroughSeam()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");
     QVERIFY(file.size() > 1000);
+}
+
+void TestWhiteBoard::printedTexts_data()
+{
+    QTest::addColumn<bool>("dialog");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("Ctrl+P to a PDF file") << true << 0 << false << 1.0;
+    QTest::newRow("A4 landscape") << false << int(QPageSize::A4) << true << 1.0;
+    QTest::newRow("A5 portrait") << false << int(QPageSize::A5) << false << 1.0;
+    QTest::newRow("Letter landscape, board zoomed in") << false << int(QPageSize::Letter) << true << 2.0;
+    QTest::newRow("A3 portrait, board zoomed out") << false << int(QPageSize::A3) << false << 0.5;
+}
+
+// A printed board keeps its texts at the size they have on screen next to
+// their items. The items reach the page as pictures of their drawing caches;
+// a link is drawn on the page itself, its argument number a glyph as large,
+// in board units, as the board's font, lying in its disc (16 units wide).
+void TestWhiteBoard::printedTexts()
+{
+    QFETCH(bool, dialog);
+    QFETCH(int, page);
+    QFETCH(bool, landscape);
+    QFETCH(double, zoom);
+    Board w;
+    Calculus *size = BuildCalculus::makeCalculus(QStringLiteral("SIZE"), true);
+    w.p->addInvariantItem(size);
+    size->setPos(0, -100);
+    SumOperator *sum = w.op(0, 100, false);
+    w.p->link1(size, sum);
+    QCOMPARE(sum->getArg(1), size);
+    w.b->scale(zoom, zoom);
+    w.b->centerOn(0, 0);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("board.pdf"));
+    if (dialog) {
+        DialogRecorder dialogs;
+        dialogs.queueFileName(pdf);
+        w.b->slot_print();
+    } else {
+        const auto setup = [&](QPdfWriter &writer) {
+            writer.setResolution(1200);
+            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::PageSizeId(page)),
+                                             landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                             QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+        };
+        QVERIFY(PrintJob::writePdf(pdf, setup, [&w](QPagedPaintDevice *device) { return w.b->printTo(device); }));
+    }
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    PdfPage printed;
+    QVERIFY(printed.read(file.readAll()));
+    QRectF disc;
+    for (const PdfPage::Mark &m : qAsConst(printed.marks))
+        if (m.curved)
+            disc |= m.box;
+    QVERIFY(!disc.isEmpty());
+    QVERIFY(printed.mediaBox.contains(disc));
+    const double unit = disc.width() / 16;
+    QVERIFY(qAbs(disc.height() / 16 - unit) < 0.01 * unit);
+    const double board = Calculus::boardFont().pixelSize();
+    int glyphs = 0, inDisc = 0;
+    for (const PdfPage::Mark &m : qAsConst(printed.marks)) {
+        if (!m.glyph)
+            continue;
+        ++glyphs;
+        QVERIFY2(qAbs(m.size / unit - board) < 0.01 * board, qPrintable(QString::number(m.size / unit)));
+        // The digit's ink: about 0.6 of the size wide and 0.73 high above its baseline.
+        const QPointF at = m.origin;
+        if (disc.contains(at)) {
+            ++inDisc;
+            QVERIFY(at.x() + 0.6 * m.size <= disc.right());
+            QVERIFY(at.y() + 0.73 * m.size <= disc.bottom());
+        }
+    }
+    QVERIFY(glyphs >= 1);
+    QCOMPARE(inDisc, 1);
+}
+
+void TestWhiteBoard::textsOnEveryDevice_data()
+{
+    QTest::addColumn<QString>("keyword");
+    for (const char *k : {"SIZE", "+", "CONSTANT", "REPORT", "MAXIMIZE", "TREE", "<=", "OR", "Colors", "link"})
+        QTest::newRow(k) << QString::fromLatin1(k);
+}
+
+// Every item draws its texts in the board's units: on a device of 1,200 dpi
+// (a printer) it draws exactly what it draws on a screen.
+void TestWhiteBoard::textsOnEveryDevice()
+{
+    QFETCH(QString, keyword);
+    Board w;
+    QGraphicsItem *item = nullptr;
+    std::unique_ptr<Calculus> owned;
+    if (keyword == QLatin1String("link")) {
+        Calculus *size = BuildCalculus::makeCalculus(QStringLiteral("SIZE"), true);
+        w.p->addInvariantItem(size);
+        size->setPos(0, -100);
+        SumOperator *sum = w.op(0, 100, false);
+        w.p->link1(size, sum);
+        item = sum->getLink(1);
+    } else if (keyword == QLatin1String("Colors")) {
+        item = w.p->getColors();
+    } else {
+        owned.reset(keyword == QLatin1String("OR") ? BuildCalculus::makeOR(true)
+                                                   : BuildCalculus::makeCalculus(keyword, true));
+        Calculus *c = owned.get();
+        QVERIFY(c);
+        // The marks: a given name, the report star and the complement's "i".
+        c->setGivenName(QStringLiteral("tag"));
+        c->setInReport(true);
+        c->setInvertGraph(true);
+        item = c;
+    }
+    QVERIFY(item);
+    QImage printer = render(item, 1200);
+    const QImage screen = render(item);
+    printer.setDotsPerMeterX(screen.dotsPerMeterX());
+    printer.setDotsPerMeterY(screen.dotsPerMeterY());
+    QVERIFY(printer == screen);
 }
 
 void TestWhiteBoard::toolTipsArePlainText()

@@ -3,6 +3,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTextBlock>
@@ -25,6 +27,8 @@ private slots:
     void follow_data();
     void follow();
     void fullLog();
+    void heldSelection_data();
+    void heldSelection();
 };
 
 namespace {
@@ -269,6 +273,90 @@ void TestConsole::fullLog()
     QVERIFY(paragraphs(c).size() <= Console::keptLines + Console::droppedTogether);
     QVERIFY(bar->value() < bar->maximum());
     QCOMPARE(t->cursorForPosition(QPoint(0, 0)).block().text(), top);
+}
+
+void TestConsole::heldSelection_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<int>("copiedFirst");
+    QTest::addColumn<int>("copiedLast");
+    const int full = Console::keptLines + Console::droppedTogether;
+    const int dropped = Console::droppedTogether + 1;
+    QTest::newRow("none") << 40 << -1 << -1 << 10 << -1 << -1;
+    QTest::newRow("all, Ctrl+A") << 40 << 0 << -1 << 10 << 0 << 39;
+    QTest::newRow("a part") << 40 << 10 << 19 << 10 << 10 << 19;
+    QTest::newRow("the last line") << 40 << 39 << 39 << 10 << 39 << 39;
+    QTest::newRow("the last lines, selected upwards") << 40 << 39 << 30 << 10 << 30 << 39;
+    QTest::newRow("all of a full log") << full << 0 << -1 << 200 << dropped << full - 1;
+    QTest::newRow("a part dropped with the oldest lines") << full << 10 << 500 << 200 << -1 << -1;
+    QTest::newRow("a part partly dropped") << full << 900 << 1100 << 200 << dropped << 1100;
+}
+
+// A selection the researcher holds (to copy it) stays on the lines it covered
+// while new lines arrive and the oldest go: a copy gives those of its lines
+// that are still kept, every line keeps its own colour, and a view at the end
+// stays there. A selection from a later line to an earlier one has its anchor
+// at the end.
+void TestConsole::heldSelection()
+{
+    QFETCH(int, before);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(int, after);
+    QFETCH(int, copiedFirst);
+    QFETCH(int, copiedLast);
+    Console c;
+    c.resize(420, 220);
+    QTextEdit *t = c.textArea();
+    const auto colour = [](int k) { return QColor(k % 3 == 0 ? Qt::red : k % 3 == 1 ? Qt::blue : Qt::darkGreen); };
+    int total = 0;
+    const auto write = [&](int count) {
+        for (int i = 0; i < count; ++i, ++total)
+            c.append(QStringLiteral("line ") + QString::number(total), false, 0, colour(total));
+    };
+    write(before);
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    settle(c);
+    if (first == 0 && last < 0) {
+        t->setFocus();
+        QTest::keyClick(t, Qt::Key_A, Qt::ControlModifier);
+    } else if (first >= 0) {
+        QTextDocument *doc = t->document();
+        const QTextBlock from = doc->findBlockByNumber(qMin(first, last));
+        const QTextBlock to = doc->findBlockByNumber(qMax(first, last));
+        const int start = from.position(), end = to.position() + to.length() - 1;
+        QTextCursor s(doc);
+        s.setPosition(first <= last ? start : end);
+        s.setPosition(first <= last ? end : start, QTextCursor::KeepAnchor);
+        t->setTextCursor(s);
+    }
+    QVERIFY(t->textCursor().hasSelection() == (first >= 0));
+    settle(c);
+    QScrollBar *bar = t->verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    write(after);
+    settle(c);
+    if (atEnd)
+        QCOMPARE(bar->value(), bar->maximum());
+
+    const QStringList kept = paragraphs(c);
+    const int oldest = total - kept.size();
+    QCOMPARE(kept.last(), QStringLiteral("line ") + QString::number(total - 1));
+    for (int k = 0; k < kept.size(); ++k) {
+        QCOMPARE(kept.at(k), QStringLiteral("line ") + QString::number(oldest + k));
+        QCOMPARE(colourOf(c, k), colour(oldest + k));
+    }
+    QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
+    t->copy();
+    QStringList expected;
+    for (int k = copiedFirst; k <= copiedLast && k >= 0; ++k)
+        expected << QStringLiteral("line ") + QString::number(k);
+    const QString copied = expected.isEmpty() ? QStringLiteral("held before") : expected.join(QLatin1Char('\n'));
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
 }
 
 QTEST_MAIN(TestConsole)

@@ -220,6 +220,13 @@ void TestWorkspaceSearch::waitingGraphs()
     QCOMPARE(label->text(), waiting);
     QVERIFY(add->isEnabled());
     QCOMPARE(w->graphFront()->getGraphs().size(), 0);
+    QTextEdit *log = w->console()->textArea();
+    const auto lastLines = [log](int count) {
+        const QStringList lines = log->toPlainText().split(QLatin1Char('\n'));
+        return lines.mid(lines.size() - count);
+    };
+    QCOMPARE(lastLines(2), QStringList({QStringLiteral("Nb Sols = ") + QString::number(found.size()),
+                                        waiting + QStringLiteral(": press Add graphs")}));
 
     QStringList expected;
     if (then == QLatin1String("load")) {
@@ -251,6 +258,8 @@ void TestWorkspaceSearch::waitingGraphs()
         for (const QString &g : found)
             expected << g;
         add->click();
+        const QString n = QString::number(found.size());
+        QCOMPARE(lastLines(1), QStringList(n + QStringLiteral(" graphs found, ") + n + QStringLiteral(" in the table")));
     }
     QCOMPARE(w->graphFront()->getGraphs(), expected);
     QCOMPARE(w->vertexFront()->getGraphs(), expected);
@@ -300,15 +309,13 @@ void TestWorkspaceSearch::endOfSearchLog()
     const QStringList lines = log->toPlainText().split(QLatin1Char('\n'));
     const int end = lines.lastIndexOf(QStringLiteral("Nb Sols = ") + QString::number(found.size()));
     QVERIFY(end >= 0);
-    QStringList tail = lines.mid(end + 1);
-    QCOMPARE(tail.value(0), QString::number(found.size()) + QStringLiteral(" Graphs added."));
+    const QStringList tail = lines.mid(end + 1);
+    const QString n = QString::number(found.size());
     if (reason.isEmpty()) {
-        QCOMPARE(tail.size(), 1);
+        QCOMPARE(tail, QStringList(n + QStringLiteral(" graphs found, ") + n + QStringLiteral(" in the table")));
         QCOMPARE(w->graphTable()->nbRows(), found.size());
     } else {
-        QCOMPARE(tail.size(), 2);
-        QCOMPARE(tail.at(1), QString::number(found.size()) + QStringLiteral(" graphs found, none in the table: ")
-                                 + reason + QLatin1Char(' ') + QString::number(found.size()));
+        QCOMPARE(tail, QStringList(n + QStringLiteral(" graphs found, none in the table: ") + reason + QLatin1Char(' ') + n));
         QCOMPARE(w->graphTable()->nbRows(), 0);
     }
 }

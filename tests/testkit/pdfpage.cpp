@@ -1,0 +1,147 @@
+#include "pdfpage.h"
+
+#include <QRegularExpression>
+#include <QStack>
+#include <QTransform>
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+// The bytes of object `number`'s stream, inflated when it says FlateDecode.
+QByteArray streamOf(const QByteArray &pdf, int number)
+{
+    const QByteArray head = '\n' + QByteArray::number(number) + " 0 obj";
+    const int at = pdf.indexOf(head);
+    if (at < 0)
+        return {};
+    const int start = pdf.indexOf("stream\n", at);
+    const int end = pdf.indexOf("endstream", start);
+    if (start < 0 || end < 0 || start > pdf.indexOf("endobj", at))
+        return {};
+    const QByteArray data = pdf.mid(start + 7, end - start - 7);
+    if (!pdf.mid(at, start - at).contains("/FlateDecode"))
+        return data;
+    // qUncompress wants the expected size first; zero lets it grow its buffer.
+    return qUncompress(QByteArray(4, '\0') + data);
+}
+
+QTransform matrix(const QVector<double> &n)
+{
+    return n.size() < 6 ? QTransform() : QTransform(n[0], n[1], n[2], n[3], n[4], n[5]);
+}
+} // namespace
+
+bool PdfPage::read(const QByteArray &pdf, int page)
+{
+    marks.clear();
+    int at = -1;
+    for (int k = 0; k <= page; ++k)
+        if ((at = pdf.indexOf("/Type /Page\n", at + 1)) < 0)
+            return false;
+    const int end = pdf.indexOf("endobj", at);
+    const QString object = QString::fromLatin1(pdf.mid(at, end - at));
+    const QRegularExpressionMatch contents = QRegularExpression(QStringLiteral("/Contents (\\d+) 0 R")).match(object);
+    const QRegularExpressionMatch media = QRegularExpression(QStringLiteral("/MediaBox \\[([-\\d. ]+)\\]")).match(object);
+    if (!contents.hasMatch())
+        return false;
+    if (media.hasMatch()) {
+        const QStringList v = media.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (v.size() == 4)
+            mediaBox = QRectF(QPointF(v[0].toDouble(), v[1].toDouble()), QPointF(v[2].toDouble(), v[3].toDouble()));
+    }
+    const QByteArray content = streamOf(pdf, contents.captured(1).toInt());
+    if (content.isEmpty())
+        return false;
+
+    QTransform ctm, textMatrix, lineMatrix;
+    QStack<QTransform> saved;
+    QVector<double> numbers;
+    QPolygonF path;
+    bool curved = false;
+    double fontSize = 0;
+    const auto point = [&](int k) { return ctm.map(QPointF(numbers.value(k), numbers.value(k + 1))); };
+    int i = 0;
+    const int n = content.size();
+    while (i < n) {
+        const char c = content.at(i);
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++i;
+        } else if (c == '%') {
+            while (i < n && content.at(i) != '\n')
+                ++i;
+        } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '+') {
+            int j = i + 1;
+            while (j < n && (std::isdigit(static_cast<unsigned char>(content.at(j))) || content.at(j) == '.'))
+                ++j;
+            numbers.append(content.mid(i, j - i).toDouble());
+            i = j;
+        } else if (c == '/' || c == '<' || c == '(' || c == '[' || c == ']') {
+            // Names, strings and arrays: skipped; a glyph string is one glyph in the writer's output.
+            const char close = c == '<' ? '>' : c == '(' ? ')' : 0;
+            int j = i + 1;
+            if (close) {
+                while (j < n && content.at(j) != close)
+                    j += content.at(j) == '\\' ? 2 : 1;
+                ++j;
+            } else if (c == '/') {
+                while (j < n && !std::isspace(static_cast<unsigned char>(content.at(j))) && !std::strchr("/<([]", content.at(j)))
+                    ++j;
+            }
+            i = j;
+        } else {
+            int j = i;
+            while (j < n && (std::isalpha(static_cast<unsigned char>(content.at(j))) || content.at(j) == '*'))
+                ++j;
+            if (j == i)
+                j = i + 1;
+            const QByteArray op = content.mid(i, j - i);
+            i = j;
+            if (op == "q") {
+                saved.push(ctm);
+            } else if (op == "Q") {
+                if (!saved.isEmpty())
+                    ctm = saved.pop();
+            } else if (op == "cm") {
+                ctm = matrix(numbers.mid(numbers.size() - 6)) * ctm;
+            } else if (op == "m" || op == "l") {
+                path << point(0);
+            } else if (op == "c") {
+                path << point(0) << point(2) << point(4);
+                curved = true;
+            } else if (op == "re" && numbers.size() >= 4) {
+                const QRectF r(numbers[0], numbers[1], numbers[2], numbers[3]);
+                path << ctm.map(r.topLeft()) << ctm.map(r.bottomRight());
+            } else if (op == "n") {
+                path.clear();
+                curved = false;
+            } else if (op == "S" || op == "s" || op == "f" || op == "F" || op == "f*" || op == "B" || op == "B*"
+                       || op == "b" || op == "b*") {
+                Mark m;
+                m.curved = curved;
+                m.box = path.boundingRect();
+                marks.append(m);
+                path.clear();
+                curved = false;
+            } else if (op == "BT") {
+                textMatrix = lineMatrix = QTransform();
+            } else if (op == "Tf") {
+                fontSize = numbers.value(numbers.size() - 1);
+            } else if (op == "Tm") {
+                textMatrix = lineMatrix = matrix(numbers.mid(numbers.size() - 6));
+            } else if (op == "Td" || op == "TD") {
+                lineMatrix = QTransform::fromTranslate(numbers.value(0), numbers.value(1)) * lineMatrix;
+                textMatrix = lineMatrix;
+            } else if (op == "Tj" || op == "TJ") {
+                const QTransform toPage = textMatrix * ctm;
+                Mark m;
+                m.glyph = true;
+                m.origin = toPage.map(QPointF(0, 0));
+                m.size = fontSize * QLineF(toPage.map(QPointF(0, 0)), toPage.map(QPointF(0, 1))).length();
+                marks.append(m);
+            }
+            numbers.clear();
+        }
+    }
+    return true;
+}
