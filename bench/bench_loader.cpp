@@ -23,6 +23,7 @@
 #include "analysis/dataloader.h"
 #include "analysis/filterwidget.h"
 #include "analysis/memorybudget.h"
+#include "analysis/tableprogress.h"
 #include "common/dialogseam.h"
 #include "common/progressbar.h"
 #include "graph/graph.h"
@@ -73,6 +74,7 @@ struct Explorer {
     FilterWidget fv;
     AnalystWidget graphs{&problem, &board, new Analyst(nullptr), &loader, &fg, nullptr, false};
     AnalystWidget vertices{&problem, &board, new Analyst(nullptr), &loader, &fv, nullptr, true};
+    TableProgress progress{&bar, &loader, {&graphs, &vertices}};
 
     explicit Explorer(const QStringList &reported)
     {
@@ -240,7 +242,9 @@ int whole(const QStringList &files)
     int verticesBuilt = 0;
     QObject::connect(&x.graphs, &AnalystWidget::signal_data_loaded, [&] { ++graphsBuilt; });
     QObject::connect(&x.vertices, &AnalystWidget::signal_data_loaded, [&] { ++verticesBuilt; });
-    auto bothBuilt = [&] { return graphsBuilt > 0 && verticesBuilt > 0; };
+    auto bothBuilt = [&] {
+        return graphsBuilt > 0 && verticesBuilt > 0 && !x.graphs.isBuilding() && !x.vertices.isBuilding();
+    };
     for (const QString &path : files) {
         std::printf("load of %s (%d lines):\n", qPrintable(path), countLines(path));
         graphsBuilt = verticesBuilt = 0;
@@ -258,7 +262,7 @@ int whole(const QStringList &files)
     {
         StepFigures step;
         x.graphs.slot_update_table();
-        step.print("Update of the graph table", [&] { return graphsBuilt > 0; });
+        step.print("Update of the graph table", [&] { return graphsBuilt > 0 && !x.graphs.isBuilding(); });
     }
     QTemporaryDir dir;
     saveName = dir.filePath(QStringLiteral("vertices.txt"));

@@ -160,10 +160,13 @@ void DataLoader::addGraphs(QVector<QString> graphs)
     emit signal_progress(0, 0, 100);
 }
 
+// A block nobody else holds is taken as it is. The list it replaces is
+// freed once the mutex is let go.
 void DataLoader::setGraphs(QVector<QString> graphs)
 {
+    QVector<QString> old = graphs.isDetached() ? std::move(graphs) : fresh(graphs);
     std::lock_guard<std::mutex> locker(listMutex);
-    list = fresh(graphs);
+    list.swap(old);
 }
 
 QVector<QString> DataLoader::getGraphs() const
@@ -192,25 +195,27 @@ int DataLoader::size() const
     return list.size();
 }
 
-void DataLoader::dropBatch()
+void DataLoader::drop(const QVector<QString> &graphs)
 {
-    QVector<QString> dropped;
     {
         std::lock_guard<std::mutex> locker(listMutex);
-        dropped.swap(batch);
-        batchLastRead.clear();
+        if (!graphs.isEmpty() && holds(batch, 0, graphs) && batch.size() == graphs.size()) {
+            batch.clear();
+            batchLastRead.clear();
+        }
+        if (!graphs.isEmpty() && holds(waiting, 0, graphs))
+            waiting.remove(0, graphs.size());
     }
-    emit signal_batch_dropped(dropped);
+    emit signal_batch_dropped(graphs);
 }
 
-void DataLoader::dropWaiting()
+bool DataLoader::holds(const QVector<QString> &list, int at, const QVector<QString> &graphs)
 {
-    QVector<QString> dropped;
-    {
-        std::lock_guard<std::mutex> locker(listMutex);
-        dropped.swap(waiting);
-    }
-    emit signal_batch_dropped(dropped);
+    const int end = at + graphs.size();
+    if (graphs.isEmpty() || at < 0 || end > list.size())
+        return false;
+    return list.at(at).constData() == graphs.first().constData()
+        && list.at(end - 1).constData() == graphs.last().constData();
 }
 
 // A failed allocation ends the load here, so it never leaves the thread: what
