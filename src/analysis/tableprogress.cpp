@@ -20,6 +20,11 @@ TableProgress::TableProgress(ProgressBar *w, DataLoader *loader, const QVector<A
     };
     connect(loader, &DataLoader::signal_load_complete, this, readEnded);
     connect(loader, &DataLoader::signal_load_failed, this, readEnded);
+    // A load may end with neither signal (its thread found no file).
+    connect(loader, &QThread::finished, this, [this, readEnded] {
+        if (reading)
+            readEnded();
+    });
     connect(window, &ProgressBar::signal_cancel, this, &TableProgress::cancel);
     for (AnalystWidget *s : list) {
         connect(s, &AnalystWidget::signal_build_progress, this, [this, s](qint64 done, qint64 total) {
