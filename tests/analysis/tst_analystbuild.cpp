@@ -42,15 +42,6 @@ private:
 };
 
 namespace {
-// Graphs of orders 2 to 9, some disconnected (they violate CONNECTED).
-QStringList mixedGraphs(int count, unsigned seed)
-{
-    QStringList out;
-    for (int n = 2; n <= 9; ++n)
-        out += RandomGraphs::strings(count / 8, n, seed + n);
-    return out;
-}
-
 bool writeList(const QString &path, const QStringList &graphs)
 {
     return AnalysisKit::writeFile(path, graphs.join('\n').toLatin1() + '\n');
@@ -67,8 +58,8 @@ void addReported(Problem *p, const QString &keyword)
 void TestAnalystBuild::initTestCase()
 {
     QVERIFY(dir.isValid());
-    listA = mixedGraphs(320, 5);
-    listB = mixedGraphs(240, 50);
+    listA = RandomGraphs::mixedOrders(320, 5);
+    listB = RandomGraphs::mixedOrders(240, 50);
     fileA = dir.filePath("a.dqvn3");
     fileB = dir.filePath("b.dqvn3");
     QVERIFY(writeList(fileA, listA));

@@ -28,15 +28,6 @@ private slots:
 };
 
 namespace {
-// Graphs of several orders, some disconnected (they violate CONNECTED).
-QStringList mixedGraphs(int count, unsigned seed)
-{
-    QStringList out;
-    for (int n = 2; n <= 9; ++n)
-        out += RandomGraphs::strings(count / 8, n, seed + n);
-    return out;
-}
-
 void useBound(FilterWidget &f, int column, int op, double bound)
 {
     f.useBox(0)->setChecked(true);
@@ -80,8 +71,8 @@ void TestTableBuild::threadsGiveSameTable()
     QFETCH(int, boardOrder);
     Session once(reports);
     Session threads(reports);
-    const QStringList first = mixedGraphs(1600, 1);
-    const QStringList second = mixedGraphs(800, 20);
+    const QStringList first = RandomGraphs::mixedOrders(1600, 1);
+    const QStringList second = RandomGraphs::mixedOrders(800, 20);
     QVERIFY(first.size() > 2 * TableBuild::SLICE);
     const QVector<std::function<void(Session &)> > steps = {
         [&](Session &s) {
@@ -131,7 +122,7 @@ void TestTableBuild::stoppedOrOutOfMemory()
     QFETCH(bool, stop);
     Graph board("board", false);
     std::unique_ptr<Problem> p(AnalysisKit::reportProblem(&board, {"ORDER", "ENERGY"}, false));
-    const QStringList graphs = mixedGraphs(4000, 3);
+    const QStringList graphs = RandomGraphs::mixedOrders(4000, 3);
     TableBuild build(p.get(), graphs.toVector(), 0, TableBuild::Setup(), Analyst::Rows(), Analyst::Statistics(),
                      nullptr);
     QCOMPARE(build.total(), qint64(graphs.size()));
