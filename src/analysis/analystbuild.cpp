@@ -8,27 +8,18 @@
 #include "analysis/memorybudget.h"
 #include "analysis/tablebuild.h"
 #include "common/dialogseam.h"
+#include "common/disposal.h"
 #include "graph/graph.h"
 #include "problem/problem.h"
 
-#include <QRunnable>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
 #include <new>
+#include <utility>
 
 namespace {
 int inlineLimit = AnalystWidget::INLINE_GRAPHS;
-
-// Millions of rows take the allocator a second or more to free: a pool
-// thread does it.
-void dispose(Analyst::Rows rows)
-{
-    if (rows.size() < 100000)
-        return;
-    QThreadPool::globalInstance()->start(QRunnable::create([rows]() mutable { rows = Analyst::Rows(); }));
-}
 } // namespace
 
 void AnalystWidget::setInlineLimit(int graphs)
@@ -75,11 +66,11 @@ void AnalystWidget::schedule()
         plan.deliveries.swap(queued);
         plan.full = fullWanted;
         fullWanted = false;
-        plan.stored = stored;
         plan.sizedBy = sizedBy;
         plan.sizedBefore = sizedBeforeDelivery;
         for (const Delivery &d : qAsConst(plan.deliveries)) {
-            plan.stored += d.graphs;
+            // One delivery is shared, not copied.
+            plan.added += d.graphs;
             if (d.kind != Delivery::Single) {
                 plan.sizedBefore = plan.sizedBy;
                 plan.sizedBy = d.sizedBy;
@@ -106,24 +97,27 @@ void AnalystWidget::build(Plan &plan)
     plan.full = plan.full || !(plan.basis == built);
     plan.from = plan.full ? 0 : stored.size();
     const TableBuild::Setup setup{vertexMode, filterMode, plan.basis.filter};
-    const int work = copy ? plan.stored.size() - plan.from : 0;
+    const int size = stored.size() + plan.added.size();
+    const int work = copy ? size - plan.from : 0;
     if (work <= inlineLimit) {
         Analyst::Rows rows;
         Analyst::Statistics stats = plan.full ? Analyst::Statistics() : analyst->statistics();
         if (copy) {
             const std::atomic<bool> never{false};
             std::atomic<qint64> done{0};
-            TableBuild::compute(copy.get(), plan.stored, plan.from, plan.stored.size(), setup, rows, never, done);
+            const QVector<QString> graphs = plan.full ? stored + plan.added : plan.added;
+            const int first = plan.full ? 0 : stored.size();
+            TableBuild::compute(copy.get(), graphs, 0, graphs.size(), first, setup, rows, never, done);
         }
         for (const QVector<double> &row : qAsConst(rows.values))
             stats.add(row);
-        commit(plan, std::move(rows), stats, !plan.full, QVector<QString>());
+        commit(plan, std::move(rows), stats, !plan.full, QVector<QString>(), QVector<QString>());
         return;
     }
     copy.reset();
     if (plan.full && analyst->nbRows() > 0) {
         // The table keeps its rows while the new ones are built, when both fit.
-        const qint64 expected = qint64(analyst->nbRows()) * plan.stored.size() / qMax(1, stored.size());
+        const qint64 expected = qint64(analyst->nbRows()) * size / qMax(1, stored.size());
         const qint64 room = MemoryBudget::available();
         if (room >= 0 && MemoryBudget::rowsCost(expected, plan.basis.names.size()) > room) {
             releaseRows();
@@ -132,7 +126,7 @@ void AnalystWidget::build(Plan &plan)
                                 false, 0, Qt::red);
         }
     }
-    job = new TableBuild(problem, plan.stored, plan.from, setup, plan.full ? Analyst::Rows() : analyst->rows(),
+    job = new TableBuild(problem, stored, plan.added, plan.from, setup, plan.full ? Analyst::Rows() : analyst->rows(),
                          plan.full ? Analyst::Statistics() : analyst->statistics(), this);
     connect(job, &QThread::finished, this, &AnalystWidget::slot_build_finished);
     running = plan;
@@ -143,14 +137,18 @@ void AnalystWidget::build(Plan &plan)
     progressTimer->start();
 }
 
-// The rows come whole, or to follow the table's (a small rebuild); the
-// graphs for the loader's list come in a block of their own, or are copied.
+// The rows come whole, or to follow the table's (a small rebuild); so do
+// the stored graphs (or the added ones are appended here). The graphs for the
+// loader's list come in a block of their own, or are copied.
 void AnalystWidget::commit(const Plan &plan, Analyst::Rows rows, const Analyst::Statistics &stats, bool follow,
-                           QVector<QString> handOver)
+                           QVector<QString> graphs, QVector<QString> handOver)
 {
     ++commits;
     const int before = stored.size();
-    stored = plan.stored;
+    if (graphs.isEmpty())
+        stored += plan.added;
+    else
+        disposeElsewhere(std::exchange(stored, std::move(graphs)));
     for (const Delivery &d : plan.deliveries)
         if (d.kind != Delivery::Single)
             sizedBeforeDelivery = plan.sizedBefore;
@@ -164,7 +162,7 @@ void AnalystWidget::commit(const Plan &plan, Analyst::Rows rows, const Analyst::
     if (follow)
         analyst->appendRows(std::move(rows), stats);
     else
-        dispose(analyst->replaceRows(std::move(rows), stats));
+        disposeElsewhere(analyst->replaceRows(std::move(rows), stats));
     if (loader)
         loader->setGraphs(handOver.isEmpty() ? stored : std::move(handOver));
     built = plan.basis;
@@ -225,7 +223,7 @@ void AnalystWidget::slot_build_finished()
     bool failed = done->outOfMemory();
     if (!failed) {
         try {
-            commit(plan, done->takeRows(), done->statistics(), false, done->takeHandOver());
+            commit(plan, done->takeRows(), done->statistics(), false, done->takeGraphs(), done->takeHandOver());
         } catch (const std::bad_alloc &) {
             failed = true;
         }
@@ -306,7 +304,7 @@ void AnalystWidget::dropRows(int first, int count)
 // The table without rows until its next rebuild, which computes every graph.
 void AnalystWidget::releaseRows()
 {
-    dispose(analyst->replaceRows(Analyst::Rows(), Analyst::Statistics()));
+    disposeElsewhere(analyst->replaceRows(Analyst::Rows(), Analyst::Statistics()));
     built = Basis();
 }
 

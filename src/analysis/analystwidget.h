@@ -140,11 +140,11 @@ private:
         bool valid = false;
         bool operator==(const Basis &o) const;
     };
-    // One rebuild: the stored graphs it ends with, the graphs it computes
-    // (from `from` on) and what it computes them with.
+    // One rebuild: the graphs it adds, the graphs it computes (from graph
+    // number `from` on) and what it computes them with.
     struct Plan {
         QList<Delivery> deliveries;
-        QVector<QString> stored;
+        QVector<QString> added;
         QString sizedBy;
         QString sizedBefore;
         Basis basis;
@@ -157,7 +157,7 @@ private:
     void schedule();
     void build(Plan &plan);
     void commit(const Plan &plan, Analyst::Rows rows, const Analyst::Statistics &stats, bool follow,
-                QVector<QString> handOver);
+                QVector<QString> graphs, QVector<QString> handOver);
     void buildFailed(const Plan &plan);
     void abortBuild();
     void restartBuild();

@@ -8,10 +8,29 @@
 
 #include <new>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+namespace {
+// The window's thread must win the processor from the threads computing
+// rows: they run a few steps below it (Linux threads have a niceness of
+// their own).
+void lowerPriority()
+{
+#ifdef Q_OS_LINUX
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 5);
+#endif
+}
+} // namespace
+
 // A graph's number of values per row follows the order it has, which the
 // vertex stack reads once per graph.
-void TableBuild::compute(Problem *copy, const QVector<QString> &graphs, int from, int to, const Setup &setup,
-                         Analyst::Rows &rows, const std::atomic<bool> &stop, std::atomic<qint64> &done)
+void TableBuild::compute(Problem *copy, const QVector<QString> &graphs, int from, int to, int first,
+                         const Setup &setup, Analyst::Rows &rows, const std::atomic<bool> &stop,
+                         std::atomic<qint64> &done)
 {
     Graph *own = copy->getGraph();
     for (int i = from; i < to && !stop.load(std::memory_order_relaxed); ++i) {
@@ -29,17 +48,17 @@ void TableBuild::compute(Problem *copy, const QVector<QString> &graphs, int from
         for (int j = 1; j <= count; ++j) {
             QVector<double> values = setup.vertexMode ? copy->getReportValues(j) : copy->getReportValues();
             if (setup.filter.accepts(values))
-                rows.append(std::move(values), i, g6);
+                rows.append(std::move(values), first + i, g6);
         }
     }
 }
 
 // One copy per thread, made here where the board problem may be read; no
 // more threads than slices.
-TableBuild::TableBuild(Problem *board, QVector<QString> list, int first, Setup s, Analyst::Rows before,
-                       Analyst::Statistics statistics, QObject *parent)
-    : QThread(parent), graphs(std::move(list)), from(first), setup(std::move(s)), rows(std::move(before)),
-      stats(std::move(statistics))
+TableBuild::TableBuild(Problem *board, QVector<QString> list, QVector<QString> more, int first, Setup s,
+                       Analyst::Rows before, Analyst::Statistics statistics, QObject *parent)
+    : QThread(parent), stored(std::move(list)), added(std::move(more)), from(first), setup(std::move(s)),
+      rows(std::move(before)), stats(std::move(statistics))
 {
     const int slices = int((total() + SLICE - 1) / SLICE);
     const int threads = qBound(1, qMin(QThread::idealThreadCount(), 16), qMax(1, slices));
@@ -59,13 +78,21 @@ void TableBuild::run()
 {
     const int count = int(total());
     const int slices = (count + SLICE - 1) / SLICE;
+    try {
+        graphs = added.isEmpty() ? stored : stored + added;
+    } catch (const std::bad_alloc &) {
+        failed.store(true);
+        halt.store(true);
+        return;
+    }
     std::vector<Analyst::Rows> parts;
     std::atomic<int> next{0};
     auto work = [&](Problem *copy) {
+        lowerPriority();
         try {
             for (int s = next.fetch_add(1); s < slices && !halt.load(); s = next.fetch_add(1))
-                compute(copy, graphs, from + s * SLICE, from + qMin(count, (s + 1) * SLICE), setup, parts[s], halt,
-                        counted);
+                compute(copy, graphs, from + s * SLICE, from + qMin(count, (s + 1) * SLICE), 0, setup, parts[s],
+                        halt, counted);
         } catch (const std::bad_alloc &) {
             failed.store(true);
             halt.store(true);
@@ -97,6 +124,7 @@ void TableBuild::run()
     }
     if (halt.load()) {
         rows = Analyst::Rows();
+        graphs = QVector<QString>();
         handOver = QVector<QString>();
     }
 }

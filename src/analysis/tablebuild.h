@@ -38,21 +38,23 @@ public:
         RowFilter filter;
     };
 
-    // Appends the rows of graphs[from] to graphs[to - 1], each numbered by
-    // its index, computed on `copy`; a string that does not read gets no row.
+    // Appends the rows of graphs[from] to graphs[to - 1], graphs[i] numbered
+    // first + i, computed on `copy`; a string that does not read gets no row.
     // `done` counts the graphs; the work ends early once `stop` is set.
-    static void compute(Problem *copy, const QVector<QString> &graphs, int from, int to, const Setup &setup,
-                        Analyst::Rows &rows, const std::atomic<bool> &stop, std::atomic<qint64> &done);
+    static void compute(Problem *copy, const QVector<QString> &graphs, int from, int to, int first,
+                        const Setup &setup, Analyst::Rows &rows, const std::atomic<bool> &stop,
+                        std::atomic<qint64> &done);
 
-    // The rows of graphs[from] onwards after the rows `before` (those of the
-    // graphs before `from`, with their statistics); the whole table comes
-    // out, so that only a swap is left to the GUI thread.
-    TableBuild(Problem *board, QVector<QString> graphs, int from, Setup setup, Analyst::Rows before,
-               Analyst::Statistics statistics, QObject *parent);
+    // The stored graphs `stored` followed by `added`, and the rows of those
+    // from index `from` on after the rows `before` (those of the graphs before
+    // `from`, with their statistics). The whole list and the whole table come
+    // out, so that only swaps are left to the GUI thread.
+    TableBuild(Problem *board, QVector<QString> stored, QVector<QString> added, int from, Setup setup,
+               Analyst::Rows before, Analyst::Statistics statistics, QObject *parent);
     ~TableBuild() override;
 
     void stop() { halt.store(true); }
-    qint64 total() const { return graphs.size() - from; }
+    qint64 total() const { return qint64(stored.size()) + added.size() - from; }
     qint64 done() const { return counted.load(); }
     // After the end: whether memory ran out, and what was built when it
     // ended on its own (neither stopped nor out of memory).
@@ -60,7 +62,9 @@ public:
     bool stopped() const { return halt.load(); }
     Analyst::Rows takeRows() { return std::move(rows); }
     const Analyst::Statistics &statistics() const { return stats; }
-    // The graphs, in a block of their own for the loader's list.
+    // The stored graphs then added ones, and the same in a block of their own
+    // for the loader's list.
+    QVector<QString> takeGraphs() { return std::move(graphs); }
     QVector<QString> takeHandOver() { return std::move(handOver); }
 
 protected:
@@ -71,7 +75,9 @@ private:
 
     void join(std::vector<Analyst::Rows> &parts);
 
-    const QVector<QString> graphs;
+    const QVector<QString> stored;
+    const QVector<QString> added;
+    QVector<QString> graphs;
     const int from;
     const Setup setup;
     std::vector<std::unique_ptr<Problem> > copies;

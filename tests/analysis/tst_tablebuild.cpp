@@ -123,8 +123,8 @@ void TestTableBuild::stoppedOrOutOfMemory()
     Graph board("board", false);
     std::unique_ptr<Problem> p(AnalysisKit::reportProblem(&board, {"ORDER", "ENERGY"}, false));
     const QStringList graphs = RandomGraphs::mixedOrders(4000, 3);
-    TableBuild build(p.get(), graphs.toVector(), 0, TableBuild::Setup(), Analyst::Rows(), Analyst::Statistics(),
-                     nullptr);
+    TableBuild build(p.get(), graphs.toVector(), QVector<QString>(), 0, TableBuild::Setup(), Analyst::Rows(),
+                     Analyst::Statistics(), nullptr);
     QCOMPARE(build.total(), qint64(graphs.size()));
     if (stop)
         build.stop();
@@ -135,6 +135,7 @@ void TestTableBuild::stoppedOrOutOfMemory()
     QCOMPARE(build.stopped(), true);
     QCOMPARE(build.outOfMemory(), !stop);
     QCOMPARE(build.takeRows().size(), 0);
+    QCOMPARE(build.takeGraphs().size(), 0);
     QCOMPARE(build.takeHandOver().size(), 0);
     QVERIFY(build.done() < graphs.size());
 }
