@@ -57,8 +57,9 @@ void TableBuild::compute(Problem *copy, const QVector<QString> &graphs, int from
 // more threads than slices.
 TableBuild::TableBuild(Problem *board, QVector<QString> list, QVector<QString> more, int first, Setup s,
                        Analyst::Rows before, Analyst::Statistics statistics, QObject *parent)
-    : QThread(parent), stored(std::move(list)), added(std::move(more)), from(first), setup(std::move(s)),
-      rows(std::move(before)), stats(std::move(statistics))
+    : QThread(parent), stored(std::move(list)), added(std::move(more)), from(first),
+      count(stored.size() + added.size() - first), setup(std::move(s)), rows(std::move(before)),
+      stats(std::move(statistics))
 {
     const int slices = int((total() + SLICE - 1) / SLICE);
     const int threads = qBound(1, qMin(QThread::idealThreadCount(), 16), qMax(1, slices));
@@ -76,10 +77,11 @@ TableBuild::~TableBuild()
 // or failed build made is freed here, off the GUI thread.
 void TableBuild::run()
 {
-    const int count = int(total());
     const int slices = (count + SLICE - 1) / SLICE;
     try {
         graphs = added.isEmpty() ? stored : stored + added;
+        stored = QVector<QString>();
+        added = QVector<QString>();
     } catch (const std::bad_alloc &) {
         failed.store(true);
         halt.store(true);

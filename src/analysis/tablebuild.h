@@ -54,7 +54,7 @@ public:
     ~TableBuild() override;
 
     void stop() { halt.store(true); }
-    qint64 total() const { return qint64(stored.size()) + added.size() - from; }
+    qint64 total() const { return count; }
     qint64 done() const { return counted.load(); }
     // After the end: whether memory ran out, and what was built when it
     // ended on its own (neither stopped nor out of memory).
@@ -75,10 +75,12 @@ private:
 
     void join(std::vector<Analyst::Rows> &parts);
 
-    const QVector<QString> stored;
-    const QVector<QString> added;
+    // Shared with the stack until joined into `graphs`, then let go.
+    QVector<QString> stored;
+    QVector<QString> added;
     QVector<QString> graphs;
     const int from;
+    const int count;
     const Setup setup;
     std::vector<std::unique_ptr<Problem> > copies;
     Analyst::Rows rows;
