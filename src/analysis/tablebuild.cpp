@@ -54,7 +54,9 @@ void TableBuild::compute(Problem *copy, const QVector<QString> &graphs, int from
 }
 
 // One copy per thread, made here where the board problem may be read; no
-// more threads than slices.
+// more threads than slices. Both tables are rebuilt side by side after a load,
+// so each build takes half the processors: each thread that allocates costs
+// the process an allocator arena, whose address space counts under ulimit -v.
 TableBuild::TableBuild(Problem *board, QVector<QString> list, QVector<QString> more, int first, Setup s,
                        Analyst::Rows before, Analyst::Statistics statistics, QObject *parent)
     : QThread(parent), stored(std::move(list)), added(std::move(more)), from(first),
@@ -62,7 +64,7 @@ TableBuild::TableBuild(Problem *board, QVector<QString> list, QVector<QString> m
       stats(std::move(statistics))
 {
     const int slices = int((total() + SLICE - 1) / SLICE);
-    const int threads = qBound(1, qMin(QThread::idealThreadCount(), 16), qMax(1, slices));
+    const int threads = qBound(1, qMin(QThread::idealThreadCount() / 2, 8), qMax(1, slices));
     for (int t = 0; t < threads; ++t)
         copies.emplace_back(board->clone());
 }
