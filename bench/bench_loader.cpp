@@ -11,11 +11,19 @@
 // prints for each load the memory available before it, its outcome (the rows
 // of both tables, or the box that refused or dropped it), its time and the
 // peak memory. Run it under "ulimit -v" to see a load that does not fit.
+// With "--whole FILE..." it loads each FILE in turn into both tables with the
+// problem of eight reported items a researcher used on large lists (ORDER,
+// SIZE, DEGMAX, DIAMETER, ENERGY, WIENER, CHROMATIC, DEGREES), the tables
+// built as the workspace builds them, and prints for each load its whole time
+// (file read and both tables built), the longest stall of the event loop, the
+// CPU time of the GUI thread and of the process; then the same for an Update
+// of the graph table and for Save data of the vertex table.
 #include "analysis/analyst.h"
 #include "analysis/analystwidget.h"
 #include "analysis/dataloader.h"
 #include "analysis/filterwidget.h"
 #include "analysis/memorybudget.h"
+#include "analysis/tableprogress.h"
 #include "common/dialogseam.h"
 #include "common/progressbar.h"
 #include "graph/graph.h"
@@ -23,18 +31,28 @@
 #include "items/calculus.h"
 #include "items/invconstant.h"
 #include "problem/problem.h"
+#include "loopstall.h"
 #include "processfigures.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
+double guiCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
 void addReported(Problem &p, const QStringList &keywords)
 {
     for (int i = keywords.size() - 1; i >= 0; --i) {
@@ -56,6 +74,7 @@ struct Explorer {
     FilterWidget fv;
     AnalystWidget graphs{&problem, &board, new Analyst(nullptr), &loader, &fg, nullptr, false};
     AnalystWidget vertices{&problem, &board, new Analyst(nullptr), &loader, &fv, nullptr, true};
+    TableProgress progress{&bar, &loader, {&graphs, &vertices}};
 
     explicit Explorer(const QStringList &reported)
     {
@@ -187,6 +206,74 @@ int again(const QString &path)
     }
     return 0;
 }
+// What one step cost: wall time, the longest the event loop did not turn
+// (including a call that blocked it), the GUI thread's and the process's CPU.
+struct StepFigures {
+    QElapsedTimer clock;
+    double cpu0 = cpuSeconds();
+    double gui0 = guiCpuSeconds();
+    double blocked = 0;
+    StepFigures() { clock.start(); }
+    void print(const char *what, const std::function<bool()> &done)
+    {
+        blocked = clock.nsecsElapsed() / 1e6;
+        const double stall = qMax(blocked, longestStallUntil(done));
+        std::printf("  %s: %.2f s in all, longest stall %.0f ms, GUI thread CPU %.2f s, process CPU %.2f s, peak %.0f MiB\n",
+                    what, clock.nsecsElapsed() / 1e9, stall, guiCpuSeconds() - gui0, cpuSeconds() - cpu0, peakMiB());
+        std::fflush(stdout);
+    }
+};
+
+int whole(const QStringList &files)
+{
+    Explorer x({"ORDER", "SIZE", "DEGMAX", "DIAMETER", "ENERGY", "WIENER", "CHROMATIC", "DEGREES"});
+    QObject::connect(&x.bar, &ProgressBar::signal_cancel, &x.loader, &DataLoader::slot_cancel);
+    QString box;
+    QString saveName;
+    DialogSeam::setHandler([&](const DialogSeam::Request &r) {
+        DialogSeam::Answer a;
+        if (r.kind == DialogSeam::SaveFile)
+            a.fileName = saveName;
+        else
+            box = r.text;
+        return a;
+    });
+    int graphsBuilt = 0;
+    int verticesBuilt = 0;
+    QObject::connect(&x.graphs, &AnalystWidget::signal_data_loaded, [&] { ++graphsBuilt; });
+    QObject::connect(&x.vertices, &AnalystWidget::signal_data_loaded, [&] { ++verticesBuilt; });
+    auto bothBuilt = [&] {
+        return graphsBuilt > 0 && verticesBuilt > 0 && !x.graphs.isBuilding() && !x.vertices.isBuilding();
+    };
+    for (const QString &path : files) {
+        std::printf("load of %s (%d lines):\n", qPrintable(path), countLines(path));
+        graphsBuilt = verticesBuilt = 0;
+        box.clear();
+        StepFigures step;
+        if (!x.loader.setFilename(path) || !x.loader.startLoad())
+            return 1;
+        step.print("read and both tables built", bothBuilt);
+        std::printf("  graph table %d rows, vertex table %d rows\n", x.graphs.getAnalyst()->nbRows(),
+                    x.vertices.getAnalyst()->nbRows());
+        if (!box.isEmpty())
+            std::printf("  box: %s\n", qPrintable(box));
+    }
+    graphsBuilt = 0;
+    {
+        StepFigures step;
+        x.graphs.slot_update_table();
+        step.print("Update of the graph table", [&] { return graphsBuilt > 0 && !x.graphs.isBuilding(); });
+    }
+    QTemporaryDir dir;
+    saveName = dir.filePath(QStringLiteral("vertices.txt"));
+    {
+        StepFigures step;
+        x.vertices.slot_save_data();
+        step.print("Save data of the vertex table", [&] { return QFileInfo::exists(saveName); });
+        std::printf("  %lld bytes written\n", QFileInfo(saveName).size());
+    }
+    return 0;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -200,6 +287,8 @@ int main(int argc, char **argv)
         return stream(args.at(2));
     if (args.size() >= 3 && args.at(1) == QLatin1String("--again"))
         return again(args.at(2));
+    if (args.size() >= 3 && args.at(1) == QLatin1String("--whole"))
+        return whole(args.mid(2));
     const QString path = args.size() >= 2 ? args.at(1) : makeGeng(dir, 9);
     if (path.isEmpty()) {
         std::printf("no graph list: give a graph6 file or install nauty-geng\n");

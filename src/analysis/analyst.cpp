@@ -7,12 +7,38 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 namespace {
 QString cellText(double v)
 {
     return QString::number(v, 'g', 6);
+}
+
+// cellText in Latin-1: an integer of at most six digits (not -0) is its
+// digits, as the six significant digits of %g give it.
+QByteArray cellBytes(double v)
+{
+    if (!(v > -1e6 && v < 1e6) || v != std::trunc(v) || (v == 0 && std::signbit(v)))
+        return cellText(v).toLatin1();
+    char digits[8];
+    int n = 0;
+    int k = int(std::fabs(v));
+    do {
+        digits[n++] = char('0' + k % 10);
+        k /= 10;
+    } while (k > 0);
+    QByteArray text;
+    text.reserve(n + 1);
+    if (v < 0)
+        text += '-';
+    while (n > 0)
+        text += digits[--n];
+    return text;
 }
 
 // Writes into the cell, creating its item the first time.
@@ -33,12 +59,62 @@ void setRowLabel(QTableWidget *t, int r, const QString &text)
 }
 } // namespace
 
-Analyst::Analyst(QWidget *parent) : QWidget(parent), table(new QTableWidget(PAGE_ROWS, 0, this)), stats(new QTableWidget(3, 0, this))
+void Analyst::Rows::append(QVector<double> row, int graph, const QString &g6)
 {
-    stats->setVerticalHeaderLabels({QStringLiteral("Min"), QStringLiteral("Max"), QStringLiteral("Mu")});
-    stats->setMaximumHeight(120);
+    values.append(std::move(row));
+    graphs.append(graph);
+    g6s.append(g6);
+}
+
+// Room grows by half at a time, so that one row after another costs no copy
+// of millions.
+void Analyst::Rows::take(Rows &more)
+{
+    if (values.capacity() == 0) {
+        std::swap(*this, more);
+        return;
+    }
+    const int size = values.size() + more.values.size();
+    if (size > values.capacity()) {
+        const int room = qMax(size, values.size() + values.size() / 2);
+        values.reserve(room);
+        graphs.reserve(room);
+        g6s.reserve(room);
+    }
+    for (QVector<double> &v : more.values)
+        values.append(std::move(v));
+    graphs += more.graphs;
+    for (QString &g : more.g6s)
+        g6s.append(std::move(g));
+    more = Rows();
+}
+
+void Analyst::Statistics::add(const QVector<double> &row)
+{
+    if (count == 0) {
+        minima = row;
+        maxima = row;
+        sums.fill(0.0, row.size());
+    }
+    const int k = sums.size();
+    for (int c = 0; c < row.size() && c < k; ++c) {
+        const double x = row.at(c);
+        if (minima[c] > x)
+            minima[c] = x;
+        if (x > maxima[c])
+            maxima[c] = x;
+        sums[c] += x;
+    }
+    ++count;
+}
+
+Analyst::Analyst(QWidget *parent)
+    : QWidget(parent), table(new QTableWidget(PAGE_ROWS, 0, this)), statsTable(new QTableWidget(3, 0, this))
+{
+    statsTable->setVerticalHeaderLabels({QStringLiteral("Min"), QStringLiteral("Max"), QStringLiteral("Mu")});
+    statsTable->setMaximumHeight(120);
     auto *grid = new QGridLayout(this);
-    grid->addWidget(stats, 0, 0);
+    grid->addWidget(statsTable, 0, 0);
     grid->addWidget(table, 1, 0);
     connect(table, &QTableWidget::cellDoubleClicked, this, &Analyst::slot_cell_double_clicked);
 }
@@ -47,12 +123,8 @@ Analyst::~Analyst() = default;
 
 void Analyst::clear()
 {
-    rows.clear();
-    graphs.clear();
-    g6s.clear();
-    means.clear();
-    minima.clear();
-    maxima.clear();
+    data = Rows();
+    stats = Statistics();
 }
 
 void Analyst::setHeader(QStringList list)
@@ -65,25 +137,23 @@ void Analyst::setHeader(QStringList list)
 
 void Analyst::push_back(QVector<double> values, int graph, QString g6)
 {
-    rows.append(values);
-    graphs.append(graph);
-    g6s.append(g6);
+    data.append(std::move(values), graph, g6);
 }
 
 double Analyst::value(int row, int col) const
 {
-    if (row < 0 || col < 0 || row >= rows.size() || col >= rows.at(row).size())
+    if (row < 0 || col < 0 || row >= data.size() || col >= data.values.at(row).size())
         return 1e12;
-    return rows.at(row).at(col);
+    return data.values.at(row).at(col);
 }
 
 int Analyst::graphNo(int row) const
 {
-    if (row < 0 || row >= graphs.size()) {
+    if (row < 0 || row >= data.graphs.size()) {
         std::fprintf(stderr, "Analyst::graphNo(%d) failed\n", row);
         return 0;
     }
-    return graphs.at(row);
+    return data.graphs.at(row);
 }
 
 int Analyst::currentRow() const
@@ -94,69 +164,87 @@ int Analyst::currentRow() const
 
 int Analyst::nextRow(int graph) const
 {
+    const QVector<int> &graphs = data.graphs;
     const int last = graphs.lastIndexOf(graph);
     if (last < 0 || last + 1 >= graphs.size())
         return graphs.value(0, 0);
     return graphs.at(last + 1);
 }
 
+// One pass over all rows, in order.
 void Analyst::buildTable()
 {
-    emit signal_total_data(rows.size());
+    stats = Statistics();
+    for (const QVector<double> &row : qAsConst(data.values))
+        stats.add(row);
+    showTable();
+}
+
+Analyst::Rows Analyst::replaceRows(Rows rows, const Statistics &whole)
+{
+    std::swap(data, rows);
+    stats = whole;
+    showTable();
+    return rows;
+}
+
+void Analyst::appendRows(Rows rows, const Statistics &whole)
+{
+    data.take(rows);
+    stats = whole;
+    showTable();
+}
+
+// Rows are in graph order, so a graph's rows are one run.
+void Analyst::removeGraphs(int first, int count)
+{
+    QVector<int> &graphs = data.graphs;
+    const int from = int(std::lower_bound(graphs.cbegin(), graphs.cend(), first) - graphs.cbegin());
+    const int to = int(std::lower_bound(graphs.cbegin(), graphs.cend(), first + count) - graphs.cbegin());
+    data.values.remove(from, to - from);
+    data.g6s.remove(from, to - from);
+    graphs.remove(from, to - from);
+    for (int r = from; r < graphs.size(); ++r)
+        graphs[r] -= count;
+    buildTable();
+}
+
+void Analyst::showTable()
+{
+    const int total = data.size();
+    emit signal_total_data(total);
     pageStart = 0;
     emit signal_cur_pos(0);
-    for (int r = 0; r < stats->rowCount(); ++r)
-        for (int c = 0; c < stats->columnCount(); ++c)
-            setCell(stats, r, c, QString());
+    for (int r = 0; r < statsTable->rowCount(); ++r)
+        for (int c = 0; c < statsTable->columnCount(); ++c)
+            setCell(statsTable, r, c, QString());
     const int h = names.size();
     const int had = table->columnCount();
     if (had < h) {
         table->setColumnCount(h);
-        stats->setColumnCount(h);
+        statsTable->setColumnCount(h);
         for (int c = had; c < h; ++c)
             for (int r = 0; r < PAGE_ROWS; ++r)
                 table->setItem(r, c, new QTableWidgetItem(QString()));
     } else {
         table->setColumnCount(h);
-        stats->setColumnCount(h);
+        statsTable->setColumnCount(h);
     }
     table->setHorizontalHeaderLabels(names);
-    stats->setHorizontalHeaderLabels(names);
-    emit signal_next_data_available(rows.size() > PAGE_ROWS);
+    statsTable->setHorizontalHeaderLabels(names);
+    emit signal_next_data_available(total > PAGE_ROWS);
     emit signal_prev_data_available(false);
-    computeStatistics();
+    if (total > 0) {
+        const int k = stats.sums.size();
+        for (int c = 0; c < statsTable->columnCount(); ++c) {
+            const bool has = c < k;
+            setCell(statsTable, 0, c, has ? cellText(stats.minima.at(c)) : QString());
+            setCell(statsTable, 1, c, has ? cellText(stats.maxima.at(c)) : QString());
+            setCell(statsTable, 2, c, has ? cellText(stats.sums.at(c) / stats.count) : QString());
+        }
+    }
     emptyPage();
     showPage();
-}
-
-// One pass over all rows; a value that is not a number never becomes an
-// extremum (both comparisons fail) but makes its column's mean nan.
-void Analyst::computeStatistics()
-{
-    if (rows.isEmpty())
-        return;
-    const QVector<double> &first = rows.first();
-    const int k = first.size();
-    means.fill(0.0, k);
-    minima = first;
-    maxima = first;
-    for (const QVector<double> &row : qAsConst(rows))
-        for (int c = 0; c < row.size() && c < k; ++c) {
-            const double x = row.at(c);
-            if (minima[c] > x)
-                minima[c] = x;
-            if (x > maxima[c])
-                maxima[c] = x;
-            means[c] += x;
-        }
-    for (double &m : means)
-        m /= rows.size();
-    for (int c = 0; c < stats->columnCount(); ++c) {
-        const bool has = c < k;
-        setCell(stats, 0, c, has ? cellText(minima.at(c)) : QString());
-        setCell(stats, 1, c, has ? cellText(maxima.at(c)) : QString());
-        setCell(stats, 2, c, has ? cellText(means.at(c)) : QString());
-    }
 }
 
 void Analyst::emptyPage()
@@ -176,14 +264,14 @@ void Analyst::showPage()
     const int cols = table->columnCount();
     for (int t = 0; t < PAGE_ROWS; ++t) {
         const int r = pageStart + t;
-        if (r >= rows.size()) {
+        if (r >= data.size()) {
             setRowLabel(table, t, QString());
             continue;
         }
-        const QVector<double> &row = rows.at(r);
+        const QVector<double> &row = data.values.at(r);
         for (int c = 0; c < row.size() && c < cols; ++c)
             setCell(table, t, c, cellText(row.at(c)));
-        setRowLabel(table, t, QString::number(graphs.at(r) + 1));
+        setRowLabel(table, t, QString::number(data.graphs.at(r) + 1));
     }
 }
 
@@ -192,7 +280,7 @@ void Analyst::slot_build_next_table()
     emptyPage();
     pageStart += PAGE_ROWS;
     emit signal_cur_pos(pageStart);
-    emit signal_next_data_available(pageStart + PAGE_ROWS < rows.size());
+    emit signal_next_data_available(pageStart + PAGE_ROWS < data.size());
     emit signal_prev_data_available(true);
     showPage();
 }
@@ -212,8 +300,8 @@ void Analyst::slot_build_prev_table()
 void Analyst::slot_cell_double_clicked(int row, int)
 {
     const int r = pageStart + row;
-    if (r >= 0 && r < rows.size())
-        emit signal_load_graph(graphs.at(r));
+    if (r >= 0 && r < data.size())
+        emit signal_load_graph(data.graphs.at(r));
     else
         std::fputs("ERROR IN Analyst::slot_cell_double_clicked(int r, int)\n", stderr);
 }
@@ -225,8 +313,8 @@ void Analyst::slot_item_double_clicked(QTableWidgetItem *item)
 
 void Analyst::slot_hilight(int graph)
 {
-    const int r = graphs.indexOf(graph) - pageStart;
-    if (graphs.contains(graph) && r >= 0 && r < PAGE_ROWS)
+    const int r = data.graphs.indexOf(graph) - pageStart;
+    if (data.graphs.contains(graph) && r >= 0 && r < PAGE_ROWS)
         table->setCurrentCell(r, 0);
     else
         table->setCurrentCell(-1, -1);
@@ -235,22 +323,49 @@ void Analyst::slot_hilight(int graph)
 // Header "Graph" and the column names, then per row its graph6 string and its
 // values, TAB-separated, Latin-1, every line ended by a single line feed. The
 // name is the one chosen, unchanged: only the contents are Latin-1.
+// A vertex table repeats its graph's string and values row after row, and
+// most values are small integers: those are written without going through
+// text again; the bytes stay those of cellText.
 bool Analyst::save(QString fileName) const
 {
     CountedSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    QByteArray line = "Graph";
+    QByteArray out = "Graph";
     for (const QString &n : names)
-        line += '\t' + n.toLatin1();
-    line += '\n';
-    f.write(line);
-    for (int r = 0; r < rows.size(); ++r) {
-        line = g6s.at(r).toLatin1();
-        for (double v : rows.at(r))
-            line += '\t' + cellText(v).toLatin1();
-        line += '\n';
-        f.write(line);
+        out += '\t' + n.toLatin1();
+    out += '\n';
+    const QChar *lastG6 = nullptr;
+    QByteArray g6;
+    QVector<double> last;
+    QVector<QByteArray> texts;
+    for (int r = 0; r < data.size() && f.error() == QFileDevice::NoError; ++r) {
+        const QString &s = data.g6s.at(r);
+        if (s.constData() != lastG6) {
+            lastG6 = s.constData();
+            g6 = s.toLatin1();
+        }
+        out += g6;
+        const QVector<double> &row = data.values.at(r);
+        if (texts.size() < row.size()) {
+            texts.resize(row.size());
+            last.resize(row.size());
+        }
+        for (int c = 0; c < row.size(); ++c) {
+            const double v = row.at(c);
+            if (texts.at(c).isNull() || std::memcmp(&v, &last.at(c), sizeof v) != 0) {
+                last[c] = v;
+                texts[c] = cellBytes(v);
+            }
+            out += '\t';
+            out += texts.at(c);
+        }
+        out += '\n';
+        if (out.size() >= (1 << 20)) {
+            f.write(out);
+            out.clear();
+        }
     }
+    f.write(out);
     return SafeWrite::commit(f);
 }

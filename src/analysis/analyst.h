@@ -12,12 +12,35 @@ class QTableWidgetItem;
 // The results table of one analyst stack: rows of reported values, each with
 // its graph number and graph6 string, shown one page of 1000 rows at a time
 // under the minimum, maximum and mean of every column over all rows.
-// Only the GUI thread uses it.
+// Only the GUI thread uses it; its rows may be built elsewhere (Rows,
+// Statistics) and handed over whole.
 class Analyst : public QWidget
 {
     Q_OBJECT
 public:
     static constexpr int PAGE_ROWS = 1000;
+
+    // Rows in table order: their values, graph numbers and graph6 strings.
+    struct Rows {
+        QVector<QVector<double> > values;
+        QVector<int> graphs;
+        QVector<QString> g6s;
+        int size() const { return values.size(); }
+        void append(QVector<double> row, int graph, const QString &g6);
+        // Moves every row of `more` to the end, leaving `more` empty.
+        void take(Rows &more);
+    };
+
+    // Minimum, maximum and sum of every column over rows taken in order; the
+    // first row's length fixes the columns. A value that is not a number never
+    // becomes an extremum (both comparisons fail) but makes its column's sum nan.
+    struct Statistics {
+        QVector<double> minima;
+        QVector<double> maxima;
+        QVector<double> sums;
+        int count = 0;
+        void add(const QVector<double> &row);
+    };
 
     explicit Analyst(QWidget *parent);
     ~Analyst() override;
@@ -27,13 +50,25 @@ public:
     void push_back(QVector<double> values, int graph, QString g6);
     void buildTable();
 
-    int nbRows() const { return rows.size(); }
+    // Rows built elsewhere with the statistics of the whole table (rows held
+    // and new ones, in order): they take the place of the rows held, which
+    // come back so they can be freed where it costs the window nothing, or
+    // follow them. Either shows the first page, as buildTable does.
+    Rows replaceRows(Rows rows, const Statistics &whole);
+    void appendRows(Rows rows, const Statistics &whole);
+    // Drops the rows of the graphs numbered first to first + count - 1; the
+    // later graph numbers go down by count. Then buildTable.
+    void removeGraphs(int first, int count);
+    const Statistics &statistics() const { return stats; }
+    const Rows &rows() const { return data; }
+
+    int nbRows() const { return data.size(); }
     double value(int row, int col) const;
     int graphNo(int row) const;
-    QVector<double> getLine(int row) const { return rows.at(row); }
+    QVector<double> getLine(int row) const { return data.values.at(row); }
     QStringList getHeader() const { return names; }
-    QVector<int> getGraphsRef() const { return graphs; }
-    int vertex(int row) const { return row >= 0 && row < graphs.size() ? graphs.at(row) : 0; }
+    QVector<int> getGraphsRef() const { return data.graphs; }
+    int vertex(int row) const { return row >= 0 && row < data.graphs.size() ? data.graphs.at(row) : 0; }
     int currentRow() const;
     int nextRow(int graph) const;
     void load(int graph) { emit signal_load_graph(graph); }
@@ -41,7 +76,7 @@ public:
 
     // What the tests read of the screen.
     QTableWidget *pageTable() const { return table; }
-    QTableWidget *statisticsTable() const { return stats; }
+    QTableWidget *statisticsTable() const { return statsTable; }
     int getPageStart() const { return pageStart; }
 
 signals:
@@ -61,18 +96,14 @@ public slots:
 private:
     Q_DISABLE_COPY(Analyst)
 
+    void showTable();
     void showPage();
     void emptyPage();
-    void computeStatistics();
 
     QTableWidget *table;
-    QTableWidget *stats;
-    QVector<QVector<double> > rows;
-    QVector<double> means;
-    QVector<double> minima;
-    QVector<double> maxima;
-    QVector<int> graphs;
-    QVector<QString> g6s;
+    QTableWidget *statsTable;
+    Rows data;
+    Statistics stats;
     QStringList names;
     int pageStart = 0;
 };

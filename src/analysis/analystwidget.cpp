@@ -4,7 +4,7 @@
 #include "analysis/conjecturesettings.h"
 #include "analysis/dataloader.h"
 #include "analysis/filterwidget.h"
-#include "analysis/memorybudget.h"
+#include "analysis/tablebuild.h"
 #include "common/dialogseam.h"
 #include "graph/graph.h"
 #include "items/calculus.h"
@@ -15,18 +15,23 @@
 #include <QIcon>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
-#include <new>
 
 AnalystWidget::AnalystWidget(Problem *p, Graph *g, Analyst *a, DataLoader *l, FilterWidget *f, ConjectureSettings *c,
                              bool vertex)
     : QWidget(nullptr), problem(p), graph(g), analyst(a), settings(c), loader(l), filter(f),
       next(new QPushButton(QIcon(QStringLiteral(":/src/images/redo.png")), tr("Next"), this)),
       prev(new QPushButton(QIcon(QStringLiteral(":/src/images/undo.png")), tr("Prev"), this)), bar(new QProgressBar(this)),
-      vertexMode(vertex)
+      vertexMode(vertex), progressTimer(new QTimer(this))
 {
+    progressTimer->setInterval(100);
+    connect(progressTimer, &QTimer::timeout, this, [this] {
+        if (job)
+            emit signal_build_progress(job->done(), job->total());
+    });
     bar->setMaximum(100);
     bar->setValue(0);
     next->setEnabled(false);
@@ -53,165 +58,75 @@ AnalystWidget::AnalystWidget(Problem *p, Graph *g, Analyst *a, DataLoader *l, Fi
     }
 }
 
+// A rebuild still running is stopped and waited for: it must not outlive the stack.
 AnalystWidget::~AnalystWidget()
 {
+    qDeleteAll(findChildren<TableBuild *>(QString(), Qt::FindDirectChildrenOnly));
     delete analyst;
 }
 
 void AnalystWidget::slot_update_table()
 {
-    rebuild();
-}
-
-void AnalystWidget::rebuild()
-{
-    const bool built = rebuildTable();
-    emit signal_data_loaded();
-    if (!built)
-        DialogSeam::warning(this, tr("Warning"),
-                            tr("Out of memory while rebuilding the table: it is left without rows. Its %1 graphs "
-                               "are kept; Update builds it again.")
-                                .arg(stored.size()));
-}
-
-// False when memory ran out: the table is then left without rows, so that
-// what it had built is given back.
-bool AnalystWidget::rebuildTable()
-{
-    try {
-        fillTable();
-        return true;
-    } catch (const std::bad_alloc &) {
-    }
-    analyst->clear();
-    rowList = QVector<int>();
-    try {
-        analyst->buildTable();
-    } catch (const std::bad_alloc &) {
-    }
-    return false;
-}
-
-// Every stored graph is computed on a private copy of the board problem (its
-// text read back) with a private graph; a string that does not read gets no row.
-// Per-vertex columns take the order of that graph before the first row: the
-// board graph's, or, from a load until the next delivery or clear, that of the
-// last graph the load read, which loads left on the board when they ran on it.
-void AnalystWidget::fillTable()
-{
-    std::unique_ptr<Problem> copy(problem ? problem->clone() : nullptr);
-    if (copy && !sizedBy.isEmpty())
-        copy->getGraph()->loadqvn(sizedBy, false);
-    const QStringList names = copy ? copy->getReportNames(vertexMode) : QStringList();
-    analyst->clear();
-    analyst->setHeader(names);
-    if (settings)
-        settings->setVariables(names);
-    if (filter)
-        filter->setVariables(names);
-    rowList.clear();
-    Graph *own = copy ? copy->getGraph() : nullptr;
-    for (int i = 0; own && i < stored.size(); ++i) {
-        MemoryBudget::checkpoint();
-        if (!DataLoader::readGraph(own, stored.at(i), false))
-            continue;
-        const QString g6 = own->g6currentGraphData();
-        copy->compute(true);
-        Eval e;
-        copy->eval(&e);
-        if (filterMode && e.violated())
-            continue;
-        addRows(copy.get(), i, g6);
-    }
-    analyst->buildTable();
-    if (loader)
-        loader->setGraphs(stored);
-}
-
-void AnalystWidget::addRows(Problem *copy, int number, const QString &g6)
-{
-    const int rows = vertexMode ? copy->getGraph()->getNbNodes() : 1;
-    for (int j = 1; j <= rows; ++j) {
-        const QVector<double> values = vertexMode ? copy->getReportValues(j) : copy->getReportValues();
-        if (filter && !filter->isValid(values))
-            continue;
-        analyst->push_back(values, number, g6);
-        rowList.append(number);
-    }
+    restartBuild();
+    fullWanted = true;
+    schedule();
 }
 
 void AnalystWidget::addGraph(QString g)
 {
-    stored.append(g);
-    slot_update_table();
-    emit signal_console(QString::number(stored.size()) + QStringLiteral(" graphs in analyst"), false, 3, Qt::black);
+    enqueue(Delivery::Single, {g}, QString());
+    int count = stored.size();
+    for (const QList<Delivery> *list : {&queued, &running.deliveries})
+        for (const Delivery &d : *list)
+            count += d.graphs.size();
+    emit signal_console(QString::number(count) + QStringLiteral(" graphs in analyst"), false, 3, Qt::black);
 }
 
 // The search's graphs that wait in the loader, not the list a stack has just
 // handed back, so each stack takes every new graph once.
 void AnalystWidget::slot_data_loaded()
 {
-    const int from = stored.size();
-    if (deliver(false) && !vertexMode)
-        tellRows(from);
+    enqueue(Delivery::Waiting, loader ? loader->getWaiting() : QVector<QString>(), QString());
 }
 
 // The graphs of the load that has just ended; kept apart from the search's
 // waiting graphs, so neither takes the other's place.
 void AnalystWidget::slot_list_loaded()
 {
-    deliver(true);
+    QString lastRead;
+    const QVector<QString> graphs = loader ? loader->getBatch(&lastRead) : QVector<QString>();
+    enqueue(Delivery::Load, graphs, lastRead);
 }
 
-// Appends a delivery and rebuilds. Graphs that do not fit are given back by
-// every stack that took them, and a box says so.
-bool AnalystWidget::deliver(bool load)
-{
-    const int before = stored.size();
-    const QString sizedBefore = sizedBy;
-    bool built = false;
-    try {
-        sizedBy.clear();
-        if (loader)
-            stored += load ? loader->getBatch(&sizedBy) : loader->getWaiting();
-        built = rebuildTable();
-    } catch (const std::bad_alloc &) {
-    }
-    if (built) {
-        sizedBeforeDelivery = sizedBefore;
-        emit signal_data_loaded();
-        return true;
-    }
-    const int dropped = stored.size() - before;
-    stored.resize(before);
-    sizedBy = sizedBefore;
-    rebuildTable();
-    if (loader) {
-        if (load)
-            loader->dropBatch();
-        else
-            loader->dropWaiting();
-    }
-    emit signal_data_loaded();
-    DialogSeam::warning(this, tr("Warning"),
-                        tr("Out of memory while adding %1 graphs to the Explorer. They were dropped; the tables "
-                           "are as they were.")
-                            .arg(dropped));
-    return false;
-}
-
+// A delivery another stack (or this one) gave up: forgotten where it waits or
+// is being built, and taken back when it is the last one this stack took.
 // The strings of a delivery are shared, never copied, so this stack took the
-// dropped graphs only if its stored graphs end with those very strings.
+// dropped graphs only if they are those very strings.
 void AnalystWidget::slot_batch_dropped(QVector<QString> graphs)
 {
-    const int from = stored.size() - graphs.size();
-    if (graphs.isEmpty() || from < 0 || stored.at(from).constData() != graphs.first().constData()
-        || stored.last().constData() != graphs.last().constData())
+    if (graphs.isEmpty() || dropping)
         return;
+    auto same = [&graphs](const Delivery &d) {
+        return d.kind != Delivery::Single && d.graphs.size() == graphs.size() && DataLoader::holds(d.graphs, 0, graphs);
+    };
+    bool inBuild = false;
+    for (const Delivery &d : qAsConst(running.deliveries))
+        inBuild = inBuild || same(d);
+    if (job && inBuild)
+        restartBuild();
+    for (int i = 0; i < queued.size(); ++i)
+        if (same(queued.at(i))) {
+            queued.removeAt(i);
+            schedule();
+            return;
+        }
+    const int from = stored.size() - graphs.size();
+    if (!DataLoader::holds(stored, from, graphs))
+        return;
+    restartBuild();
     stored.resize(from);
     sizedBy = sizedBeforeDelivery;
-    rebuildTable();
-    emit signal_data_loaded();
+    dropRows(from, graphs.size());
 }
 
 void AnalystWidget::slot_load_failed(QString message)
@@ -219,15 +134,15 @@ void AnalystWidget::slot_load_failed(QString message)
     DialogSeam::warning(this, tr("Warning"), message);
 }
 
-// Says how many of the search's graphs got a row and, when some did not, why:
-// their evaluation (with the filter on), the number of their values, or the
-// row filters.
-void AnalystWidget::tellRows(int from)
+// Says how many of the search's graphs (stored from `from`, `found` of them)
+// got a row and, when some did not, why: their evaluation (with the filter
+// on), the number of their values, or the row filters.
+void AnalystWidget::tellRows(int from, int found)
 {
-    const int found = stored.size() - from;
     QVector<bool> hasRow(found, false);
-    for (int number : qAsConst(rowList))
-        if (number >= from)
+    const QVector<int> rowList = analyst->getGraphsRef();
+    for (int number : rowList)
+        if (number >= from && number < from + found)
             hasRow[number - from] = true;
     const int shown = hasRow.count(true);
     const QString told = QString::number(found) + QStringLiteral(" graphs found, ")
@@ -265,17 +180,20 @@ void AnalystWidget::tellRows(int from)
                         shown > 0 ? Qt::blue : Qt::red);
 }
 
+// Whatever waits or is being built goes too; the other stack clears as well.
 void AnalystWidget::slot_clear_only()
 {
+    abortBuild();
+    queued.clear();
+    fullWanted = false;
     const QStringList names = problem ? problem->getReportNames(vertexMode) : QStringList();
-    analyst->clear();
     analyst->setHeader(names);
     if (settings)
         settings->setVariables(names);
     stored.clear();
     sizedBy.clear();
-    rowList.clear();
-    analyst->buildTable();
+    releaseRows();
+    reportBuild();
 }
 
 void AnalystWidget::slot_clear()
@@ -325,7 +243,7 @@ void AnalystWidget::slot_next_graph()
 void AnalystWidget::slot_delete()
 {
     const int row = analyst->currentRow();
-    if (row < 0 || row >= rowList.size())
+    if (row < 0 || row >= analyst->nbRows())
         return;
     if (DialogSeam::question(this, tr("Question"), tr("Do you want to delete current graph in Analyst?"),
                              QMessageBox::Yes | QMessageBox::No)
@@ -333,24 +251,31 @@ void AnalystWidget::slot_delete()
         deleteGraph(row);
 }
 
+// The rows of the other graphs stay as they are unless what they were
+// computed with has changed since.
 bool AnalystWidget::deleteGraph(int row)
 {
-    if (row < 0 || row >= rowList.size())
+    if (row < 0 || row >= analyst->nbRows())
         return false;
-    stored.remove(rowList.at(row));
-    slot_update_table();
+    const int number = analyst->graphNo(row);
+    restartBuild();
+    stored.remove(number);
+    dropRows(number, 1);
     return true;
 }
 
 bool AnalystWidget::replaceGraph(QString g, int row)
 {
-    const bool inside = row >= 0 && row < rowList.size();
-    if (inside)
-        stored[rowList.at(row)] = g;
-    else
-        stored.append(g);
-    slot_update_table();
-    return inside;
+    const bool inside = row >= 0 && row < analyst->nbRows();
+    if (!inside) {
+        enqueue(Delivery::Single, {g}, QString());
+        return false;
+    }
+    restartBuild();
+    stored[analyst->graphNo(row)] = g;
+    fullWanted = true;
+    schedule();
+    return true;
 }
 
 QVector<QString> AnalystWidget::usedGraphs() const

@@ -1,13 +1,18 @@
 #ifndef QVN_ANALYSTWIDGET_H
 #define QVN_ANALYSTWIDGET_H
 
+#include "analysis/analyst.h"
+#include "analysis/rowfilter.h"
+
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
 
-class Analyst;
+#include <memory>
+
 class ConjectureSettings;
 class DataLoader;
 class FilterWidget;
@@ -15,16 +20,29 @@ class Graph;
 class Problem;
 class QProgressBar;
 class QPushButton;
+class QTimer;
+class TableBuild;
 
 // One analyst stack: the stored graphs (graph strings; a graph's number is
 // its index here) and their results table, one row per graph (graph stack)
 // or per vertex (vertex stack). Every change of the stored graphs rebuilds
-// the table on a private headless copy of the board problem, so neither the
+// the table on private headless copies of the board problem, so neither the
 // board graph nor the board problem moves; only loading a stored graph puts
 // it on the board. After a rebuild the stored graphs go back to the loader list.
-// When memory runs out during a rebuild, the graphs a delivery was adding are
-// dropped from both stacks and the tables are rebuilt as they were; any other
-// rebuild leaves its table without rows. Either way a box says so.
+//
+// Graphs added (a load, the search's graphs, one graph) wait in a queue and
+// reach the stored graphs with the rebuild that computes them. Rows stay
+// valid while the problem's text, the column names, the row filters and the
+// filter mode stay as they were when they were computed: then a rebuild
+// computes the added graphs only and a deletion only drops rows; otherwise,
+// and on Update, every stored graph is computed again. A rebuild that
+// computes more graphs than the inline limit runs on worker threads
+// (TableBuild) while the table shows what it showed before; it reports its
+// progress and can be cancelled: the graphs it was adding are then dropped
+// from both stacks and the tables stay as they were.
+// When memory runs out during a rebuild, the graphs it was adding are dropped
+// from both stacks and the tables stay as they were; an Update leaves its
+// table without rows. Either way a box says so.
 class AnalystWidget : public QWidget
 {
     Q_OBJECT
@@ -32,6 +50,12 @@ public:
     AnalystWidget(Problem *problem, Graph *graph, Analyst *analyst, DataLoader *loader, FilterWidget *filter,
                   ConjectureSettings *settings, bool vertexMode);
     ~AnalystWidget() override;
+
+    // Rebuilds that compute more graphs than this run on worker threads.
+    static constexpr int INLINE_GRAPHS = 2000;
+    // Test seam: another limit (INLINE_GRAPHS again to restore it).
+    static void setInlineLimit(int graphs);
+    bool isBuilding() const { return job != nullptr; }
 
     bool deleteGraph(int row);
     bool replaceGraph(QString graph, int row);
@@ -43,7 +67,8 @@ public:
     QVector<QString> usedGraphs() const;
 
     Analyst *getAnalyst() const { return analyst; }
-    QVector<int> rowGraphs() const { return rowList; }
+    // Per table row, the number of its graph.
+    QVector<int> rowGraphs() const { return analyst->getGraphsRef(); }
     int loadedGraph() const { return loaded; }
     bool isVertexMode() const { return vertexMode; }
     QPushButton *nextButton() const { return next; }
@@ -56,6 +81,10 @@ signals:
     void signal_aw_cleared();
     void signal_console(QString text, bool debug, int level, QColor colour);
     void signal_place_graph();
+    // A rebuild on worker threads: how far it is (graphs computed of all it
+    // computes), then that it ended (done, failed, or cancelled).
+    void signal_build_progress(qint64 done, qint64 total);
+    void signal_build_ended();
 
 public slots:
     void slot_save_data();
@@ -84,16 +113,59 @@ public slots:
     void slot_next_graph();
     void slot_load_failed(QString message);
     void slot_batch_dropped(QVector<QString> graphs);
+    // Stops the rebuild on worker threads: what it was adding, and any load
+    // or search graphs waiting behind it, is dropped from both stacks; the
+    // table stays as it was.
+    void slot_cancel_build();
+
+private slots:
+    void slot_build_finished();
 
 private:
     Q_DISABLE_COPY(AnalystWidget)
 
-    void rebuild();
-    void tellRows(int from);
-    bool deliver(bool load);
-    bool rebuildTable();
-    void fillTable();
-    void addRows(Problem *copy, int number, const QString &g6);
+    // Graphs on their way to the stored graphs.
+    struct Delivery {
+        enum Kind { Load, Waiting, Single } kind;
+        QVector<QString> graphs;
+        // For a load, the last graph it read; the search's graphs size by the board graph.
+        QString sizedBy;
+    };
+    // What the table's rows were computed with.
+    struct Basis {
+        QString problem;
+        QStringList names;
+        RowFilter filter;
+        bool filterMode = true;
+        bool valid = false;
+        bool operator==(const Basis &o) const;
+    };
+    // One rebuild: the graphs it adds, the graphs it computes (from graph
+    // number `from` on) and what it computes them with.
+    struct Plan {
+        QList<Delivery> deliveries;
+        QVector<QString> added;
+        QString sizedBy;
+        QString sizedBefore;
+        Basis basis;
+        bool full = false;
+        int from = 0;
+    };
+
+    void tellRows(int from, int count);
+    void enqueue(Delivery::Kind kind, QVector<QString> graphs, const QString &sizedBy);
+    void schedule();
+    void build(Plan &plan);
+    void commit(const Plan &plan, Analyst::Rows rows, const Analyst::Statistics &stats, bool follow,
+                QVector<QString> graphs, QVector<QString> handOver);
+    void buildFailed(const Plan &plan);
+    void abortBuild();
+    void restartBuild();
+    void reportBuild();
+    void drop(const QList<Delivery> &deliveries);
+    Basis basisNow(const QString &sized, std::unique_ptr<Problem> *copy) const;
+    void dropRows(int first, int count);
+    void releaseRows();
     void saveList(const QString &caption, const QString &filter, const QVector<QString> &graphs, bool g6);
     void printList(const QVector<QString> &graphs, bool circleSmall);
 
@@ -104,7 +176,6 @@ private:
     DataLoader *loader;
     FilterWidget *filter;
     QVector<QString> stored;
-    QVector<int> rowList;
     QPushButton *next;
     QPushButton *prev;
     QProgressBar *bar;
@@ -118,6 +189,18 @@ private:
     QString sizedBeforeDelivery;
     int loaded = 0;
     bool vertexMode;
+    QList<Delivery> queued;
+    // Every stored graph is to be computed again.
+    bool fullWanted = false;
+    Basis built;
+    // The rebuild on worker threads and its plan; a stopped one ends on its own.
+    TableBuild *job = nullptr;
+    Plan running;
+    QTimer *progressTimer;
+    bool buildReported = false;
+    bool dropping = false;
+    // Rebuilds that reached the table, for telling whether one did.
+    int commits = 0;
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "analysis/dataloader.h"
 
 #include "analysis/memorybudget.h"
+#include "common/disposal.h"
 #include "common/progressbar.h"
 #include "graph/graph.h"
 #include "problem/eval.h"
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -160,10 +162,29 @@ void DataLoader::addGraphs(QVector<QString> graphs)
     emit signal_progress(0, 0, 100);
 }
 
+// A list that holds the very strings `graphs` starts with (the same shared
+// strings, not equal texts) only takes the rest: stacks hand back what they
+// were handed, one after the other. Otherwise the list is replaced, by the
+// block given when nobody else holds it, else by a copy; the list it
+// replaces is freed elsewhere.
 void DataLoader::setGraphs(QVector<QString> graphs)
 {
-    std::lock_guard<std::mutex> locker(listMutex);
-    list = fresh(graphs);
+    static_assert(sizeof(QString) == sizeof(void *), "a string is its shared data's pointer");
+    {
+        std::lock_guard<std::mutex> locker(listMutex);
+        if (list.size() <= graphs.size()
+            && std::memcmp(list.constData(), graphs.constData(), size_t(list.size()) * sizeof(QString)) == 0) {
+            for (int i = list.size(); i < graphs.size(); ++i)
+                list.append(graphs.at(i));
+            return;
+        }
+    }
+    QVector<QString> other = graphs.isDetached() ? std::move(graphs) : fresh(graphs);
+    {
+        std::lock_guard<std::mutex> locker(listMutex);
+        list.swap(other);
+    }
+    disposeElsewhere(std::move(other));
 }
 
 QVector<QString> DataLoader::getGraphs() const
@@ -172,12 +193,14 @@ QVector<QString> DataLoader::getGraphs() const
     return fresh(list);
 }
 
+// The batch is only ever replaced or emptied, never changed in place, so it
+// is shared: a load of millions of graphs is handed over without a copy.
 QVector<QString> DataLoader::getBatch(QString *lastRead) const
 {
     std::lock_guard<std::mutex> locker(listMutex);
     if (lastRead)
         *lastRead = batchLastRead;
-    return fresh(batch);
+    return batch;
 }
 
 QVector<QString> DataLoader::getWaiting() const
@@ -192,25 +215,27 @@ int DataLoader::size() const
     return list.size();
 }
 
-void DataLoader::dropBatch()
+void DataLoader::drop(const QVector<QString> &graphs)
 {
-    QVector<QString> dropped;
     {
         std::lock_guard<std::mutex> locker(listMutex);
-        dropped.swap(batch);
-        batchLastRead.clear();
+        if (!graphs.isEmpty() && holds(batch, 0, graphs) && batch.size() == graphs.size()) {
+            batch.clear();
+            batchLastRead.clear();
+        }
+        if (!graphs.isEmpty() && holds(waiting, 0, graphs))
+            waiting.remove(0, graphs.size());
     }
-    emit signal_batch_dropped(dropped);
+    emit signal_batch_dropped(graphs);
 }
 
-void DataLoader::dropWaiting()
+bool DataLoader::holds(const QVector<QString> &list, int at, const QVector<QString> &graphs)
 {
-    QVector<QString> dropped;
-    {
-        std::lock_guard<std::mutex> locker(listMutex);
-        dropped.swap(waiting);
-    }
-    emit signal_batch_dropped(dropped);
+    const int end = at + graphs.size();
+    if (graphs.isEmpty() || at < 0 || end > list.size())
+        return false;
+    return list.at(at).constData() == graphs.first().constData()
+        && list.at(end - 1).constData() == graphs.last().constData();
 }
 
 // A failed allocation ends the load here, so it never leaves the thread: what

@@ -83,11 +83,14 @@ public:
     // The graphs the job manager put in since its last clear.
     QVector<QString> getWaiting() const;
     int size() const override;
-    // A stack could not take the last load's batch, or the waiting graphs:
-    // they are emptied, and every stack that took them hears so through
-    // signal_batch_dropped and gives them back.
-    void dropBatch();
-    void dropWaiting();
+    // A stack could not take, or gave up, a delivery: a load's batch or
+    // waiting graphs, as getBatch or getWaiting gave them. They leave the
+    // batch or the waiting graphs if they are still there, and every stack
+    // that took them hears so through signal_batch_dropped and gives them back.
+    void drop(const QVector<QString> &graphs);
+    // Whether `list` holds the very strings of `graphs` (shared, never
+    // copied) from index `at` on.
+    static bool holds(const QVector<QString> &list, int at, const QVector<QString> &graphs);
 
 signals:
     void signal_load_complete();

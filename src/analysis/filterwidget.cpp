@@ -6,9 +6,6 @@
 #include <QGridLayout>
 #include <QPushButton>
 
-#include <cmath>
-#include <cstdio>
-
 FilterWidget::FilterWidget()
     : rejectAll(new QCheckBox(tr("Reject all"), this)), updateButton(new QPushButton(tr("Update"), this)),
       clearButton(new QPushButton(tr("Clear"), this))
@@ -65,37 +62,21 @@ void FilterWidget::setVariables(QStringList list)
     }
 }
 
-// A used row that names no column (empty column list) tests nothing.
 bool FilterWidget::isValid(const QVector<double> &values) const
 {
-    if (rejectAll->isChecked())
-        return false;
-    if (values.size() != nbCols)
-        return false;
-    for (int i = 0; i < ROWS; ++i) {
-        if (!use[i]->isChecked())
-            continue;
-        const int col = variables[i]->currentIndex();
-        if (col < 0 || col >= values.size())
-            continue;
-        const double x = values.at(col);
-        const double b = bounds[i]->value();
-        switch (operators[i]->currentIndex()) {
-        case 0:
-            if (x >= b + 1e-6)
-                return false;
-            break;
-        case 1:
-            if (std::fabs(x - b) > 1e-6)
-                return false;
-            break;
-        case 2:
-            if (x <= b - 1e-6)
-                return false;
-            break;
-        default:
-            std::fputs("Error in FilterWidget::isValid()\n", stderr);
-        }
-    }
-    return true;
+    return rule().accepts(values);
+}
+
+RowFilter FilterWidget::rule() const
+{
+    QVector<RowFilter::Bound> used;
+    for (int i = 0; i < ROWS; ++i)
+        if (use[i]->isChecked())
+            used.append({variables[i]->currentIndex(), operators[i]->currentIndex(), bounds[i]->value()});
+    return RowFilter(rejectAll->isChecked(), nbCols, used);
+}
+
+RowFilter FilterWidget::ruleFor(const QStringList &list) const
+{
+    return list == names ? rule() : RowFilter(rejectAll->isChecked(), list.size(), {});
 }

@@ -1,6 +1,8 @@
 #ifndef QVN_FILTERWIDGET_H
 #define QVN_FILTERWIDGET_H
 
+#include "analysis/rowfilter.h"
+
 #include <QList>
 #include <QStringList>
 #include <QVector>
@@ -12,8 +14,9 @@ class QDoubleSpinBox;
 class QPushButton;
 
 // Up to ten bound tests on the reported values of a table row ("<=", "==",
-// ">=" against a bound, within 1e-6), or "Reject all". The analyst stack asks
-// isValid for every candidate row; settings take effect at its next rebuild.
+// ">=" against a bound, within 1e-6), or "Reject all". The analyst stack takes
+// them as a RowFilter at the start of each rebuild and tests every candidate
+// row with it; settings take effect at its next rebuild.
 class FilterWidget : public QWidget
 {
     Q_OBJECT
@@ -25,6 +28,10 @@ public:
 
     void setVariables(QStringList names);
     bool isValid(const QVector<double> &values) const;
+    // The filters in force now, and those that would be once the columns
+    // are `names` (other names reset every row).
+    RowFilter rule() const;
+    RowFilter ruleFor(const QStringList &names) const;
 
     // The controls, for the tests and the workspace.
     QCheckBox *useBox(int row) const { return use.at(row); }

@@ -93,6 +93,11 @@ qint64 MemoryBudget::graphCost(int order, int graphColumns, int vertexColumns)
     return graphString + graph6 + row(graphColumns) + graph6 + n * row(vertexColumns);
 }
 
+qint64 MemoryBudget::rowsCost(qint64 rows, int columns)
+{
+    return rows * row(columns);
+}
+
 void MemoryBudget::setCap(qint64 bytes)
 {
     cap.store(bytes < 0 ? -1 : bytes);

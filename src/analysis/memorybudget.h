@@ -23,13 +23,16 @@ public:
     // entries; every list entry counted twice, for the room lists take to grow.
     static qint64 graphCost(int order, int graphColumns, int vertexColumns);
 
+    // Bytes `rows` table rows of `columns` values hold, as graphCost counts them.
+    static qint64 rowsCost(qint64 rows, int columns);
+
     // Test seams. A cap on available() (negative: none).
     static void setCap(qint64 bytes);
     // From now on the n-th call of checkpoint() (1: the next one) throws
     // std::bad_alloc, as a failed allocation would; 0 turns it off.
     static void failAt(int n);
-    // Called where a load reads a graph, where a rebuild adds one and where a
-    // plot adds a point.
+    // Called where a load reads a graph, where a rebuild adds one (from any
+    // thread) and where a plot adds a point.
     static void checkpoint();
 };
 

@@ -10,6 +10,7 @@
 #include "analysis/dataloader.h"
 #include "analysis/filterwidget.h"
 #include "analysis/plotwidget.h"
+#include "analysis/tableprogress.h"
 #include "analysis/report.h"
 #include "common/progressbar.h"
 #include "graph/edge.h"
@@ -220,6 +221,7 @@ MainWidget::MainWidget(BuildCalculus *calculus)
     filter = new FilterWidget;
     analystWidget = new AnalystWidget(problem_, graph_, analyst, dataLoader, filter, conjectureSettings, false);
     vanalystWidget = new AnalystWidget(problem_, graph_, vanalyst, dataLoader, vfilter, vconjectureSettings, true);
+    tableProgress = new TableProgress(progressBar, dataLoader, {analystWidget, vanalystWidget});
     optManager = new OPTManager(problem_, graph_, analystWidget, vanalystWidget, dataLoader);
     plot = new PlotWidget;
     vplot = new PlotWidget;
@@ -282,6 +284,7 @@ MainWidget::~MainWidget()
     // The search threads read the boards: they go first.
     delete optManager;
     optManager = nullptr;
+    delete tableProgress;
     delete report;
     delete problemContextMenu;
     delete graphMenu;

@@ -26,6 +26,7 @@ class PlotWidget;
 class PreferenceWindow;
 class Problem;
 class ProgressBar;
+class TableProgress;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -263,6 +264,7 @@ private:
     WhiteBoard *problemView = nullptr;
     ProgressBar *progressBar = nullptr;
     DataLoader *dataLoader = nullptr;
+    TableProgress *tableProgress = nullptr;
     OPTManager *optManager = nullptr;
     Report *report = nullptr;
     Console *console_ = nullptr;

@@ -29,6 +29,7 @@ private slots:
     void hilight();
     void resultsFileBytes();
     void resultsFileFailure();
+    void resultsFileNumbers();
 };
 
 namespace {
@@ -311,6 +312,35 @@ void TestAnalyst::resultsFileFailure()
     Analyst a(nullptr);
     QVERIFY(!a.save(QString()));
     QVERIFY(!a.save(dir.filePath("missing/r.txt")));
+}
+
+// Every value is written as the table shows it, whether it repeats the one
+// above (as a vertex table's graph values do) or not.
+void TestAnalyst::resultsFileNumbers()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QVector<double> values = {0, -0.0, 7, -7, 999999, -999999, 1e6, -1e6, 123456.5, 999999.5, 0.1, 1e12,
+                                    nan, -nan, inf, -inf, 2147483648.0, -2147483649.0, 1e-7, 3.0000001, 65536};
+    QTemporaryDir dir;
+    const QString path = dir.filePath("r.txt");
+    Analyst a(nullptr);
+    a.setHeader({"A", "B"});
+    const QString g6 = "Bw";
+    QByteArray expected = "Graph\tA\tB\n";
+    int graph = 0;
+    for (double v : values)
+        for (double w : {v, v, 1.5}) {
+            const bool same = ++graph % 3 != 0;
+            a.push_back({v, w}, graph, same ? g6 : QString("Cr"));
+            expected += (same ? "Bw" : "Cr") + QByteArray("\t") + QString::number(v, 'g', 6).toLatin1() + '\t'
+                      + QString::number(w, 'g', 6).toLatin1() + '\n';
+        }
+    a.buildTable();
+    QVERIFY(a.save(path));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), expected);
 }
 
 QTEST_MAIN(TestAnalyst)

@@ -31,6 +31,7 @@ private slots:
     void batchKeepsLastGraphRead();
     void loadAndWaitingGraphsApart_data();
     void loadAndWaitingGraphsApart();
+    void dropTakesItsOwnDeliveryOnly();
     void unopenedFileDoesNothing();
     void refusedWhileRunning();
     void cancelBeforeFirstLine();
@@ -283,6 +284,38 @@ void TestDataLoader::loadAndWaitingGraphsApart()
     QCOMPARE(l.getBatch(), QVector<QString>({"3 101", "4 100000"}));
     QCOMPARE(l.getGraphs(), searchFirst ? QVector<QString>({"3 101", "4 100000"})
                                         : QVector<QString>({"2 1", "3 111"}));
+}
+
+// A stack gives up a delivery some time after it took it: by then a later
+// load or more of the search's graphs may be in the loader, and they stay.
+void TestDataLoader::dropTakesItsOwnDeliveryOnly()
+{
+    qRegisterMetaType<QVector<QString>>();
+    DataLoader l(nullptr, nullptr, nullptr);
+    l.setDataType("qvn");
+    QSignalSpy dropped(&l, &DataLoader::signal_batch_dropped);
+    captureStderr([&] { load(l, write("3 101\n")); });
+    const QVector<QString> first = l.getBatch();
+    captureStderr([&] { load(l, write("2 1\n3 111\n")); });
+    l.drop(first);
+    QCOMPARE(l.getBatch(), QVector<QString>({"2 1", "3 111"}));
+    QCOMPARE(dropped.size(), 1);
+    QCOMPARE(dropped.last().first().value<QVector<QString>>(), first);
+    QString last;
+    l.drop(l.getBatch());
+    QCOMPARE(l.getBatch(&last).size(), 0);
+    QCOMPARE(last, QString());
+
+    l.addGraph("2 0");
+    l.addGraph("4 111111");
+    const QVector<QString> taken = l.getWaiting();
+    l.addGraph("3 011");
+    l.drop(taken);
+    QCOMPARE(l.getWaiting(), QVector<QString>({"3 011"}));
+    // Equal strings are not the strings taken.
+    l.drop({"3 011"});
+    QCOMPARE(l.getWaiting(), QVector<QString>({"3 011"}));
+    QCOMPARE(dropped.size(), 4);
 }
 
 void TestDataLoader::unopenedFileDoesNothing()

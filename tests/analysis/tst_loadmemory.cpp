@@ -174,6 +174,7 @@ void TestLoadMemory::cleanup()
 {
     MemoryBudget::setCap(-1);
     MemoryBudget::failAt(0);
+    AnalystWidget::setInlineLimit(AnalystWidget::INLINE_GRAPHS);
 }
 
 void TestLoadMemory::refusedLoad_data()
@@ -221,25 +222,33 @@ void TestLoadMemory::failedAllocation_data()
 {
     QTest::addColumn<bool>("fromFile");
     QTest::addColumn<QString>("where");
-    QTest::newRow("list: reading it") << true << "reading";
-    QTest::newRow("list: graph table") << true << "graph table";
-    QTest::newRow("list: vertex table") << true << "vertex table";
-    QTest::newRow("search: graph table") << false << "graph table";
-    QTest::newRow("search: vertex table") << false << "vertex table";
+    QTest::addColumn<bool>("threads");
+    QTest::newRow("list: reading it") << true << "reading" << false;
+    QTest::newRow("list: graph table") << true << "graph table" << false;
+    QTest::newRow("list: vertex table") << true << "vertex table" << false;
+    QTest::newRow("search: graph table") << false << "graph table" << false;
+    QTest::newRow("search: vertex table") << false << "vertex table" << false;
+    // Both tables are rebuilt side by side: either may be the one that fails.
+    QTest::newRow("list: on threads, early") << true << "graph table" << true;
+    QTest::newRow("list: on threads, late") << true << "vertex table" << true;
+    QTest::newRow("search: on threads") << false << "graph table" << true;
 }
 
 // An allocation fails while thirty graphs are added to a session of five, in
 // the loader's thread or in either table's rebuild (the vertex table's comes
-// after the graph table has taken them).
+// after the graph table has taken them), or in the rebuilds on worker threads.
 void TestLoadMemory::failedAllocation()
 {
     QFETCH(bool, fromFile);
     QFETCH(QString, where);
+    QFETCH(bool, threads);
     Session s;
     loadsAgain(s, smallList, 5, 35);
     const QStringList before = s.state();
-    // A rebuild passes the checkpoint once per stored graph, the read once per line.
-    const int failAt = where == "reading" ? 3 : where == "graph table" ? 2 : 35 + 2;
+    // A rebuild passes the checkpoint once per graph it computes (the thirty
+    // added), the read once per line.
+    const int failAt = where == "reading" ? 3 : where == "graph table" ? 2 : 30 + 2;
+    AnalystWidget::setInlineLimit(threads ? 0 : AnalystWidget::INLINE_GRAPHS);
     DialogRecorder dialogs;
     QSignalSpy complete(&s.loader, &DataLoader::signal_load_complete);
     if (fromFile) {
@@ -258,6 +267,8 @@ void TestLoadMemory::failedAllocation()
         s.graphs.slot_data_loaded();
         s.vertices.slot_data_loaded();
     }
+    QVERIFY(AnalysisKit::finishBuilds({&s.graphs, &s.vertices}));
+    AnalystWidget::setInlineLimit(AnalystWidget::INLINE_GRAPHS);
     QCOMPARE(oneWarning(dialogs, "Out of memory while"), QString());
     QCOMPARE(s.state(), before);
     loadsAgain(s, thirtyList, 30, 30 * 12);
@@ -324,6 +335,8 @@ void TestLoadMemory::addressSpaceLimit()
             s.graphs.slot_data_loaded();
             s.vertices.slot_data_loaded();
         }
+        // So many graphs are computed on worker threads: they end within the limit.
+        QVERIFY(AnalysisKit::finishBuilds({&s.graphs, &s.vertices}));
     }
     QCOMPARE(s.state(), before);
     QCOMPARE(complete.size(), 0);

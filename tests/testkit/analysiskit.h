@@ -6,12 +6,15 @@
 #include "analysis/conjecturesettings.h"
 #include "analysis/dataloader.h"
 #include "analysis/filterwidget.h"
+#include "analysis/tableprogress.h"
+#include "common/progressbar.h"
 #include "graph/graph.h"
 #include "problem/problem.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <memory>
 
@@ -33,6 +36,14 @@ QByteArray readFile(const QString &path);
 // for the thread instead. False when the load does not end in time.
 bool finishLoad(DataLoader &loader);
 
+// Lets the event loop run until none of the stacks is rebuilding on worker
+// threads. False when they do not end in time.
+bool finishBuilds(const QVector<AnalystWidget *> &stacks);
+
+// A table as text, row by row: graph number, values, and the statistics
+// rows as shown, for comparing two tables whole.
+QStringList tableText(const Analyst *table);
+
 // One analyst stack on its own board graph, problem (see reportProblem, with
 // CONNECTED), loader, row filters and conjecture settings.
 struct Stack {
@@ -45,6 +56,32 @@ struct Stack {
     Stack(const QStringList &reports, bool vertex);
     Analyst *table() const { return widget.getAnalyst(); }
     void add(const QStringList &graphs);
+};
+
+// Both stacks of a workspace on one board problem (see reportProblem, with
+// CONNECTED) and one loader reading graph strings, with the progress window
+// ("Loading graphs...") and its stage for the rebuilds, as the workspace
+// makes them.
+struct Session {
+    Graph board{QStringLiteral("board"), false};
+    std::unique_ptr<Problem> problem;
+    ProgressBar window;
+    DataLoader loader;
+    FilterWidget graphFilter;
+    FilterWidget vertexFilter;
+    AnalystWidget graphs;
+    AnalystWidget vertices;
+    std::unique_ptr<TableProgress> progress;
+    explicit Session(const QStringList &reports);
+    ~Session();
+    // Hands the graphs over as a search does and lets both stacks take them.
+    void search(const QStringList &found);
+    // Reads the list in the loader's thread, then hands its end to the stacks
+    // and the progress stage only: a rebuild it starts is still running after.
+    bool load(const QString &path);
+    bool settle() { return finishBuilds({&graphs, &vertices}); }
+    // Stored graphs and tables of both stacks, and the loader's list.
+    QStringList state() const;
 };
 
 } // namespace AnalysisKit

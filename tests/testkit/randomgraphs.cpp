@@ -17,3 +17,11 @@ QStringList RandomGraphs::strings(int count, int n, unsigned seed)
     }
     return graphs;
 }
+
+QStringList RandomGraphs::mixedOrders(int count, unsigned seed)
+{
+    QStringList out;
+    for (int n = 2; n <= 9; ++n)
+        out += strings(count / 8, n, seed + n);
+    return out;
+}

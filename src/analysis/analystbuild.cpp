@@ -1,0 +1,320 @@
+// The rebuilds of the analyst stack: what they compute, where, and how their
+// rows reach the table.
+#include "analysis/analyst.h"
+#include "analysis/analystwidget.h"
+#include "analysis/conjecturesettings.h"
+#include "analysis/dataloader.h"
+#include "analysis/filterwidget.h"
+#include "analysis/memorybudget.h"
+#include "analysis/tablebuild.h"
+#include "common/dialogseam.h"
+#include "common/disposal.h"
+#include "graph/graph.h"
+#include "problem/problem.h"
+
+#include <QTimer>
+
+#include <atomic>
+#include <new>
+#include <utility>
+
+namespace {
+int inlineLimit = AnalystWidget::INLINE_GRAPHS;
+} // namespace
+
+void AnalystWidget::setInlineLimit(int graphs)
+{
+    inlineLimit = graphs;
+}
+
+bool AnalystWidget::Basis::operator==(const Basis &o) const
+{
+    return valid && o.valid && problem == o.problem && names == o.names && filter == o.filter
+        && filterMode == o.filterMode;
+}
+
+void AnalystWidget::enqueue(Delivery::Kind kind, QVector<QString> graphs, const QString &sized)
+{
+    queued.append({kind, std::move(graphs), sized});
+    schedule();
+}
+
+// Per-vertex columns take the order of the graph that sizes them: the board
+// graph's, or, from a load until the next delivery or clear, that of the
+// last graph the load read. `copy`, when given, keeps the sized copy.
+AnalystWidget::Basis AnalystWidget::basisNow(const QString &sized, std::unique_ptr<Problem> *copy) const
+{
+    std::unique_ptr<Problem> own(problem ? problem->clone() : nullptr);
+    if (own && !sized.isEmpty())
+        own->getGraph()->loadqvn(sized, false);
+    Basis b;
+    b.problem = problem ? problem->saveString() : QString();
+    b.names = own ? own->getReportNames(vertexMode) : QStringList();
+    b.filter = filter ? filter->ruleFor(b.names) : RowFilter();
+    b.filterMode = filterMode;
+    b.valid = true;
+    if (copy)
+        *copy = std::move(own);
+    return b;
+}
+
+// Everything queued goes into one rebuild, once the running one has ended.
+void AnalystWidget::schedule()
+{
+    if (!job && (!queued.isEmpty() || fullWanted)) {
+        Plan plan;
+        plan.deliveries.swap(queued);
+        plan.full = fullWanted;
+        fullWanted = false;
+        plan.sizedBy = sizedBy;
+        plan.sizedBefore = sizedBeforeDelivery;
+        for (const Delivery &d : qAsConst(plan.deliveries)) {
+            // One delivery is shared, not copied.
+            plan.added += d.graphs;
+            if (d.kind != Delivery::Single) {
+                plan.sizedBefore = plan.sizedBy;
+                plan.sizedBy = d.sizedBy;
+            }
+        }
+        try {
+            build(plan);
+        } catch (const std::bad_alloc &) {
+            delete job;
+            job = nullptr;
+            running = Plan();
+            buildFailed(plan);
+        }
+    }
+    reportBuild();
+}
+
+// Rows computed with what the table's rows were computed with are kept, and
+// only the graphs after them are computed; a small rebuild is done here.
+void AnalystWidget::build(Plan &plan)
+{
+    std::unique_ptr<Problem> copy;
+    plan.basis = basisNow(plan.sizedBy, &copy);
+    plan.full = plan.full || !(plan.basis == built);
+    plan.from = plan.full ? 0 : stored.size();
+    const TableBuild::Setup setup{vertexMode, filterMode, plan.basis.filter};
+    const int size = stored.size() + plan.added.size();
+    const int work = copy ? size - plan.from : 0;
+    if (work <= inlineLimit) {
+        Analyst::Rows rows;
+        Analyst::Statistics stats = plan.full ? Analyst::Statistics() : analyst->statistics();
+        if (copy) {
+            const std::atomic<bool> never{false};
+            std::atomic<qint64> done{0};
+            const QVector<QString> graphs = plan.full ? stored + plan.added : plan.added;
+            const int first = plan.full ? 0 : stored.size();
+            TableBuild::compute(copy.get(), graphs, 0, graphs.size(), first, setup, rows, never, done);
+        }
+        for (const QVector<double> &row : qAsConst(rows.values))
+            stats.add(row);
+        commit(plan, std::move(rows), stats, !plan.full, QVector<QString>(), QVector<QString>());
+        return;
+    }
+    copy.reset();
+    if (plan.full && analyst->nbRows() > 0) {
+        // The table keeps its rows while the new ones are built, when both fit.
+        const qint64 expected = qint64(analyst->nbRows()) * size / qMax(1, stored.size());
+        const qint64 room = MemoryBudget::available();
+        if (room >= 0 && MemoryBudget::rowsCost(expected, plan.basis.names.size()) > room) {
+            releaseRows();
+            emit signal_console(tr("Not enough memory to keep the table's rows while it is rebuilt: it shows none "
+                                   "until the rebuild ends."),
+                                false, 0, Qt::red);
+        }
+    }
+    job = new TableBuild(problem, stored, plan.added, plan.from, setup, plan.full ? Analyst::Rows() : analyst->rows(),
+                         plan.full ? Analyst::Statistics() : analyst->statistics(), this);
+    connect(job, &QThread::finished, this, &AnalystWidget::slot_build_finished);
+    running = plan;
+    job->start();
+    // A thread that could not be made (no room for its stack) never runs.
+    if (!job->isRunning() && !job->isFinished())
+        throw std::bad_alloc();
+    progressTimer->start();
+}
+
+// The rows come whole, or to follow the table's (a small rebuild); so do
+// the stored graphs (or the added ones are appended here). The graphs for the
+// loader's list come in a block of their own, or are copied.
+void AnalystWidget::commit(const Plan &plan, Analyst::Rows rows, const Analyst::Statistics &stats, bool follow,
+                           QVector<QString> graphs, QVector<QString> handOver)
+{
+    ++commits;
+    const int before = stored.size();
+    if (graphs.isEmpty())
+        stored += plan.added;
+    else
+        disposeElsewhere(std::exchange(stored, std::move(graphs)));
+    for (const Delivery &d : plan.deliveries)
+        if (d.kind != Delivery::Single)
+            sizedBeforeDelivery = plan.sizedBefore;
+    sizedBy = plan.sizedBy;
+    const QStringList &names = plan.basis.names;
+    analyst->setHeader(names);
+    if (settings)
+        settings->setVariables(names);
+    if (filter)
+        filter->setVariables(names);
+    if (follow)
+        analyst->appendRows(std::move(rows), stats);
+    else
+        disposeElsewhere(analyst->replaceRows(std::move(rows), stats));
+    if (loader)
+        loader->setGraphs(handOver.isEmpty() ? stored : std::move(handOver));
+    built = plan.basis;
+    emit signal_data_loaded();
+    if (vertexMode)
+        return;
+    int at = before;
+    for (const Delivery &d : plan.deliveries) {
+        if (d.kind == Delivery::Waiting)
+            tellRows(at, d.graphs.size());
+        at += d.graphs.size();
+    }
+}
+
+// Graphs being added are dropped from both stacks and the table stays as it
+// was; a rebuild of the stored graphs alone leaves the table without rows.
+void AnalystWidget::buildFailed(const Plan &plan)
+{
+    if (!plan.deliveries.isEmpty()) {
+        int dropped = 0;
+        for (const Delivery &d : plan.deliveries)
+            dropped += d.graphs.size();
+        drop(plan.deliveries);
+        if (loader)
+            loader->setGraphs(stored);
+        emit signal_data_loaded();
+        DialogSeam::warning(this, tr("Warning"),
+                            tr("Out of memory while adding %1 graphs to the Explorer. They were dropped; the tables "
+                               "are as they were.")
+                                .arg(dropped));
+        return;
+    }
+    analyst->setHeader(plan.basis.names);
+    if (settings)
+        settings->setVariables(plan.basis.names);
+    if (filter)
+        filter->setVariables(plan.basis.names);
+    releaseRows();
+    emit signal_data_loaded();
+    DialogSeam::warning(this, tr("Warning"),
+                        tr("Out of memory while rebuilding the table: it is left without rows. Its %1 graphs are "
+                           "kept; Update builds it again.")
+                            .arg(stored.size()));
+}
+
+// A build that was stopped or given up ends here too, and is only deleted.
+void AnalystWidget::slot_build_finished()
+{
+    auto *done = qobject_cast<TableBuild *>(sender());
+    if (done)
+        done->deleteLater();
+    if (!done || done != job)
+        return;
+    job = nullptr;
+    progressTimer->stop();
+    Plan plan;
+    std::swap(plan, running);
+    bool failed = done->outOfMemory();
+    if (!failed) {
+        try {
+            commit(plan, done->takeRows(), done->statistics(), false, done->takeGraphs(), done->takeHandOver());
+        } catch (const std::bad_alloc &) {
+            failed = true;
+        }
+    }
+    if (failed)
+        buildFailed(plan);
+    schedule();
+}
+
+void AnalystWidget::abortBuild()
+{
+    if (!job)
+        return;
+    job->stop();
+    job = nullptr;
+    running = Plan();
+    progressTimer->stop();
+}
+
+// The running build computed from stored graphs that are about to change:
+// what it was adding waits again, in front.
+void AnalystWidget::restartBuild()
+{
+    if (!job)
+        return;
+    const QList<Delivery> back = running.deliveries;
+    fullWanted = fullWanted || running.full;
+    abortBuild();
+    queued = back + queued;
+}
+
+// Loads and the search's graphs, running or waiting, are dropped from both
+// stacks; single graphs wait for the next rebuild.
+void AnalystWidget::slot_cancel_build()
+{
+    if (!job)
+        return;
+    QList<Delivery> dropped;
+    QList<Delivery> kept;
+    for (const QList<Delivery> *list : {&running.deliveries, &queued})
+        for (const Delivery &d : *list)
+            (d.kind == Delivery::Single ? kept : dropped).append(d);
+    abortBuild();
+    queued = kept;
+    fullWanted = false;
+    drop(dropped);
+    if (loader)
+        loader->setGraphs(stored);
+    schedule();
+}
+
+// The latest first, so each is the last one a stack that took them holds.
+// This stack has let them go already: it does not hear its own drops.
+void AnalystWidget::drop(const QList<Delivery> &deliveries)
+{
+    dropping = true;
+    for (int i = deliveries.size() - 1; i >= 0; --i)
+        if (loader && deliveries.at(i).kind != Delivery::Single)
+            loader->drop(deliveries.at(i).graphs);
+    dropping = false;
+}
+
+// The stored graphs `first` to `first + count - 1` are gone: their rows go,
+// and the table is rebuilt if what its rows were computed with has changed.
+void AnalystWidget::dropRows(int first, int count)
+{
+    const int before = commits;
+    analyst->removeGraphs(first, count);
+    if (loader)
+        loader->setGraphs(stored);
+    if (!(basisNow(sizedBy, nullptr) == built))
+        fullWanted = true;
+    schedule();
+    if (commits == before)
+        emit signal_data_loaded();
+}
+
+// The table without rows until its next rebuild, which computes every graph.
+void AnalystWidget::releaseRows()
+{
+    disposeElsewhere(analyst->replaceRows(Analyst::Rows(), Analyst::Statistics()));
+    built = Basis();
+}
+
+void AnalystWidget::reportBuild()
+{
+    if (job) {
+        buildReported = true;
+        emit signal_build_progress(job->done(), job->total());
+    } else if (buildReported) {
+        buildReported = false;
+        emit signal_build_ended();
+    }
+}

@@ -1,0 +1,154 @@
+#include "analysis/tablebuild.h"
+
+#include "analysis/dataloader.h"
+#include "analysis/memorybudget.h"
+#include "graph/graph.h"
+#include "problem/eval.h"
+#include "problem/problem.h"
+
+#include <new>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+namespace {
+// The window's thread must win the processor from the threads computing
+// rows: they run a few steps below it (Linux threads have a niceness of
+// their own).
+void lowerPriority()
+{
+#ifdef Q_OS_LINUX
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 5);
+#endif
+}
+} // namespace
+
+// A graph's number of values per row follows the order it has, which the
+// vertex stack reads once per graph.
+void TableBuild::compute(Problem *copy, const QVector<QString> &graphs, int from, int to, int first,
+                         const Setup &setup, Analyst::Rows &rows, const std::atomic<bool> &stop,
+                         std::atomic<qint64> &done)
+{
+    Graph *own = copy->getGraph();
+    for (int i = from; i < to && !stop.load(std::memory_order_relaxed); ++i) {
+        MemoryBudget::checkpoint();
+        done.fetch_add(1, std::memory_order_relaxed);
+        if (!DataLoader::readGraph(own, graphs.at(i), false))
+            continue;
+        const QString g6 = own->g6currentGraphData();
+        copy->compute(true);
+        Eval e;
+        copy->eval(&e);
+        if (setup.filterMode && e.violated())
+            continue;
+        const int count = setup.vertexMode ? own->getNbNodes() : 1;
+        for (int j = 1; j <= count; ++j) {
+            QVector<double> values = setup.vertexMode ? copy->getReportValues(j) : copy->getReportValues();
+            if (setup.filter.accepts(values))
+                rows.append(std::move(values), first + i, g6);
+        }
+    }
+}
+
+// One copy per thread, made here where the board problem may be read; no
+// more threads than slices. Both tables are rebuilt side by side after a load,
+// so each build takes half the processors: each thread that allocates costs
+// the process an allocator arena, whose address space counts under ulimit -v.
+TableBuild::TableBuild(Problem *board, QVector<QString> list, QVector<QString> more, int first, Setup s,
+                       Analyst::Rows before, Analyst::Statistics statistics, QObject *parent)
+    : QThread(parent), stored(std::move(list)), added(std::move(more)), from(first),
+      count(stored.size() + added.size() - first), setup(std::move(s)), rows(std::move(before)),
+      stats(std::move(statistics))
+{
+    const int slices = int((total() + SLICE - 1) / SLICE);
+    const int threads = qBound(1, qMin(QThread::idealThreadCount() / 2, 8), qMax(1, slices));
+    for (int t = 0; t < threads; ++t)
+        copies.emplace_back(board->clone());
+}
+
+TableBuild::~TableBuild()
+{
+    stop();
+    wait();
+}
+
+// This thread computes slices as well, beside its helpers; what a stopped
+// or failed build made is freed here, off the GUI thread.
+void TableBuild::run()
+{
+    const int slices = (count + SLICE - 1) / SLICE;
+    try {
+        graphs = added.isEmpty() ? stored : stored + added;
+        stored = QVector<QString>();
+        added = QVector<QString>();
+    } catch (const std::bad_alloc &) {
+        failed.store(true);
+        halt.store(true);
+        return;
+    }
+    std::vector<Analyst::Rows> parts;
+    std::atomic<int> next{0};
+    auto work = [&](Problem *copy) {
+        lowerPriority();
+        try {
+            for (int s = next.fetch_add(1); s < slices && !halt.load(); s = next.fetch_add(1))
+                compute(copy, graphs, from + s * SLICE, from + qMin(count, (s + 1) * SLICE), 0, setup, parts[s],
+                        halt, counted);
+        } catch (const std::bad_alloc &) {
+            failed.store(true);
+            halt.store(true);
+        }
+    };
+    std::vector<std::unique_ptr<QThread> > helpers;
+    try {
+        parts.resize(slices);
+        for (size_t t = 1; t < copies.size(); ++t) {
+            Problem *copy = copies[t].get();
+            helpers.emplace_back(QThread::create([&work, copy] { work(copy); }));
+            helpers.back()->start();
+        }
+    } catch (const std::bad_alloc &) {
+        failed.store(true);
+        halt.store(true);
+    }
+    work(copies.front().get());
+    for (const std::unique_ptr<QThread> &h : helpers)
+        h->wait();
+    try {
+        if (!halt.load())
+            join(parts);
+        if (!halt.load())
+            handOver = QVector<QString>(graphs.constBegin(), graphs.constEnd());
+    } catch (const std::bad_alloc &) {
+        failed.store(true);
+        halt.store(true);
+    }
+    if (halt.load()) {
+        rows = Analyst::Rows();
+        graphs = QVector<QString>();
+        handOver = QVector<QString>();
+    }
+}
+
+// The statistics go on over the rows in table order, as one pass over the
+// whole table would take them. The rows before are shared with the table
+// the window shows, which never changes them in place.
+void TableBuild::join(std::vector<Analyst::Rows> &parts)
+{
+    int size = rows.size();
+    for (const Analyst::Rows &part : parts)
+        size += part.size();
+    rows.values.reserve(size);
+    rows.graphs.reserve(size);
+    rows.g6s.reserve(size);
+    for (Analyst::Rows &part : parts) {
+        if (halt.load())
+            return;
+        for (const QVector<double> &row : qAsConst(part.values))
+            stats.add(row);
+        rows.take(part);
+    }
+}

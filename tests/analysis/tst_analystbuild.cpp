@@ -1,0 +1,218 @@
+// Rebuilds on worker threads while the researcher goes on: graphs added, the
+// problem changed, Update, a deletion, a clear or a second load while a
+// rebuild runs end in the tables that rebuilds done at once give; Cancel in
+// the progress window keeps the tables as they were before the load.
+#include "analysis/analystwidget.h"
+#include "analysiskit.h"
+#include "items/buildcalculus.h"
+#include "items/calculus.h"
+#include "randomgraphs.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+using AnalysisKit::Session;
+
+class TestAnalystBuild : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void whileRebuilding_data();
+    void whileRebuilding();
+    void cancelKeepsTables_data();
+    void cancelKeepsTables();
+    void rowsFollowChanges_data();
+    void rowsFollowChanges();
+
+private:
+    // Runs each step on the session, rebuilding at once or on threads.
+    void run(Session &s, const QStringList &steps, bool threads);
+
+    QTemporaryDir dir;
+    QStringList listA;
+    QStringList listB;
+    QString fileA;
+    QString fileB;
+};
+
+namespace {
+bool writeList(const QString &path, const QStringList &graphs)
+{
+    return AnalysisKit::writeFile(path, graphs.join('\n').toLatin1() + '\n');
+}
+
+void addReported(Problem *p, const QString &keyword)
+{
+    Calculus *c = BuildCalculus::makeCalculus(keyword, false);
+    c->setInReport(true);
+    p->addInvariantItem(c);
+}
+} // namespace
+
+void TestAnalystBuild::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    listA = RandomGraphs::mixedOrders(320, 5);
+    listB = RandomGraphs::mixedOrders(240, 50);
+    fileA = dir.filePath("a.dqvn3");
+    fileB = dir.filePath("b.dqvn3");
+    QVERIFY(writeList(fileA, listA));
+    QVERIFY(writeList(fileB, listB));
+}
+
+void TestAnalystBuild::cleanup()
+{
+    AnalystWidget::setInlineLimit(AnalystWidget::INLINE_GRAPHS);
+}
+
+void TestAnalystBuild::run(Session &s, const QStringList &steps, bool threads)
+{
+    AnalystWidget::setInlineLimit(threads ? 0 : 1 << 30);
+    const QList<AnalystWidget *> both = {&s.graphs, &s.vertices};
+    for (const QString &step : steps) {
+        if (step == "search A" || step == "search B") {
+            s.search(step.endsWith('A') ? listA : listB);
+        } else if (step == "load A" || step == "load B") {
+            QVERIFY(s.load(step.endsWith('A') ? fileA : fileB));
+        } else if (step == "settle") {
+            QVERIFY(s.settle());
+        } else if (step == "wiener") {
+            addReported(s.problem.get(), "WIENER");
+        } else {
+            for (AnalystWidget *w : both) {
+                if (step == "one graph")
+                    w->addGraph("5 1111111111");
+                else if (step == "update")
+                    w->slot_update_table();
+                else if (step == "delete")
+                    QVERIFY(w->deleteGraph(0));
+                else if (step == "replace")
+                    QVERIFY(w->replaceGraph("2 1", 1));
+                else if (step == "clear")
+                    w->slot_clear_only();
+                else if (step == "filter off")
+                    w->slot_set_filter_mode(false);
+                else
+                    QFAIL(qPrintable("unknown step " + step));
+            }
+        }
+    }
+}
+
+void TestAnalystBuild::whileRebuilding_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("a graph added") << QStringList({"search A", "one graph"});
+    QTest::newRow("the problem changed, more graphs") << QStringList({"search A", "wiener", "search B"});
+    QTest::newRow("the filter mode changed, more graphs") << QStringList({"search A", "filter off", "search B"});
+    QTest::newRow("Update") << QStringList({"search A", "update"});
+    QTest::newRow("a deletion") << QStringList({"search A", "settle", "search B", "delete"});
+    QTest::newRow("a replacement") << QStringList({"search A", "settle", "search B", "replace"});
+    QTest::newRow("a clear") << QStringList({"search A", "clear"});
+    QTest::newRow("a second load") << QStringList({"load A", "load B"});
+    QTest::newRow("the search's graphs after a load") << QStringList({"load A", "search B"});
+    QTest::newRow("a load after the search's graphs") << QStringList({"search B", "load A"});
+}
+
+void TestAnalystBuild::whileRebuilding()
+{
+    QFETCH(QStringList, steps);
+    Session once({"ORDER", "SIZE", "ENERGY"});
+    Session threads({"ORDER", "SIZE", "ENERGY"});
+    run(once, steps, false);
+    run(threads, steps.mid(0, 1), true);
+    QVERIFY(threads.graphs.isBuilding() && threads.vertices.isBuilding());
+    run(threads, steps.mid(1), true);
+    QVERIFY(threads.settle());
+    QCOMPARE(threads.state(), once.state());
+}
+
+void TestAnalystBuild::cancelKeepsTables_data()
+{
+    // What runs or waits when Cancel comes, and what the tables hold after
+    // it beyond the graphs they had.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("kept");
+    QTest::newRow("the search's graphs") << QStringList({"search A"}) << QStringList();
+    QTest::newRow("a load") << QStringList({"load A"}) << QStringList();
+    QTest::newRow("a load and the search's graphs") << QStringList({"load A", "search B"}) << QStringList();
+    QTest::newRow("a graph added meanwhile stays") << QStringList({"search A", "one graph"})
+                                                  << QStringList({"one graph"});
+    QTest::newRow("Update") << QStringList({"update"}) << QStringList();
+}
+
+void TestAnalystBuild::cancelKeepsTables()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, kept);
+    const QStringList base = {"search B", "settle"};
+    Session s({"ORDER", "SIZE", "ENERGY"});
+    run(s, base, true);
+    QVERIFY(s.window.isHidden());
+    const QStringList before = s.state();
+    run(s, steps, true);
+    QVERIFY(s.graphs.isBuilding() && s.vertices.isBuilding());
+    QVERIFY(s.window.isVisible());
+    QCOMPARE(s.window.name(), QString("Building the tables..."));
+    QCOMPARE(s.window.bar(0)->maximum(), 1000);
+    // A graph that waits is then added at once.
+    AnalystWidget::setInlineLimit(AnalystWidget::INLINE_GRAPHS);
+    s.window.cancelButton()->click();
+    QVERIFY(s.window.isHidden());
+    QCOMPARE(s.window.name(), QString("Loading graphs..."));
+    QVERIFY(s.settle());
+
+    Session ref({"ORDER", "SIZE", "ENERGY"});
+    run(ref, base, false);
+    QCOMPARE(ref.state(), before);
+    run(ref, kept, false);
+    QCOMPARE(s.state(), ref.state());
+    // The session goes on.
+    run(s, {"load A", "settle"}, true);
+    run(ref, {"load A"}, false);
+    QCOMPARE(s.state(), ref.state());
+}
+
+void TestAnalystBuild::rowsFollowChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("deletion, nothing changed") << "" << "delete";
+    QTest::newRow("deletion after a change of the problem") << "wiener" << "delete";
+    QTest::newRow("deletion after a change of the filter mode") << "filter off" << "delete";
+    QTest::newRow("graph added after a change of the problem") << "wiener" << "one graph";
+    QTest::newRow("graphs added, nothing changed") << "" << "search A";
+    QTest::newRow("graphs added after a change of the problem") << "wiener" << "search A";
+}
+
+// Rows computed before stay only while what they were computed with stays:
+// after any change the stored graphs are computed again, at once or on threads.
+void TestAnalystBuild::rowsFollowChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, edit);
+    for (bool threads : {false, true}) {
+        Session s({"ORDER", "SIZE", "ENERGY"});
+        run(s, {"search B", "settle"}, threads);
+        if (!change.isEmpty())
+            run(s, {change}, threads);
+        run(s, {edit, "settle"}, threads);
+        // The same stored graphs, all computed after the change.
+        Session fresh({"ORDER", "SIZE", "ENERGY"});
+        if (!change.isEmpty())
+            run(fresh, {change}, false);
+        QCOMPARE(s.vertices.getGraphs(), s.graphs.getGraphs());
+        AnalystWidget::setInlineLimit(1 << 30);
+        fresh.search(s.graphs.getGraphs());
+        QCOMPARE(s.state(), fresh.state());
+    }
+}
+
+QTEST_MAIN(TestAnalystBuild)
+#include "tst_analystbuild.moc"
