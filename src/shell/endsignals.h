@@ -20,11 +20,9 @@ public:
     Q_DISABLE_COPY(EndSignals)
 
     // Hands the signals to the event loop, those caught before too: until
-    // then (while the window is being made) they wait.
+    // then (while the window is being made) they wait. Without a socket (none
+    // could be made) the signals keep their default action.
     void start();
-    // False when the socket could not be made: the signals keep their
-    // default action.
-    bool isCatching() const { return notifier != nullptr; }
 
 signals:
     void signal_end(int signalNumber);

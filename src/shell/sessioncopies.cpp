@@ -69,7 +69,7 @@ SessionCopies::SessionCopies(QSettings &settings, const QString &dataFolder)
         }
     }
 
-    wdMissing = !wd.isEmpty() && !QFileInfo(wd).isDir();
+    const bool wdMissing = !wd.isEmpty() && !QFileInfo(wd).isDir();
     QList<SessionFolder> places;
     if (!wd.isEmpty() && !wdMissing)
         places << folderAt(wd);

@@ -47,7 +47,6 @@ public:
 
     // The working directory (when it exists), then the data folder.
     QList<SessionFolder> folders;
-    bool wdMissing = false;
 };
 
 #endif

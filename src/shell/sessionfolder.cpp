@@ -79,9 +79,12 @@ SessionFolder::SessionFolder(const QString &dir)
         break;
     }
     }
+    problemDigest = SessionStamp::digest(problem);
+    graphDigest = SessionStamp::digest(graph);
     if (problemRead == CappedRead::Read && graphRead == CappedRead::Read)
         for (const SessionStamp &stamp : stamps)
-            if (stamp.counter > copy.counter && stamp.holds(problem, graph))
+            if (stamp.counter > copy.counter && stamp.problemDigest == problemDigest
+                && stamp.graphDigest == graphDigest)
                 copy = stamp;
 }
 
@@ -123,8 +126,6 @@ QMap<QString, QString> SessionFolder::faultsByFile() const
         return {};
     // The newest stamp each file matches on its own: a twin from another save
     // is an earlier one, a file that matches none is damaged.
-    const QByteArray problemDigest = SessionStamp::digest(problem);
-    const QByteArray graphDigest = SessionStamp::digest(graph);
     qint64 problemSave = -1;
     qint64 graphSave = -1;
     for (const SessionStamp &stamp : stamps) {

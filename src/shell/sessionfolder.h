@@ -49,6 +49,10 @@ public:
     QList<SessionStamp> stamps;
     // The stamp both files match; unset when there is none.
     SessionStamp copy;
+
+private:
+    QByteArray problemDigest;
+    QByteArray graphDigest;
 };
 
 #endif
