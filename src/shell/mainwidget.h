@@ -231,6 +231,7 @@ private:
     };
     QString restoreSession(const SessionCopies &copies, bool &problemBack, bool &graphBack, bool &graphLaidOut);
     QString restoreFromKeys(const SessionCopies &copies, bool &problemBack, bool &graphBack, bool &graphLaidOut);
+    QString restoreUnchecked(const SessionCopies &copies, bool &problemBack, bool &graphBack, bool &graphLaidOut);
     QString restoreFromFolder(const SessionCopies &copies, int index, bool &problemBack, bool &graphBack,
                               bool &graphLaidOut);
     QString restoreNote(const QStringList &faults, const QString &source,

@@ -307,9 +307,43 @@ QString MainWidget::restoreSession(const SessionCopies &copies, bool &problemBac
         return restoreFromFolder(copies, newest, problemBack, graphBack, graphLaidOut);
     if (copies.keys == SessionCopies::Whole || copies.keys == SessionCopies::Legacy)
         return restoreFromKeys(copies, problemBack, graphBack, graphLaidOut);
-    // No whole copy anywhere: nothing comes back, and the user hears which
-    // copies could not serve.
-    return restoreNote(copies.faults(), QString());
+    return restoreUnchecked(copies, problemBack, graphBack, graphLaidOut);
+}
+
+// No copy is whole by its stamp. One that still reads may yet be the last
+// session: an earlier release writes its copies without stamps, beside ours.
+// Left out, it would be overwritten at the next tick; brought back, the user
+// is told to look it over. The files first (they carry the layout), else the
+// keys; when none reads, nothing comes back.
+QString MainWidget::restoreUnchecked(const SessionCopies &copies, bool &problemBack, bool &graphBack,
+                                     bool &graphLaidOut)
+{
+    QString source;
+    for (const SessionFolder &folder : copies.folders) {
+        if (folder.problemRead != CappedRead::Read || folder.graphRead != CappedRead::Read
+            || !problem_->openBytes(folder.problem))
+            continue;
+        graph_->setAutosaveDir(folder.dir);
+        problemBack = true;
+        graphBack = graphLaidOut = graph_->autoload();
+        source = QStringLiteral("the autosave files in ") + folder.dir;
+        break;
+    }
+    if (!problemBack && !copies.problemKey.isEmpty() && problem_->openString(copies.problemKey)) {
+        problemBack = true;
+        graphBack = !copies.graphKey.isEmpty() && graph_->loadqvn(copies.graphKey, true);
+        source = QStringLiteral("the copy kept in the settings");
+    }
+    if (graphBack) {
+        graph_->changeBest();
+        graph_->best_backup();
+    }
+    if (!problemBack)
+        return restoreNote(copies.faults(), QString());
+    return restoreNote(copies.faults(),
+                       QStringLiteral("No copy of the last session could be checked whole: the session was brought "
+                                      "back from ")
+                           + source + QStringLiteral(" as it reads; look it over."));
 }
 
 // What a restore tells: the copies that could not serve, where the session

@@ -2,6 +2,7 @@
 
 #include "boardmeasure.h"
 #include "dialogrecorder.h"
+#include "filekit.h"
 #include "graph/graph.h"
 #include "graphfixtures.h"
 #include "items/buildcalculus.h"
@@ -590,10 +591,20 @@ void TestSessionKept::newestCopyComesBack_data()
         << false << "quit" << "emptied" << "later" << QStringList{"SETTINGS: empty", fromPlace};
     QTest::newRow("b: a folder in place of the settings file")
         << true << "quit" << "folder" << "later" << QStringList{"SETTINGS: cannot be read", fromPlace};
-    // No whole copy anywhere: the part that still reads is not brought back.
+    // No copy whole by its stamp: none that reads here, so nothing comes back.
     QTest::newRow("b: settings cut at a record boundary, the files damaged too")
         << true << "quit" << "cut at a record, problem file cut" << "nothing"
         << QStringList{"Unable to load problem ", "SETTINGS: damaged", "PLACE/.qvnpb: damaged"};
+    // An earlier release writes the keys and the files without stamps: what
+    // still reads comes back, said, rather than be overwritten at the next tick.
+    const QString unchecked = QStringLiteral("No copy of the last session could be checked whole: the session was "
+                                             "brought back from ");
+    QTest::newRow("an earlier release wrote last, without stamps")
+        << true << "quit" << "earlier release" << "earlier"
+        << QStringList{"SETTINGS: damaged", unchecked + "the autosave files in PLACE as it reads"};
+    QTest::newRow("an earlier release wrote last, then its problem file was cut")
+        << true << "quit" << "earlier release, problem file cut" << "earlier"
+        << QStringList{"SETTINGS: damaged", "PLACE/.qvnpb: damaged", unchecked + "the copy kept in the settings"};
 }
 
 // The newest whole copy of the session comes back, whichever place holds it:
@@ -621,6 +632,7 @@ void TestSessionKept::newestCopyComesBack()
 
     DialogRecorder dialogs;
     QString earlierProblem, earlierGraph, laterProblem, laterGraph;
+    QList<QByteArray> earlierFiles;
     {
         auto w = start();
         w->slot_set_reload(true);
@@ -628,6 +640,7 @@ void TestSessionKept::newestCopyComesBack()
         earlierProblem = w->problem()->saveString();
         earlierGraph = w->graph()->graphData();
         tick(*w);
+        earlierFiles = {FileKit::read(Problem::autosavePath(place)), FileKit::read(Graph::autosavePath(place))};
         w->console()->textArea()->clear();
         if (lastSave.startsWith("settings refused"))
             ShellSandbox::refuseSettingsWrites(true);
@@ -655,12 +668,22 @@ void TestSessionKept::newestCopyComesBack()
             QVERIFY2(boxes.first().text.contains(settingsFile + ")" + kept), qPrintable(boxes.first().text));
         }
     }
+    if (spoil.startsWith("earlier release")) {
+        // It writes the keys and the files as it always did, leaving our stamps as they were.
+        QVERIFY(FileKit::write(Problem::autosavePath(place), earlierFiles.value(0))
+                && FileKit::write(Graph::autosavePath(place), earlierFiles.value(1)));
+        QSettings settings;
+        settings.setValue("problem", earlierProblem);
+        settings.setValue("graph", earlierGraph);
+        settings.sync();
+        QCOMPARE(settings.status(), QSettings::NoError);
+    } else if (spoil != "none" && spoil != "problem file cut") {
+        QVERIFY(spoilSettings(settingsFile, spoil.section(", ", 0, 0)));
+    }
     if (spoil.endsWith("problem file cut")) {
         QFile file(Problem::autosavePath(place));
         QVERIFY(file.resize(file.size() / 2));
     }
-    if (spoil != "none" && spoil != "problem file cut")
-        QVERIFY(spoilSettings(settingsFile, spoil.section(", ", 0, 0)));
 
     const bool later = back == "later";
     const QString problemText = later ? laterProblem : earlierProblem;
