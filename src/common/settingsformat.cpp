@@ -174,6 +174,18 @@ QByteArray valueText(const QVariant &value)
 }
 } // namespace
 
+namespace {
+// QSettings says only that a write failed; the device said why.
+thread_local QString writeError;
+} // namespace
+
+QString SettingsFormat::takeWriteError()
+{
+    QString why;
+    why.swap(writeError);
+    return why;
+}
+
 QSettings::Format SettingsFormat::install()
 {
     // The extension of the native format here, so the file is the one earlier runs used.
@@ -211,10 +223,11 @@ bool SettingsFormat::write(QIODevice &device, const QSettings::SettingsMap &map)
             text += '=' + valueText(k.value()) + '\n';
         }
     }
-    if (device.write(text) != text.size())
-        return false;
     // QSettings writes through a save file: a write that fails only when
     // flushed must fail here, or the short copy would replace the store.
     auto *file = qobject_cast<QFileDevice *>(&device);
-    return !file || (file->flush() && file->error() == QFileDevice::NoError);
+    if (device.write(text) == text.size() && (!file || (file->flush() && file->error() == QFileDevice::NoError)))
+        return true;
+    writeError = device.errorString();
+    return false;
 }

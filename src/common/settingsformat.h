@@ -20,6 +20,9 @@ public:
     // The INI reader and writer (also called by QSettings through the format).
     static bool read(QIODevice &device, QSettings::SettingsMap &map);
     static bool write(QIODevice &device, const QSettings::SettingsMap &map);
+    // Why the last write on this thread failed (the system's words, such as
+    // "No space left on device"), then forgets it; empty when none failed.
+    static QString takeWriteError();
 };
 
 #endif

@@ -7,8 +7,11 @@
 #include <QStringList>
 #include <QTextCodec>
 
+#include <cstring>
+
 // Reads what QSettings writes for its INI files, as QSettings reads it: the
-// store of an earlier run reads the same.
+// store of an earlier run reads the same. Only a damaged section line reads
+// otherwise (it is skipped), and every file reads in time with its size.
 namespace {
 bool isSpace(char c)
 {
@@ -305,11 +308,16 @@ bool SettingsFormat::read(QIODevice &device, QSettings::SettingsMap &map)
     int equalsPos = -1;
     while (nextLine(data, pos, lineStart, lineLen, equalsPos)) {
         if (data.at(lineStart) == '[') {
-            const int close = data.indexOf(']', lineStart);
-            QByteArray name = (close == -1 || close >= lineStart + lineLen)
-                                  ? data.mid(lineStart + 1, lineLen - 1)
-                                  : data.mid(lineStart + 1, close - lineStart - 1);
-            name = name.trimmed();
+            // The bracket is looked for on this line only: a search past it
+            // made a file of lone "[" lines cost the square of its size.
+            const char *open = data.constData() + lineStart;
+            const auto *close = static_cast<const char *>(std::memchr(open, ']', size_t(lineLen)));
+            // A name without its bracket is a damaged line: skipped, so the
+            // keys after it stay where they were (QSettings moves them to a
+            // section of that name).
+            if (!close)
+                continue;
+            const QByteArray name = QByteArray(open + 1, int(close - open) - 1).trimmed();
             section.clear();
             if (name.compare("general", Qt::CaseInsensitive) != 0) {
                 if (name.compare("%general", Qt::CaseInsensitive) == 0)

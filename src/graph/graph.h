@@ -127,7 +127,11 @@ public:
     // The best graph into the autosave file of dir, saying nothing; false
     // when it cannot be written.
     bool writeAutosave(const QString &dir) const;
+    // What writeAutosave writes: the graph file with the change counter.
+    QByteArray autosaveText() const { return graphFileText(true); }
     static QString autosavePath(const QString &dir);
+    // A larger graph file is not read: it is damaged.
+    static constexpr qint64 maxFileSize = 16 * 1024 * 1024;
     QStringList buildInitGraphs(int n);
 public slots:
     void slot_open();

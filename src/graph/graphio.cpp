@@ -134,7 +134,7 @@ struct GraphFile {
 
 // Far above any graph file of 32 vertices; keeps a wrong choice (a device, a
 // huge file) from filling the memory.
-constexpr qint64 maxGraphFileSize = 16 * 1024 * 1024;
+constexpr qint64 maxGraphFileSize = Graph::maxFileSize;
 
 bool parseGraphFile(const QByteArray &bytes, bool withCounter, GraphFile &out)
 {

@@ -74,6 +74,8 @@ public:
     // Problem text and files.
     QString saveString();
     bool openString(QString text);
+    // A file's bytes as problem text: Latin-1, up to the first NUL byte.
+    bool openBytes(const QByteArray &bytes);
     bool save(QString fileName);
     bool open(QString fileName);
     // The folder the file dialogs start in.
@@ -85,7 +87,9 @@ public:
     QString getAutosaveDir() const { return autosaveDir; }
     // A failure is reported on the console.
     void autosave();
+    // A file larger than maxAutosaveSize is damaged: refused, read no further.
     bool autoload();
+    static constexpr qint64 maxAutosaveSize = 16 * 1024 * 1024;
     // The problem text into the autosave file of dir, saying nothing; false
     // when it cannot be written.
     bool writeAutosave(const QString &dir);

@@ -1,5 +1,6 @@
 #include "problem.h"
 
+#include "common/cappedread.h"
 #include "common/dialogseam.h"
 #include "common/safewrite.h"
 #include "constraintgroupor.h"
@@ -375,7 +376,12 @@ bool Problem::open(QString file)
         DialogSeam::warning(dialogParent, QStringLiteral("Opening"), QStringLiteral("Cannot open file"));
         return false;
     }
-    return openString(latin1Text(f.readAll()));
+    return openBytes(f.readAll());
+}
+
+bool Problem::openBytes(const QByteArray &bytes)
+{
+    return openString(latin1Text(bytes));
 }
 
 void Problem::rememberFile(const QString &chosen)
@@ -429,12 +435,18 @@ void Problem::autosave()
 
 bool Problem::autoload()
 {
-    QFile f(autosavePath(autosaveDir));
-    if (!f.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    switch (CappedRead::read(autosavePath(autosaveDir), maxAutosaveSize, bytes)) {
+    case CappedRead::Read:
+        return openBytes(bytes);
+    case CappedRead::TooLarge:
+        writeStderr(QStringLiteral("Damaged file (autoload): larger than ") + QString::number(maxAutosaveSize)
+                    + QStringLiteral(" bytes"));
+        return false;
+    default:
         writeStderr(QStringLiteral("Cannot open file (autoload)"));
         return false;
     }
-    return openString(latin1Text(f.readAll()));
 }
 
 // The copy computes on a graph of its own, so building it neither moves nor

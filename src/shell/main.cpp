@@ -1,4 +1,5 @@
 #include "common/settingsformat.h"
+#include "shell/endsignals.h"
 #include "shell/mainwindow.h"
 
 #include <QApplication>
@@ -28,13 +29,20 @@ int main(int argc, char **argv)
     splash->show();
     QApplication::processEvents();
 
+    // From here on SIGTERM and SIGHUP keep the session as a quit does; one
+    // that comes while the window is made waits for the event loop.
+    std::unique_ptr<EndSignals> endSignals(new EndSignals);
     // Delete-on-close: the window is released when it closes, not here.
     MainWindow *window = new MainWindow;
+    QObject::connect(endSignals.get(), &EndSignals::signal_end, window, &MainWindow::endBySignal);
+    endSignals->start();
     window->show();
     splash->finish(window);
 
     app->setQuitOnLastWindowClosed(true);
     const int code = app->exec();
+    // Its socket notifier goes before the event loop it is registered with.
+    endSignals.reset();
     splash.reset();
     app.reset();
     return code;

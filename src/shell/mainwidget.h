@@ -1,7 +1,10 @@
 #ifndef QVN_MAINWIDGET_H
 #define QVN_MAINWIDGET_H
 
+#include "shell/sessionstamp.h"
+
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QSettings>
@@ -46,6 +49,7 @@ class QTimerEvent;
 class QToolBar;
 class QToolBox;
 class Report;
+class SessionCopies;
 class UpdatePrompt;
 class VersionChecker;
 class WhiteBoard;
@@ -64,8 +68,10 @@ public:
     bool isRunning() const;
     // Halts the search, waits for it, ends the conjecture searches, then
     // stores the problem, the graph and the reload preference (settings and
-    // autosave files); says so when neither copy could be kept. Always true.
-    bool quit();
+    // autosave files); says so when the settings could not be written, in a
+    // box, or on standard error when not `interactive` (a quit asked by a
+    // signal, which nobody may be there to answer). Always true.
+    bool quit(bool interactive = true);
 
     // Long-lived objects, for the main window and tests.
     Graph *graph() const { return graph_; }
@@ -219,11 +225,29 @@ private:
     static QString dataFolder();
     // The working directory, else the per-user data folder (made when missing).
     QString autosaveFolder() const;
-    QString restoreSession(const QString &problemText, const QString &graphText, bool &problemBack, bool &graphBack,
-                           bool &graphLaidOut);
-    // Both autosave files into dir; gives the paths that could not be written.
-    QStringList writeAutosaves(const QString &dir);
-    bool autosave();
+    // Where a save kept the session, and why the settings could not take it.
+    struct SaveResult {
+        QString filesIn; // the folder that took both files; empty when none did
+        QString settingsFault;
+    };
+    QString restoreSession(const SessionCopies &copies, bool &problemBack, bool &graphBack, bool &graphLaidOut);
+    QString restoreFromKeys(const SessionCopies &copies, bool &problemBack, bool &graphBack, bool &graphLaidOut);
+    QString restoreUnchecked(const SessionCopies &copies, bool &problemBack, bool &graphBack, bool &graphLaidOut);
+    QString restoreFromFolder(const SessionCopies &copies, int index, bool &problemBack, bool &graphBack,
+                              bool &graphLaidOut);
+    QString restoreNote(const QStringList &faults, const QString &source,
+                        const QString &header = QStringLiteral("These copies of the last session could not be used:"));
+    // Both autosave files and their side file into dir, stamped with the
+    // current save counter; gives the paths of the files when the folder
+    // did not take them all.
+    QStringList writeAutosaves(const QString &dir, const QByteArray &problemFile, const QByteArray &graphFile);
+    // The stamp of the copy dir's files hold, read once a run.
+    SessionStamp knownCopy(const QString &dir);
+    SaveResult autosave();
+    // Writes the settings; gives why they could not be written, or an empty text.
+    QString syncSettings();
+    void keepPreferenceChange();
+    static QString settingsNotSaved(const SaveResult &result);
 
     QSettings settings;
     BuildCalculus *calculus;
@@ -239,6 +263,13 @@ private:
     int autosaveTimer = 0;
     // A failed autosave has been said since the last one that succeeded.
     bool autosaveFailureTold = false;
+    // Settings that could not be written have been said since they last could.
+    bool settingsFailureTold = false;
+    // The counter of the last save this run made or brought back; every copy
+    // of the session is stamped with the one it was saved at.
+    qint64 saveCounter = 0;
+    // For each autosave folder, the copy its files hold.
+    QHash<QString, SessionStamp> knownCopies;
 
     // Graph-values (G) and vertex-values (V) stacks.
     Analyst *analyst = nullptr;

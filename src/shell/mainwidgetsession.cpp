@@ -4,12 +4,16 @@
 
 #include "analysis/analystwidget.h"
 #include "analysis/conjecturewidget.h"
+#include "common/cappedread.h"
 #include "common/dialogseam.h"
+#include "common/safewrite.h"
+#include "common/settingsformat.h"
 #include "graph/graph.h"
 #include "graph/utils.h"
 #include "optimizer/optmanager.h"
 #include "problem/problem.h"
 #include "shell/console.h"
+#include "shell/sessioncopies.h"
 #include "shell/updateprompt.h"
 #include "shell/versionchecker.h"
 
@@ -17,10 +21,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QTimerEvent>
+
+#include <cstdio>
 
 namespace {
 // Every read passes an empty default: an absent key reads as 0, "" or false.
@@ -49,16 +56,22 @@ QString openAutosave(QFile &file)
 // byte for byte; empty when it does. A text that still reads is an earlier save.
 QString problemFault(const QString &dir, const QString &problemText)
 {
-    QFile file(Problem::autosavePath(dir));
-    const QString fault = openAutosave(file);
-    if (!fault.isEmpty())
-        return fault;
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    switch (CappedRead::read(Problem::autosavePath(dir), Problem::maxAutosaveSize, bytes)) {
+    case CappedRead::Missing:
+        return missingFile;
+    case CappedRead::Unreadable:
+        return unreadableFile;
+    case CappedRead::TooLarge:
+        return damagedFile;
+    case CappedRead::Read:
+        break;
+    }
     if (bytes == problemText.toLatin1())
         return QString();
     Graph scratch(QStringLiteral("check"), false);
     Problem other(&scratch, QStringLiteral("check"), false);
-    return other.openString(QString::fromLatin1(bytes)) ? earlierSave : damagedFile;
+    return other.openBytes(bytes) ? earlierSave : damagedFile;
 }
 
 // The same for the graph autosave file and the stored graph string.
@@ -83,7 +96,7 @@ bool MainWidget::isRunning() const
     return optManager && optManager->isRunning();
 }
 
-bool MainWidget::quit()
+bool MainWidget::quit(bool interactive)
 {
     emit signal_halt();
     // A blocking wait: the manager and its optimizers end on their stop flags.
@@ -93,17 +106,26 @@ bool MainWidget::quit()
     for (ConjectureWidget *front : {conjectureWidget, vconjectureWidget})
         if (front)
             front->cancel();
-    const bool filesKept = autosave();
     settings.setValue(QStringLiteral("reload"), reload);
-    settings.sync();
-    // Said while the window is still there: the next start cannot bring this session back.
-    if (!filesKept && settings.status() != QSettings::NoError) {
+    const SaveResult saved = autosave();
+    if (saved.settingsFault.isEmpty())
+        return true;
+    // Said while the window is still there, even when the log said it.
+    QString text;
+    if (!saved.filesIn.isEmpty()) {
+        text = settingsNotSaved(saved);
+    } else {
         const QString folders = wd.isEmpty() ? dataFolder() : wd + QStringLiteral(", ") + dataFolder();
-        DialogSeam::warning(this, QStringLiteral("Warning"),
-                            QStringLiteral("This session is not kept for the next start: the autosave files could "
-                                           "not be written (")
-                                + folders + QStringLiteral("), and the settings could not be written to ")
-                                + settings.fileName() + QStringLiteral("."));
+        text = QStringLiteral("This session is not kept for the next start: the autosave files could not be "
+                              "written (")
+               + folders + QStringLiteral("), and the settings could not be written to ") + settings.fileName()
+               + QStringLiteral(".");
+    }
+    if (interactive) {
+        DialogSeam::warning(this, QStringLiteral("Warning"), text);
+    } else {
+        std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
     }
     return true;
 }
@@ -111,31 +133,48 @@ bool MainWidget::quit()
 void MainWidget::slot_init_qvn()
 {
     QVN_ASSERT_GUI_THREAD();
-    wd = readText(settings, "wd");
+    const SessionCopies copies(settings, dataFolder());
+    wd = copies.wd;
+    reload = copies.reload;
+    saveCounter = qMax<qint64>(copies.newestCounter, 0);
+    for (const SessionFolder &folder : copies.folders)
+        knownCopies.insert(folder.dir, folder.copy);
+    // Kept by the files while the settings could not keep them: the keys
+    // take them again, so that their next stamp dates them rightly.
+    if (copies.preferencesFromFiles) {
+        if (readText(settings, "wd") != wd)
+            settings.setValue(QStringLiteral("wd"), wd);
+        settings.setValue(QStringLiteral("reload"), reload);
+    }
     passWorkingDirectory();
 
-    const QString storedProblem = readText(settings, "problem");
+    // Emptied at every start; the stamp says the keys hold no session now.
     settings.setValue(QStringLiteral("problem"), QString());
-    // Read even when nothing is stored: a run that ended before its first
-    // autosave had the preference all the same.
-    reload = settings.value(QStringLiteral("reload"), false).toBool();
+    settings.setValue(QStringLiteral("autosave"), SessionStamp(saveCounter).text());
     emit signal_reload(reload);
     bool graphLaidOut = false;
-    if (!storedProblem.isEmpty() && reload) {
+    if (reload && copies.anythingStored()) {
         // On disk before the attempt: a restore that brings the program down is not tried again.
         settings.setValue(QStringLiteral("reload"), false);
         settings.sync();
-        const QString storedGraph = readText(settings, "graph");
         bool problemBack = false;
         bool graphBack = false;
-        const QString note = restoreSession(storedProblem, storedGraph, problemBack, graphBack, graphLaidOut);
+        const QString note = restoreSession(copies, problemBack, graphBack, graphLaidOut);
         // What the board now holds is the newest whole copy; stored at once, a
         // run that ends before its first autosave leaves it to the next start.
         if (problemBack) {
-            settings.setValue(QStringLiteral("problem"), problem_->saveString());
-            settings.setValue(QStringLiteral("graph"), graph_->graphData());
+            const QString problemText = problem_->saveString();
+            const QString graphText = graph_->graphData();
+            settings.setValue(QStringLiteral("problem"), problemText);
+            settings.setValue(QStringLiteral("graph"), graphText);
+            settings.setValue(QStringLiteral("autosave"),
+                              SessionStamp::of(saveCounter, problemText.toUtf8(), graphText.toUtf8()).text());
         } else {
-            settings.setValue(QStringLiteral("problem"), storedProblem);
+            settings.setValue(QStringLiteral("problem"), copies.problemKey);
+            if (copies.stampKey.isEmpty())
+                settings.remove(QStringLiteral("autosave"));
+            else
+                settings.setValue(QStringLiteral("autosave"), copies.stampKey);
         }
         settings.sync();
         if (!problemBack)
@@ -175,12 +214,23 @@ void MainWidget::slot_set_reload(bool on)
 {
     reload = on;
     settings.setValue(QStringLiteral("reload"), on);
+    keepPreferenceChange();
+}
+
+// A preference the settings cannot take is said, once, by a save of the
+// session, whose side files also carry the reload preference and the
+// working directory to the next start.
+void MainWidget::keepPreferenceChange()
+{
+    if (!syncSettings().isEmpty())
+        autosave();
 }
 
 // The prompt holds the switch and stores it under "noAskUpdate".
 void MainWidget::slot_set_ask_update(bool ignore)
 {
     updatePrompt->slot_set_ask_update(ignore);
+    keepPreferenceChange();
 }
 
 void MainWidget::slot_set_qvn_wd()
@@ -202,6 +252,7 @@ void MainWidget::slot_set_qvn_wd()
         DialogSeam::warning(this, QStringLiteral("Warning"),
                             QStringLiteral("Cannot write to ") + chosen + QStringLiteral(".\nThe work is autosaved in ")
                                 + dataFolder() + QStringLiteral(" instead."));
+    keepPreferenceChange();
 }
 
 void MainWidget::slot_new_version_available(QString fileName)
@@ -244,28 +295,126 @@ QString MainWidget::autosaveFolder() const
     return wd.isEmpty() ? dataFolder() : wd;
 }
 
-// Brings back the session the keys hold: from the autosave files of the
-// working directory, else of the data folder, when one holds it whole; else
-// from the keys, with the graph file's layout when that file still holds the
-// stored graph. Older files in either folder never stand in for the keys.
-// Gives what the user must hear, empty when the files served.
-QString MainWidget::restoreSession(const QString &problemText, const QString &graphText, bool &problemBack,
-                                   bool &graphBack, bool &graphLaidOut)
+// Brings back the newest whole copy of the last session: from the folder
+// whose files hold it, else from the keys. Gives what the user must hear,
+// empty when the newest copy served.
+QString MainWidget::restoreSession(const SessionCopies &copies, bool &problemBack, bool &graphBack,
+                                   bool &graphLaidOut)
 {
-    const QString data = dataFolder();
-    const bool wdMissing = !wd.isEmpty() && !QFileInfo(wd).isDir();
-    QStringList places;
-    if (!wd.isEmpty() && !wdMissing)
-        places << wd;
-    if (wd.isEmpty() || data != wd)
-        places << data;
+    problemBack = graphBack = graphLaidOut = false;
+    const int newest = copies.newestFolder();
+    if (newest >= 0)
+        return restoreFromFolder(copies, newest, problemBack, graphBack, graphLaidOut);
+    if (copies.keys == SessionCopies::Whole || copies.keys == SessionCopies::Legacy)
+        return restoreFromKeys(copies, problemBack, graphBack, graphLaidOut);
+    return restoreUnchecked(copies, problemBack, graphBack, graphLaidOut);
+}
 
+// No copy is whole by its stamp. One that still reads may yet be the last
+// session: an earlier release writes its copies without stamps, beside ours.
+// Left out, it would be overwritten at the next tick; brought back, the user
+// is told to look it over. The files first (they carry the layout), else the
+// keys; when none reads, nothing comes back.
+QString MainWidget::restoreUnchecked(const SessionCopies &copies, bool &problemBack, bool &graphBack,
+                                     bool &graphLaidOut)
+{
+    QString source;
+    for (const SessionFolder &folder : copies.folders) {
+        if (folder.problemRead != CappedRead::Read || folder.graphRead != CappedRead::Read
+            || !problem_->openBytes(folder.problem))
+            continue;
+        graph_->setAutosaveDir(folder.dir);
+        problemBack = true;
+        graphBack = graphLaidOut = graph_->autoload();
+        source = QStringLiteral("the autosave files in ") + folder.dir;
+        break;
+    }
+    if (!problemBack && !copies.problemKey.isEmpty() && problem_->openString(copies.problemKey)) {
+        problemBack = true;
+        graphBack = !copies.graphKey.isEmpty() && graph_->loadqvn(copies.graphKey, true);
+        source = QStringLiteral("the copy kept in the settings");
+    }
+    if (graphBack) {
+        graph_->changeBest();
+        graph_->best_backup();
+    }
+    if (!problemBack)
+        return restoreNote(copies.faults(), QString());
+    return restoreNote(copies.faults(),
+                       QStringLiteral("No copy of the last session could be checked whole: the session was brought "
+                                      "back from ")
+                           + source + QStringLiteral(" as it reads; look it over."));
+}
+
+// What a restore tells: the copies that could not serve, where the session
+// came from, and the working directory's absence around them.
+QString MainWidget::restoreNote(const QStringList &faults, const QString &source, const QString &header)
+{
+    const bool wdMissing = !wd.isEmpty() && !QFileInfo(wd).isDir();
+    QStringList lines;
+    if (wdMissing)
+        lines << QStringLiteral("The working directory ") + wd + QStringLiteral(" is missing.");
+    if (!faults.isEmpty())
+        lines << header << faults;
+    if (!source.isEmpty())
+        lines << source;
+    if (wdMissing) {
+        lines << QStringLiteral("Until it can be written again, the work is autosaved in ") + dataFolder()
+                     + QStringLiteral(".");
+        // Said here; the autosave keeps quiet about it until the directory takes a file again.
+        autosaveFailureTold = true;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The folder's files, newer than the keys or as new and with their layout.
+// Older copies are no news (the next save replaces them); copies that cannot
+// be read or are damaged are named.
+QString MainWidget::restoreFromFolder(const SessionCopies &copies, int index, bool &problemBack, bool &graphBack,
+                                      bool &graphLaidOut)
+{
+    const SessionFolder &folder = copies.folders.at(index);
+    problemBack = problem_->openBytes(folder.problem);
+    if (!problemBack)
+        return QString();
+    graph_->setAutosaveDir(folder.dir);
+    graphLaidOut = graph_->autoload();
+    graphBack = graphLaidOut;
+    if (graphBack) {
+        graph_->changeBest();
+        graph_->best_backup();
+    }
+    const QStringList faults = copies.faults();
+    return restoreNote(faults, faults.isEmpty() ? QString()
+                                                : QStringLiteral("The last session was brought back from the "
+                                                                 "autosave files in ")
+                                                      + folder.dir + QStringLiteral("."));
+}
+
+// Brings back the session the keys hold, the newest whole copy: from the
+// autosave files of the working directory, else of the data folder, when one
+// holds it whole; else from the keys, with the graph file's layout when that
+// file still holds the stored graph. Older files never stand in for the keys.
+// Gives what the user must hear, empty when the files served.
+QString MainWidget::restoreFromKeys(const SessionCopies &copies, bool &problemBack, bool &graphBack,
+                                    bool &graphLaidOut)
+{
+    const QString &problemText = copies.problemKey;
+    const QString &graphText = copies.graphKey;
+    const QString data = dataFolder();
     QString whole;
     QString graphDir;
     QStringList faults;
-    for (const QString &dir : places) {
-        const QString problemWrong = problemFault(dir, problemText);
-        const QString graphWrong = graphText.isEmpty() ? QString() : graphFault(dir, graphText);
+    for (const SessionFolder &folder : copies.folders) {
+        const QString &dir = folder.dir;
+        QString problemWrong = problemFault(dir, problemText);
+        QString graphWrong = graphText.isEmpty() ? QString() : graphFault(dir, graphText);
+        // A dated file that matches none of its stamps is damaged, even when it still reads.
+        const QMap<QString, QString> dated = folder.faultsByFile();
+        if (!problemWrong.isEmpty())
+            problemWrong = dated.value(Problem::autosavePath(dir), problemWrong);
+        if (!graphWrong.isEmpty())
+            graphWrong = dated.value(Graph::autosavePath(dir), graphWrong);
         if (problemWrong.isEmpty() && graphWrong.isEmpty()) {
             whole = dir;
             break;
@@ -303,63 +452,124 @@ QString MainWidget::restoreSession(const QString &problemText, const QString &gr
         }
     }
 
-    QStringList lines;
-    if (wdMissing)
-        lines << QStringLiteral("The working directory ") + wd + QStringLiteral(" is missing.");
-    if (!faults.isEmpty())
-        lines << QStringLiteral("The autosave files could not be used:") << faults;
-    if (whole.isEmpty())
-        lines << QStringLiteral("The last session was brought back from the copy kept in the settings.");
-    if (wdMissing) {
-        lines << QStringLiteral("Until it can be written again, the work is autosaved in ") + data
-                     + QStringLiteral(".");
-        // Said here; the autosave keeps quiet about it until the directory takes a file again.
-        autosaveFailureTold = true;
+    return restoreNote(faults,
+                       whole.isEmpty() ? QStringLiteral("The last session was brought back from the copy kept in "
+                                                        "the settings.")
+                                       : QString(),
+                       QStringLiteral("The autosave files could not be used:"));
+}
+
+SessionStamp MainWidget::knownCopy(const QString &dir)
+{
+    if (!knownCopies.contains(dir))
+        knownCopies.insert(dir, SessionFolder(dir).copy);
+    return knownCopies.value(dir);
+}
+
+QStringList MainWidget::writeAutosaves(const QString &dir, const QByteArray &problemFile, const QByteArray &graphFile)
+{
+    const SessionStamp stamp = SessionStamp::of(saveCounter, problemFile, graphFile);
+    // The side file first, naming the copy the folder holds and the one it
+    // is about to hold: cut short anywhere, the folder keeps a dated copy
+    // unless both files were being replaced.
+    QList<SessionStamp> stamps;
+    const SessionStamp held = knownCopy(dir);
+    if (held.isSet() && held.counter != stamp.counter)
+        stamps << held;
+    stamps << stamp;
+    const QStringList paths{Problem::autosavePath(dir), Graph::autosavePath(dir)};
+    if (!SessionFolder::writeSide(dir, saveCounter, reload, wd, stamps) || !SafeWrite::write(paths[0], problemFile))
+        return paths;
+    if (!SafeWrite::write(paths[1], graphFile)) {
+        knownCopies.insert(dir, SessionStamp());
+        return paths;
     }
-    return lines.join(QLatin1Char('\n'));
+    knownCopies.insert(dir, stamp);
+    return QStringList();
 }
 
-QStringList MainWidget::writeAutosaves(const QString &dir)
+QString MainWidget::syncSettings()
 {
-    QStringList failed;
-    if (!problem_->writeAutosave(dir))
-        failed << Problem::autosavePath(dir);
-    if (!graph_->writeAutosave(dir))
-        failed << Graph::autosavePath(dir);
-    return failed;
-}
-
-// The keys and the files each hold the session whole. The keys reach the
-// disk first, so a run cut short between the two leaves the newer copy in
-// the keys. Files the working directory cannot take go to the data folder,
-// which the next start also reads; wd and "wd" stay as they are. A failure
-// is said once, not at every tick, until a write in the working directory
-// succeeds again. True when both files were written into one folder.
-bool MainWidget::autosave()
-{
-    settings.setValue(QStringLiteral("problem"), problem_->saveString());
-    settings.setValue(QStringLiteral("graph"), graph_->graphData());
+    SettingsFormat::takeWriteError();
     settings.sync();
-    QStringList failed = writeAutosaves(autosaveFolder());
+    // A store keeps the first error it met for good: a fresh one on the same
+    // file says how this write went (it writes what is still pending).
+    QSettings check;
+    check.sync();
+    if (check.status() == QSettings::NoError)
+        return QString();
+    QString why = SettingsFormat::takeWriteError();
+    if (why.isEmpty()) {
+        // Refused before a byte was written: the folder says why.
+        QSaveFile probe(check.fileName());
+        if (!probe.open(QIODevice::WriteOnly))
+            why = probe.errorString();
+    }
+    if (why.isEmpty())
+        why = QStringLiteral("the file could not be written");
+    return why + QStringLiteral(" (") + check.fileName() + QStringLiteral(")");
+}
+
+QString MainWidget::settingsNotSaved(const SaveResult &result)
+{
+    QString text = QStringLiteral("settings could not be saved: ") + result.settingsFault;
+    if (!result.filesIn.isEmpty())
+        text += QStringLiteral("; the session is kept in ") + Problem::autosavePath(result.filesIn)
+                + QStringLiteral(", ") + Graph::autosavePath(result.filesIn);
+    return text;
+}
+
+// The keys and the files each hold the session whole, stamped with one new
+// save counter. The keys reach the disk first, so a run cut short between
+// the two leaves the newer copy in the keys. Files the working directory
+// cannot take go to the data folder, which the next start also reads; wd and
+// "wd" stay as they are. The data folder's side file keeps the preferences
+// whatever folder took the files. Each failure is said once, not at every
+// tick, until a write succeeds again.
+MainWidget::SaveResult MainWidget::autosave()
+{
+    const QString problemText = problem_->saveString();
+    const QString graphText = graph_->graphData();
+    ++saveCounter;
+    settings.setValue(QStringLiteral("problem"), problemText);
+    settings.setValue(QStringLiteral("graph"), graphText);
+    settings.setValue(QStringLiteral("autosave"),
+                      SessionStamp::of(saveCounter, problemText.toUtf8(), graphText.toUtf8()).text());
+    SaveResult result;
+    result.settingsFault = syncSettings();
+
+    const QByteArray problemFile = problemText.toLatin1();
+    const QByteArray graphFile = graph_->autosaveText();
+    const QString data = dataFolder();
+    QStringList failed = writeAutosaves(autosaveFolder(), problemFile, graphFile);
     if (failed.isEmpty()) {
         autosaveFailureTold = false;
-        return true;
-    }
-    QString instead;
-    if (!wd.isEmpty()) {
-        instead = dataFolder();
-        const QStringList alsoFailed = writeAutosaves(instead);
-        if (!alsoFailed.isEmpty()) {
+        result.filesIn = autosaveFolder();
+    } else if (!wd.isEmpty()) {
+        const QStringList alsoFailed = writeAutosaves(data, problemFile, graphFile);
+        if (alsoFailed.isEmpty())
+            result.filesIn = data;
+        else
             failed += alsoFailed;
-            instead.clear();
-        }
     }
-    if (!autosaveFailureTold) {
+    if (result.filesIn != data) {
+        const SessionStamp held = knownCopy(data);
+        SessionFolder::writeSide(data, saveCounter, reload, wd,
+                                 held.isSet() ? QList<SessionStamp>{held} : QList<SessionStamp>());
+    }
+
+    if (result.settingsFault.isEmpty()) {
+        settingsFailureTold = false;
+    } else if (!settingsFailureTold) {
+        settingsFailureTold = true;
+        console_->append(settingsNotSaved(result), false, 0, QColor(Qt::red));
+    }
+    if (!failed.isEmpty() && !autosaveFailureTold) {
         autosaveFailureTold = true;
         QString line = QStringLiteral("Cannot write ") + failed.join(QStringLiteral(", "));
-        if (!instead.isEmpty())
-            line += QStringLiteral(": the work is autosaved in ") + instead + QStringLiteral(" instead");
+        if (result.filesIn == data)
+            line += QStringLiteral(": the work is autosaved in ") + data + QStringLiteral(" instead");
         console_->append(line, false, 0, QColor(Qt::red));
     }
-    return !instead.isEmpty();
+    return result;
 }

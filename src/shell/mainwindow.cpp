@@ -153,6 +153,16 @@ void MainWindow::quitQVN()
     emit signal_qvn_ready_to_quit();
 }
 
+void MainWindow::endBySignal()
+{
+    // A second signal while the first one's save runs only closes again.
+    if (!saved) {
+        mainWidget->quit(false);
+        saved = true;
+    }
+    emit signal_qvn_ready_to_quit();
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     // quit() itself halts a running search and waits for it.

@@ -35,6 +35,10 @@ signals:
 public slots:
     void about();
     void quitQVN();
+    // The end of a run asked by a signal (EndSignals): the session is kept
+    // as a quit keeps it, without a question or a box, and every window
+    // closes.
+    void endBySignal();
 
 protected:
     // Closing through the window system halts a running search, waits for

@@ -17,6 +17,8 @@ private slots:
     void sameTextAsQt_data();
     void sameTextAsQt();
     void randomTextsAsQt();
+    void damagedLineSkipped_data();
+    void damagedLineSkipped();
     void defaultStoreIsTheNativeFile();
     void fullDiskKeepsStore();
 
@@ -25,9 +27,13 @@ private:
     QByteArray qtText(const QVariantMap &keys);
     // What a program reads from this text through QSettings, in Qt's INI
     // format or in the store's.
-    QVariantMap qtRead(const QByteArray &text) { return readAs(text, QSettings::IniFormat); }
+    QVariantMap qtRead(const QByteArray &text, bool *damaged = nullptr)
+    {
+        return readAs(text, QSettings::IniFormat, damaged);
+    }
     QVariantMap ourRead(const QByteArray &text) { return readAs(text, SettingsFormat::install()); }
-    QVariantMap readAs(const QByteArray &text, QSettings::Format format);
+    // `damaged`: whether the reader found a damaged line (Qt's FormatError).
+    QVariantMap readAs(const QByteArray &text, QSettings::Format format, bool *damaged = nullptr);
     // A fresh file name: QSettings caches what it read per file.
     QString freshFile();
 
@@ -81,12 +87,14 @@ QByteArray TestSettingsFormat::qtText(const QVariantMap &keys)
     return FileKit::read(path);
 }
 
-QVariantMap TestSettingsFormat::readAs(const QByteArray &text, QSettings::Format format)
+QVariantMap TestSettingsFormat::readAs(const QByteArray &text, QSettings::Format format, bool *damaged)
 {
     const QString path = freshFile();
     if (!FileKit::write(path, text))
         return QVariantMap();
     QSettings s(path, format);
+    if (damaged)
+        *damaged = s.status() == QSettings::FormatError;
     QVariantMap map;
     // An empty key is no key to QSettings.
     for (const QString &key : s.allKeys())
@@ -147,6 +155,7 @@ void TestSettingsFormat::sameTextAsQt()
 void TestSettingsFormat::randomTextsAsQt()
 {
     QRandomGenerator gen(53);
+    int damagedTexts = 0;
     const QString alphabet = QString::fromUtf8(" \t\n\r\"\\,;=@%[]/#0189afAFxXé€ενέ能\x01\x1f");
     for (int round = 0; round < 200; ++round) {
         QVariantMap keys;
@@ -167,8 +176,46 @@ void TestSettingsFormat::randomTextsAsQt()
         for (int i = 0; i < size; ++i)
             line += bytes.at(int(gen.bounded(bytes.size())));
         line += "\nnext=1\n";
-        QCOMPARE(describe(ourRead(line)), describe(qtRead(line)));
+        // Except a section line Qt finds damaged: the store skips it where Qt
+        // moves the keys after it to a section of that name (damagedLineSkipped).
+        bool damaged = false;
+        const QVariantMap qtKeys = qtRead(line, &damaged);
+        if (damaged)
+            ++damagedTexts;
+        else
+            QCOMPARE(describe(ourRead(line)), describe(qtKeys));
     }
+    // The comparison still covers nearly every text.
+    QVERIFY2(damagedTexts < 20, qPrintable(QString::number(damagedTexts)));
+}
+
+void TestSettingsFormat::damagedLineSkipped_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QVariantMap>("keys");
+    const QVariantMap both{{"a", "1"}, {"b", "2"}};
+    QTest::newRow("lone bracket") << QByteArray("[General]\na=1\n[\nb=2\n") << both;
+    QTest::newRow("name without its bracket") << QByteArray("a=1\n[group\nb=2\n") << both;
+    QTest::newRow("bracket on the next line") << QByteArray("a=1\n[group\n]\nb=2\n") << both;
+    QTest::newRow("in a group") << QByteArray("[g]\na=1\n[\nb=2\n") << QVariantMap{{"g/a", "1"}, {"g/b", "2"}};
+    QTest::newRow("cut at the end") << QByteArray("a=1\nb=2\n[upd") << both;
+    // A whole file of them reads in time with its size.
+    QTest::newRow("200000 lone brackets") << QByteArray("[\n").repeated(200000) + "a=1\nb=2\n" << both;
+    QTest::newRow("and a group after them")
+        << QByteArray("[\n").repeated(1000) + "[g]\na=1\n" << QVariantMap{{"g/a", "1"}};
+}
+
+// A section line whose name has no closing bracket on its line is damaged:
+// it is skipped, and the keys after it stay in the section before it.
+void TestSettingsFormat::damagedLineSkipped()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QVariantMap, keys);
+    QBuffer device(&text);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    QSettings::SettingsMap map;
+    QVERIFY(SettingsFormat::read(device, map));
+    QCOMPARE(describe(map), describe(keys));
 }
 
 // Installed, the format is the default store of QSettings and the file is

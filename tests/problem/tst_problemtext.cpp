@@ -48,6 +48,7 @@ private slots:
     void typedName();
     void failedSaveKeepsOldFile();
     void autosaveAndAutoload();
+    void oversizedAutosaveRefused();
     void cloneOnItsOwnGraph();
     void orGroupAfterOpening();
     void complementAfterOpening();
@@ -630,6 +631,31 @@ void TestProblemText::autosaveAndAutoload()
     bool ok = true;
     QCOMPARE(captureStderr([&] { ok = t.autoload(); }), QByteArray("Cannot open file (autoload)\n"));
     QVERIFY(!ok);
+}
+
+// An autosave file past the size limit is damaged: refused without reading
+// it whole, the board as it was; one at the limit reads.
+void TestProblemText::oversizedAutosaveRefused()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(".qvnpb");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(::exampleText().toLatin1()) > 0);
+    file.close();
+    // The rest of the file is NUL bytes, which the reader stops at.
+    QVERIFY(file.resize(Problem::maxAutosaveSize + 1));
+    Problem p(graph.get(), "problem", false);
+    const QString before = p.saveString();
+    p.setAutosaveDir(dir.path());
+    bool ok = true;
+    QVERIFY(captureStderr([&] { ok = p.autoload(); }).startsWith("Damaged file (autoload)"));
+    QVERIFY(!ok);
+    QCOMPARE(p.saveString(), before);
+
+    QVERIFY(file.resize(Problem::maxAutosaveSize));
+    QVERIFY(p.autoload());
+    QCOMPARE(p.saveString(), ::exampleText());
 }
 
 void TestProblemText::cloneOnItsOwnGraph()

@@ -2,10 +2,15 @@
 
 #include "boardmeasure.h"
 #include "dialogrecorder.h"
+#include "filekit.h"
 #include "graph/graph.h"
+#include "graphfixtures.h"
 #include "items/buildcalculus.h"
 #include "problem/problem.h"
 #include "problemtexts.h"
+#include "shell/console.h"
+#include "shell/endsignals.h"
+#include "shell/mainwindow.h"
 #include "shell/preferencewindow.h"
 #include "shellsandbox.h"
 
@@ -15,15 +20,24 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QPushButton>
 #include <QTemporaryFile>
+#include <QTextEdit>
 #include <QTimerEvent>
 #include <QtTest>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
 namespace {
 const char *const childStoreVariable = "QVN_SESSION_CHILD_STORE";
+// Set for a child that runs as the program does, ended by a signal.
+const char *const childEndVariable = "QVN_SESSION_CHILD_END";
+// Set for a child that starts, says what it brought back, ticks once and ends.
+const char *const childRestartVariable = "QVN_SESSION_CHILD_RESTART";
+// Set for a child whose settings cannot be written.
+const char *const childRefusedVariable = "QVN_SESSION_CHILD_REFUSED";
 const char *const applicationName = "tst_sessionkept";
 
 QVariant stored(const char *key)
@@ -85,6 +99,143 @@ bool runKilled(const QString &store)
     return out.contains("restored\n") && child.exitStatus() == QProcess::CrashExit;
 }
 
+// Puts a session on the boards: a one-objective problem and a named graph
+// with vertex i at (10 i, 5 i). False when either is refused.
+bool putSession(MainWidget &w, const QString &invariant, const QString &sense, const QString &graphName)
+{
+    if (!w.problem()->openString(ProblemTexts::single(invariant, sense)) || !GraphFixtures::load(*w.graph(), graphName))
+        return false;
+    for (int i = 0; i < w.graph()->getBestNbNodes(); ++i)
+        w.graph()->setNodePosition(i, 10.0 * i, 5.0 * i);
+    return true;
+}
+
+void tick(MainWidget &w)
+{
+    QTimerEvent event(0);
+    QCoreApplication::sendEvent(&w, &event);
+}
+
+// Spoils the settings file the way a row names it.
+bool spoilSettings(const QString &path, const QString &how)
+{
+    QFile file(path);
+    if (how == "emptied")
+        return file.resize(0);
+    if (how == "folder")
+        return file.remove() && QDir().mkpath(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = file.readAll();
+    file.close();
+    const int start = text.indexOf("\nproblem=") + int(qstrlen("\nproblem="));
+    const int end = text.indexOf('\n', start);
+    const int record = text.indexOf("<NEW>", start) + int(qstrlen("<NEW>"));
+    if (start < int(qstrlen("\nproblem=")) || end < 0 || record >= end)
+        return false;
+    QByteArray spoilt;
+    if (how == "problem key cut")
+        spoilt = text.left((start + end) / 2);
+    else if (how == "cut at a record")
+        spoilt = text.left(record);
+    else if (how == "problem line cut")
+        spoilt = text.left((start + end) / 2) + text.mid(end);
+    else
+        return false;
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(spoilt) == spoilt.size();
+}
+
+// One "name=value" line, the value in base 64.
+QByteArray field(const char *name, const QString &value)
+{
+    return QByteArray(name) + '=' + value.toUtf8().toBase64() + '\n';
+}
+
+QMap<QByteArray, QString> fields(const QByteArray &out)
+{
+    QMap<QByteArray, QString> read;
+    for (const QByteArray &line : out.split('\n')) {
+        const int equals = line.indexOf('=');
+        if (equals > 0)
+            read.insert(line.left(equals), QString::fromUtf8(QByteArray::fromBase64(line.mid(equals + 1))));
+    }
+    return read;
+}
+
+// A child run on the same settings and folders, with `variables` set; false
+// unless it ends normally with code 0. Its output is given.
+bool runChild(const QString &store, const QStringList &variables, QProcess &child, QByteArray &out,
+              int signalAfterChange = 0)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(childStoreVariable), store);
+    for (const QString &name : variables)
+        environment.insert(name, QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    if (signalAfterChange != 0) {
+        while (!out.contains("changed\n") && child.waitForReadyRead(300000))
+            out += child.readAllStandardOutput();
+        if (!out.contains("changed\n") || ::kill(pid_t(child.processId()), signalAfterChange) != 0)
+            return false;
+    }
+    const bool ended = child.waitForFinished(300000);
+    out += child.readAllStandardOutput();
+    return ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+}
+
+// A start in a process of its own, as after the program ended (a store keeps
+// in memory what it could not write): it says what it brought back and which
+// boxes it showed, then saves once, as its first tick does.
+int childRestart(const QString &store)
+{
+    ShellSandbox::joinStore(QLatin1String(applicationName), store);
+    ShellSandbox::refuseSettingsWrites(qEnvironmentVariableIsSet(childRefusedVariable));
+    DialogRecorder dialogs;
+    BuildCalculus calculus;
+    MainWidget w(&calculus);
+    QStringList boxes;
+    for (const DialogSeam::Request &box : dialogs.of(DialogSeam::Warning))
+        boxes << box.text;
+    QByteArray out = field("problem", w.problem()->saveString()) + field("graph", w.graph()->graphData());
+    out += field("x3", QString::number(w.graph()->getBestNbNodes() > 3 ? w.graph()->node(3).x : -1.0));
+    out += field("reload", QString::number(int(w.reloadFlag()) + 2 * int(w.preferences()->reloadBox()->isChecked())));
+    out += field("wd", w.workingDirectory()) + field("boxes", boxes.join(QStringLiteral("\n--\n")));
+    tick(w);
+    std::fputs(out.constData(), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+// A run as the program makes it, catching the end signals: it takes a change
+// of both boards, says so, and waits for its end. It then says how many
+// boxes it showed.
+int childEnd(const QString &store)
+{
+    ShellSandbox::joinStore(QLatin1String(applicationName), store);
+    DialogRecorder dialogs;
+    EndSignals endSignals;
+    int code = 1;
+    {
+        MainWindow *window = new MainWindow;
+        QObject::connect(&endSignals, &EndSignals::signal_end, window, &MainWindow::endBySignal);
+        endSignals.start();
+        window->show();
+        if (!putSession(*window->workspace(), QStringLiteral("ORDER"), QStringLiteral("min"),
+                        QStringLiteral("Petersen")))
+            return 2;
+        MainWidget *w = window->workspace();
+        const QByteArray kept = field("problem", w->problem()->saveString()) + field("graph", w->graph()->graphData());
+        std::fputs((kept + "changed\n").constData(), stdout);
+        std::fflush(stdout);
+        code = QCoreApplication::exec();
+    }
+    std::printf("boxes %d\n", int(dialogs.requests.size()));
+    std::fflush(stdout);
+    return code;
+}
+
 int childRun(const QString &store)
 {
     ShellSandbox::joinStore(QLatin1String(applicationName), store);
@@ -113,6 +264,11 @@ private slots:
     void missingDirectoryComesBack();
     void quitThatKeepsNothing_data();
     void quitThatKeepsNothing();
+    void newestCopyComesBack_data();
+    void newestCopyComesBack();
+    void preferenceKeptWithoutSettings();
+    void endSignalKeepsSession_data();
+    void endSignalKeepsSession();
 
 private:
     std::unique_ptr<MainWidget> start() { return std::unique_ptr<MainWidget>(new MainWidget(calculus.get())); }
@@ -140,6 +296,7 @@ void TestSessionKept::init()
 
 void TestSessionKept::cleanup()
 {
+    ShellSandbox::refuseSettingsWrites(false);
     // A row may leave a folder in place of the settings file.
     const QString settingsFile = QSettings().fileName();
     if (QFileInfo(settingsFile).isDir())
@@ -342,8 +499,9 @@ void TestSessionKept::quitThatKeepsNothing_data()
     QTest::newRow("d: the files only") << false << true;
 }
 
-// A quit after which no whole copy of the session is on disk says so before
-// the window goes; one that keeps either copy says nothing.
+// A quit whose settings cannot be written says so before the window goes:
+// where the session is kept, or that no whole copy of it is on disk. One that
+// keeps the settings says nothing.
 void TestSessionKept::quitThatKeepsNothing()
 {
     QFETCH(bool, filesFail);
@@ -374,11 +532,15 @@ void TestSessionKept::quitThatKeepsNothing()
     QVERIFY(w->quit());
     const QList<DialogSeam::Request> boxes = dialogs.of(DialogSeam::Warning);
     const bool keptNothing = filesFail && settingsFail;
-    QCOMPARE(boxes.size(), keptNothing ? 1 : 0);
-    if (keptNothing) {
+    QCOMPARE(boxes.size(), settingsFail ? 1 : 0);
+    if (settingsFail) {
         const QString text = boxes.first().text;
         QCOMPARE(boxes.first().title, QString("Warning"));
-        for (const QString &part : {wd, data, settingsFile, QStringLiteral("not kept")})
+        const QStringList parts = keptNothing
+                                      ? QStringList{wd, data, settingsFile, QStringLiteral("not kept")}
+                                      : QStringList{"settings could not be saved: ", settingsFile,
+                                                    "; the session is kept in " + wd + "/.qvnpb, " + wd + "/.qvngr"};
+        for (const QString &part : parts)
             QVERIFY2(text.contains(part), qPrintable(part + "\nnot in\n" + text));
     }
     w.reset();
@@ -395,10 +557,250 @@ void TestSessionKept::quitThatKeepsNothing()
     QCOMPARE(again->problem()->saveString(), problemText);
 }
 
+void TestSessionKept::newestCopyComesBack_data()
+{
+    QTest::addColumn<bool>("withWd");
+    QTest::addColumn<QString>("lastSave"); // how the later session was saved
+    QTest::addColumn<QString>("spoil");    // what became of a file after it
+    QTest::addColumn<QString>("back");     // which session comes back: "later", "earlier" or "nothing"
+    QTest::addColumn<QStringList>("told"); // in the box at the restart (PLACE, SETTINGS); empty: no box
+
+    const QString fromPlace = QStringLiteral("The last session was brought back from the autosave files in PLACE.");
+    const QStringList none;
+    QTest::newRow("a: settings refused") << true << "settings refused" << "none" << "later" << none;
+    QTest::newRow("a: settings refused, no working directory")
+        << false << "settings refused" << "none" << "later" << none;
+    QTest::newRow("a: settings refused, a new working directory")
+        << true << "settings refused, new working directory" << "none" << "later" << none;
+    QTest::newRow("a: a folder in place of the settings file")
+        << true << "settings a folder" << "none" << "later" << QStringList{"SETTINGS: cannot be read", fromPlace};
+    QTest::newRow("a: settings refused, the newer files damaged")
+        << true << "settings refused" << "problem file cut" << "earlier"
+        << QStringList{"PLACE/.qvnpb: damaged", "from the copy kept in the settings"};
+
+    const QStringList damaged{"SETTINGS: damaged", fromPlace};
+    QTest::newRow("b: settings cut in the problem key") << true << "quit" << "problem key cut" << "later" << damaged;
+    QTest::newRow("b: settings cut at a record boundary") << true << "quit" << "cut at a record" << "later" << damaged;
+    QTest::newRow("b: the problem line cut, the lines after it kept")
+        << true << "quit" << "problem line cut" << "later" << damaged;
+    QTest::newRow("b: settings cut, no working directory")
+        << false << "quit" << "problem key cut" << "later" << damaged;
+    QTest::newRow("b: settings emptied") << true << "quit" << "emptied" << "later"
+                                         << QStringList{"SETTINGS: empty", fromPlace};
+    QTest::newRow("b: settings emptied, no working directory")
+        << false << "quit" << "emptied" << "later" << QStringList{"SETTINGS: empty", fromPlace};
+    QTest::newRow("b: a folder in place of the settings file")
+        << true << "quit" << "folder" << "later" << QStringList{"SETTINGS: cannot be read", fromPlace};
+    // No copy whole by its stamp: none that reads here, so nothing comes back.
+    QTest::newRow("b: settings cut at a record boundary, the files damaged too")
+        << true << "quit" << "cut at a record, problem file cut" << "nothing"
+        << QStringList{"Unable to load problem ", "SETTINGS: damaged", "PLACE/.qvnpb: damaged"};
+    // An earlier release writes the keys and the files without stamps: what
+    // still reads comes back, said, rather than be overwritten at the next tick.
+    const QString unchecked = QStringLiteral("No copy of the last session could be checked whole: the session was "
+                                             "brought back from ");
+    QTest::newRow("an earlier release wrote last, without stamps")
+        << true << "quit" << "earlier release" << "earlier"
+        << QStringList{"SETTINGS: damaged", unchecked + "the autosave files in PLACE as it reads"};
+    QTest::newRow("an earlier release wrote last, then its problem file was cut")
+        << true << "quit" << "earlier release, problem file cut" << "earlier"
+        << QStringList{"SETTINGS: damaged", "PLACE/.qvnpb: damaged", unchecked + "the copy kept in the settings"};
+}
+
+// The newest whole copy of the session comes back, whichever place holds it:
+// the settings keys, the working directory's files or the data folder's. A
+// copy that is cut or damaged, or older, never replaces it, neither at the
+// restart nor at the next tick; settings that cannot be written are said
+// once in the log and in a box at the quit.
+void TestSessionKept::newestCopyComesBack()
+{
+    QFETCH(bool, withWd);
+    QFETCH(QString, lastSave);
+    QFETCH(QString, spoil);
+    QFETCH(QString, back);
+    QFETCH(QStringList, told);
+
+    const QString wd = withWd ? workDir->filePath("runs") : QString();
+    const QString moved = workDir->filePath("moved");
+    const QString place = lastSave.endsWith("new working directory") ? moved : withWd ? wd : ShellSandbox::dataFolder();
+    QVERIFY(QDir().mkpath(moved));
+    if (withWd) {
+        QVERIFY(QDir().mkpath(wd));
+        QSettings().setValue("wd", wd);
+    }
+    const QString settingsFile = QSettings().fileName();
+
+    DialogRecorder dialogs;
+    QString earlierProblem, earlierGraph, laterProblem, laterGraph;
+    QList<QByteArray> earlierFiles;
+    {
+        auto w = start();
+        w->slot_set_reload(true);
+        QVERIFY(putSession(*w, "SIZE", "max", "paw"));
+        earlierProblem = w->problem()->saveString();
+        earlierGraph = w->graph()->graphData();
+        tick(*w);
+        earlierFiles = {FileKit::read(Problem::autosavePath(place)), FileKit::read(Graph::autosavePath(place))};
+        w->console()->textArea()->clear();
+        if (lastSave.startsWith("settings refused"))
+            ShellSandbox::refuseSettingsWrites(true);
+        if (lastSave == "settings a folder")
+            QVERIFY(QFile::remove(settingsFile) && QDir().mkpath(settingsFile));
+        if (lastSave.endsWith("new working directory")) {
+            dialogs.queueFileName(moved);
+            w->preferences()->changeWdButton()->click();
+        }
+        QVERIFY(putSession(*w, "ORDER", "min", "Petersen"));
+        laterProblem = w->problem()->saveString();
+        laterGraph = w->graph()->graphData();
+        tick(*w);
+        tick(*w);
+        const QString log = w->console()->textArea()->toPlainText();
+        QVERIFY(w->quit());
+        const QList<DialogSeam::Request> boxes = dialogs.of(DialogSeam::Warning);
+        if (lastSave == "quit") {
+            QVERIFY(boxes.isEmpty());
+        } else {
+            QCOMPARE(log.count("settings could not be saved: "), 1);
+            QCOMPARE(boxes.size(), 1);
+            const QString kept = "; the session is kept in " + place + "/.qvnpb, " + place + "/.qvngr";
+            QVERIFY2(boxes.first().text.startsWith("settings could not be saved: "), qPrintable(boxes.first().text));
+            QVERIFY2(boxes.first().text.contains(settingsFile + ")" + kept), qPrintable(boxes.first().text));
+        }
+    }
+    if (spoil.startsWith("earlier release")) {
+        // It writes the keys and the files as it always did, leaving our stamps as they were.
+        QVERIFY(FileKit::write(Problem::autosavePath(place), earlierFiles.value(0))
+                && FileKit::write(Graph::autosavePath(place), earlierFiles.value(1)));
+        QSettings settings;
+        settings.setValue("problem", earlierProblem);
+        settings.setValue("graph", earlierGraph);
+        settings.sync();
+        QCOMPARE(settings.status(), QSettings::NoError);
+    } else if (spoil != "none" && spoil != "problem file cut") {
+        QVERIFY(spoilSettings(settingsFile, spoil.section(", ", 0, 0)));
+    }
+    if (spoil.endsWith("problem file cut")) {
+        QFile file(Problem::autosavePath(place));
+        QVERIFY(file.resize(file.size() / 2));
+    }
+
+    const bool later = back == "later";
+    const QString problemText = later ? laterProblem : earlierProblem;
+    const QString graphText = later ? laterGraph : earlierGraph;
+    const bool settingsUnreadable = lastSave == "settings a folder" || spoil == "folder";
+    QStringList variables{QLatin1String(childRestartVariable)};
+    if (lastSave.startsWith("settings refused"))
+        variables << QLatin1String(childRefusedVariable);
+    // Settings that stay as they are take a second start: the files' copy,
+    // newer than the keys still, comes back again.
+    const bool settingsStay = lastSave != "quit" || spoil == "folder";
+    for (int run = 0; run < (settingsStay ? 2 : 1); ++run) {
+        QProcess child;
+        QByteArray out;
+        QVERIFY(runChild(sandbox->store.path(), variables, child, out));
+        const QMap<QByteArray, QString> found = fields(out);
+        const QString boxes = found.value("boxes");
+        if (back == "nothing") {
+            // The start's own board, and two boxes: the failure, then why.
+            QVERIFY(!found.value("problem").startsWith("ORDER") && !found.value("problem").startsWith("SIZE"));
+            QCOMPARE(boxes.count("\n--\n"), 1);
+            for (QString part : told) {
+                part.replace("PLACE", place).replace("SETTINGS", settingsFile);
+                QVERIFY2(boxes.contains(part), qPrintable(part + "\nnot in\n" + boxes));
+            }
+            break;
+        }
+        QCOMPARE(found.value("problem"), problemText);
+        QCOMPARE(found.value("graph"), graphText);
+        // With its layout, from the files, unless the keys alone held it.
+        if (later)
+            QCOMPARE(found.value("x3"), QString("30"));
+        // The preference and its box.
+        QCOMPARE(found.value("reload"), QString("3"));
+        QCOMPARE(found.value("wd"), place == ShellSandbox::dataFolder() ? QString() : place);
+        // Said at the restart; a settings file that still cannot be read, at every start.
+        const QStringList parts = run == 0 || settingsUnreadable ? told : QStringList();
+        QVERIFY2(boxes.isEmpty() == parts.isEmpty() && !boxes.contains("\n--\n"), qPrintable(boxes));
+        for (QString part : parts) {
+            part.replace("PLACE", place).replace("SETTINGS", settingsFile);
+            QVERIFY2(boxes.contains(part), qPrintable(part + "\nnot in\n" + boxes));
+        }
+        // Its tick kept it where the work is autosaved.
+        QVERIFY(holdsSession(place, problemText, graphText));
+    }
+}
+
+// A preference changed while the settings cannot be written is said once and
+// kept by the autosave files for the next start.
+void TestSessionKept::preferenceKeptWithoutSettings()
+{
+    DialogRecorder dialogs;
+    {
+        auto w = start();
+        w->preferences()->reloadBox()->click();
+        QVERIFY(w->reloadFlag());
+        QVERIFY(putSession(*w, "SIZE", "max", "paw"));
+        tick(*w);
+        ShellSandbox::refuseSettingsWrites(true);
+        w->console()->textArea()->clear();
+        w->preferences()->reloadBox()->click();
+        QVERIFY(!w->reloadFlag());
+        tick(*w);
+        QCOMPARE(w->console()->textArea()->toPlainText().count("settings could not be saved: "), 1);
+        QVERIFY(dialogs.of(DialogSeam::Warning).isEmpty());
+    }
+    // A run that ends without quit: the change was kept when it was made.
+    QProcess child;
+    QByteArray out;
+    QVERIFY(runChild(sandbox->store.path(), {QLatin1String(childRestartVariable), QLatin1String(childRefusedVariable)},
+                     child, out));
+    QCOMPARE(fields(out).value("reload"), QString("0"));
+    QCOMPARE(fields(out).value("boxes"), QString());
+}
+
+void TestSessionKept::endSignalKeepsSession_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+// A run ended by SIGTERM or SIGHUP keeps its session as a quit does, without
+// a question or a box, and the next start brings back its last change.
+void TestSessionKept::endSignalKeepsSession()
+{
+    QFETCH(int, signalNumber);
+    const QString wd = workDir->filePath("runs");
+    QVERIFY(QDir().mkpath(wd));
+    {
+        QSettings settings;
+        settings.setValue("wd", wd);
+        settings.setValue("reload", true);
+    }
+    QProcess child;
+    QByteArray out;
+    QVERIFY2(runChild(sandbox->store.path(), {QLatin1String(childEndVariable)}, child, out, signalNumber),
+             out.constData());
+    QVERIFY2(out.contains("boxes 0\n"), out.constData());
+    const QMap<QByteArray, QString> changed = fields(out);
+
+    DialogRecorder dialogs;
+    auto w = start();
+    QCOMPARE(w->problem()->saveString(), changed.value("problem"));
+    QCOMPARE(w->graph()->graphData(), changed.value("graph"));
+    QCOMPARE(w->graph()->node(3).x, 30.0);
+    QVERIFY(dialogs.of(DialogSeam::Warning).isEmpty());
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QString childStore = qEnvironmentVariable(childStoreVariable);
+    if (!childStore.isEmpty() && qEnvironmentVariableIsSet(childEndVariable))
+        return childEnd(childStore);
+    if (!childStore.isEmpty() && qEnvironmentVariableIsSet(childRestartVariable))
+        return childRestart(childStore);
     if (!childStore.isEmpty())
         return childRun(childStore);
     app.setAttribute(Qt::AA_Use96Dpi, true);

@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <atomic>
+
 ShellSandbox::ShellSandbox(const QString &applicationName)
     : previousDir(QDir::currentPath())
     , previousDataHome(qgetenv("XDG_DATA_HOME"))
@@ -42,7 +44,22 @@ void ShellSandbox::removeAutosaves() const
     for (const QString &dir : {dataFolder(), cwd.path()}) {
         QFile::remove(dir + QStringLiteral("/.qvnpb"));
         QFile::remove(dir + QStringLiteral("/.qvngr"));
+        QFile::remove(dir + QStringLiteral("/.qvnsave"));
     }
+}
+
+namespace {
+std::atomic<bool> settingsRefused{false};
+
+bool writeUnlessRefused(QIODevice &device, const QSettings::SettingsMap &map)
+{
+    return !settingsRefused && SettingsFormat::write(device, map);
+}
+} // namespace
+
+void ShellSandbox::refuseSettingsWrites(bool refuse)
+{
+    settingsRefused = refuse;
 }
 
 void ShellSandbox::joinStore(const QString &applicationName, const QString &storePath)
@@ -50,8 +67,13 @@ void ShellSandbox::joinStore(const QString &applicationName, const QString &stor
     QCoreApplication::setOrganizationName(QStringLiteral("QuelvanTest"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("test.invalid"));
     QCoreApplication::setApplicationName(applicationName);
-    // The program's own store format, as main() installs it.
+    // The program's own store format, as main() installs it, behind a writer
+    // that a test can make refuse.
     QSettings::setPath(SettingsFormat::install(), QSettings::UserScope, storePath);
+    static const QSettings::Format format =
+        QSettings::registerFormat(QStringLiteral("conf"), SettingsFormat::read, writeUnlessRefused);
+    QSettings::setDefaultFormat(format);
+    QSettings::setPath(format, QSettings::UserScope, storePath);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, storePath);
 }
 

@@ -21,6 +21,10 @@ public:
     static void joinStore(const QString &applicationName, const QString &storePath);
     // Empties the store.
     static void clearSettings();
+    // Stands in for a settings folder that takes no file (read-only, or on a
+    // full disk): while refused, every write of the store fails, as one to
+    // such a folder fails, and the store's file stays as it was.
+    static void refuseSettingsWrites(bool refuse);
     // Writes both autosave files of a session into dir, as a run leaves them:
     // a one-objective problem on `invariant` and a random graph of `order`
     // vertices, vertex i at (10 i, 5 i). Gives the problem text and graph
@@ -32,7 +36,8 @@ public:
     static bool startSearch(MainWidget *workspace);
     // Where the workspace autosaves while no working directory is set.
     static QString dataFolder();
-    // Removes both autosave files from the data folder and the current directory.
+    // Removes both autosave files and their side file from the data folder
+    // and the current directory.
     void removeAutosaves() const;
 
     QTemporaryDir store;

@@ -1,0 +1,122 @@
+#include "shell/sessioncopies.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QSettings>
+
+namespace {
+QString readText(QSettings &store, const char *key)
+{
+    return store.value(QLatin1String(key), QString()).toString();
+}
+} // namespace
+
+SessionCopies::SessionCopies(QSettings &settings, const QString &dataFolder)
+{
+    settingsFile = settings.fileName();
+    problemKey = readText(settings, "problem");
+    graphKey = readText(settings, "graph");
+    stampKey = readText(settings, "autosave");
+    // Asked of the file itself: the store's status also tells of a write
+    // it could not make, and it keeps what it could not write.
+    const QFileInfo file(settingsFile);
+    QFile probe(settingsFile);
+    if (file.exists() && (file.isDir() || !probe.open(QIODevice::ReadOnly)))
+        keys = Unreadable;
+    else if (file.exists() && file.size() == 0)
+        keys = Empty;
+    else if (stampKey.isEmpty())
+        keys = problemKey.isEmpty() ? NoKeys : Legacy;
+    else if (!SessionStamp::fromText(stampKey, keysStamp))
+        keys = Damaged;
+    else if (!keysStamp.holdsSession())
+        keys = problemKey.isEmpty() ? NoKeys : Damaged;
+    else
+        keys = keysStamp.holds(problemKey.toUtf8(), graphKey.toUtf8()) ? Whole : Damaged;
+
+    // The keys' preferences date from their stamp; keys that cannot be
+    // trusted give way to any side file.
+    const bool keysTrusted = keys == NoKeys || keys == Legacy || keys == Whole;
+    qint64 preferencesSave = keysTrusted ? keysStamp.counter : -2;
+    wd = readText(settings, "wd");
+    reload = settings.value(QStringLiteral("reload"), false).toBool();
+    newestCounter = keysStamp.counter;
+
+    QMap<QString, int> read;
+    const auto folderAt = [&](const QString &dir) -> const SessionFolder & {
+        if (!read.contains(dir)) {
+            read.insert(dir, folders.size());
+            folders << SessionFolder(dir);
+        }
+        return folders.at(read.value(dir));
+    };
+    // The data folder keeps the preferences whatever folder took the files;
+    // the working directory it or the keys name keeps them too.
+    QStringList sides{dataFolder};
+    if (!wd.isEmpty())
+        sides << wd;
+    const QString dataWd = folderAt(dataFolder).wd;
+    if (!dataWd.isEmpty())
+        sides << dataWd;
+    for (const QString &dir : sides) {
+        const SessionFolder &folder = folderAt(dir);
+        if (folder.sideState == SessionFolder::SideRead && folder.counter > preferencesSave) {
+            preferencesSave = folder.counter;
+            wd = folder.wd;
+            reload = folder.reload;
+            preferencesFromFiles = true;
+        }
+    }
+
+    const bool wdMissing = !wd.isEmpty() && !QFileInfo(wd).isDir();
+    QList<SessionFolder> places;
+    if (!wd.isEmpty() && !wdMissing)
+        places << folderAt(wd);
+    if (wd.isEmpty() || dataFolder != wd)
+        places << folderAt(dataFolder);
+    for (const SessionFolder &folder : folders) {
+        newestCounter = qMax(newestCounter, folder.counter);
+        for (const SessionStamp &stamp : folder.stamps)
+            newestCounter = qMax(newestCounter, stamp.counter);
+    }
+    folders = places;
+}
+
+int SessionCopies::newestFolder() const
+{
+    int newest = -1;
+    qint64 save = keys == Whole ? keysStamp.counter - 1 : -1;
+    for (int i = 0; i < folders.size(); ++i) {
+        const qint64 counter = folders.at(i).copy.counter;
+        if (counter > save) {
+            save = counter;
+            newest = i;
+        }
+    }
+    return newest;
+}
+
+bool SessionCopies::anythingStored() const
+{
+    if (keys == Legacy || keys == Whole || keys == Damaged)
+        return true;
+    for (const SessionFolder &folder : folders)
+        if (folder.copy.isSet() || !folder.faults().isEmpty())
+            return true;
+    return false;
+}
+
+QStringList SessionCopies::faults() const
+{
+    QStringList out;
+    if (keys == Damaged)
+        out << settingsFile + QStringLiteral(": damaged");
+    else if (keys == Unreadable)
+        out << settingsFile + QStringLiteral(": cannot be read");
+    else if (keys == Empty)
+        out << settingsFile + QStringLiteral(": empty");
+    for (const SessionFolder &folder : folders)
+        out += folder.faults();
+    return out;
+}

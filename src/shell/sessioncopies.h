@@ -1,0 +1,52 @@
+#ifndef QVN_SESSIONCOPIES_H
+#define QVN_SESSIONCOPIES_H
+
+#include "shell/sessionfolder.h"
+#include "shell/sessionstamp.h"
+
+#include <QList>
+#include <QString>
+
+class QSettings;
+
+// Every kept copy of the last session, as a start finds them: the settings
+// keys "problem" and "graph" with their stamp "autosave", and the autosave
+// files of the working directory and of the data folder. Gives the
+// preferences of the newest save that kept them (a settings file that could
+// not be written, or is lost or damaged, leaves newer ones in a side file),
+// and the newest whole copy.
+class SessionCopies
+{
+public:
+    enum KeysState { NoKeys, Legacy, Whole, Damaged, Unreadable, Empty };
+
+    SessionCopies(QSettings &settings, const QString &dataFolder);
+
+    // The folder copy to bring back: the newest whole one, unless the keys
+    // hold a newer whole copy; -1 when no folder holds one.
+    int newestFolder() const;
+    // Whether the keys or a dated folder hold anything to bring back.
+    bool anythingStored() const;
+    // "path: reason" of each copy that is damaged or cannot be read: the
+    // keys, then the files.
+    QStringList faults() const;
+
+    // The preferences, and whether a side file held newer ones than the keys.
+    QString wd;
+    bool reload = false;
+    bool preferencesFromFiles = false;
+    // The highest save counter any copy holds.
+    qint64 newestCounter = -1;
+
+    QString settingsFile;
+    QString problemKey;
+    QString graphKey;
+    QString stampKey;
+    KeysState keys = NoKeys;
+    SessionStamp keysStamp;
+
+    // The working directory (when it exists), then the data folder.
+    QList<SessionFolder> folders;
+};
+
+#endif

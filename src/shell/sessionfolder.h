@@ -1,0 +1,58 @@
+#ifndef QVN_SESSIONFOLDER_H
+#define QVN_SESSIONFOLDER_H
+
+#include "common/cappedread.h"
+#include "shell/sessionstamp.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// The autosave files of one folder as a start finds them: ".qvnpb", ".qvngr"
+// and the side file ".qvnsave", which dates them and keeps the preferences in
+// force when it was written. The side file is written before the two files
+// and names the stamp of the copy they held and of the one they are about to
+// hold, so a run cut short between the writes leaves a copy that still reads
+// as whole. The files are a whole copy when both match one of its stamps;
+// files without a side file are an earlier release's.
+class SessionFolder
+{
+public:
+    enum SideState { NoSide, SideRead, SideUnreadable, SideDamaged };
+
+    explicit SessionFolder(const QString &dir);
+
+    static QString sidePath(const QString &dir);
+    // The side file of dir; false when it could not be written whole.
+    static bool writeSide(const QString &dir, qint64 counter, bool reload, const QString &wd,
+                          const QList<SessionStamp> &stamps);
+
+    // The reason, by path, of each file of a dated folder that is damaged or
+    // cannot be read, or belongs to an earlier save than its twin.
+    QMap<QString, QString> faultsByFile() const;
+    // The same as "path: reason" lines.
+    QStringList faults() const;
+
+    QString dir;
+    QByteArray problem;
+    QByteArray graph;
+    CappedRead::Result problemRead = CappedRead::Missing;
+    CappedRead::Result graphRead = CappedRead::Missing;
+    SideState sideState = NoSide;
+    // What the side file says, when it was read: the save that wrote it, the
+    // preferences then in force and the stamps of the files.
+    qint64 counter = -1;
+    bool reload = false;
+    QString wd;
+    QList<SessionStamp> stamps;
+    // The stamp both files match; unset when there is none.
+    SessionStamp copy;
+
+private:
+    QByteArray problemDigest;
+    QByteArray graphDigest;
+};
+
+#endif
