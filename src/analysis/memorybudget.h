@@ -23,12 +23,17 @@ public:
     // entries; every list entry counted twice, for the room lists take to grow.
     static qint64 graphCost(int order, int graphColumns, int vertexColumns);
 
+    // Bytes of available() a new thread takes: its stack and, under an
+    // address-space limit, the address space the allocator reserves for it.
+    static qint64 threadCost();
+
     // Test seams. A cap on available() (negative: none).
     static void setCap(qint64 bytes);
     // From now on the n-th call of checkpoint() (1: the next one) throws
     // std::bad_alloc, as a failed allocation would; 0 turns it off.
     static void failAt(int n);
-    // Called where a load reads a graph and where a rebuild adds one.
+    // Called where a load reads a graph, where a rebuild adds one, and where
+    // a conjecture search keeps a row or a relation.
     static void checkpoint();
 };
 
