@@ -569,10 +569,13 @@ void TestConjectureEngine::outOfMemoryEndsTheRun()
     QCOMPARE(o.notEnough, 0);
     QVERIFY(!e.isRunning());
     QCOMPARE(e.nbPoints(), 0);
-    const Outcome next = runJob(e, t, {1, 1}, 100);
+    // No time limit: the first relation found ends this run.
+    QObject guard;
+    connect(&e, &ConjectureEngine::signal_new_conjecture, &guard, [&e] { e.cancel(); });
+    const Outcome next = runJob(e, t, {1, 1}, 1 << 30);
     QCOMPARE(next.complete, 1);
     QVERIFY(!e.ranOutOfMemory());
-    QVERIFY(!next.found.isEmpty());
+    QCOMPARE(next.found.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestConjectureEngine)

@@ -724,7 +724,8 @@ void TestConjectureWidget::engineOutOfMemory()
     Fixture f;
     f.fill(2, 40, 33);
     f.widget.getThreadsBox()->setValue(threads);
-    f.widget.setTimeLimit(3000);
+    // Long jobs: the failure, not the limit, ends the search.
+    f.widget.setTimeLimit(60000);
     DialogRecorder dialogs;
     MemoryBudget::failAt(failAt);
     f.widget.getSearchButton()->click();
