@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
 #include <new>
 #include <random>
 #include <thread>
@@ -56,6 +57,27 @@ void vertexTable(int count, unsigned seed, Rows &rows, QVector<int> &graphs)
         rows.append({double(gen() % 40), double(gen() % 30), double(gen() % 5) / 4});
         graphs.append(r / 3);
     }
+}
+
+// Points offered the rows of such a table, not yet tested.
+std::unique_ptr<ConjecturePoints> offeredVertexTable(int count, unsigned seed)
+{
+    Rows rows;
+    QVector<int> graphs;
+    vertexTable(count, seed, rows, graphs);
+    auto points = std::make_unique<ConjecturePoints>(3);
+    points->offer(rows, graphs);
+    return points;
+}
+
+bool runsOutOfMemory(ConjecturePoints &points)
+{
+    try {
+        points.complete([] { return false; });
+    } catch (const std::bad_alloc &) {
+        return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -113,52 +135,31 @@ void TestConjecturePoints::resumesAfterAStop()
 
 void TestConjecturePoints::completedByManyThreadsAtOnce()
 {
-    Rows rows;
-    QVector<int> graphs;
-    vertexTable(20000, 42, rows, graphs);
-    ConjecturePoints alone(3);
-    alone.offer(rows, graphs);
-    QVERIFY(alone.complete([] { return false; }));
-
-    ConjecturePoints shared(3);
-    shared.offer(rows, graphs);
+    const std::unique_ptr<ConjecturePoints> alone = offeredVertexTable(20000, 42);
+    QVERIFY(alone->complete([] { return false; }));
+    const std::unique_ptr<ConjecturePoints> shared = offeredVertexTable(20000, 42);
     std::atomic<int> completed {0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([&] {
-            if (shared.complete([] { return false; }))
+            if (shared->complete([] { return false; }))
                 ++completed;
         });
     for (std::thread &t : threads)
         t.join();
     QCOMPARE(completed.load(), 8);
-    QVERIFY(read(shared) == read(alone));
+    QVERIFY(read(*shared) == read(*alone));
 }
 
 void TestConjecturePoints::failedAllocationFailsEveryCaller()
 {
     // Part way through, the index may be out of step with the rows kept.
-    Rows rows;
-    QVector<int> graphs;
-    vertexTable(3000, 43, rows, graphs);
-    ConjecturePoints p(3);
-    p.offer(rows, graphs);
+    const std::unique_ptr<ConjecturePoints> points = offeredVertexTable(3000, 43);
     MemoryBudget::failAt(1500);
-    bool thrown = false;
-    try {
-        p.complete([] { return false; });
-    } catch (const std::bad_alloc &) {
-        thrown = true;
-    }
+    const bool failed = runsOutOfMemory(*points);
     MemoryBudget::failAt(0);
-    QVERIFY(thrown);
-    thrown = false;
-    try {
-        p.complete([] { return false; });
-    } catch (const std::bad_alloc &) {
-        thrown = true;
-    }
-    QVERIFY(thrown);
+    QVERIFY(failed);
+    QVERIFY(runsOutOfMemory(*points));
 }
 
 QTEST_GUILESS_MAIN(TestConjecturePoints)
