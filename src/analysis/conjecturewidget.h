@@ -14,8 +14,8 @@
 #include <memory>
 
 class Analyst;
-class ConjecturePoints;
 class ConjectureEngine;
+class ConjecturePoints;
 class ConjectureSettings;
 class ConjecturesDisplay;
 class QCheckBox;
