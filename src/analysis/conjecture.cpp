@@ -1,5 +1,6 @@
 #include "conjecture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -23,12 +24,23 @@ qint64 Conjecture::comparisons()
     return comparisonCount.load(std::memory_order_relaxed);
 }
 
+double Conjecture::errorTolerance(double a, double b)
+{
+    // Below 1 this is 1e-6 itself, so small errors compare as they always did;
+    // an infinite error is no size to measure a finite one against.
+    double size = 1.0;
+    for (double e : {a, b})
+        if (std::isfinite(e))
+            size = std::max(size, std::fabs(e));
+    return 1e-6 * size;
+}
+
 bool Conjecture::operator==(const Conjecture &other) const
 {
     comparisonCount.fetch_add(1, std::memory_order_relaxed);
     if (touching != other.touching)
         return false;
-    if (std::fabs(sumErr - other.sumErr) > 1e-6)
+    if (std::fabs(sumErr - other.sumErr) > errorTolerance(sumErr, other.sumErr))
         return false;
     if (coefs.size() != other.coefs.size())
         return false;
@@ -43,5 +55,5 @@ bool Conjecture::operator<(const Conjecture &other) const
     comparisonCount.fetch_add(1, std::memory_order_relaxed);
     if (touching != other.touching)
         return touching < other.touching;
-    return sumErr >= other.sumErr + 1e-6;
+    return sumErr >= other.sumErr + errorTolerance(sumErr, other.sumErr);
 }

@@ -23,11 +23,16 @@ public:
     double getOffset() const { return offset; }
     QVector<int> getSupport() const { return support; }
 
-    // Same touching count, errors and coefficients within 1e-6 (inclusive).
+    // Same touching count, coefficients within 1e-6 and errors within
+    // errorTolerance() (both inclusive).
     bool operator==(const Conjecture &other) const;
     // True when this one ranks below other: fewer touching graphs, or as many
-    // and an error larger by at least 1e-6.
+    // and an error larger by at least errorTolerance().
     bool operator<(const Conjecture &other) const;
+    // 1e-6, relative to the larger error once it passes 1: jobs sum the same
+    // squared gaps in their own orders, so errors in the thousands differ in
+    // their last digits, and 1e-6 there would tell one relation from itself.
+    static double errorTolerance(double a, double b);
 
     // How many times == and < have run in this process, on any thread: the
     // tests read it to see that keeping and ranking a list stays near linear.

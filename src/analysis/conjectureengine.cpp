@@ -3,16 +3,13 @@
 #include "conjectureformula.h"
 #include "graph/eig.h"
 #include "graph/utils.h"
+#include "memorybudget.h"
 
 #include <QTime>
 
 #include <chrono>
 #include <cmath>
-
-namespace {
-// What an item in error reports in place of its value.
-constexpr double UNDEFINED = 1e12;
-} // namespace
+#include <new>
 
 ConjectureEngine::ConjectureEngine(int id)
     : id(id)
@@ -49,71 +46,60 @@ void ConjectureEngine::setHeader(QStringList names)
     if (!editable)
         return;
     header = names;
-    points.clear();
-    pointGraph.clear();
-    pointIndex.clear();
-    pendingRows.clear();
-    pendingGraphs.clear();
+    source.reset();
 }
 
-bool ConjectureEngine::usable(const QVector<double> &values)
+ConjecturePoints &ConjectureEngine::points()
 {
-    for (double v : values)
-        if (!std::isfinite(v) || v == UNDEFINED)
-            return false;
-    return true;
-}
-
-void ConjectureEngine::keep(const QVector<double> &values, int graph)
-{
-    if (values.size() != header.size() || !usable(values) || pointIndex.holdsDuplicate(points, values))
-        return;
-    pointIndex.file(values, points.size());
-    points.append(values);
-    pointGraph.append(graph);
+    if (!source)
+        source = std::make_shared<ConjecturePoints>(header.size());
+    return *source;
 }
 
 void ConjectureEngine::addPoint(QVector<double> values, int graph)
 {
     if (editable)
-        keep(values, graph);
+        points().add(values, graph);
 }
 
 void ConjectureEngine::setRows(QVector<QVector<double> > rows, QVector<int> graphs)
 {
-    if (!editable)
-        return;
-    pendingRows = rows;
-    pendingGraphs = graphs;
+    if (editable)
+        points().offer(rows, graphs);
 }
 
-bool ConjectureEngine::takeRows()
+void ConjectureEngine::setPoints(std::shared_ptr<ConjecturePoints> shared)
 {
-    const int count = qMin(pendingRows.size(), pendingGraphs.size());
-    for (int r = 0; r < count; ++r) {
-        if ((r & 1023) == 1023 && stopRequested())
-            return false;
-        keep(pendingRows.at(r), pendingGraphs.at(r));
-    }
-    pendingRows.clear();
-    pendingGraphs.clear();
-    // The index serves only the duplicate test; the run has no use for it.
-    pointIndex.clear();
-    return true;
+    if (editable && shared && shared->columns() == header.size())
+        source = shared;
 }
 
 void ConjectureEngine::clear()
 {
-    points.clear();
-    pointGraph.clear();
+    source.reset();
     header.clear();
-    pointIndex.clear();
-    pendingRows.clear();
-    pendingGraphs.clear();
     editable = true;
     // Every job is handed out from here: a cancel from idle time ends here,
     // one that comes later, even before the thread runs, stops the job.
     cancelled.store(false);
+}
+
+int ConjectureEngine::variableCount(int columns, bool sq, bool prod, bool combine)
+{
+    const int d0 = qMax(0, columns);
+    const int withSquares = sq ? 2 * d0 : d0;
+    const int D = combine ? withSquares : d0;
+    return withSquares + (prod ? D * (D - 1) / 2 : 0);
+}
+
+qint64 ConjectureEngine::peakBytes(qint64 rows, int columns, bool sq, bool prod, bool combine)
+{
+    // Three permutations, a violated flag and a stamp per point (a graph slot
+    // at most each), the touched graphs of one evaluation; with derived
+    // variables every point's values of its own.
+    const qint64 records = 3 * 4 + 1 + 8 + 4;
+    const qint64 values = (sq || prod) ? 8 * qint64(variableCount(columns, sq, prod, combine)) : 0;
+    return qMax<qint64>(0, rows) * (records + values);
 }
 
 qint64 ConjectureEngine::nowNs()
@@ -156,23 +142,31 @@ void ConjectureEngine::run()
     elapsed.store(0);
     editable = false;
     evaluations.store(0, std::memory_order_relaxed);
+    outOfMemory.store(false);
 
-    // A cancel while the rows are taken ends the job without a search and
-    // without a complaint about the points.
-    if (takeRows()) {
-        addDerivedVariables();
-        d = header.size();
-        const int n = points.size();
-        if (d < 1 || n < 2 * d) {
-            emit signal_conjecture(QStringLiteral("Not enough data points to find conjectures. ") + QString::number(d)
-                                   + QLatin1Char(' ') + QString::number(n));
-            emit signal_not_enough_points(n, d);
-            cancel();
-        } else {
-            prepareSearch();
-            search();
+    // A cancel while the points are prepared ends the job without a search
+    // and without a complaint about the points.
+    try {
+        if (!source || source->complete([this] { return stopRequested(); })) {
+            addDerivedVariables();
+            d = header.size();
+            pointCount = source ? source->size() : 0;
+            if (d < 1 || pointCount < 2 * d) {
+                emit signal_conjecture(QStringLiteral("Not enough data points to find conjectures. ")
+                                       + QString::number(d) + QLatin1Char(' ') + QString::number(pointCount));
+                emit signal_not_enough_points(pointCount, d);
+                cancel();
+            } else if (prepareSearch()) {
+                search();
+            }
         }
+    } catch (const std::bad_alloc &) {
+        // What the run holds goes first: the signals below need a little.
+        releaseRunMemory();
+        outOfMemory.store(true);
+        cancel();
     }
+    releaseRunMemory();
     clear();
     running.store(false);
     emit signal_complete();
@@ -190,8 +184,6 @@ void ConjectureEngine::addDerivedVariables()
         for (int k = 0; k < d0; ++k) {
             header.append(header.at(k) + QStringLiteral("^2"));
             weights.append(weights.at(k) * weights.at(k));
-            for (QVector<double> &x : points)
-                x.append(x.at(k) * x.at(k));
         }
     }
     const int D = combine ? header.size() : d0;
@@ -200,44 +192,98 @@ void ConjectureEngine::addDerivedVariables()
             for (int i = 0; i < k; ++i) {
                 header.append(QLatin1Char('[') + header.at(i) + QLatin1Char('*') + header.at(k) + QLatin1Char(']'));
                 weights.append(weights.at(i) * weights.at(k));
-                for (QVector<double> &x : points)
-                    x.append(x.at(k) * x.at(i));
             }
         }
     }
 }
 
-void ConjectureEngine::prepareSearch()
+bool ConjectureEngine::weighPoints()
 {
-    const int n = points.size();
-    std::vector<int> identity(static_cast<size_t>(n));
+    const int d0 = source->columns();
+    bool signsOnly = true;
+    for (double w : qAsConst(weights))
+        signsOnly = signsOnly && (w == 1.0 || w == -1.0);
+    scale.assign(size_t(d), 1.0);
+    if (d == d0 && signsOnly) {
+        // Multiplying by a sign is exact, so the signs may wait until the
+        // values are read: the shared values serve every job as they are.
+        data = source->values();
+        for (int l = 0; l < d; ++l)
+            scale[size_t(l)] = weights.at(l);
+        return true;
+    }
+    // Squares, then products of the values before them (squares included
+    // with combine), as addDerivedVariables() named them.
+    const int D = combine && sq ? 2 * d0 : d0;
+    own.resize(size_t(pointCount) * size_t(d));
+    std::vector<double> x(static_cast<size_t>(d));
+    for (int i = 0; i < pointCount; ++i) {
+        if ((i & 4095) == 4095 && stopRequested())
+            return false;
+        const double *base = source->values() + size_t(i) * size_t(d0);
+        std::copy(base, base + d0, x.begin());
+        int l = d0;
+        if (sq)
+            for (int k = 0; k < d0; ++k)
+                x[size_t(l++)] = x[size_t(k)] * x[size_t(k)];
+        for (int k = 1; prod && k < D; ++k)
+            for (int j = 0; j < k; ++j)
+                x[size_t(l++)] = x[size_t(k)] * x[size_t(j)];
+        double *row = &own[size_t(i) * size_t(d)];
+        for (int a = 0; a < d; ++a)
+            row[a] = x[size_t(a)] * weights.at(a);
+    }
+    data = own.data();
+    return true;
+}
+
+bool ConjectureEngine::prepareSearch()
+{
+    if (!weighPoints())
+        return false;
+    // Each list is fresh memory, slow to come on a loaded machine with every
+    // engine asking at once: the stop is asked between them.
+    const int n = pointCount;
+    best = Record {std::vector<int>(static_cast<size_t>(n)), n, 0, 0.0};
     for (int i = 0; i < n; ++i)
-        identity[size_t(i)] = i;
-    best = Record {identity, n, 0, 0.0};
+        best.perm[size_t(i)] = i;
+    if (stopRequested())
+        return false;
     current = best;
+    if (stopRequested())
+        return false;
     local = best;
+    if (stopRequested())
+        return false;
     violated.assign(size_t(n), 0);
     touchedGraphs.clear();
-
-    flat.resize(size_t(n) * size_t(d));
-    for (int i = 0; i < n; ++i)
-        for (int l = 0; l < d; ++l)
-            flat[size_t(i) * size_t(d) + size_t(l)] = points.at(i).at(l) * weights.at(l);
-
-    std::unordered_map<int, int> slotOf;
-    graphSlot.resize(size_t(n));
-    for (int i = 0; i < n; ++i)
-        graphSlot[size_t(i)] = slotOf.emplace(pointGraph.at(i), int(slotOf.size())).first->second;
-    slotStamp.assign(slotOf.size(), -1);
-
+    slotStamp.assign(size_t(source->slotCount()), -1);
     mean.assign(size_t(d), 0.0);
     m = QVector<QVector<double> >(d, QVector<double>(d, 0.0));
     normal.assign(size_t(d), 0.0);
+    signedNormal.assign(size_t(d), 0.0);
+    supportRows.assign(size_t(d) * size_t(d), 0.0);
+    return !stopRequested();
+}
+
+void ConjectureEngine::releaseRunMemory()
+{
+    // An idle engine holds nothing per point.
+    data = nullptr;
+    std::vector<double>().swap(own);
+    best = Record();
+    current = Record();
+    local = Record();
+    std::vector<char>().swap(violated);
+    std::vector<qint64>().swap(slotStamp);
+    touchedGraphs = QVector<int>();
+    storedCoefs = QVector<QVector<double> >();
+    pointCount = 0;
 }
 
 void ConjectureEngine::search()
 {
-    const int n = points.size();
+    const int n = pointCount;
     while (!cancelled.load()) {
         localSearch();
         if (cancelled.load())
@@ -256,7 +302,7 @@ void ConjectureEngine::search()
 
 void ConjectureEngine::localSearch()
 {
-    const int n = points.size();
+    const int n = pointCount;
     bool improved = true;
     while (improved && !cancelled.load()) {
         improved = eval();
@@ -314,9 +360,17 @@ bool ConjectureEngine::eval()
 
 void ConjectureEngine::compute_m()
 {
+    // The support's rows in the job's weighted coordinates, as the search
+    // sees every point.
+    for (int j = 0; j < d; ++j) {
+        const double *x = data + size_t(current.perm[size_t(j)]) * size_t(d);
+        double *row = &supportRows[size_t(j) * size_t(d)];
+        for (int a = 0; a < d; ++a)
+            row[a] = x[a] * scale[size_t(a)];
+    }
     std::fill(mean.begin(), mean.end(), 0.0);
     for (int j = 0; j < d; ++j) {
-        const double *x = &flat[size_t(current.perm[size_t(j)]) * size_t(d)];
+        const double *x = &supportRows[size_t(j) * size_t(d)];
         for (int a = 0; a < d; ++a)
             mean[size_t(a)] += x[a];
     }
@@ -327,7 +381,7 @@ void ConjectureEngine::compute_m()
         for (int b = 0; b < d; ++b) {
             double s = 0.0;
             for (int j = 0; j < d; ++j) {
-                const double *x = &flat[size_t(current.perm[size_t(j)]) * size_t(d)];
+                const double *x = &supportRows[size_t(j) * size_t(d)];
                 s += (x[a] - mean[size_t(a)]) * (x[b] - mean[size_t(b)]);
             }
             row[b] = s;
@@ -355,20 +409,23 @@ void ConjectureEngine::update_stats()
     offset = 0.0;
     for (int a = 0; a < d; ++a)
         offset += normal[size_t(a)] * mean[size_t(a)];
-    const int n = points.size();
+    const int n = pointCount;
+    // A sign moves onto the normal exactly: (n w) x is n (w x) to the bit.
+    for (int a = 0; a < d; ++a)
+        signedNormal[size_t(a)] = normal[size_t(a)] * scale[size_t(a)];
     // Each evaluation stamps the graphs it touches with its own number.
     const qint64 mark = evaluations.load(std::memory_order_relaxed);
-    const double *x = flat.data();
+    const double *x = data;
     for (int i = 0; i < n; ++i, x += d) {
         double s = 0.0;
         for (int a = 0; a < d; ++a)
-            s += normal[size_t(a)] * x[a];
+            s += signedNormal[size_t(a)] * x[a];
         s -= offset;
         if (std::fabs(s) < 1e-6) {
-            qint64 &stamp = slotStamp[size_t(graphSlot[size_t(i)])];
+            qint64 &stamp = slotStamp[size_t(source->slot(i))];
             if (stamp != mark) {
                 stamp = mark;
-                touchedGraphs.append(pointGraph.at(i));
+                touchedGraphs.append(source->graph(i));
                 ++current.touching;
             }
             violated[size_t(i)] = 0;
@@ -394,6 +451,7 @@ void ConjectureEngine::store()
         if (same)
             return;
     }
+    MemoryBudget::checkpoint();
     const QString formula = ConjectureFormula::text(c, offset, header);
     const Conjecture conjecture(formula, c, offset, current.touching, current.sumErr, touchedGraphs);
     emit signal_conjecture(ConjectureFormula::consoleLine(formula, current.touching, current.sumErr, id));

@@ -2,14 +2,14 @@
 #define QVN_CONJECTUREENGINE_H
 
 #include "conjecture.h"
-#include "conjecturepointindex.h"
+#include "conjecturepoints.h"
 
 #include <QStringList>
 #include <QThread>
 #include <QVector>
 
 #include <atomic>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 // Searches a cloud of data points (table rows, each with its graph number) for
@@ -19,12 +19,16 @@
 // repair, swap scan and random perturbation moves the support; every fitted
 // hyperplane without violations is reported as a Conjecture, by value.
 // One engine runs one job (one sign per variable) in its own thread; it stops
-// when cancelled or after its time limit, both tested after every evaluation.
-// clear() starts each job and drops a cancel left from idle time; a cancel
-// after it, even before the thread runs, ends the job at once.
-// Rows given by setRows() share the caller's table and are filtered and
-// tested for duplicates as the run starts, in the engine's thread, so handing
-// out a job costs the caller nothing per row.
+// when cancelled or after its time limit, tested after every evaluation and
+// every slice of rows it prepares. clear() starts each job and drops a cancel
+// left from idle time; a cancel after it, even before the thread runs, ends
+// the job at once.
+// The points are a ConjecturePoints, which the jobs of one search share
+// (setPoints): the first engine that runs filters them, in its thread, and
+// every engine reads them with its own signs, so a job holds only its search
+// records and, with squares or products, its own copy of the derived values.
+// A run that runs out of memory frees what it holds, ends as if cancelled and
+// says so in ranOutOfMemory().
 // Configure only while isRunning() is false.
 class ConjectureEngine : public QThread
 {
@@ -40,13 +44,18 @@ public:
     void addPoint(QVector<double> values, int graph);
     // Rows offered to addPoint, in order, when the run starts.
     void setRows(QVector<QVector<double> > rows, QVector<int> graphs);
+    // The points of the job, shared with other jobs; ignored unless they have
+    // one column per header name.
+    void setPoints(std::shared_ptr<ConjecturePoints> shared);
     void setWeights(QVector<double> w) { weights = w; }
     void clear();
 
     // True from the start of run() until just before signal_complete().
     bool isRunning() const { return running.load(); }
+    // The last run ended because memory ran out.
+    bool ranOutOfMemory() const { return outOfMemory.load(); }
     int getId() const { return id; }
-    int nbPoints() const { return points.size(); }
+    int nbPoints() const { return source ? source->size() : 0; }
     QStringList getHeader() const { return header; }
     QVector<double> getWeights() const { return weights; }
     void setTimeLimit(int ms) { timeLimit.store(ms); }
@@ -55,7 +64,12 @@ public:
 
     // A row the search can take: every value finite and none the undefined
     // value 1e12, which an item in error reports in place of a number.
-    static bool usable(const QVector<double> &values);
+    static bool usable(const QVector<double> &values) { return ConjecturePoints::usable(values); }
+    // The variables of a job on `columns` columns, squares and products added.
+    static int variableCount(int columns, bool sq, bool prod, bool combine);
+    // The most one run holds on top of the shared points, for `rows` points
+    // of `columns` columns: its search records and any derived values.
+    static qint64 peakBytes(qint64 rows, int columns, bool sq, bool prod, bool combine);
 
 signals:
     void signal_conjecture(QString text);
@@ -79,10 +93,11 @@ private:
         double sumErr = 0.0;
     };
 
-    void keep(const QVector<double> &values, int graph);
-    bool takeRows();
+    ConjecturePoints &points();
     void addDerivedVariables();
-    void prepareSearch();
+    bool prepareSearch();
+    bool weighPoints();
+    void releaseRunMemory();
     void search();
     void localSearch();
     bool eval();
@@ -95,11 +110,10 @@ private:
     static qint64 nowNs();
     int msSinceStart() const;
 
-    QVector<QVector<double> > points;
+    std::shared_ptr<ConjecturePoints> source;
     QStringList header;
     QVector<double> weights;
     QVector<int> touchedGraphs;
-    QVector<int> pointGraph;
     int id;
     bool sq = false;
     bool prod = false;
@@ -110,6 +124,7 @@ private:
     std::atomic<qint64> startTime {0}; // nanoseconds on the steady clock
     std::atomic<int> timeLimit {120000};
     std::atomic<int> elapsed {0};
+    std::atomic<bool> outOfMemory {false};
 
     Record best;
     Record current;
@@ -123,14 +138,17 @@ private:
     int d = 0;
     std::atomic<qint64> evaluations {0};
 
-    // Run scratch: weighted points row by row, and each point's graph as a
-    // dense slot with a stamp per slot, so counting touched graphs is O(1).
-    std::vector<double> flat;
-    std::vector<int> graphSlot;
+    // Run scratch: the points row by row (the shared values, or the run's own
+    // weighted values with the derived ones), the signs still to apply to
+    // them (the weights, or ones), the support's weighted rows, and a stamp
+    // per graph slot, so counting touched graphs is O(1).
+    const double *data = nullptr;
+    std::vector<double> own;
+    std::vector<double> scale;
+    std::vector<double> supportRows;
+    std::vector<double> signedNormal;
     std::vector<qint64> slotStamp;
-    ConjecturePointIndex pointIndex; // the points, for the duplicate test
-    QVector<QVector<double> > pendingRows;
-    QVector<int> pendingGraphs;
+    int pointCount = 0; // the points of the run
 };
 
 #endif

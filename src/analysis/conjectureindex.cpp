@@ -58,9 +58,21 @@ quint64 ConjectureIndex::keyOf(const Conjecture &conjecture, const QVector<long 
     return h;
 }
 
+double ConjectureIndex::errorScale(double e)
+{
+    // Errors within Conjecture::errorTolerance() of each other (1e-6 of the
+    // larger past 1) land within about 1e-6 of each other here; the scale
+    // grows with the error, so cells never miss a match.
+    if (e > 1.0)
+        return 1.0 + std::log(e);
+    if (e < -1.0)
+        return -1.0 - std::log(-e);
+    return e;
+}
+
 QVector<double> ConjectureIndex::valuesOf(const Conjecture &conjecture)
 {
-    return QVector<double> {conjecture.getSumErr()} + conjecture.getCoefs();
+    return QVector<double> {errorScale(conjecture.getSumErr())} + conjecture.getCoefs();
 }
 
 quint64 ConjectureIndex::cellKey(const Conjecture &conjecture)

@@ -11,12 +11,13 @@
 // The conjectures a search keeps, for the duplicate test: insert() keeps one
 // unless a kept one is equal to it (Conjecture::operator==), so the outcome is
 // that of comparing it with every kept one, at the cost of comparing it with
-// its near neighbours only. The error and every coefficient are cut into cells
+// its near neighbours only. The error (on a scale that turns logarithmic past
+// 1, as its tolerance turns relative) and every coefficient are cut into cells
 // 1e-4 wide; a kept conjecture is filed under each combination of the cells its
-// values reach within 2e-6, so one within 1e-6 of it everywhere finds it in its
-// own cell. A kept conjecture with a NaN, which == finds equal to anything in
-// that place, or one that would need too many cells, is compared with every
-// new one; a new one with a NaN is compared with every kept one.
+// values reach within 2e-6, so one within the tolerances of it everywhere finds
+// it in its own cell. A kept conjecture with a NaN, which == finds equal to
+// anything in that place, or one that would need too many cells, is compared
+// with every new one; a new one with a NaN is compared with every kept one.
 class ConjectureIndex
 {
 public:
@@ -31,6 +32,7 @@ public:
 private:
     static long long cellOf(double x);
     static bool hasNaN(const Conjecture &conjecture);
+    static double errorScale(double e);
     // The error, then the coefficients.
     static QVector<double> valuesOf(const Conjecture &conjecture);
     // The key of the cell given per value: touching and length too.

@@ -47,16 +47,15 @@ void ConjecturePointIndex::handOverCount()
     compared = 0;
 }
 
-bool ConjecturePointIndex::compare(const QVector<double> &kept, const QVector<double> &values)
-{
-    ++compared;
-    return duplicates(kept, values);
-}
-
 bool ConjecturePointIndex::duplicates(const QVector<double> &kept, const QVector<double> &values)
 {
+    return kept.size() >= values.size() && duplicates(kept.constData(), values);
+}
+
+bool ConjecturePointIndex::duplicates(const double *kept, const QVector<double> &values)
+{
     for (int j = 0; j < values.size(); ++j)
-        if (!(kept.at(j) - 1e-6 <= values.at(j) && values.at(j) <= kept.at(j) + 1e-6))
+        if (!(kept[j] - 1e-6 <= values.at(j) && values.at(j) <= kept[j] + 1e-6))
             return false;
     return true;
 }
@@ -82,8 +81,27 @@ quint64 ConjecturePointIndex::keyOf(const std::vector<long long> &cells)
 void ConjecturePointIndex::clear()
 {
     handOverCount();
-    std::unordered_map<quint64, int>().swap(head);
+    std::vector<Head>().swap(heads);
+    filedKeys = 0;
     std::vector<int>().swap(next);
+}
+
+ConjecturePointIndex::Head *ConjecturePointIndex::find(quint64 key)
+{
+    // The keys are well-spread hashes already: their low bits serve.
+    const size_t mask = heads.size() - 1;
+    for (size_t i = size_t(key) & mask;; i = (i + 1) & mask)
+        if (heads[i].position < 0 || heads[i].key == key)
+            return &heads[i];
+}
+
+void ConjecturePointIndex::grow()
+{
+    std::vector<Head> old(qMax<size_t>(64, heads.size() * 2), Head {0, -1});
+    old.swap(heads);
+    for (const Head &h : old)
+        if (h.position >= 0)
+            *find(h.key) = h;
 }
 
 void ConjecturePointIndex::file(const QVector<double> &values, int position)
@@ -93,23 +111,44 @@ void ConjecturePointIndex::file(const QVector<double> &values, int position)
         cell[size_t(j)] = cellOf(values.at(j));
     if (next.size() <= size_t(position))
         next.resize(size_t(position) + 1, -1);
-    auto filed = head.emplace(keyOf(cell), position);
-    next[size_t(position)] = filed.second ? -1 : filed.first->second;
-    filed.first->second = position;
-}
-
-bool ConjecturePointIndex::testAll(const QVector<QVector<double> > &points, const QVector<double> &values)
-{
-    for (int i = 0; i < int(next.size()) && i < points.size(); ++i)
-        if (compare(points.at(i), values))
-            return true;
-    return false;
+    if ((filedKeys + 1) * 4 > heads.size() * 3)
+        grow();
+    const quint64 key = keyOf(cell);
+    Head *head = find(key);
+    if (head->position < 0) {
+        head->key = key;
+        ++filedKeys;
+    }
+    next[size_t(position)] = head->position;
+    head->position = position;
 }
 
 bool ConjecturePointIndex::holdsDuplicate(const QVector<QVector<double> > &points, const QVector<double> &values)
 {
-    if (head.empty())
+    return holds([&points](int i) { return points.at(i).constData(); }, points.size(), values);
+}
+
+bool ConjecturePointIndex::holdsDuplicate(const double *points, int count, const QVector<double> &values)
+{
+    const size_t width = size_t(values.size());
+    return holds([points, width](int i) { return points + size_t(i) * width; }, count, values);
+}
+
+template <typename RowAt>
+bool ConjecturePointIndex::holds(RowAt rowAt, int count, const QVector<double> &values)
+{
+    if (filedKeys == 0)
         return false;
+    const auto compare = [&](int i) {
+        ++compared;
+        return duplicates(rowAt(i), values);
+    };
+    const auto testAll = [&] {
+        for (int i = 0; i < int(next.size()) && i < count; ++i)
+            if (compare(i))
+                return true;
+        return false;
+    };
     const size_t d = size_t(values.size());
     low.resize(d);
     split.clear();
@@ -119,22 +158,20 @@ bool ConjecturePointIndex::holdsDuplicate(const QVector<QVector<double> > &point
         low[j] = cellOf(x - reach);
         const long long high = cellOf(x + reach);
         if (high - low[j] > 1)
-            return testAll(points, values);
+            return testAll();
         if (high != low[j])
             split.push_back(int(j));
     }
     if (split.size() > size_t(MAX_SPLITS))
-        return testAll(points, values);
+        return testAll();
     for (int mask = 0; mask < (1 << split.size()); ++mask) {
         cell = low;
         for (size_t b = 0; b < split.size(); ++b)
             if (mask & (1 << b))
                 ++cell[size_t(split[b])];
-        const auto found = head.find(keyOf(cell));
-        if (found == head.end())
-            continue;
-        for (int i = found->second; i >= 0; i = next[size_t(i)])
-            if (compare(points.at(i), values))
+        const Head *head = find(keyOf(cell));
+        for (int i = head->position; i >= 0; i = next[size_t(i)])
+            if (compare(i))
                 return true;
     }
     return false;

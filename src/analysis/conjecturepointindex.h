@@ -3,7 +3,6 @@
 
 #include <QVector>
 
-#include <unordered_map>
 #include <vector>
 
 // The data points a conjecture job keeps, for the duplicate test: a new point
@@ -15,7 +14,8 @@
 // looks in the cells that a reach of 2e-6 around each coordinate meets, one or
 // two per coordinate. Cells grow with the value, so a match is never missed,
 // whatever the magnitudes. A point near the edges in more than MAX_SPLITS
-// coordinates is tested against every kept point.
+// coordinates is tested against every kept point. The cells are kept in one
+// open-addressed table, so forgetting millions of points costs nothing.
 class ConjecturePointIndex
 {
 public:
@@ -28,6 +28,8 @@ public:
     // True when a point filed so far duplicates values; points holds the
     // filed points at the positions they were filed under.
     bool holdsDuplicate(const QVector<QVector<double> > &points, const QVector<double> &values);
+    // The same with the points row after row, values.size() values each.
+    bool holdsDuplicate(const double *points, int count, const QVector<double> &values);
     // Files a point under the next position (positions count from 0).
     void file(const QVector<double> &values, int position);
     // Forgets every point and gives the memory back.
@@ -41,15 +43,25 @@ public:
 private:
     static constexpr int MAX_SPLITS = 10;
 
+    // The last position filed under a key, -1 for an empty place.
+    struct Head {
+        quint64 key;
+        int position;
+    };
+
     static long long cellOf(double x);
     static quint64 keyOf(const std::vector<long long> &cell);
-    bool testAll(const QVector<QVector<double> > &points, const QVector<double> &values);
-    bool compare(const QVector<double> &kept, const QVector<double> &values);
+    static bool duplicates(const double *kept, const QVector<double> &values);
+    template <typename RowAt>
+    bool holds(RowAt rowAt, int count, const QVector<double> &values);
+    Head *find(quint64 key);
+    void grow();
     // Adds the comparisons counted here to the process's total.
     void handOverCount();
 
-    std::unordered_map<quint64, int> head; // the last position filed under a key
-    std::vector<int> next;                 // per position, the one filed before it under its key, or -1
+    std::vector<Head> heads; // open addressing, a power of two long, at most 3/4 full
+    size_t filedKeys = 0;
+    std::vector<int> next; // per position, the one filed before it under its key, or -1
     // Query scratch.
     std::vector<long long> low;
     std::vector<int> split;

@@ -3,19 +3,23 @@
 #include "analyst.h"
 #include "common/dialogseam.h"
 #include "conjectureengine.h"
+#include "conjecturepoints.h"
 #include "conjecturesdisplay.h"
 #include "conjecturesettings.h"
 #include "graph/utils.h"
+#include "memorybudget.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimerEvent>
 
 #include <cstdio>
+#include <new>
 
 ConjectureWidget::ConjectureWidget(Analyst *analyst, ConjectureSettings *settings, ConjecturesDisplay *display)
     : QWidget(nullptr), settings(settings), analyst(analyst),
@@ -98,14 +102,64 @@ void ConjectureWidget::rank(QVector<Conjecture> &list)
     ConjectureRanking::rank(list);
 }
 
+int ConjectureWidget::affordableThreads(int wanted, qint64 room, qint64 rows, int columns, bool sq, bool prod,
+                                        bool combine, qint64 *perThread)
+{
+    const qint64 each = ConjectureEngine::peakBytes(rows, columns, sq, prod, combine) + MemoryBudget::threadCost();
+    if (perThread)
+        *perThread = each;
+    if (room < 0)
+        return wanted;
+    // A quarter stays for the window, the lists it grows and the rest.
+    const qint64 left = room / 4 * 3 - ConjecturePoints::peakBytes(rows, columns);
+    return int(qBound<qint64>(0, left / qMax<qint64>(1, each), wanted));
+}
+
+namespace {
+QString megabytes(qint64 bytes)
+{
+    return QLocale(QLocale::English).toString((bytes + (1 << 20) - 1) >> 20) + QStringLiteral(" MB");
+}
+
+QString duration(qint64 seconds)
+{
+    if (seconds < 120)
+        return QString::number(seconds) + QStringLiteral(" s");
+    const qint64 minutes = (seconds + 59) / 60;
+    if (minutes < 120)
+        return QString::number(minutes) + QStringLiteral(" min");
+    return QString::number(minutes / 60) + QStringLiteral(" h ") + QString::number(minutes % 60) + QStringLiteral(" min");
+}
+} // namespace
+
+QString ConjectureWidget::plan(int jobs, int both, int columns, int threads, int wantedThreads, int limitMs,
+                               qint64 perThread, qint64 room)
+{
+    const qint64 seconds = (qint64(limitMs) + 999) / 1000;
+    QString text = QStringLiteral("Conjecture search: %1 %2 (%3 of %4 columns at \"Both\"), up to %5 each, %6 at a time")
+                       .arg(jobs)
+                       .arg(jobs == 1 ? QStringLiteral("job") : QStringLiteral("jobs"))
+                       .arg(both)
+                       .arg(columns)
+                       .arg(QString::number(seconds) + QStringLiteral(" s"))
+                       .arg(threads);
+    if (threads < wantedThreads)
+        text += QStringLiteral(" (not %1: each thread holds about %2, and %3 are available)")
+                    .arg(wantedThreads)
+                    .arg(megabytes(perThread), megabytes(room));
+    const qint64 rounds = (jobs + threads - 1) / qMax(1, threads);
+    return text + QStringLiteral(", so at most about %1.").arg(duration(rounds * seconds));
+}
+
 bool ConjectureWidget::takeSnapshot()
 {
     header = analyst->getHeader();
-    rows.clear();
-    rowGraphs.clear();
+    points.reset();
     leftOut = 0;
     if (header.size() < 2)
         return false;
+    QVector<QVector<double> > rows;
+    QVector<int> rowGraphs;
     for (int r = 0; r < analyst->nbRows(); ++r) {
         const QVector<double> line = analyst->getLine(r);
         if (line.size() != header.size() || !ConjectureEngine::usable(line)) {
@@ -115,6 +169,8 @@ bool ConjectureWidget::takeSnapshot()
         rows.append(line);
         rowGraphs.append(analyst->graphNo(r));
     }
+    points = std::make_shared<ConjecturePoints>(header.size());
+    points->offer(rows, rowGraphs);
     if (leftOut > 0)
         tell(QString::number(leftOut)
              + QStringLiteral(" rows with a non-finite or undefined value left out of the conjecture search"));
@@ -130,9 +186,20 @@ void ConjectureWidget::slot_run()
     searchButton->setEnabled(false);
     forgetKept();
     tableChanged = false;
+    outOfMemory = false;
     shortPoints = -1;
     const int threads = threadsBox->value();
-    if (!takeSnapshot()) {
+    bool enough = false;
+    try {
+        enough = takeSnapshot();
+    } catch (const std::bad_alloc &) {
+        points.reset();
+        DialogSeam::warning(this, QStringLiteral("Conjecture engine"),
+                            QStringLiteral("Not enough memory to start a conjecture search on this table."));
+        setIdle();
+        return;
+    }
+    if (!enough) {
         DialogSeam::warning(this, QStringLiteral("Conjecture engine"),
                             QStringLiteral("Not enough variables for conjectures. Be sure to select variables from the White Board."));
         setIdle();
@@ -153,11 +220,31 @@ void ConjectureWidget::slot_run()
                             QStringLiteral("Too many sign patterns: %1 variables at \"Both\" make %2 jobs, more than %3. "
                                            "Set some variables to \"Lower\" or \"Upper\" in the settings.")
                                 .arg(both).arg(count).arg(MAX_JOBS));
+        points.reset();
         setIdle();
         return;
     }
     jobs = buildJobs(codes);
-    const int count = qMax(1, qMin(threads, jobs.size()));
+    const int wanted = qMax(1, qMin(threads, jobs.size()));
+    const qint64 rowCount = analyst->nbRows() - leftOut;
+    const qint64 room = MemoryBudget::available();
+    qint64 perThread = 0;
+    const int count = affordableThreads(wanted, room, rowCount, header.size(), squaresBox->isChecked(),
+                                        productsBox->isChecked(), combineBox->isChecked(), &perThread);
+    if (count < 1) {
+        points.reset();
+        DialogSeam::warning(
+            this, QStringLiteral("Conjecture engine"),
+            QStringLiteral("Not enough memory for this conjecture search: its %1 rows need about %2 for the search "
+                           "and %3 for each search thread, and %4 are available. Clear graphs from the tables, "
+                           "report fewer columns, or untick \"x^2\" and \"Products\".")
+                .arg(QLocale(QLocale::English).toString(rowCount))
+                .arg(megabytes(ConjecturePoints::peakBytes(rowCount, header.size())), megabytes(perThread),
+                     megabytes(room)));
+        setIdle();
+        return;
+    }
+    tell(plan(jobs.size(), both, header.size(), count, wanted, timeLimit, perThread, room));
     timerId = startTimer(100, Qt::CoarseTimer);
     for (int i = 0; i < count; ++i) {
         auto *engine = new ConjectureEngine(i);
@@ -174,6 +261,8 @@ void ConjectureWidget::slot_run()
     cancelled = false;
     for (int i = 0; i < engines.size(); ++i)
         handOut(i);
+    if (!busy.contains(true))
+        endUnstarted();
 }
 
 bool ConjectureWidget::handOut(int i)
@@ -188,12 +277,27 @@ bool ConjectureWidget::handOut(int i)
     engine->setCombine(combineBox->isChecked());
     engine->setHeader(header);
     engine->setWeights(jobs.at(nextJob));
-    engine->setRows(rows, rowGraphs);
+    engine->setPoints(points);
     engine->setTimeLimit(timeLimit);
-    busy[i] = true;
     engine->start();
+    // A thread that cannot be made (its stack is memory too) never reports.
+    if (!engine->QThread::isRunning() && !engine->isFinished()) {
+        outOfMemory = true;
+        cancel();
+        return false;
+    }
+    busy[i] = true;
     ++nextJob;
     return true;
+}
+
+void ConjectureWidget::endUnstarted()
+{
+    {
+        QMutexLocker lock(&mutex);
+        collect();
+    }
+    warnOfMemory();
 }
 
 void ConjectureWidget::slot_job_complete()
@@ -205,6 +309,10 @@ void ConjectureWidget::slot_job_complete()
         if (done < 0)
             return;
         busy[done] = false;
+        if (engines.at(done)->ranOutOfMemory() && !outOfMemory) {
+            outOfMemory = true;
+            cancel();
+        }
         for (int i = 0; i < engines.size(); ++i)
             if (!busy.at(i))
                 if (handOut(i))
@@ -215,6 +323,7 @@ void ConjectureWidget::slot_job_complete()
     }
     // The box runs an event loop of its own: never with the mutex held.
     warnOfShortage();
+    warnOfMemory();
 }
 
 void ConjectureWidget::collect()
@@ -223,6 +332,7 @@ void ConjectureWidget::collect()
         killTimer(timerId);
     timerId = 0;
     stopEngines();
+    points.reset();
     if (tableChanged) {
         forgetKept();
         setIdle();
@@ -270,11 +380,24 @@ void ConjectureWidget::warnOfShortage()
     DialogSeam::warning(this, QStringLiteral("Conjecture engine"), text);
 }
 
-void ConjectureWidget::slot_not_enough_points(int points, int variables)
+void ConjectureWidget::warnOfMemory()
+{
+    if (!outOfMemory || tableChanged)
+        return;
+    outOfMemory = false;
+    const int found = conjectures.size();
+    DialogSeam::warning(this, QStringLiteral("Conjecture engine"),
+                        QStringLiteral("The conjecture search ran out of memory and stopped. ")
+                            + (found == 0   ? QStringLiteral("It had found no relation.")
+                               : found == 1 ? QStringLiteral("The relation it found is listed.")
+                                            : QStringLiteral("The %1 relations it found are listed.").arg(found)));
+}
+
+void ConjectureWidget::slot_not_enough_points(int count, int variables)
 {
     cancel();
     if (shortPoints < 0) {
-        shortPoints = points;
+        shortPoints = count;
         shortVariables = variables;
     }
 }

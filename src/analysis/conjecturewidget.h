@@ -11,8 +11,11 @@
 #include <QVector>
 #include <QWidget>
 
+#include <memory>
+
 class Analyst;
 class ConjectureEngine;
+class ConjecturePoints;
 class ConjectureSettings;
 class ConjecturesDisplay;
 class QCheckBox;
@@ -23,7 +26,10 @@ class QSpinBox;
 // the results table (names, rows whose values are all numbers, graph numbers)
 // and splits into one job per sign pattern, run on at most "max threads"
 // engines; each engine takes the next job when it reports completion, and
-// every job shares the snapshot, which its engine filters in its own thread.
+// every job shares the snapshot's points, which the first engine filters in
+// its thread. The engines run only as many at once as the memory available
+// holds (none: a box says so); one that runs out of memory ends the search,
+// which lists what was found and says so in a box.
 // A change of the table while a search runs ends the search and lists none
 // of its relations, which belong to the table it started on. Conjectures
 // arrive by value through queued signals, duplicates are dropped, and when the
@@ -49,6 +55,14 @@ public:
     // Best first, as passes that swap neighbours while the first ranks below
     // the second leave it.
     static void rank(QVector<Conjecture> &list);
+    // How many engines of `wanted` the memory holds, `room` bytes being
+    // available (negative: unknown), for `rows` rows of `columns` columns;
+    // `perThread` gets what each engine is reckoned to hold.
+    static int affordableThreads(int wanted, qint64 room, qint64 rows, int columns, bool sq, bool prod, bool combine,
+                                 qint64 *perThread = nullptr);
+    // The console line that says at Search what the search will run.
+    static QString plan(int jobs, int both, int columns, int threads, int wantedThreads, int limitMs,
+                        qint64 perThread, qint64 room);
 
     QString getConjectures() const;
 
@@ -101,6 +115,9 @@ private:
     // A console line the log shows.
     void tell(const QString &text);
     void warnOfShortage();
+    void warnOfMemory();
+    // Ends a search that failed before any engine ran.
+    void endUnstarted();
 
     ConjectureSettings *settings;
     QVector<ConjectureEngine *> engines;
@@ -122,9 +139,9 @@ private:
     QSpinBox *threadsBox;
     QMutex mutex;
     QStringList header;
-    QVector<QVector<double> > rows;
-    QVector<int> rowGraphs;
+    std::shared_ptr<ConjecturePoints> points; // the snapshot's, for every job of the search
     int leftOut = 0;          // snapshot rows with a value that is no number
+    bool outOfMemory = false; // an engine of this search ran out of memory
     bool tableChanged = false; // the search's relations belong to an old table
     int shortPoints = -1;     // the first shortage an engine met in this search
     int shortVariables = 0;

@@ -98,6 +98,19 @@ qint64 MemoryBudget::rowsCost(qint64 rows, int columns)
     return rows * row(columns);
 }
 
+qint64 MemoryBudget::threadCost()
+{
+    rlimit as{};
+    if (getrlimit(RLIMIT_AS, &as) != 0 || as.rlim_cur == RLIM_INFINITY)
+        return 256 * 1024; // the stack pages a thread touches, and its bookkeeping
+    rlimit stack{};
+    const qint64 stackBytes = getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY
+                                  ? qint64(stack.rlim_cur)
+                                  : qint64(32) << 20; // glibc's stack without a limit
+    // glibc gives a thread its own heap, reserving 64 MiB of address space.
+    return stackBytes + (qint64(64) << 20);
+}
+
 void MemoryBudget::setCap(qint64 bytes)
 {
     cap.store(bytes < 0 ? -1 : bytes);

@@ -25,6 +25,9 @@ public:
 
     // Bytes `rows` table rows of `columns` values hold, as graphCost counts them.
     static qint64 rowsCost(qint64 rows, int columns);
+    // Bytes of available() a new thread takes: its stack and, under an
+    // address-space limit, the address space the allocator reserves for it.
+    static qint64 threadCost();
 
     // Test seams. A cap on available() (negative: none).
     static void setCap(qint64 bytes);
@@ -32,7 +35,8 @@ public:
     // std::bad_alloc, as a failed allocation would; 0 turns it off.
     static void failAt(int n);
     // Called where a load reads a graph, where a rebuild adds one (from any
-    // thread) and where a plot adds a point.
+    // thread), where a plot adds a point, and where a conjecture search keeps
+    // a row or a relation.
     static void checkpoint();
 };
 

@@ -1,4 +1,5 @@
 #include "analysis/conjectureengine.h"
+#include "analysis/memorybudget.h"
 #include "smallhull.h"
 
 #include <QElapsedTimer>
@@ -30,6 +31,10 @@ private slots:
     void cancelBeforeRunBegins();
     void timeLimitWithoutTicks_data();
     void timeLimitWithoutTicks();
+    void derivedValuesHold_data();
+    void derivedValuesHold();
+    void outOfMemoryEndsTheRun_data();
+    void outOfMemoryEndsTheRun();
 };
 
 namespace {
@@ -47,20 +52,35 @@ struct Outcome {
     int complete = 0;
 };
 
-void feed(ConjectureEngine &e, const Table &t, const QVector<double> &weights)
+// The points of a table as a search shares them among its jobs.
+std::shared_ptr<ConjecturePoints> sharedPoints(const Table &t)
+{
+    auto points = std::make_shared<ConjecturePoints>(t.names.size());
+    points->offer(t.rows, t.graphs);
+    return points;
+}
+
+// Row by row, or as points shared with other jobs when `shared` is given.
+void feed(ConjectureEngine &e, const Table &t, const QVector<double> &weights,
+          const std::shared_ptr<ConjecturePoints> &shared = nullptr)
 {
     e.clear();
     e.setHeader(t.names);
     e.setWeights(weights);
+    if (shared) {
+        e.setPoints(shared);
+        return;
+    }
     for (int r = 0; r < t.rows.size(); ++r)
         e.addPoint(t.rows.at(r), t.graphs.at(r));
 }
 
 // Runs the job on the calling thread, so every signal arrives directly.
-Outcome runJob(ConjectureEngine &e, const Table &t, const QVector<double> &weights, int limitMs)
+Outcome runJob(ConjectureEngine &e, const Table &t, const QVector<double> &weights, int limitMs,
+               const std::shared_ptr<ConjecturePoints> &shared = nullptr)
 {
     Outcome o;
-    feed(e, t, weights);
+    feed(e, t, weights, shared);
     e.setTimeLimit(limitMs);
     QObject guard;
     QObject::connect(&e, &ConjectureEngine::signal_new_conjecture, &guard, [&o](Conjecture c) { o.found.append(c); });
@@ -307,10 +327,14 @@ void TestConjectureEngine::everyConjectureHoldsAndIsAFacet_data()
     QTest::addColumn<int>("n");
     QTest::addColumn<unsigned>("seed");
     QTest::addColumn<int>("rowsPerGraph");
-    QTest::newRow("2 variables, graph rows") << 2 << 14 << 11u << 1;
-    QTest::newRow("2 variables, vertex rows") << 2 << 20 << 12u << 4;
-    QTest::newRow("3 variables, graph rows") << 3 << 14 << 13u << 1;
-    QTest::newRow("3 variables, vertex rows") << 3 << 18 << 14u << 3;
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("2 variables, graph rows") << 2 << 14 << 11u << 1 << false;
+    QTest::newRow("2 variables, vertex rows") << 2 << 20 << 12u << 4 << false;
+    QTest::newRow("3 variables, graph rows") << 3 << 14 << 13u << 1 << false;
+    QTest::newRow("3 variables, vertex rows") << 3 << 18 << 14u << 3 << false;
+    // Every job of a search reads one set of points with its own signs.
+    QTest::newRow("3 variables, vertex rows, shared points") << 3 << 18 << 14u << 3 << true;
+    QTest::newRow("2 variables, graph rows, shared points") << 2 << 14 << 11u << 1 << true;
 }
 
 void TestConjectureEngine::everyConjectureHoldsAndIsAFacet()
@@ -319,6 +343,7 @@ void TestConjectureEngine::everyConjectureHoldsAndIsAFacet()
     QFETCH(int, n);
     QFETCH(unsigned, seed);
     QFETCH(int, rowsPerGraph);
+    QFETCH(bool, shared);
     Table t = randomTable(d, n, seed, rowsPerGraph);
     // Copies of two rows under other graph numbers: only the first counts.
     t.rows.append(t.rows.at(0));
@@ -338,8 +363,9 @@ void TestConjectureEngine::everyConjectureHoldsAndIsAFacet()
 
     ConjectureEngine e(1);
     int total = 0;
+    const std::shared_ptr<ConjecturePoints> points = shared ? sharedPoints(t) : nullptr;
     for (int job = 0; job < (1 << d); ++job) {
-        const Outcome o = runJob(e, t, signs(d, job), 80);
+        const Outcome o = runJob(e, t, signs(d, job), 80, points);
         QCOMPARE(o.lines.size(), o.found.size());
         for (const Conjecture &c : o.found) {
             QVector<int> touched;
@@ -466,6 +492,90 @@ void TestConjectureEngine::timeLimitWithoutTicks()
         QVERIFY2(ms >= 200, qPrintable(QString("run %1 ended after %2 ms").arg(run).arg(ms)));
         QVERIFY(e.getEvaluations() > 0);
     }
+}
+
+void TestConjectureEngine::derivedValuesHold_data()
+{
+    QTest::addColumn<bool>("sq");
+    QTest::addColumn<bool>("prod");
+    QTest::addColumn<bool>("combine");
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("squares") << true << false << false << false;
+    QTest::newRow("products") << false << true << false << false;
+    QTest::newRow("squares, products, combined, shared points") << true << true << true << true;
+}
+
+void TestConjectureEngine::derivedValuesHold()
+{
+    // The derived values are the job's own: each relation holds on the rows
+    // with their squares and products, and its touching graphs are those of
+    // the rows on its hyperplane.
+    QFETCH(bool, sq);
+    QFETCH(bool, prod);
+    QFETCH(bool, combine);
+    QFETCH(bool, shared);
+    const Table t = randomTable(2, 40, 31, 2);
+    ConjectureEngine e(0);
+    e.setSq(sq);
+    e.setProd(prod);
+    e.setCombine(combine);
+    const std::shared_ptr<ConjecturePoints> points = shared ? sharedPoints(t) : nullptr;
+    int found = 0;
+    for (int job = 0; job < 4; ++job) {
+        const Outcome o = runJob(e, t, signs(2, job), 150, points);
+        for (const Conjecture &c : o.found) {
+            QVector<int> touched;
+            for (int r = 0; r < t.rows.size(); ++r) {
+                QVector<double> x = t.rows.at(r);
+                if (sq)
+                    x << x[0] * x[0] << x[1] * x[1];
+                const int D = combine && sq ? 4 : 2;
+                for (int k = 1; prod && k < D; ++k)
+                    for (int i = 0; i < k; ++i)
+                        x << x[k] * x[i];
+                QCOMPARE(x.size(), c.getCoefs().size());
+                const double s = side(c, x);
+                QVERIFY2(s <= 1e-6 + 1e-9 * (1 + std::fabs(c.getOffset())), qPrintable(c.getFormula()));
+                if (std::fabs(s) < 1e-6 - 1e-9 && !touched.contains(t.graphs.at(r)))
+                    touched.append(t.graphs.at(r));
+            }
+            for (int g : qAsConst(touched))
+                QVERIFY2(c.getSupport().contains(g), qPrintable(c.getFormula()));
+            ++found;
+        }
+    }
+    QVERIFY(found > 0);
+}
+
+void TestConjectureEngine::outOfMemoryEndsTheRun_data()
+{
+    QTest::addColumn<int>("failAt");
+    QTest::newRow("keeping the rows") << 5;
+    QTest::newRow("keeping the first relation") << 300 + 1;
+}
+
+void TestConjectureEngine::outOfMemoryEndsTheRun()
+{
+    // The run frees what it holds and completes; the next one is as usual.
+    QFETCH(int, failAt);
+    const Table t = randomTable(2, 300, 32, 1);
+    ConjectureEngine e(0);
+    MemoryBudget::failAt(failAt);
+    const Outcome o = runJob(e, t, {1, 1}, 2000, sharedPoints(t));
+    MemoryBudget::failAt(0);
+    QCOMPARE(o.complete, 1);
+    QVERIFY(e.ranOutOfMemory());
+    QVERIFY(o.found.isEmpty());
+    QCOMPARE(o.notEnough, 0);
+    QVERIFY(!e.isRunning());
+    QCOMPARE(e.nbPoints(), 0);
+    // No time limit: the first relation found ends this run.
+    QObject guard;
+    connect(&e, &ConjectureEngine::signal_new_conjecture, &guard, [&e] { e.cancel(); });
+    const Outcome next = runJob(e, t, {1, 1}, 1 << 30);
+    QCOMPARE(next.complete, 1);
+    QVERIFY(!e.ranOutOfMemory());
+    QCOMPARE(next.found.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestConjectureEngine)

@@ -18,6 +18,7 @@ private slots:
     void keepsWhatEveryComparisonKeeps_data();
     void keepsWhatEveryComparisonKeeps();
     void clearForgetsEverything();
+    void largeErrorsStayNearLinear();
 };
 
 namespace {
@@ -34,7 +35,8 @@ QStringList keptByIndex(const Stream &stream)
 }
 
 // Near copies of a few bases: each value moved by one of the offsets, so
-// that pairs fall just inside, on, and just outside the 1e-6 of ==.
+// that pairs fall just inside, on, and just outside the 1e-6 of ==. The
+// error's offsets are scaled by its size past 1, as its tolerance is.
 Stream nearCopies(const QVector<QVector<double> > &bases, const QVector<double> &offsets, int touchingKinds, int count,
                   unsigned seed)
 {
@@ -42,8 +44,8 @@ Stream nearCopies(const QVector<QVector<double> > &bases, const QVector<double> 
     Stream stream;
     for (int i = 0; i < count; ++i) {
         QVector<double> v = bases.at(int(gen() % unsigned(bases.size())));
-        for (double &x : v)
-            x += offsets.at(int(gen() % unsigned(offsets.size())));
+        for (int k = 0; k < v.size(); ++k)
+            v[k] += offsets.at(int(gen() % unsigned(offsets.size()))) * (k == 0 ? qMax(1.0, std::fabs(v.at(k))) : 1.0);
         const double err = v.takeFirst();
         const int touching = 3 + int(gen() % unsigned(touchingKinds));
         stream.append(Conjecture(QStringLiteral("c%1").arg(i), v, 0.0, touching, err, {}));
@@ -69,6 +71,20 @@ void TestConjectureIndex::keepsWhatEveryComparisonKeeps_data()
         edges.append({edge, edge, -edge, edge + 0.5});
     }
     QTest::newRow("values at cell edges") << nearCopies(edges, steps, 1, 4000, 2);
+    // Errors past 1, whose tolerance is 1e-6 of their size.
+    QTest::newRow("near copies with large errors") << nearCopies({{1600.67, 1.0, -0.25, 0.0},
+                                                                 {4455.0, 1.0, -0.25, 0.0},
+                                                                 {1.0000004, 0.5, 0.5, 0.5},
+                                                                 {-2000.0, 0.5, 0.5, 0.5},
+                                                                 {3e10, 0.0, 0.7, -0.7}},
+                                                                steps, 2, 4000, 6);
+    QVector<QVector<double> > logEdges;
+    for (int k = 1; k <= 5; ++k) {
+        // The error's cells past 1 have their edges where 1 + ln(e) does.
+        const double edge = std::exp((40000.0 * k - 0.3183) * 1e-4 - 1.0);
+        logEdges.append({edge, 0.5, 0.5, 0.5});
+    }
+    QTest::newRow("large errors at cell edges") << nearCopies(logEdges, steps, 1, 3000, 7);
     QTest::newRow("random, no duplicates") << nearCopies({{1.0, 0.0, 0.0, 0.0}}, {0.0}, 1, 1, 3)
                                                   + [] {
                                                         std::mt19937 gen(4);
@@ -118,6 +134,23 @@ void TestConjectureIndex::clearForgetsEverything()
     index.clear();
     QCOMPARE(index.size(), 0);
     QVERIFY(index.insert(c));
+}
+
+void TestConjectureIndex::largeErrorsStayNearLinear()
+{
+    // A tolerance wider than a cell would send every conjecture to the list
+    // that each new one is compared with in full.
+    std::mt19937 gen(8);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    Stream stream;
+    const int n = 3000;
+    for (int i = 0; i < n; ++i)
+        stream.append(Conjecture(QStringLiteral("r%1").arg(i), {u(gen), u(gen), u(gen)}, 0.0, 5,
+                                 1000.0 + 4000.0 * std::fabs(u(gen)), {}));
+    const qint64 before = Conjecture::comparisons();
+    QCOMPARE(keptByIndex(stream).size(), n);
+    const qint64 compared = Conjecture::comparisons() - before;
+    QVERIFY2(compared < 10 * n, qPrintable(QString::number(compared)));
 }
 
 QTEST_GUILESS_MAIN(TestConjectureIndex)

@@ -59,6 +59,22 @@ QVector<int> keptByIndex(const Rows &rows)
     return kept;
 }
 
+// The same with the kept points row after row in one list.
+QVector<int> keptByIndexOverValues(const Rows &rows)
+{
+    ConjecturePointIndex index;
+    std::vector<double> values;
+    QVector<int> kept;
+    for (int r = 0; r < rows.size(); ++r) {
+        if (index.holdsDuplicate(values.data(), kept.size(), rows.at(r)))
+            continue;
+        index.file(rows.at(r), kept.size());
+        values.insert(values.end(), rows.at(r).begin(), rows.at(r).end());
+        kept.append(r);
+    }
+    return kept;
+}
+
 double up(double x, int steps = 1)
 {
     for (int i = 0; i < steps; ++i)
@@ -170,6 +186,7 @@ void TestConjecturePointIndex::keptAsByComparingWithAll()
     const QVector<int> expected = keptByComparingWithAll(rows);
     QVERIFY(expected.size() < rows.size());
     QCOMPARE(keptByIndex(rows), expected);
+    QCOMPARE(keptByIndexOverValues(rows), expected);
 }
 
 void TestConjecturePointIndex::nearLinearWithAConstantColumn_data()

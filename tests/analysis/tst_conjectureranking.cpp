@@ -43,6 +43,9 @@ void TestConjectureRanking::sameAsNeighbourSwaps_data()
     QTest::newRow("three counts, ties within 1e-6") << randomList(900, 3, 0.3, 0.4e-6, 30, 3);
     QTest::newRow("errors on the 1e-6 edge") << randomList(500, 2, 2.0, 1e-6, 6, 4);
     QTest::newRow("errors near 1e9") << randomList(500, 2, 1e9, 0.5e-6, 20, 5);
+    // Past 1 the tolerance is 1e-6 of the error: steps of 0.4e-3 near 1600.
+    QTest::newRow("errors near 1600, ties within 1.6e-3") << randomList(600, 2, 1600.0, 0.4e-3, 20, 9);
+    QTest::newRow("errors either side of 1") << randomList(600, 2, 1.0 - 6e-6, 0.5e-6, 24, 10);
     QTest::newRow("spread errors") << randomList(800, 4, 0.0, 0.37, 1000, 6);
     List withNaN = randomList(400, 2, 0.3, 0.4e-6, 12, 7);
     for (int i : {0, 50, 51, 399})
@@ -81,14 +84,16 @@ void TestConjectureRanking::addedOneByOne()
 
 void TestConjectureRanking::errorsTooLargeToTellApartKeepTheirOrder()
 {
-    // Past 2^34, adding 1e-6 changes nothing: two equal errors then rank
-    // below each other, and the passes swapped them for ever.
-    const double big = 3e10;
-    List list {Conjecture("first", {1.0}, 0.0, 3, big, {}), Conjecture("second", {1.0}, 0.0, 3, big, {}),
-               Conjecture("smaller", {1.0}, 0.0, 3, 1.0, {}), Conjecture("larger", {1.0}, 0.0, 3, 2 * big, {})};
+    // Two infinite errors rank below each other (adding the tolerance changes
+    // neither), and the passes swapped them for ever. Large equal errors tie.
+    const double inf = std::numeric_limits<double>::infinity();
+    List list {Conjecture("first", {1.0}, 0.0, 3, inf, {}), Conjecture("second", {1.0}, 0.0, 3, inf, {}),
+               Conjecture("smaller", {1.0}, 0.0, 3, 1.0, {}), Conjecture("large", {1.0}, 0.0, 3, 3e10, {}),
+               Conjecture("large again", {1.0}, 0.0, 3, 3e10, {})};
     QVERIFY(list.at(0) < list.at(1) && list.at(1) < list.at(0));
+    QVERIFY(!(list.at(3) < list.at(4)) && !(list.at(4) < list.at(3)));
     ConjectureRanking::rank(list);
-    QCOMPARE(ConjectureReference::formulas(list), (QStringList {"smaller", "first", "second", "larger"}));
+    QCOMPARE(ConjectureReference::formulas(list), (QStringList {"smaller", "large", "large again", "first", "second"}));
 }
 
 QTEST_GUILESS_MAIN(TestConjectureRanking)

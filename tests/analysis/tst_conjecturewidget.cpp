@@ -4,6 +4,8 @@
 #include "analysis/conjecturesdisplay.h"
 #include "analysis/conjecturesettings.h"
 #include "analysis/conjecturewidget.h"
+#include "analysis/conjecturepoints.h"
+#include "analysis/memorybudget.h"
 #include "conjecturereference.h"
 #include "dialogrecorder.h"
 #include "stderrcapture.h"
@@ -42,8 +44,17 @@ private slots:
     void tableChangeAfterCollectionKeepsList();
     void largeTableWithAConstantColumn();
     void keepAndRank();
+    void oneRelationFromManyJobsKeptOnce();
     void keepingAndRankingStayNearLinear();
     void loadRequestReachesTable();
+    void plan_data();
+    void plan();
+    void affordableThreads_data();
+    void affordableThreads();
+    void tooLittleMemoryRefuses();
+    void littleMemoryRunsFewerThreads();
+    void engineOutOfMemory_data();
+    void engineOutOfMemory();
 };
 
 namespace {
@@ -91,15 +102,39 @@ struct Fixture {
     }
 };
 
-// The console lines the log shows (level 0).
+bool isPlan(const QString &line)
+{
+    return line.startsWith("Conjecture search: ");
+}
+
+// The console lines the log shows (level 0), but the one that says at Search
+// what the search will run.
 QStringList shownLines(const QSignalSpy &console)
 {
     QStringList shown;
     for (const QList<QVariant> &line : console)
-        if (line.at(2).toInt() == 0)
+        if (line.at(2).toInt() == 0 && !isPlan(line.at(0).toString()))
             shown.append(line.at(0).toString());
     return shown;
 }
+
+QStringList planLines(const QSignalSpy &console)
+{
+    QStringList plans;
+    for (const QList<QVariant> &line : console)
+        if (line.at(2).toInt() == 0 && isPlan(line.at(0).toString()))
+            plans.append(line.at(0).toString());
+    return plans;
+}
+
+// Lifts a cap on the memory, and a failure set to come, at the end of a test.
+struct MemoryGuard {
+    ~MemoryGuard()
+    {
+        MemoryBudget::setCap(-1);
+        MemoryBudget::failAt(0);
+    }
+};
 
 // On every row the search takes.
 bool holdsOnTable(const Conjecture &c, const Analyst &a)
@@ -169,11 +204,16 @@ void TestConjectureWidget::searchRunsEveryJobAndCollects()
         text += kept.at(i).getFormula() + '\n';
     }
     QCOMPARE(f.widget.getConjectures(), text);
-    // Every engine line reached the console at level 1 in blue.
-    QVERIFY(console.size() >= kept.size());
-    for (const QList<QVariant> &line : console) {
-        QCOMPARE(line.at(2).toInt(), 1);
-        QCOMPARE(line.at(3).value<QColor>(), QColor(Qt::blue));
+    // The search said first what it would run; every engine line reached
+    // the console at level 1 in blue.
+    QCOMPARE(planLines(console),
+             QStringList {"Conjecture search: 4 jobs (2 of 2 columns at \"Both\"), up to 1 s each, 4 at a time, so at "
+                          "most about 1 s."});
+    QCOMPARE(console.at(0).at(0).toString(), planLines(console).at(0));
+    QVERIFY(console.size() >= kept.size() + 1);
+    for (int i = 1; i < console.size(); ++i) {
+        QCOMPARE(console.at(i).at(2).toInt(), 1);
+        QCOMPARE(console.at(i).at(3).value<QColor>(), QColor(Qt::blue));
     }
 }
 
@@ -473,6 +513,28 @@ void TestConjectureWidget::keepAndRank()
     QCOMPARE(kept.at(2).getTouching(), 3);
 }
 
+void TestConjectureWidget::oneRelationFromManyJobsKeptOnce()
+{
+    // Jobs sum the same squared gaps over some 350 rows in their own orders:
+    // errors near 1600 then differ in their last digits, 1e-5 to 1e-4 apart.
+    Fixture f;
+    const QVector<double> coefs {0.0, -0.5773502691896258, 0.0, 0.0, -0.5773502691896258, 0.5773502691896258};
+    for (int job = 0; job < 14; ++job) {
+        QVector<double> c = coefs;
+        c[1] += 1e-9 * job;
+        f.widget.slot_add_conjecture(Conjecture("1 DIAMETER+40 <= 1 SIZE+1 WIENER", c, -23.09, 499,
+                                                1600.67 + (job % 2 ? 1 : -1) * 1e-5 * job, {3, 7}));
+    }
+    f.widget.slot_add_conjecture(Conjecture("1 SIZE+1 WIENER >= 42", {0.0, -0.7, 0.0, 0.0, -0.7, 0.0}, -29.4, 373,
+                                            4455.0, {1}));
+    f.widget.slot_add_conjecture(Conjecture("1 SIZE+1 WIENER >= 42", {0.0, -0.7, 0.0, 0.0, -0.7, 0.0}, -29.4, 373,
+                                            4455.0 + 4e-4, {1}));
+    // Beyond 1e-6 of its size the error tells another relation.
+    f.widget.slot_add_conjecture(Conjecture("other", coefs, -23.09, 499, 1600.67 + 0.01, {3}));
+    QCOMPARE(ConjectureReference::formulas(f.widget.getKept()),
+             (QStringList {"1 DIAMETER+40 <= 1 SIZE+1 WIENER", "1 SIZE+1 WIENER >= 42", "other"}));
+}
+
 void TestConjectureWidget::keepingAndRankingStayNearLinear()
 {
     // A search with squares and products reports tens of thousands of
@@ -523,6 +585,163 @@ void TestConjectureWidget::loadRequestReachesTable()
     QTest::mouseClick(f.display.getView()->viewport(), Qt::LeftButton, Qt::NoModifier, f.display.formulaRect(0).center());
     QCOMPARE(load.size(), 1);
     QCOMPARE(load.at(0).at(0).toInt(), 3);
+}
+
+void TestConjectureWidget::plan_data()
+{
+    QTest::addColumn<QVector<int> >("numbers"); // jobs, both, columns, threads, wanted, ms
+    QTest::addColumn<qint64>("perThread");
+    QTest::addColumn<qint64>("room");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("6 columns at Both") << QVector<int> {64, 6, 6, 16, 16, 120000} << qint64(0) << qint64(-1)
+                                       << "Conjecture search: 64 jobs (6 of 6 columns at \"Both\"), up to 120 s each, "
+                                          "16 at a time, so at most about 8 min.";
+    QTest::newRow("10 columns at Both") << QVector<int> {1024, 10, 10, 16, 16, 120000} << qint64(0) << qint64(-1)
+                                        << "Conjecture search: 1024 jobs (10 of 10 columns at \"Both\"), up to 120 s "
+                                           "each, 16 at a time, so at most about 2 h 8 min.";
+    QTest::newRow("one job") << QVector<int> {1, 0, 3, 1, 1, 120000} << qint64(0) << qint64(-1)
+                             << "Conjecture search: 1 job (0 of 3 columns at \"Both\"), up to 120 s each, 1 at a time, "
+                                "so at most about 2 min.";
+    QTest::newRow("fewer threads for memory")
+        << QVector<int> {256, 8, 8, 5, 16, 120000} << (qint64(420) << 20) << (qint64(2900) << 20)
+        << "Conjecture search: 256 jobs (8 of 8 columns at \"Both\"), up to 120 s each, 5 at a time (not 16: each "
+           "thread holds about 420 MB, and 2,900 MB are available), so at most about 104 min.";
+}
+
+void TestConjectureWidget::plan()
+{
+    QFETCH(QVector<int>, numbers);
+    QFETCH(qint64, perThread);
+    QFETCH(qint64, room);
+    QFETCH(QString, line);
+    QCOMPARE(ConjectureWidget::plan(numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5], perThread,
+                                    room),
+             line);
+}
+
+void TestConjectureWidget::affordableThreads_data()
+{
+    QTest::addColumn<qint64>("rows");
+    QTest::addColumn<bool>("squares");
+    QTest::addColumn<double>("threadsRoom"); // the room, in threads past the shared points, with a quarter kept
+    QTest::addColumn<int>("threads");
+    QTest::newRow("room unknown") << qint64(2000000) << false << -1.0 << 16;
+    QTest::newRow("room for all") << qint64(2000000) << false << 40.0 << 16;
+    QTest::newRow("room for 5") << qint64(2000000) << false << 5.5 << 5;
+    QTest::newRow("room for 5 with squares") << qint64(2000000) << true << 5.5 << 5;
+    QTest::newRow("room for none") << qint64(2000000) << false << 0.9 << 0;
+    QTest::newRow("room short of the shared points") << qint64(2000000) << false << -0.5 << 0;
+    QTest::newRow("an empty table") << qint64(0) << false << 40.0 << 16;
+}
+
+void TestConjectureWidget::affordableThreads()
+{
+    QFETCH(qint64, rows);
+    QFETCH(bool, squares);
+    QFETCH(double, threadsRoom);
+    QFETCH(int, threads);
+    const qint64 each = ConjectureEngine::peakBytes(rows, 8, squares, false, false) + MemoryBudget::threadCost();
+    const qint64 shared = ConjecturePoints::peakBytes(rows, 8);
+    const qint64 room = threadsRoom == -1.0 ? -1 : qint64((shared + threadsRoom * each) / 3 * 4);
+    qint64 perThread = 0;
+    QCOMPARE(ConjectureWidget::affordableThreads(16, room, rows, 8, squares, false, false, &perThread), threads);
+    QCOMPARE(perThread, each);
+    // Squares add a value of its own per point and variable to each thread.
+    if (squares)
+        QVERIFY(each >= ConjectureEngine::peakBytes(rows, 8, false, false, false) + rows * 16 * 8);
+}
+
+void TestConjectureWidget::tooLittleMemoryRefuses()
+{
+    MemoryGuard guard;
+    Fixture f;
+    f.fill(3, 3000, 31);
+    MemoryBudget::setCap(100 << 10);
+    DialogRecorder dialogs;
+    QSignalSpy console(&f.widget, &ConjectureWidget::signal_console);
+    f.widget.getSearchButton()->click();
+    QCOMPARE(dialogs.requests.size(), 1);
+    QCOMPARE(dialogs.requests.at(0).title, QString("Conjecture engine"));
+    QVERIFY2(dialogs.requests.at(0).text.startsWith("Not enough memory for this conjecture search: its 3,000 rows need "
+                                                    "about "),
+             qPrintable(dialogs.requests.at(0).text));
+    QVERIFY(dialogs.requests.at(0).text.endsWith(", and 1 MB are available. Clear graphs from the tables, report fewer "
+                                                 "columns, or untick \"x^2\" and \"Products\"."));
+    QVERIFY(f.idle());
+    QVERIFY(f.widget.getEngines().isEmpty());
+    QVERIFY(!f.widget.timerActive());
+    QVERIFY(planLines(console).isEmpty());
+    // With the memory back, the same search runs.
+    MemoryBudget::setCap(-1);
+    f.widget.setTimeLimit(30);
+    f.widget.getSearchButton()->click();
+    QCOMPARE(f.widget.getEngines().size(), 8);
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
+    QCOMPARE(dialogs.requests.size(), 1);
+}
+
+void TestConjectureWidget::littleMemoryRunsFewerThreads()
+{
+    MemoryGuard guard;
+    Fixture f;
+    f.fill(3, 3000, 32);
+    const qint64 each = ConjectureEngine::peakBytes(3000, 3, false, false, false) + MemoryBudget::threadCost();
+    MemoryBudget::setCap((ConjecturePoints::peakBytes(3000, 3) + 2 * each + each / 2) / 3 * 4);
+    f.widget.setTimeLimit(30);
+    QSignalSpy console(&f.widget, &ConjectureWidget::signal_console);
+    DialogRecorder dialogs;
+    f.widget.getSearchButton()->click();
+    QCOMPARE(f.widget.getEngines().size(), 2);
+    QCOMPARE(planLines(console).size(), 1);
+    QVERIFY2(planLines(console).at(0).startsWith("Conjecture search: 8 jobs (3 of 3 columns at \"Both\"), up to 1 s "
+                                                 "each, 2 at a time (not 8: each thread holds about "),
+             qPrintable(planLines(console).at(0)));
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
+    QCOMPARE(f.widget.jobsHandedOut(), 8);
+    QVERIFY(dialogs.requests.isEmpty());
+}
+
+void TestConjectureWidget::engineOutOfMemory_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("failAt"); // past the 40 rows, the relations kept before
+    QTest::addColumn<QString>("text");
+    // The first engine fails keeping the rows every job shares: all fail.
+    QTest::newRow("while the rows are kept, 4 threads") << 4 << 10 << "The conjecture search ran out of memory and "
+                                                                      "stopped. It had found no relation.";
+    QTest::newRow("at the second relation, 1 thread") << 1 << 40 + 2 << "The conjecture search ran out of memory and "
+                                                                        "stopped. The relation it found is listed.";
+}
+
+void TestConjectureWidget::engineOutOfMemory()
+{
+    // An allocation that fails in an engine ends the search with a box and
+    // what was found, never the program; the next search runs as usual.
+    QFETCH(int, threads);
+    QFETCH(int, failAt);
+    QFETCH(QString, text);
+    MemoryGuard guard;
+    Fixture f;
+    f.fill(2, 40, 33);
+    f.widget.getThreadsBox()->setValue(threads);
+    // Long jobs: the failure, not the limit, ends the search.
+    f.widget.setTimeLimit(60000);
+    DialogRecorder dialogs;
+    MemoryBudget::failAt(failAt);
+    f.widget.getSearchButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 60000);
+    QCOMPARE(dialogs.requests.size(), 1);
+    QCOMPARE(dialogs.requests.at(0).kind, DialogSeam::Warning);
+    QCOMPARE(dialogs.requests.at(0).title, QString("Conjecture engine"));
+    QCOMPARE(dialogs.requests.at(0).text, text);
+    QVERIFY(f.widget.getEngines().isEmpty());
+    QCOMPARE(f.display.getModel()->rowCount(), f.widget.getKept().size());
+    QCOMPARE(f.widget.getKept().size(), failAt > 40 ? 1 : 0);
+    for (const Conjecture &c : f.widget.getKept())
+        QVERIFY(holdsOnTable(c, f.analyst));
+    MemoryBudget::failAt(0);
+    f.searchUntilKept();
+    QCOMPARE(dialogs.requests.size(), 1);
 }
 
 QTEST_MAIN(TestConjectureWidget)
