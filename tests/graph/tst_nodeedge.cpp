@@ -43,6 +43,7 @@ private slots:
     void edgeFollowsAndCollapses();
     void edgeBelowLowerEnd();
     void edgeWithHiddenEnd();
+    void edgeLabelOnEveryDevice();
 };
 
 void TestNodeEdge::colourTable_data()
@@ -203,4 +204,31 @@ void TestNodeEdge::edgeWithHiddenEnd()
 }
 
 QTEST_MAIN(TestNodeEdge)
+// An edge's label keeps to its box whatever the device: a printer's page of
+// 300 dpi gets exactly what a screen gets.
+void TestNodeEdge::edgeLabelOnEveryDevice()
+{
+    Node a(0, 0, "a", true);
+    Node b(160, 0, "b", true);
+    Edge e(&a, &b);
+    e.resetVisible(true);
+    e.label = QStringLiteral("1.5");
+    const auto render = [&e](int dpi) {
+        QImage img(200, 60, QImage::Format_RGB32);
+        img.setDotsPerMeterX(qRound(dpi / 0.0254));
+        img.setDotsPerMeterY(qRound(dpi / 0.0254));
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.translate(20, 30);
+        QStyleOptionGraphicsItem option;
+        e.paint(&p, &option, nullptr);
+        p.end();
+        // Compared by their pixels alone.
+        img.setDotsPerMeterX(3780);
+        img.setDotsPerMeterY(3780);
+        return img;
+    };
+    QVERIFY(render(300) == render(96));
+}
+
 #include "tst_nodeedge.moc"
