@@ -105,7 +105,7 @@ void TestTypingPause::typedNumber()
         other.setFocus();
         QTRY_VERIFY(!b.box.hasFocus());
     } else
-        QVERIFY(b.spy.wait(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(b.spy.size(), 1, 10000);
     QCOMPARE(b.spy.size(), 1);
     QCOMPARE(b.box.value(), 15.0);
 }
