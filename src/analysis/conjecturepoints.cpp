@@ -55,8 +55,8 @@ void ConjecturePoints::offer(QVector<QVector<double> > rows, QVector<int> graphs
     std::lock_guard<std::mutex> lock(mutex);
     if (done)
         return;
-    offered = rows;
-    offeredGraphs = graphs;
+    offered = std::move(rows);
+    offeredGraphs = std::move(graphs);
     next = 0;
 }
 

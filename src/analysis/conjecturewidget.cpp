@@ -158,19 +158,14 @@ bool ConjectureWidget::takeSnapshot()
     leftOut = 0;
     if (header.size() < 2)
         return false;
-    QVector<QVector<double> > rows;
-    QVector<int> rowGraphs;
-    for (int r = 0; r < analyst->nbRows(); ++r) {
-        const QVector<double> line = analyst->getLine(r);
-        if (line.size() != header.size() || !ConjectureEngine::usable(line)) {
+    const Analyst::Rows &table = analyst->rows();
+    for (const QVector<double> &line : table.values)
+        if (line.size() != header.size() || !ConjectureEngine::usable(line))
             ++leftOut;
-            continue;
-        }
-        rows.append(line);
-        rowGraphs.append(analyst->graphNo(r));
-    }
+    // The table's own lists, shared: the points drop the same rows as they
+    // test them, so none is copied here.
     points = std::make_shared<ConjecturePoints>(header.size());
-    points->offer(rows, rowGraphs);
+    points->offer(table.values, table.graphs);
     if (leftOut > 0)
         tell(QString::number(leftOut)
              + QStringLiteral(" rows with a non-finite or undefined value left out of the conjecture search"));
