@@ -18,7 +18,7 @@
 // always compare, so each count has its own sequence, kept as a balanced tree
 // that knows the least error under each node: a new conjecture goes right
 // after the last one it does not pass, found in one descent. Two conjectures
-// that rank below each other (equal errors too large for 1e-6 to change them),
+// that rank below each other (infinite errors, which no tolerance changes),
 // which the passes would swap for ever, keep their order.
 class ConjectureRanking
 {
