@@ -95,10 +95,10 @@ void AnalystWidget::build(Plan &plan)
     std::unique_ptr<Problem> copy;
     plan.basis = basisNow(plan.sizedBy, &copy);
     plan.full = plan.full || !(plan.basis == built);
-    plan.from = plan.full ? 0 : stored.size();
+    const int from = plan.full ? 0 : stored.size();
     const TableBuild::Setup setup{vertexMode, filterMode, plan.basis.filter};
     const int size = stored.size() + plan.added.size();
-    const int work = copy ? size - plan.from : 0;
+    const int work = copy ? size - from : 0;
     if (work <= inlineLimit) {
         Analyst::Rows rows;
         Analyst::Statistics stats = plan.full ? Analyst::Statistics() : analyst->statistics();
@@ -126,7 +126,7 @@ void AnalystWidget::build(Plan &plan)
                                 false, 0, Qt::red);
         }
     }
-    job = new TableBuild(problem, stored, plan.added, plan.from, setup, plan.full ? Analyst::Rows() : analyst->rows(),
+    job = new TableBuild(problem, stored, plan.added, from, setup, plan.full ? Analyst::Rows() : analyst->rows(),
                          plan.full ? Analyst::Statistics() : analyst->statistics(), this);
     connect(job, &QThread::finished, this, &AnalystWidget::slot_build_finished);
     running = plan;

@@ -140,8 +140,8 @@ private:
         bool valid = false;
         bool operator==(const Basis &o) const;
     };
-    // One rebuild: the graphs it adds, the graphs it computes (from graph
-    // number `from` on) and what it computes them with.
+    // One rebuild: the graphs it adds, whether it computes every graph and
+    // what it computes them with.
     struct Plan {
         QList<Delivery> deliveries;
         QVector<QString> added;
@@ -149,7 +149,6 @@ private:
         QString sizedBefore;
         Basis basis;
         bool full = false;
-        int from = 0;
     };
 
     void tellRows(int from, int count);
