@@ -105,9 +105,9 @@ void AnalystWidget::build(Plan &plan)
         if (copy) {
             const std::atomic<bool> never{false};
             std::atomic<qint64> done{0};
-            const QVector<QString> graphs = plan.full ? stored + plan.added : plan.added;
-            const int first = plan.full ? 0 : stored.size();
-            TableBuild::compute(copy.get(), graphs, 0, graphs.size(), first, setup, rows, never, done);
+            TableBuild::compute(copy.get(), stored, from, stored.size(), 0, setup, rows, never, done);
+            TableBuild::compute(copy.get(), plan.added, 0, plan.added.size(), stored.size(), setup, rows, never,
+                                done);
         }
         for (const QVector<double> &row : qAsConst(rows.values))
             stats.add(row);
