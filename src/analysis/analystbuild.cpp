@@ -149,9 +149,7 @@ void AnalystWidget::commit(const Plan &plan, Analyst::Rows rows, const Analyst::
         stored += plan.added;
     else
         disposeElsewhere(std::exchange(stored, std::move(graphs)));
-    for (const Delivery &d : plan.deliveries)
-        if (d.kind != Delivery::Single)
-            sizedBeforeDelivery = plan.sizedBefore;
+    sizedBeforeDelivery = plan.sizedBefore;
     sizedBy = plan.sizedBy;
     const QStringList &names = plan.basis.names;
     analyst->setHeader(names);

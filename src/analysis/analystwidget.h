@@ -145,6 +145,7 @@ private:
     struct Plan {
         QList<Delivery> deliveries;
         QVector<QString> added;
+        // What sizedBy and sizedBeforeDelivery become with it.
         QString sizedBy;
         QString sizedBefore;
         Basis basis;
