@@ -28,10 +28,7 @@ AnalystWidget::AnalystWidget(Problem *p, Graph *g, Analyst *a, DataLoader *l, Fi
       vertexMode(vertex), progressTimer(new QTimer(this))
 {
     progressTimer->setInterval(100);
-    connect(progressTimer, &QTimer::timeout, this, [this] {
-        if (job)
-            emit signal_build_progress(job->done(), job->total());
-    });
+    connect(progressTimer, &QTimer::timeout, this, &AnalystWidget::reportBuild);
     bar->setMaximum(100);
     bar->setValue(0);
     next->setEnabled(false);
