@@ -151,12 +151,7 @@ void AnalystWidget::commit(const Plan &plan, Analyst::Rows rows, const Analyst::
         disposeElsewhere(std::exchange(stored, std::move(graphs)));
     sizedBeforeDelivery = plan.sizedBefore;
     sizedBy = plan.sizedBy;
-    const QStringList &names = plan.basis.names;
-    analyst->setHeader(names);
-    if (settings)
-        settings->setVariables(names);
-    if (filter)
-        filter->setVariables(names);
+    setColumns(plan.basis.names);
     if (follow)
         analyst->appendRows(std::move(rows), stats);
     else
@@ -173,6 +168,17 @@ void AnalystWidget::commit(const Plan &plan, Analyst::Rows rows, const Analyst::
             tellRows(at, d.graphs.size());
         at += d.graphs.size();
     }
+}
+
+// The columns a rebuild computed with, for the table, the conjecture
+// settings and the row filters.
+void AnalystWidget::setColumns(const QStringList &names)
+{
+    analyst->setHeader(names);
+    if (settings)
+        settings->setVariables(names);
+    if (filter)
+        filter->setVariables(names);
 }
 
 // Graphs being added are dropped from both stacks and the table stays as it
@@ -193,11 +199,7 @@ void AnalystWidget::buildFailed(const Plan &plan)
                                 .arg(dropped));
         return;
     }
-    analyst->setHeader(plan.basis.names);
-    if (settings)
-        settings->setVariables(plan.basis.names);
-    if (filter)
-        filter->setVariables(plan.basis.names);
+    setColumns(plan.basis.names);
     releaseRows();
     emit signal_data_loaded();
     DialogSeam::warning(this, tr("Warning"),

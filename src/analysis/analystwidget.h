@@ -159,6 +159,7 @@ private:
     void commit(const Plan &plan, Analyst::Rows rows, const Analyst::Statistics &stats, bool follow,
                 QVector<QString> graphs, QVector<QString> handOver);
     void buildFailed(const Plan &plan);
+    void setColumns(const QStringList &names);
     void abortBuild();
     void restartBuild();
     void reportBuild();
