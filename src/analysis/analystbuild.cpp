@@ -95,19 +95,19 @@ void AnalystWidget::build(Plan &plan)
     std::unique_ptr<Problem> copy;
     plan.basis = basisNow(plan.sizedBy, &copy);
     plan.full = plan.full || !(plan.basis == built);
-    plan.from = plan.full ? 0 : stored.size();
+    const int from = plan.full ? 0 : stored.size();
     const TableBuild::Setup setup{vertexMode, filterMode, plan.basis.filter};
     const int size = stored.size() + plan.added.size();
-    const int work = copy ? size - plan.from : 0;
+    const int work = copy ? size - from : 0;
     if (work <= inlineLimit) {
         Analyst::Rows rows;
         Analyst::Statistics stats = plan.full ? Analyst::Statistics() : analyst->statistics();
         if (copy) {
             const std::atomic<bool> never{false};
             std::atomic<qint64> done{0};
-            const QVector<QString> graphs = plan.full ? stored + plan.added : plan.added;
-            const int first = plan.full ? 0 : stored.size();
-            TableBuild::compute(copy.get(), graphs, 0, graphs.size(), first, setup, rows, never, done);
+            TableBuild::compute(copy.get(), stored, from, stored.size(), 0, setup, rows, never, done);
+            TableBuild::compute(copy.get(), plan.added, 0, plan.added.size(), stored.size(), setup, rows, never,
+                                done);
         }
         for (const QVector<double> &row : qAsConst(rows.values))
             stats.add(row);
@@ -126,7 +126,7 @@ void AnalystWidget::build(Plan &plan)
                                 false, 0, Qt::red);
         }
     }
-    job = new TableBuild(problem, stored, plan.added, plan.from, setup, plan.full ? Analyst::Rows() : analyst->rows(),
+    job = new TableBuild(problem, stored, plan.added, from, setup, plan.full ? Analyst::Rows() : analyst->rows(),
                          plan.full ? Analyst::Statistics() : analyst->statistics(), this);
     connect(job, &QThread::finished, this, &AnalystWidget::slot_build_finished);
     running = plan;
@@ -149,16 +149,9 @@ void AnalystWidget::commit(const Plan &plan, Analyst::Rows rows, const Analyst::
         stored += plan.added;
     else
         disposeElsewhere(std::exchange(stored, std::move(graphs)));
-    for (const Delivery &d : plan.deliveries)
-        if (d.kind != Delivery::Single)
-            sizedBeforeDelivery = plan.sizedBefore;
+    sizedBeforeDelivery = plan.sizedBefore;
     sizedBy = plan.sizedBy;
-    const QStringList &names = plan.basis.names;
-    analyst->setHeader(names);
-    if (settings)
-        settings->setVariables(names);
-    if (filter)
-        filter->setVariables(names);
+    setColumns(plan.basis.names);
     if (follow)
         analyst->appendRows(std::move(rows), stats);
     else
@@ -175,6 +168,17 @@ void AnalystWidget::commit(const Plan &plan, Analyst::Rows rows, const Analyst::
             tellRows(at, d.graphs.size());
         at += d.graphs.size();
     }
+}
+
+// The columns a rebuild computed with, for the table, the conjecture
+// settings and the row filters.
+void AnalystWidget::setColumns(const QStringList &names)
+{
+    analyst->setHeader(names);
+    if (settings)
+        settings->setVariables(names);
+    if (filter)
+        filter->setVariables(names);
 }
 
 // Graphs being added are dropped from both stacks and the table stays as it
@@ -195,11 +199,7 @@ void AnalystWidget::buildFailed(const Plan &plan)
                                 .arg(dropped));
         return;
     }
-    analyst->setHeader(plan.basis.names);
-    if (settings)
-        settings->setVariables(plan.basis.names);
-    if (filter)
-        filter->setVariables(plan.basis.names);
+    setColumns(plan.basis.names);
     releaseRows();
     emit signal_data_loaded();
     DialogSeam::warning(this, tr("Warning"),

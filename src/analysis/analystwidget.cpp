@@ -28,10 +28,7 @@ AnalystWidget::AnalystWidget(Problem *p, Graph *g, Analyst *a, DataLoader *l, Fi
       vertexMode(vertex), progressTimer(new QTimer(this))
 {
     progressTimer->setInterval(100);
-    connect(progressTimer, &QTimer::timeout, this, [this] {
-        if (job)
-            emit signal_build_progress(job->done(), job->total());
-    });
+    connect(progressTimer, &QTimer::timeout, this, &AnalystWidget::reportBuild);
     bar->setMaximum(100);
     bar->setValue(0);
     next->setEnabled(false);
@@ -136,14 +133,15 @@ void AnalystWidget::slot_load_failed(QString message)
 
 // Says how many of the search's graphs (stored from `from`, `found` of them)
 // got a row and, when some did not, why: their evaluation (with the filter
-// on), the number of their values, or the row filters.
+// on), the number of their values, or the row filters. Rows are in graph
+// order, so only the run of those graphs' rows is read.
 void AnalystWidget::tellRows(int from, int found)
 {
     QVector<bool> hasRow(found, false);
-    const QVector<int> rowList = analyst->getGraphsRef();
-    for (int number : rowList)
-        if (number >= from && number < from + found)
-            hasRow[number - from] = true;
+    const QVector<int> &rowList = analyst->rows().graphs;
+    for (auto r = std::lower_bound(rowList.cbegin(), rowList.cend(), from);
+         r != rowList.cend() && *r < from + found; ++r)
+        hasRow[*r - from] = true;
     const int shown = hasRow.count(true);
     const QString told = QString::number(found) + QStringLiteral(" graphs found, ")
                          + (shown > 0 ? QString::number(shown) : QStringLiteral("none")) + QStringLiteral(" in the table");

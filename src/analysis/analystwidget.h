@@ -140,16 +140,16 @@ private:
         bool valid = false;
         bool operator==(const Basis &o) const;
     };
-    // One rebuild: the graphs it adds, the graphs it computes (from graph
-    // number `from` on) and what it computes them with.
+    // One rebuild: the graphs it adds, whether it computes every graph and
+    // what it computes them with.
     struct Plan {
         QList<Delivery> deliveries;
         QVector<QString> added;
+        // What sizedBy and sizedBeforeDelivery become with it.
         QString sizedBy;
         QString sizedBefore;
         Basis basis;
         bool full = false;
-        int from = 0;
     };
 
     void tellRows(int from, int count);
@@ -159,6 +159,7 @@ private:
     void commit(const Plan &plan, Analyst::Rows rows, const Analyst::Statistics &stats, bool follow,
                 QVector<QString> graphs, QVector<QString> handOver);
     void buildFailed(const Plan &plan);
+    void setColumns(const QStringList &names);
     void abortBuild();
     void restartBuild();
     void reportBuild();

@@ -164,15 +164,15 @@ void DataLoader::addGraphs(QVector<QString> graphs)
 
 // A list that holds the very strings `graphs` starts with (the same shared
 // strings, not equal texts) only takes the rest: stacks hand back what they
-// were handed, one after the other. Otherwise the list is replaced, by the
-// block given when nobody else holds it, else by a copy; the list it
-// replaces is freed elsewhere.
+// were handed, one after the other. Otherwise (an empty list too) the list
+// is replaced, by the block given when nobody else holds it, else by a copy;
+// the list it replaces is freed elsewhere.
 void DataLoader::setGraphs(QVector<QString> graphs)
 {
     static_assert(sizeof(QString) == sizeof(void *), "a string is its shared data's pointer");
     {
         std::lock_guard<std::mutex> locker(listMutex);
-        if (list.size() <= graphs.size()
+        if (!list.isEmpty() && list.size() <= graphs.size()
             && std::memcmp(list.constData(), graphs.constData(), size_t(list.size()) * sizeof(QString)) == 0) {
             for (int i = list.size(); i < graphs.size(); ++i)
                 list.append(graphs.at(i));
