@@ -1,5 +1,6 @@
 #include "analysis/analyst.h"
 
+#include "analysis/memorybudget.h"
 #include "common/countedsavefile.h"
 #include "common/safewrite.h"
 
@@ -74,6 +75,9 @@ void Analyst::Rows::take(Rows &more)
         std::swap(*this, more);
         return;
     }
+    // Room is made, and lists shared with a reader made our own, before a
+    // row moves, so a failed allocation leaves both sides as they were.
+    MemoryBudget::checkpoint();
     const int size = values.size() + more.values.size();
     if (size > values.capacity()) {
         const int room = qMax(size, values.size() + values.size() / 2);
@@ -81,6 +85,9 @@ void Analyst::Rows::take(Rows &more)
         graphs.reserve(room);
         g6s.reserve(room);
     }
+    values.detach();
+    graphs.detach();
+    g6s.detach();
     for (QVector<double> &v : more.values)
         values.append(std::move(v));
     graphs += more.graphs;

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <new>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -145,19 +146,34 @@ void AnalystWidget::commit(const Plan &plan, Analyst::Rows rows, const Analyst::
 {
     ++commits;
     const int before = stored.size();
-    if (graphs.isEmpty())
-        stored += plan.added;
+    const bool whole = !graphs.isEmpty();
+    QVector<QString> had;
+    if (whole)
+        had = std::exchange(stored, std::move(graphs));
     else
-        disposeElsewhere(std::exchange(stored, std::move(graphs)));
+        stored += plan.added;
+    const auto sizedThen = std::make_pair(sizedBeforeDelivery, sizedBy);
     sizedBeforeDelivery = plan.sizedBefore;
     sizedBy = plan.sizedBy;
-    setColumns(plan.basis.names);
-    if (follow)
-        analyst->appendRows(std::move(rows), stats);
-    else
-        disposeElsewhere(analyst->replaceRows(std::move(rows), stats));
-    if (loader)
-        loader->setGraphs(handOver.isEmpty() ? stored : std::move(handOver));
+    try {
+        // The loader's list may run ahead: a failed rebuild sets it back.
+        if (loader)
+            loader->setGraphs(handOver.isEmpty() ? stored : std::move(handOver));
+        setColumns(plan.basis.names);
+        if (follow)
+            analyst->appendRows(std::move(rows), stats);
+        else
+            disposeElsewhere(analyst->replaceRows(std::move(rows), stats));
+    } catch (const std::bad_alloc &) {
+        // The stack keeps the graphs its table has rows for.
+        if (whole)
+            stored = std::move(had);
+        else
+            stored.resize(before);
+        std::tie(sizedBeforeDelivery, sizedBy) = sizedThen;
+        throw;
+    }
+    disposeElsewhere(std::move(had));
     built = plan.basis;
     emit signal_data_loaded();
     if (vertexMode)

@@ -228,6 +228,9 @@ void TestLoadMemory::failedAllocation_data()
     QTest::newRow("list: vertex table") << true << "vertex table" << false;
     QTest::newRow("search: graph table") << false << "graph table" << false;
     QTest::newRow("search: vertex table") << false << "vertex table" << false;
+    // The table takes its new rows after the stack has taken the graphs.
+    QTest::newRow("list: graph table's rows") << true << "graph table's rows" << false;
+    QTest::newRow("search: vertex table's rows") << false << "vertex table's rows" << false;
     // Both tables are rebuilt side by side: either may be the one that fails.
     QTest::newRow("list: on threads, early") << true << "graph table" << true;
     QTest::newRow("list: on threads, late") << true << "vertex table" << true;
@@ -246,8 +249,13 @@ void TestLoadMemory::failedAllocation()
     loadsAgain(s, smallList, 5, 35);
     const QStringList before = s.state();
     // A rebuild passes the checkpoint once per graph it computes (the thirty
-    // added), the read once per line.
-    const int failAt = where == "reading" ? 3 : where == "graph table" ? 2 : 30 + 2;
+    // added) and once as its table takes the rows, the read once per line.
+    const QHash<QString, int> at{{"reading", 3},
+                                 {"graph table", 2},
+                                 {"graph table's rows", 30 + 1},
+                                 {"vertex table", 30 + 1 + 1},
+                                 {"vertex table's rows", 2 * (30 + 1)}};
+    const int failAt = at.value(where);
     AnalystWidget::setInlineLimit(threads ? 0 : AnalystWidget::INLINE_GRAPHS);
     DialogRecorder dialogs;
     QSignalSpy complete(&s.loader, &DataLoader::signal_load_complete);
