@@ -104,8 +104,7 @@ void PlotLayer::paintEach(QPainter *painter, const QRectF &exposed, int from, in
 const PlotLayer::Sprite *PlotLayer::sprite(const PlotItem &p, double sx, double sy, bool smooth)
 {
     for (const Sprite &s : qAsConst(sprites))
-        if (s.radius == p.getRadius() && s.colour == p.getColor().rgba() && s.shape == p.getShape()
-            && s.highlight == p.isHilighted() && s.smooth == smooth && s.sx == sx && s.sy == sy)
+        if (s.marker.sameMarker(p) && s.smooth == smooth && s.sx == sx && s.sy == sy)
             return &s;
     const QRectF box = QTransform::fromScale(sx, sy).mapRect(p.boundingRect());
     if (!(box.width() <= MAX_SPRITE && box.height() <= MAX_SPRITE))
@@ -125,8 +124,7 @@ const PlotLayer::Sprite *PlotLayer::sprite(const PlotItem &p, double sx, double 
         painter.end();
         if (sprites.size() >= SPRITES_KEPT)
             sprites.clear();
-        sprites.append({p.getRadius(), p.getColor().rgba(), p.getShape(), p.isHilighted(), smooth, sx, sy, image,
-                        whole.topLeft()});
+        sprites.append({p, smooth, sx, sy, image, whole.topLeft()});
     } catch (const std::bad_alloc &) {
         return nullptr;
     }

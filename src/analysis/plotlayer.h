@@ -1,11 +1,12 @@
 #ifndef QVN_PLOTLAYER_H
 #define QVN_PLOTLAYER_H
 
+#include "analysis/plotitem.h"
+
 #include <QGraphicsItem>
 #include <QImage>
 #include <QVector>
 
-class PlotItem;
 class PlotView;
 
 // Draws the points of an X-Y plot that stack on one side of the axes: those
@@ -34,13 +35,10 @@ public:
 private:
     Q_DISABLE_COPY(PlotLayer)
 
-    // One marker drawn at one scale, and where its image stands from the
-    // device pixel of the point.
+    // One marker (that of the point it was drawn for) at one scale, and where
+    // its image stands from the device pixel of the point.
     struct Sprite {
-        double radius;
-        QRgb colour;
-        int shape;
-        bool highlight;
+        PlotItem marker;
         bool smooth;
         double sx;
         double sy;

@@ -244,15 +244,19 @@ void PlotView::print()
 void PlotView::keyPressEvent(QKeyEvent *event)
 {
     const double d = ROTATION_STEP;
+    bool turned = true;
     switch (event->key()) {
     case Qt::Key_Minus:
         scaleView(1 / 1.1);
+        turned = false;
         break;
     case Qt::Key_Plus:
         scaleView(1.1);
+        turned = false;
         break;
     case Qt::Key_Alt:
         altMode = true;
+        turned = false;
         break;
     case Qt::Key_Up:
         rotate(d, 0, 0);
@@ -273,9 +277,12 @@ void PlotView::keyPressEvent(QKeyEvent *event)
             rotate(0, -d, 0);
         break;
     default:
+        turned = false;
         break;
     }
-    updateBounds();
+    // A turn has taken in the points it moved already.
+    if (!turned)
+        updateBounds();
     event->accept();
 }
 

@@ -2,7 +2,8 @@
 
 #include "node.h"
 
-#include <QGuiApplication>
+#include "common/boardfont.h"
+
 #include <QPainter>
 #include <QTextOption>
 
@@ -94,11 +95,7 @@ void Edge::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
     if (!label.isEmpty()) {
         const QRectF box(line().center() - QPointF(20, 10), QSizeF(40, 20));
         painter->drawRect(box);
-        // Sized in the board's units, as its box: a point size would grow with
-        // the device's resolution and spill out of the box on paper.
-        QFont font = QGuiApplication::font();
-        font.setPixelSize(12);
-        painter->setFont(font);
+        painter->setFont(qvn_board_font());
         painter->drawText(box, label, QTextOption());
     }
 }

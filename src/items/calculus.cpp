@@ -3,10 +3,10 @@
 #include "calculusdisplay.h"
 #include "link.h"
 
+#include "common/boardfont.h"
 #include "graph/graph.h"
 #include "graph/utils.h"
 
-#include <QGuiApplication>
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <QPainter>
@@ -492,11 +492,7 @@ bool Calculus::acceptLinkTo(Link *l)
 
 QFont Calculus::boardFont()
 {
-    // The desktop's face at the size a 9-point font has on a 96 dpi screen,
-    // which the items' text boxes are laid out for.
-    QFont font = QGuiApplication::font();
-    font.setPixelSize(12);
-    return font;
+    return qvn_board_font();
 }
 
 void Calculus::paintGivenName(QPainter *painter, const QColor &outer, const QColor &inner) const

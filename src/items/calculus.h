@@ -166,10 +166,8 @@ public:
     static void addVectorCalculus(Calculus *c);
     static void clearVectorCalculus();
     static int vectorCalculusSize();
-    // The font of every text drawn on the white board. Its size is in board
-    // units, so a text keeps its size next to its item on any device and zoom;
-    // a size in points would be resolved against the device (a printer's
-    // 1,200 dpi) before the board-to-page scale applies.
+    // The font of every text drawn on the white board: the boards' font, sized
+    // in board units so that a text keeps to its item on any device and zoom.
     static QFont boardFont();
 
     // Values of the value matrix: read by the items that take this one as argument.

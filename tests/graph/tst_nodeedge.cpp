@@ -1,3 +1,4 @@
+#include "itempaint.h"
 #include "graph/edge.h"
 #include "graph/node.h"
 
@@ -214,15 +215,7 @@ void TestNodeEdge::edgeLabelOnEveryDevice()
     e.resetVisible(true);
     e.label = QStringLiteral("1.5");
     const auto render = [&e](int dpi) {
-        QImage img(200, 60, QImage::Format_RGB32);
-        img.setDotsPerMeterX(qRound(dpi / 0.0254));
-        img.setDotsPerMeterY(qRound(dpi / 0.0254));
-        img.fill(Qt::white);
-        QPainter p(&img);
-        p.translate(20, 30);
-        QStyleOptionGraphicsItem option;
-        e.paint(&p, &option, nullptr);
-        p.end();
+        QImage img = ItemPaint::alone(&e, dpi, QSize(200, 60), QPointF(20, 30), Qt::white);
         // Compared by their pixels alone.
         img.setDotsPerMeterX(3780);
         img.setDotsPerMeterY(3780);

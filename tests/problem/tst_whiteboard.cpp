@@ -1,6 +1,7 @@
 #include "dialogrecorder.h"
 #include "graphfixtures.h"
 #include "itemkit.h"
+#include "itempaint.h"
 #include "pdfpage.h"
 
 #include "common/printjob.h"
@@ -22,10 +23,8 @@
 #include <QGraphicsScene>
 #include <QMouseEvent>
 #include <QPageLayout>
-#include <QPainter>
 #include <QPdfWriter>
 #include <QSignalSpy>
-#include <QStyleOptionGraphicsItem>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -146,15 +145,7 @@ void pressKey(WhiteBoard *b, int key, bool control)
 // of the given resolution.
 QImage render(QGraphicsItem *c, int dpi = 96)
 {
-    QImage img(240, 240, QImage::Format_ARGB32);
-    img.setDotsPerMeterX(qRound(dpi / 0.0254));
-    img.setDotsPerMeterY(qRound(dpi / 0.0254));
-    img.fill(Qt::gray);
-    QPainter painter(&img);
-    painter.translate(120, 120);
-    QStyleOptionGraphicsItem option;
-    c->paint(&painter, &option, nullptr);
-    return img;
+    return ItemPaint::alone(c, dpi, QSize(240, 240), QPointF(120, 120), Qt::gray);
 }
 
 QColor pixel(const QImage &img, int x, int y)
