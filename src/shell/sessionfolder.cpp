@@ -20,8 +20,9 @@ bool field(const QByteArray &line, const char *name, QByteArray &value)
     value = line.mid(start.size());
     return true;
 }
+} // namespace
 
-QString reason(CappedRead::Result read)
+QString SessionFolder::reason(CappedRead::Result read)
 {
     switch (read) {
     case CappedRead::Missing:
@@ -32,7 +33,6 @@ QString reason(CappedRead::Result read)
         return QStringLiteral("damaged");
     }
 }
-} // namespace
 
 SessionFolder::SessionFolder(const QString &dir)
     : dir(dir)
