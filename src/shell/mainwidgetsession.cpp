@@ -440,9 +440,9 @@ SessionStamp MainWidget::knownCopy(const QString &dir)
     return knownCopies.value(dir);
 }
 
-QStringList MainWidget::writeAutosaves(const QString &dir, const QByteArray &problemFile, const QByteArray &graphFile)
+QStringList MainWidget::writeAutosaves(const QString &dir, const QByteArray &problemFile, const QByteArray &graphFile,
+                                       const SessionStamp &stamp)
 {
-    const SessionStamp stamp = SessionStamp::of(saveCounter, problemFile, graphFile);
     // The side file first, naming the copy the folder holds and the one it
     // is about to hold: cut short anywhere, the folder keeps a dated copy
     // unless both files were being replaced.
@@ -515,12 +515,14 @@ MainWidget::SaveResult MainWidget::autosave()
     const QByteArray problemFile = problemText.toLatin1();
     const QByteArray graphFile = graph_->autosaveText();
     const QString data = dataFolder();
-    QStringList failed = writeAutosaves(autosaveFolder(), problemFile, graphFile);
+    // Digested once, whichever folders take the files.
+    const SessionStamp stamp = SessionStamp::of(saveCounter, problemFile, graphFile);
+    QStringList failed = writeAutosaves(autosaveFolder(), problemFile, graphFile, stamp);
     if (failed.isEmpty()) {
         autosaveFailureTold = false;
         result.filesIn = autosaveFolder();
     } else if (!wd.isEmpty()) {
-        const QStringList alsoFailed = writeAutosaves(data, problemFile, graphFile);
+        const QStringList alsoFailed = writeAutosaves(data, problemFile, graphFile, stamp);
         if (alsoFailed.isEmpty())
             result.filesIn = data;
         else
