@@ -79,6 +79,9 @@ SessionFolder::SessionFolder(const QString &dir)
         break;
     }
     }
+    // Only stamps are matched against: files no side file dates are not digested.
+    if (stamps.isEmpty())
+        return;
     problemDigest = SessionStamp::digest(problem);
     graphDigest = SessionStamp::digest(graph);
     if (problemRead == CappedRead::Read && graphRead == CappedRead::Read)
