@@ -129,6 +129,8 @@ public:
     bool writeAutosave(const QString &dir) const;
     // What writeAutosave writes: the graph file with the change counter.
     QByteArray autosaveText() const { return graphFileText(true); }
+    // An autosave file's bytes, already read, as autoload() takes them.
+    bool loadAutosaveText(const QByteArray &bytes);
     static QString autosavePath(const QString &dir);
     // A larger graph file is not read: it is damaged.
     static constexpr qint64 maxFileSize = 16 * 1024 * 1024;
@@ -141,6 +143,7 @@ private:
     void loadPairs(int order, const quint32 *rows);
     QByteArray graphFileText(bool withCounter) const;
     bool readGraphFile(const QString &path, bool autosaveLayout);
+    bool readGraphBytes(const QByteArray &bytes, bool autosaveLayout);
 public:
 
     QString getName() const { return name; }

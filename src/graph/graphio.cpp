@@ -1,11 +1,11 @@
 // Graph strings, graph6 strings, edge lists and graph files of Graph.
 #include "graph.h"
 
+#include "common/cappedread.h"
 #include "common/dialogseam.h"
 #include "common/safewrite.h"
 #include "utils.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 
@@ -372,18 +372,26 @@ void Graph::slot_save()
 
 bool Graph::readGraphFile(const QString &path, bool autosaveLayout)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Read at most one byte past the cap, but never reserve the whole cap for
+    // a small file (a 16 MiB buffer per open made every open slow).
+    QByteArray bytes;
+    switch (CappedRead::read(path, maxGraphFileSize, bytes)) {
+    case CappedRead::Read:
+        return readGraphBytes(bytes, autosaveLayout);
+    case CappedRead::TooLarge:
+        qWarning("ERROR IN FILE FORMAT");
+        return false;
+    default:
         if (!autosaveLayout)
             DialogSeam::warning(nullptr, QStringLiteral("Opening"), QStringLiteral("Cannot open graph"));
         return false;
     }
-    // Read at most one byte past the cap, but never reserve the whole cap for
-    // a small file (a 16 MiB buffer per open made every open slow).
-    const qint64 room = file.isSequential() ? maxGraphFileSize : qMin<qint64>(file.size(), maxGraphFileSize);
-    const QByteArray bytes = file.read(room + 1);
+}
+
+bool Graph::readGraphBytes(const QByteArray &bytes, bool autosaveLayout)
+{
     GraphFile parsed;
-    if (bytes.size() > maxGraphFileSize || !parseGraphFile(bytes, autosaveLayout, parsed)) {
+    if (!parseGraphFile(bytes, autosaveLayout, parsed)) {
         qWarning("ERROR IN FILE FORMAT");
         return false;
     }
@@ -450,6 +458,11 @@ void Graph::autosave()
 bool Graph::autoload()
 {
     return readGraphFile(autosavePath(autosaveDir), true);
+}
+
+bool Graph::loadAutosaveText(const QByteArray &bytes)
+{
+    return bytes.size() <= maxGraphFileSize && readGraphBytes(bytes, true);
 }
 
 QStringList Graph::buildInitGraphs(int n)

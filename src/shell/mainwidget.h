@@ -237,10 +237,11 @@ private:
                               bool &graphLaidOut);
     QString restoreNote(const QStringList &faults, const QString &source,
                         const QString &header = QStringLiteral("These copies of the last session could not be used:"));
-    // Both autosave files and their side file into dir, stamped with the
-    // current save counter; gives the paths of the files when the folder
+    // Both autosave files and their side file into dir, with their stamp at
+    // the current save counter; gives the paths of the files when the folder
     // did not take them all.
-    QStringList writeAutosaves(const QString &dir, const QByteArray &problemFile, const QByteArray &graphFile);
+    QStringList writeAutosaves(const QString &dir, const QByteArray &problemFile, const QByteArray &graphFile,
+                               const SessionStamp &stamp);
     // The stamp of the copy dir's files hold, read once a run.
     SessionStamp knownCopy(const QString &dir);
     SaveResult autosave();

@@ -18,7 +18,6 @@
 #include "shell/versionchecker.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QSaveFile>
@@ -36,56 +35,31 @@ QString readText(QSettings &store, const char *key)
     return store.value(QLatin1String(key), QString()).toString();
 }
 
-const QString missingFile = QStringLiteral("missing");
-const QString unreadableFile = QStringLiteral("cannot be read");
-const QString damagedFile = QStringLiteral("damaged");
+const QString missingFile = SessionFolder::reason(CappedRead::Missing);
+const QString damagedFile = SessionFolder::reason(CappedRead::TooLarge);
 const QString earlierSave = QStringLiteral("not the last save");
 
-// Opens an autosave file; gives why it cannot be read, or an empty text.
-QString openAutosave(QFile &file)
+// Why the folder's problem autosave file does not hold the stored problem
+// text byte for byte; empty when it does. A text that still reads is an
+// earlier save.
+QString problemFault(const SessionFolder &folder, const QString &problemText)
 {
-    const QFileInfo info(file.fileName());
-    if (!info.exists())
-        return missingFile;
-    if (info.isDir() || !file.open(QIODevice::ReadOnly))
-        return unreadableFile;
-    return QString();
-}
-
-// Why the problem autosave file in dir does not hold the stored problem text
-// byte for byte; empty when it does. A text that still reads is an earlier save.
-QString problemFault(const QString &dir, const QString &problemText)
-{
-    QByteArray bytes;
-    switch (CappedRead::read(Problem::autosavePath(dir), Problem::maxAutosaveSize, bytes)) {
-    case CappedRead::Missing:
-        return missingFile;
-    case CappedRead::Unreadable:
-        return unreadableFile;
-    case CappedRead::TooLarge:
-        return damagedFile;
-    case CappedRead::Read:
-        break;
-    }
-    if (bytes == problemText.toLatin1())
+    if (folder.problemRead != CappedRead::Read)
+        return SessionFolder::reason(folder.problemRead);
+    if (folder.problem == problemText.toLatin1())
         return QString();
     Graph scratch(QStringLiteral("check"), false);
     Problem other(&scratch, QStringLiteral("check"), false);
-    return other.openBytes(bytes) ? earlierSave : damagedFile;
+    return other.openBytes(folder.problem) ? earlierSave : damagedFile;
 }
 
 // The same for the graph autosave file and the stored graph string.
-QString graphFault(const QString &dir, const QString &graphText)
+QString graphFault(const SessionFolder &folder, const QString &graphText)
 {
-    {
-        QFile file(Graph::autosavePath(dir));
-        const QString fault = openAutosave(file);
-        if (!fault.isEmpty())
-            return fault;
-    }
+    if (folder.graphRead != CappedRead::Read)
+        return SessionFolder::reason(folder.graphRead);
     Graph saved(QStringLiteral("saved"), false);
-    saved.setAutosaveDir(dir);
-    if (!saved.autoload())
+    if (!saved.loadAutosaveText(folder.graph))
         return damagedFile;
     return saved.graphData() == graphText ? QString() : earlierSave;
 }
@@ -325,7 +299,7 @@ QString MainWidget::restoreUnchecked(const SessionCopies &copies, bool &problemB
             continue;
         graph_->setAutosaveDir(folder.dir);
         problemBack = true;
-        graphBack = graphLaidOut = graph_->autoload();
+        graphBack = graphLaidOut = graph_->loadAutosaveText(folder.graph);
         source = QStringLiteral("the autosave files in ") + folder.dir;
         break;
     }
@@ -378,7 +352,7 @@ QString MainWidget::restoreFromFolder(const SessionCopies &copies, int index, bo
     if (!problemBack)
         return QString();
     graph_->setAutosaveDir(folder.dir);
-    graphLaidOut = graph_->autoload();
+    graphLaidOut = graph_->loadAutosaveText(folder.graph);
     graphBack = graphLaidOut;
     if (graphBack) {
         graph_->changeBest();
@@ -402,13 +376,13 @@ QString MainWidget::restoreFromKeys(const SessionCopies &copies, bool &problemBa
     const QString &problemText = copies.problemKey;
     const QString &graphText = copies.graphKey;
     const QString data = dataFolder();
-    QString whole;
-    QString graphDir;
+    const SessionFolder *whole = nullptr;
+    const SessionFolder *graphFolder = nullptr;
     QStringList faults;
     for (const SessionFolder &folder : copies.folders) {
         const QString &dir = folder.dir;
-        QString problemWrong = problemFault(dir, problemText);
-        QString graphWrong = graphText.isEmpty() ? QString() : graphFault(dir, graphText);
+        QString problemWrong = problemFault(folder, problemText);
+        QString graphWrong = graphText.isEmpty() ? QString() : graphFault(folder, graphText);
         // A dated file that matches none of its stamps is damaged, even when it still reads.
         const QMap<QString, QString> dated = folder.faultsByFile();
         if (!problemWrong.isEmpty())
@@ -416,11 +390,11 @@ QString MainWidget::restoreFromKeys(const SessionCopies &copies, bool &problemBa
         if (!graphWrong.isEmpty())
             graphWrong = dated.value(Graph::autosavePath(dir), graphWrong);
         if (problemWrong.isEmpty() && graphWrong.isEmpty()) {
-            whole = dir;
+            whole = &folder;
             break;
         }
-        if (graphWrong.isEmpty() && graphDir.isEmpty())
-            graphDir = dir;
+        if (graphWrong.isEmpty() && !graphFolder)
+            graphFolder = &folder;
         // The data folder only stands in for a working directory: files it never held are no news.
         const bool standIn = !wd.isEmpty() && dir == data;
         if (!problemWrong.isEmpty() && !(standIn && problemWrong == missingFile))
@@ -429,8 +403,8 @@ QString MainWidget::restoreFromKeys(const SessionCopies &copies, bool &problemBa
             faults << Graph::autosavePath(dir) + QStringLiteral(": ") + graphWrong;
     }
     // Files that hold the session whole make the others no news.
-    if (!whole.isEmpty()) {
-        graphDir = whole;
+    if (whole) {
+        graphFolder = whole;
         faults.clear();
     }
 
@@ -441,9 +415,9 @@ QString MainWidget::restoreFromKeys(const SessionCopies &copies, bool &problemBa
     if (!problemBack)
         return QString();
     if (!graphText.isEmpty()) {
-        if (!graphDir.isEmpty()) {
-            graph_->setAutosaveDir(graphDir);
-            graphLaidOut = graph_->autoload();
+        if (graphFolder) {
+            graph_->setAutosaveDir(graphFolder->dir);
+            graphLaidOut = graph_->loadAutosaveText(graphFolder->graph);
         }
         graphBack = graphLaidOut || graph_->loadqvn(graphText, true);
         if (graphBack) {
@@ -453,9 +427,9 @@ QString MainWidget::restoreFromKeys(const SessionCopies &copies, bool &problemBa
     }
 
     return restoreNote(faults,
-                       whole.isEmpty() ? QStringLiteral("The last session was brought back from the copy kept in "
-                                                        "the settings.")
-                                       : QString(),
+                       !whole ? QStringLiteral("The last session was brought back from the copy kept in "
+                                               "the settings.")
+                              : QString(),
                        QStringLiteral("The autosave files could not be used:"));
 }
 
@@ -466,9 +440,9 @@ SessionStamp MainWidget::knownCopy(const QString &dir)
     return knownCopies.value(dir);
 }
 
-QStringList MainWidget::writeAutosaves(const QString &dir, const QByteArray &problemFile, const QByteArray &graphFile)
+QStringList MainWidget::writeAutosaves(const QString &dir, const QByteArray &problemFile, const QByteArray &graphFile,
+                                       const SessionStamp &stamp)
 {
-    const SessionStamp stamp = SessionStamp::of(saveCounter, problemFile, graphFile);
     // The side file first, naming the copy the folder holds and the one it
     // is about to hold: cut short anywhere, the folder keeps a dated copy
     // unless both files were being replaced.
@@ -541,12 +515,14 @@ MainWidget::SaveResult MainWidget::autosave()
     const QByteArray problemFile = problemText.toLatin1();
     const QByteArray graphFile = graph_->autosaveText();
     const QString data = dataFolder();
-    QStringList failed = writeAutosaves(autosaveFolder(), problemFile, graphFile);
+    // Digested once, whichever folders take the files.
+    const SessionStamp stamp = SessionStamp::of(saveCounter, problemFile, graphFile);
+    QStringList failed = writeAutosaves(autosaveFolder(), problemFile, graphFile, stamp);
     if (failed.isEmpty()) {
         autosaveFailureTold = false;
         result.filesIn = autosaveFolder();
     } else if (!wd.isEmpty()) {
-        const QStringList alsoFailed = writeAutosaves(data, problemFile, graphFile);
+        const QStringList alsoFailed = writeAutosaves(data, problemFile, graphFile, stamp);
         if (alsoFailed.isEmpty())
             result.filesIn = data;
         else

@@ -20,8 +20,9 @@ bool field(const QByteArray &line, const char *name, QByteArray &value)
     value = line.mid(start.size());
     return true;
 }
+} // namespace
 
-QString reason(CappedRead::Result read)
+QString SessionFolder::reason(CappedRead::Result read)
 {
     switch (read) {
     case CappedRead::Missing:
@@ -32,7 +33,6 @@ QString reason(CappedRead::Result read)
         return QStringLiteral("damaged");
     }
 }
-} // namespace
 
 SessionFolder::SessionFolder(const QString &dir)
     : dir(dir)
@@ -79,6 +79,9 @@ SessionFolder::SessionFolder(const QString &dir)
         break;
     }
     }
+    // Only stamps are matched against: files no side file dates are not digested.
+    if (stamps.isEmpty())
+        return;
     problemDigest = SessionStamp::digest(problem);
     graphDigest = SessionStamp::digest(graph);
     if (problemRead == CappedRead::Read && graphRead == CappedRead::Read)

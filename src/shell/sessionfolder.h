@@ -25,6 +25,8 @@ public:
     explicit SessionFolder(const QString &dir);
 
     static QString sidePath(const QString &dir);
+    // Why a file read so could not serve: "missing", "cannot be read" or "damaged".
+    static QString reason(CappedRead::Result read);
     // The side file of dir; false when it could not be written whole.
     static bool writeSide(const QString &dir, qint64 counter, bool reload, const QString &wd,
                           const QList<SessionStamp> &stamps);
