@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QPointF>
 #include <QSettings>
 #include <QString>
@@ -286,8 +287,8 @@ private:
     // session (tick, quit, signal quit, preference change) goes through
     // autosave(), which honours it.
     bool sessionCopiesHeld = false;
-    // The first save counter this run writes: copies stamped from it on are this run's.
-    qint64 firstOwnCounter = 1;
+    // The stamps (as text) of the copies this run wrote or brought back.
+    QSet<QString> ownCopies;
     // For each autosave folder, the copy its files hold.
     QHash<QString, SessionStamp> knownCopies;
 

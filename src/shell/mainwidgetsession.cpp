@@ -115,7 +115,6 @@ void MainWidget::slot_init_qvn()
     wd = copies.wd;
     reload = copies.reload;
     saveCounter = qMax<qint64>(copies.newestCounter, 0);
-    firstOwnCounter = saveCounter + 1;
     for (const SessionFolder &folder : copies.folders)
         knownCopies.insert(folder.dir, folder.copy);
     // Kept by the files while the settings could not keep them: the keys
@@ -292,8 +291,9 @@ bool MainWidget::holdsOtherSession(const SessionFolder &folder) const
 {
     if (!folder.holdsFiles())
         return false;
-    // This run's own save there.
-    if (folder.copy.isSet() && folder.copy.counter >= firstOwnCounter)
+    // This run's own save there, or the folder it saves in anyway.
+    if ((folder.copy.isSet() && ownCopies.contains(folder.copy.text()))
+        || QFileInfo(folder.dir).canonicalFilePath() == QFileInfo(autosaveFolder()).canonicalFilePath())
         return false;
     if (folder.problemRead != CappedRead::Read || folder.problem != problem_->saveString().toLatin1())
         return true;
@@ -477,6 +477,7 @@ QString MainWidget::restoreFromFolder(const SessionCopies &copies, int index, bo
     graphLaidOut = graphBack;
     if (!problemBack)
         return QString();
+    ownCopies.insert(folder.copy.text());
     const QStringList faults = copies.faults();
     return restoreNote(faults, faults.isEmpty() ? QString()
                                                 : QStringLiteral("The last session was brought back from the "
@@ -528,6 +529,8 @@ QString MainWidget::restoreFromKeys(const SessionCopies &copies, bool &problemBa
     if (whole) {
         graphFolder = whole;
         faults.clear();
+        if (whole->copy.isSet())
+            ownCopies.insert(whole->copy.text());
     }
 
     // A file that holds the problem holds the stored text byte for byte.
@@ -585,6 +588,7 @@ QStringList MainWidget::writeAutosaves(const QString &dir, const QByteArray &pro
         return paths;
     }
     knownCopies.insert(dir, stamp);
+    ownCopies.insert(stamp.text());
     return QStringList();
 }
 

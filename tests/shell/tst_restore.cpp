@@ -13,6 +13,7 @@
 #include "problemtexts.h"
 #include "shell/console.h"
 #include "shell/preferencewindow.h"
+#include "shell/sessionfolder.h"
 #include "shell/updatesite.h"
 #include "shellsandbox.h"
 
@@ -559,6 +560,9 @@ void TestRestore::workingDirectoryHoldsSession_data()
 
     QTest::newRow("the current session's files") << "same" << 0 << false << "current" << true;
     QTest::newRow("this run's own earlier save") << "own" << 0 << false << "current" << true;
+    // Saved by another run, whose save counter is far ahead of this one's.
+    QTest::newRow("another run's dated files, cancelled")
+        << "dated" << int(QMessageBox::Cancel) << true << "current" << false;
     QTest::newRow("another session, cancelled") << "other" << int(QMessageBox::Cancel) << true << "current" << false;
     QTest::newRow("another session, the current one kept")
         << "other" << int(QMessageBox::No) << true << "current" << true;
@@ -585,8 +589,12 @@ void TestRestore::workingDirectoryHoldsSession()
     auto w = start();
     QVERIFY(w->problem()->openString(ProblemTexts::single(QStringLiteral("ORDER"), QStringLiteral("min"))));
     QString foundProblem, foundGraph;
-    if (found == "other") {
+    if (found == "other" || found == "dated") {
         QVERIFY(ShellSandbox::writeSession(chosen, "SIZE", 7, foundProblem, foundGraph));
+        const SessionStamp stamp = SessionStamp::of(1000000, FileKit::read(chosen + "/.qvnpb"),
+                                                    FileKit::read(chosen + "/.qvngr"));
+        if (found == "dated")
+            QVERIFY(SessionFolder::writeSide(chosen, stamp.counter, true, chosen, {stamp}));
     } else if (found == "same") {
         QVERIFY(w->problem()->writeAutosave(chosen) && w->graph()->writeAutosave(chosen));
     } else {
