@@ -64,6 +64,8 @@ private:
     // Writes both autosave files into `dir` and stores "wd"; gives the
     // problem text and graph string written.
     void writeAutosaves(const QString &dir, QString &problemText, QString &graphText);
+    // Makes the folders "before", the working directory stored, and "chosen".
+    void twoFolders(QString &before, QString &chosen);
     static QVariant stored(const char *key) { return QSettings().value(QLatin1String(key)); }
 
     std::unique_ptr<ShellSandbox> sandbox;
@@ -105,6 +107,15 @@ void TestRestore::writeAutosaves(const QString &dir, QString &problemText, QStri
     QVERIFY(QFile::exists(dir + "/.qvnpb"));
     QVERIFY(QFile::exists(dir + "/.qvngr"));
     QSettings().setValue("wd", dir);
+}
+
+void TestRestore::twoFolders(QString &before, QString &chosen)
+{
+    before = workDir->filePath("before");
+    chosen = workDir->filePath("chosen");
+    QVERIFY(QDir().mkpath(before));
+    QVERIFY(QDir().mkpath(chosen));
+    QSettings().setValue("wd", before);
 }
 
 void TestRestore::firstStart()
@@ -523,11 +534,8 @@ void TestRestore::workingDirectoryDialog_data()
 void TestRestore::workingDirectoryDialog()
 {
     QFETCH(bool, accept);
-    const QString before = workDir->filePath("before");
-    const QString chosen = workDir->filePath("chosen");
-    QVERIFY(QDir().mkpath(before));
-    QVERIFY(QDir().mkpath(chosen));
-    QSettings().setValue("wd", before);
+    QString before, chosen;
+    twoFolders(before, chosen);
     DialogRecorder dialogs;
     auto w = start();
     dialogs.queueFileName(accept ? chosen : QString());
@@ -580,11 +588,8 @@ void TestRestore::workingDirectoryHoldsSession()
     QFETCH(bool, asked);
     QFETCH(QString, board);
     QFETCH(bool, moved);
-    const QString before = workDir->filePath("before");
-    const QString chosen = workDir->filePath("chosen");
-    QVERIFY(QDir().mkpath(before));
-    QVERIFY(QDir().mkpath(chosen));
-    QSettings().setValue("wd", before);
+    QString before, chosen;
+    twoFolders(before, chosen);
     DialogRecorder dialogs;
     auto w = start();
     QVERIFY(w->problem()->openString(ProblemTexts::single(QStringLiteral("ORDER"), QStringLiteral("min"))));
