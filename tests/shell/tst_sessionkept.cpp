@@ -860,8 +860,11 @@ void TestSessionKept::endSignalKeepsSession()
 void TestSessionKept::stoppedRestoreKeepsSession_data()
 {
     QTest::addColumn<int>("answer");
-    QTest::newRow("brought back") << int(QMessageBox::Yes);
-    QTest::newRow("started empty") << int(QMessageBox::No);
+    QTest::addColumn<int>("killedStarts"); // starts in a row killed at the same write
+    QTest::newRow("brought back") << int(QMessageBox::Yes) << 1;
+    QTest::newRow("started empty") << int(QMessageBox::No) << 1;
+    // A session whose restore brings the program down each time is left by starting empty.
+    QTest::newRow("started empty after a restore brought back and stopped again") << int(QMessageBox::No) << 2;
 }
 
 // A start killed at any of its writes leaves the last session for the next
@@ -872,6 +875,7 @@ void TestSessionKept::stoppedRestoreKeepsSession_data()
 void TestSessionKept::stoppedRestoreKeepsSession()
 {
     QFETCH(int, answer);
+    QFETCH(int, killedStarts);
     const QString wd = workDir->filePath("runs");
     QVERIFY(QDir().mkpath(wd));
     int asked = 0;
@@ -892,7 +896,10 @@ void TestSessionKept::stoppedRestoreKeepsSession()
             graphText = w->graph()->graphData();
             QVERIFY(w->quit());
         }
-        const bool killed = runKilledAt(sandbox->store.path(), n);
+        // A killed start that finds the guard brings the session back (its boxes say yes).
+        bool killed = false;
+        for (int i = 0; i < killedStarts; ++i)
+            killed = runKilledAt(sandbox->store.path(), n);
 
         // The next start, its question answered after a tick, a quit and a
         // preference change have tried to save.
