@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QPointF>
 #include <QSettings>
 #include <QString>
@@ -50,6 +51,7 @@ class QToolBar;
 class QToolBox;
 class Report;
 class SessionCopies;
+class SessionFolder;
 class UpdatePrompt;
 class VersionChecker;
 class WhiteBoard;
@@ -245,6 +247,16 @@ private:
     // The stamp of the copy dir's files hold, read once a run.
     SessionStamp knownCopy(const QString &dir);
     SaveResult autosave();
+    // A start that finds the guard of a restore cut short: asks whether to
+    // bring the session back now; true for yes. Otherwise keeps the copies
+    // aside first, or, when that fails, holds them for the whole run.
+    bool askAfterStoppedRestore(const SessionCopies &copies);
+    // Whether a folder chosen as working directory holds the files of a
+    // session other than the one on the boards (or than this run saved there).
+    bool holdsOtherSession(const SessionFolder &folder) const;
+    // Puts the session a folder's files hold on the boards; false when its
+    // problem does not read. graphBack: the graph file read too.
+    bool openFolderSession(const SessionFolder &folder, bool &graphBack);
     // Writes the settings; gives why they could not be written, or an empty text.
     QString syncSettings();
     void keepPreferenceChange();
@@ -269,6 +281,14 @@ private:
     // The counter of the last save this run made or brought back; every copy
     // of the session is stamped with the one it was saved at.
     qint64 saveCounter = 0;
+    // The session's stored copies (keys and files) are held: no save of any
+    // kind writes over them. Set while a restore runs and while a start asks
+    // what becomes of copies a stopped restore skipped; every save of the
+    // session (tick, quit, signal quit, preference change) goes through
+    // autosave(), which honours it.
+    bool sessionCopiesHeld = false;
+    // The stamps (as text) of the copies this run wrote or brought back.
+    QSet<QString> ownCopies;
     // For each autosave folder, the copy its files hold.
     QHash<QString, SessionStamp> knownCopies;
 

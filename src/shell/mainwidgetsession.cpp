@@ -38,6 +38,8 @@ QString readText(QSettings &store, const char *key)
 const QString missingFile = SessionFolder::reason(CappedRead::Missing);
 const QString damagedFile = SessionFolder::reason(CappedRead::TooLarge);
 const QString earlierSave = QStringLiteral("not the last save");
+// Set while a restore runs: found at start, the last start stopped in it.
+const char *const restoringKey = "restoring";
 
 // Why the folder's problem autosave file does not hold the stored problem
 // text byte for byte; empty when it does. A text that still reads is an
@@ -80,7 +82,9 @@ bool MainWidget::quit(bool interactive)
     for (ConjectureWidget *front : {conjectureWidget, vconjectureWidget})
         if (front)
             front->cancel();
-    settings.setValue(QStringLiteral("reload"), reload);
+    // Held copies keep the guard beside them, for the next start to ask.
+    if (!sessionCopiesHeld)
+        settings.setValue(QStringLiteral("reload"), reload);
     const SaveResult saved = autosave();
     if (saved.settingsFault.isEmpty())
         return true;
@@ -122,18 +126,39 @@ void MainWidget::slot_init_qvn()
     }
     passWorkingDirectory();
 
-    // Emptied at every start; the stamp says the keys hold no session now.
-    settings.setValue(QStringLiteral("problem"), QString());
-    settings.setValue(QStringLiteral("autosave"), SessionStamp(saveCounter).text());
+    // Left on disk by a restore that never ended: its "reload" false stands
+    // in for a ticked preference, and the copies it skipped are still the
+    // last session.
+    const bool guardLeft = settings.value(QLatin1String(restoringKey), false).toBool();
+    if (guardLeft)
+        reload = true;
     emit signal_reload(reload);
+    const bool stored = copies.anythingStored();
+    const bool bringBack = guardLeft && stored ? askAfterStoppedRestore(copies) : reload && stored;
+    if (!bringBack && !sessionCopiesHeld) {
+        // Emptied at every start that brings nothing back; the stamp says
+        // the keys hold no session now.
+        settings.setValue(QStringLiteral("problem"), QString());
+        settings.setValue(QStringLiteral("autosave"), SessionStamp(saveCounter).text());
+        if (guardLeft) {
+            settings.setValue(QStringLiteral("reload"), true);
+            settings.remove(QLatin1String(restoringKey));
+            settings.sync();
+        }
+    }
     bool graphLaidOut = false;
-    if (reload && copies.anythingStored()) {
-        // On disk before the attempt: a restore that brings the program down is not tried again.
+    if (bringBack) {
+        // On disk before the attempt, the keys left as they are: a restore
+        // that brings the program down is not tried again unasked, and the
+        // copies it skipped wait for the next start's question.
         settings.setValue(QStringLiteral("reload"), false);
+        settings.setValue(QLatin1String(restoringKey), true);
         settings.sync();
         bool problemBack = false;
         bool graphBack = false;
+        sessionCopiesHeld = true;
         const QString note = restoreSession(copies, problemBack, graphBack, graphLaidOut);
+        sessionCopiesHeld = false;
         // What the board now holds is the newest whole copy; stored at once, a
         // run that ends before its first autosave leaves it to the next start.
         if (problemBack) {
@@ -143,12 +168,6 @@ void MainWidget::slot_init_qvn()
             settings.setValue(QStringLiteral("graph"), graphText);
             settings.setValue(QStringLiteral("autosave"),
                               SessionStamp::of(saveCounter, problemText.toUtf8(), graphText.toUtf8()).text());
-        } else {
-            settings.setValue(QStringLiteral("problem"), copies.problemKey);
-            if (copies.stampKey.isEmpty())
-                settings.remove(QStringLiteral("autosave"));
-            else
-                settings.setValue(QStringLiteral("autosave"), copies.stampKey);
         }
         settings.sync();
         if (!problemBack)
@@ -156,6 +175,7 @@ void MainWidget::slot_init_qvn()
         else if (!graphBack)
             DialogSeam::warning(this, QStringLiteral("Error"), QStringLiteral("Unable to load graph "));
         settings.setValue(QStringLiteral("reload"), true);
+        settings.remove(QLatin1String(restoringKey));
         settings.sync();
         // Later autosaves go where the workspace writes, wherever the restore read.
         passWorkingDirectory();
@@ -215,6 +235,44 @@ void MainWidget::slot_set_qvn_wd()
         this, QStringLiteral("Choose qvn default working directory"), QDir::currentPath());
     if (chosen.isEmpty())
         return;
+    // Another session's files there are replaced by nothing before the user says what becomes of them.
+    const SessionFolder found(chosen);
+    if (holdsOtherSession(found)) {
+        const QString kept = SessionFolder::keptName(chosen);
+        const QMessageBox::StandardButton answer = DialogSeam::question(
+            this, QStringLiteral("Working directory"),
+            chosen + QStringLiteral(" holds the autosave files of another session.\n\nYes opens that session; the "
+                                    "current one stays saved in ")
+                + autosaveFolder()
+                + QStringLiteral(".\nNo keeps the current session, saved there from now on; the files found are "
+                                 "first kept aside in ")
+                + kept + QStringLiteral(".\nCancel leaves the working directory as it is."),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QString refused;
+        if (answer == QMessageBox::No) {
+            const QString why = SessionFolder::copyAside(chosen, kept);
+            if (!why.isEmpty())
+                refused = QStringLiteral("The files found in ") + chosen + QStringLiteral(" could not be kept aside: ")
+                          + why + QStringLiteral(".");
+        } else if (answer == QMessageBox::Yes) {
+            // The current session first, where it is kept now.
+            autosave();
+            bool graphBack = false;
+            if (!openFolderSession(found, graphBack))
+                refused = QStringLiteral("The session found in ") + chosen
+                          + QStringLiteral(" could not be opened: its problem file cannot be read.");
+            else
+                graph_->update_display();
+        } else {
+            return;
+        }
+        if (!refused.isEmpty()) {
+            DialogSeam::warning(this, QStringLiteral("Warning"),
+                                refused + QStringLiteral("\nThe working directory stays ")
+                                    + (wd.isEmpty() ? dataFolder() : wd) + QStringLiteral("."));
+            return;
+        }
+    }
     settings.setValue(QStringLiteral("wd"), chosen);
     wd = chosen;
     passWorkingDirectory();
@@ -227,6 +285,70 @@ void MainWidget::slot_set_qvn_wd()
                             QStringLiteral("Cannot write to ") + chosen + QStringLiteral(".\nThe work is autosaved in ")
                                 + dataFolder() + QStringLiteral(" instead."));
     keepPreferenceChange();
+}
+
+bool MainWidget::holdsOtherSession(const SessionFolder &folder) const
+{
+    if (!folder.holdsFiles())
+        return false;
+    // This run's own save there, or the folder it saves in anyway.
+    if ((folder.copy.isSet() && ownCopies.contains(folder.copy.text()))
+        || QFileInfo(folder.dir).canonicalFilePath() == QFileInfo(autosaveFolder()).canonicalFilePath())
+        return false;
+    if (folder.problemRead != CappedRead::Read || folder.problem != problem_->saveString().toLatin1())
+        return true;
+    Graph saved(QStringLiteral("saved"), false);
+    return !saved.loadAutosaveText(folder.graph) || saved.graphData() != graph_->graphData();
+}
+
+bool MainWidget::openFolderSession(const SessionFolder &folder, bool &graphBack)
+{
+    graphBack = false;
+    if (folder.problemRead != CappedRead::Read || !problem_->openBytes(folder.problem))
+        return false;
+    graphBack = folder.graphRead == CappedRead::Read && graph_->loadAutosaveText(folder.graph);
+    if (graphBack) {
+        graph_->changeBest();
+        graph_->best_backup();
+    }
+    return true;
+}
+
+// Asked before anything replaces the copies a stopped restore skipped: a
+// session that brings the program down at each restore is left by starting
+// empty, and nothing of it is lost.
+bool MainWidget::askAfterStoppedRestore(const SessionCopies &copies)
+{
+    sessionCopiesHeld = true;
+    const QString parent = QFileInfo(autosaveFolder()).isDir() ? autosaveFolder() : dataFolder();
+    const QString kept = SessionFolder::keptName(parent);
+    const QMessageBox::StandardButton answer = DialogSeam::question(
+        this, QStringLiteral("Last session"),
+        QStringLiteral("The last start stopped while it was bringing the session back.\n\nYes brings it back now.\n"
+                       "No starts with an empty board; the last session is first kept aside in ")
+            + kept + QStringLiteral(" (choose that folder as working directory to open it)."),
+        QMessageBox::Yes | QMessageBox::No);
+    if (answer == QMessageBox::Yes) {
+        // The restore holds them again while it runs.
+        sessionCopiesHeld = false;
+        return true;
+    }
+    QByteArray problemFile, graphFile;
+    qint64 counter = 0;
+    QString why;
+    if (copies.newestCopy(problemFile, graphFile, counter))
+        why = SessionFolder::keepAside(
+            kept, problemFile, graphFile,
+            SessionFolder::sideText(counter, true, kept, {SessionStamp::of(counter, problemFile, graphFile)}));
+    if (why.isEmpty()) {
+        sessionCopiesHeld = false;
+    } else {
+        DialogSeam::warning(this, QStringLiteral("Warning"),
+                            QStringLiteral("The last session could not be kept aside: ") + why
+                                + QStringLiteral(".\nIt stays where it is: nothing of this run is saved, and the "
+                                                 "next start asks again."));
+    }
+    return false;
 }
 
 void MainWidget::slot_new_version_available(QString fileName)
@@ -293,10 +415,12 @@ QString MainWidget::restoreUnchecked(const SessionCopies &copies, bool &problemB
                                      bool &graphLaidOut)
 {
     QString source;
+    QByteArray problemFile;
     for (const SessionFolder &folder : copies.folders) {
         if (folder.problemRead != CappedRead::Read || folder.graphRead != CappedRead::Read
             || !problem_->openBytes(folder.problem))
             continue;
+        problemFile = folder.problem;
         graph_->setAutosaveDir(folder.dir);
         problemBack = true;
         graphBack = graphLaidOut = graph_->loadAutosaveText(folder.graph);
@@ -305,6 +429,7 @@ QString MainWidget::restoreUnchecked(const SessionCopies &copies, bool &problemB
     }
     if (!problemBack && !copies.problemKey.isEmpty() && problem_->openString(copies.problemKey)) {
         problemBack = true;
+        problemFile = copies.problemKey.toLatin1();
         graphBack = !copies.graphKey.isEmpty() && graph_->loadqvn(copies.graphKey, true);
         source = QStringLiteral("the copy kept in the settings");
     }
@@ -314,7 +439,7 @@ QString MainWidget::restoreUnchecked(const SessionCopies &copies, bool &problemB
     }
     if (!problemBack)
         return restoreNote(copies.faults(), QString());
-    return restoreNote(copies.faults(),
+    return restoreNote(copies.faults(problemFile, graphBack ? graph_->graphData() : QString()),
                        QStringLiteral("No copy of the last session could be checked whole: the session was brought "
                                       "back from ")
                            + source + QStringLiteral(" as it reads; look it over."));
@@ -348,16 +473,11 @@ QString MainWidget::restoreFromFolder(const SessionCopies &copies, int index, bo
                                       bool &graphLaidOut)
 {
     const SessionFolder &folder = copies.folders.at(index);
-    problemBack = problem_->openBytes(folder.problem);
+    problemBack = openFolderSession(folder, graphBack);
+    graphLaidOut = graphBack;
     if (!problemBack)
         return QString();
-    graph_->setAutosaveDir(folder.dir);
-    graphLaidOut = graph_->loadAutosaveText(folder.graph);
-    graphBack = graphLaidOut;
-    if (graphBack) {
-        graph_->changeBest();
-        graph_->best_backup();
-    }
+    ownCopies.insert(folder.copy.text());
     const QStringList faults = copies.faults();
     return restoreNote(faults, faults.isEmpty() ? QString()
                                                 : QStringLiteral("The last session was brought back from the "
@@ -380,6 +500,9 @@ QString MainWidget::restoreFromKeys(const SessionCopies &copies, bool &problemBa
     const SessionFolder *graphFolder = nullptr;
     QStringList faults;
     for (const SessionFolder &folder : copies.folders) {
+        // An earlier release's keys with no files here: its normal state.
+        if (copies.keys == SessionCopies::Legacy && !folder.holdsFiles() && folder.sideState == SessionFolder::NoSide)
+            continue;
         const QString &dir = folder.dir;
         QString problemWrong = problemFault(folder, problemText);
         QString graphWrong = graphText.isEmpty() ? QString() : graphFault(folder, graphText);
@@ -406,6 +529,8 @@ QString MainWidget::restoreFromKeys(const SessionCopies &copies, bool &problemBa
     if (whole) {
         graphFolder = whole;
         faults.clear();
+        if (whole->copy.isSet())
+            ownCopies.insert(whole->copy.text());
     }
 
     // A file that holds the problem holds the stored text byte for byte.
@@ -426,10 +551,14 @@ QString MainWidget::restoreFromKeys(const SessionCopies &copies, bool &problemBa
         }
     }
 
+    // An earlier release keeps the session in the keys alone: nothing to
+    // tell then, unless the box says more.
+    const bool keysAlone =
+        faults.isEmpty() && copies.keys == SessionCopies::Legacy && (wd.isEmpty() || QFileInfo(wd).isDir());
     return restoreNote(faults,
-                       !whole ? QStringLiteral("The last session was brought back from the copy kept in "
-                                               "the settings.")
-                              : QString(),
+                       !whole && !keysAlone ? QStringLiteral("The last session was brought back from the copy kept in "
+                                                             "the settings.")
+                                            : QString(),
                        QStringLiteral("The autosave files could not be used:"));
 }
 
@@ -459,6 +588,7 @@ QStringList MainWidget::writeAutosaves(const QString &dir, const QByteArray &pro
         return paths;
     }
     knownCopies.insert(dir, stamp);
+    ownCopies.insert(stamp.text());
     return QStringList();
 }
 
@@ -502,6 +632,10 @@ QString MainWidget::settingsNotSaved(const SaveResult &result)
 // tick, until a write succeeds again.
 MainWidget::SaveResult MainWidget::autosave()
 {
+    // Whoever saves (a tick, a quit, a signal, a preference), copies the
+    // researcher has not yet settled stay as they are.
+    if (sessionCopiesHeld)
+        return SaveResult();
     const QString problemText = problem_->saveString();
     const QString graphText = graph_->graphData();
     ++saveCounter;

@@ -1,5 +1,8 @@
 #include "shell/sessioncopies.h"
 
+#include "graph/graph.h"
+#include "problem/problem.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -107,16 +110,92 @@ bool SessionCopies::anythingStored() const
     return false;
 }
 
-QStringList SessionCopies::faults() const
+namespace {
+const QString earlierRelease = QStringLiteral("written by an earlier release");
+
+// The graph string of a graph autosave file's bytes; empty when they do not read.
+QString graphOf(const QByteArray &file)
 {
+    Graph read(QStringLiteral("read"), false);
+    return read.loadAutosaveText(file) ? read.graphData() : QString();
+}
+} // namespace
+
+QStringList SessionCopies::faults(const QByteArray &problemBack, const QString &graphBack) const
+{
+    const bool back = !problemBack.isEmpty();
     QStringList out;
-    if (keys == Damaged)
+    // An earlier release empties the problem key at start and leaves our stamp.
+    if (keys == Damaged
+        && ((problemKey.isEmpty() && keysStamp.holdsSession())
+            || (back && problemKey.toLatin1() == problemBack && graphKey == graphBack)))
+        out << settingsFile + QStringLiteral(": ") + earlierRelease;
+    else if (keys == Damaged)
         out << settingsFile + QStringLiteral(": damaged");
     else if (keys == Unreadable)
         out << settingsFile + QStringLiteral(": cannot be read");
     else if (keys == Empty)
         out << settingsFile + QStringLiteral(": empty");
-    for (const SessionFolder &folder : folders)
-        out += folder.faults();
+    for (const SessionFolder &folder : folders) {
+        const QMap<QString, QString> byFile = folder.faultsByFile();
+        for (auto it = byFile.constBegin(); it != byFile.constEnd(); ++it) {
+            QString why = it.value();
+            if (back && why == QLatin1String("damaged")) {
+                const bool isProblem = it.key() == Problem::autosavePath(folder.dir);
+                if (isProblem ? folder.problem == problemBack
+                              : !graphBack.isEmpty() && graphOf(folder.graph) == graphBack)
+                    why = earlierRelease;
+            }
+            out << it.key() + QStringLiteral(": ") + why;
+        }
+    }
     return out;
+}
+
+bool SessionCopies::newestCopy(QByteArray &problem, QByteArray &graph, qint64 &counter) const
+{
+    counter = qMax<qint64>(newestCounter, 0);
+    const int newest = newestFolder();
+    if (newest >= 0) {
+        problem = folders.at(newest).problem;
+        graph = folders.at(newest).graph;
+        counter = folders.at(newest).copy.counter;
+        return true;
+    }
+    const bool keysServe = keys == Whole || keys == Legacy;
+    if (!keysServe) {
+        for (const SessionFolder &folder : folders) {
+            if (folder.problemRead == CappedRead::Read && folder.graphRead == CappedRead::Read) {
+                problem = folder.problem;
+                graph = folder.graph;
+                return true;
+            }
+        }
+    }
+    if (problemKey.isEmpty()) {
+        // Nothing reads: the files as they are, for whoever looks them over.
+        for (const SessionFolder &folder : folders) {
+            if (folder.holdsFiles()) {
+                problem = folder.problem;
+                graph = folder.graph;
+                return true;
+            }
+        }
+        return false;
+    }
+    problem = problemKey.toLatin1();
+    graph.clear();
+    if (graphKey.isEmpty())
+        return true;
+    // With its layout when a graph file still holds the stored graph.
+    for (const SessionFolder &folder : folders) {
+        if (folder.graphRead == CappedRead::Read && graphOf(folder.graph) == graphKey) {
+            graph = folder.graph;
+            return true;
+        }
+    }
+    Graph read(QStringLiteral("kept"), false);
+    if (read.loadqvn(graphKey, true))
+        graph = read.autosaveText();
+    return true;
 }

@@ -28,8 +28,13 @@ public:
     // Whether the keys or a dated folder hold anything to bring back.
     bool anythingStored() const;
     // "path: reason" of each copy that is damaged or cannot be read: the
-    // keys, then the files.
-    QStringList faults() const;
+    // keys, then the files. A copy that matches no stamp yet holds the
+    // session brought back (its problem file's bytes and its graph string)
+    // was written by an earlier release, which keeps no stamps.
+    QStringList faults(const QByteArray &problemBack = QByteArray(), const QString &graphBack = QString()) const;
+    // The copy a restore would bring back as its two autosave files, with
+    // the save it dates from; false when no copy holds a problem.
+    bool newestCopy(QByteArray &problem, QByteArray &graph, qint64 &counter) const;
 
     // The preferences, and whether a side file held newer ones than the keys.
     QString wd;

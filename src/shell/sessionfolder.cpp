@@ -4,6 +4,11 @@
 #include "graph/graph.h"
 #include "problem/problem.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPair>
 #include <QUrl>
 
 namespace {
@@ -39,7 +44,7 @@ SessionFolder::SessionFolder(const QString &dir)
 {
     problemRead = CappedRead::read(Problem::autosavePath(dir), Problem::maxAutosaveSize, problem);
     graphRead = CappedRead::read(Graph::autosavePath(dir), Graph::maxFileSize, graph);
-    QByteArray side;
+    QByteArray &side = sideBytes;
     switch (CappedRead::read(sidePath(dir), maxSideSize, side)) {
     case CappedRead::Missing:
         sideState = NoSide;
@@ -99,13 +104,67 @@ QString SessionFolder::sidePath(const QString &dir)
 bool SessionFolder::writeSide(const QString &dir, qint64 counter, bool reload, const QString &wd,
                               const QList<SessionStamp> &stamps)
 {
+    return SafeWrite::write(sidePath(dir), sideText(counter, reload, wd, stamps));
+}
+
+QByteArray SessionFolder::sideText(qint64 counter, bool reload, const QString &wd, const QList<SessionStamp> &stamps)
+{
     QByteArray text = header + '\n';
     text += "counter " + QByteArray::number(counter) + '\n';
     text += QByteArray("reload ") + (reload ? "1" : "0") + '\n';
     text += "wd " + QUrl::toPercentEncoding(wd) + '\n';
     for (const SessionStamp &stamp : stamps)
         text += "copy " + stamp.text().toLatin1() + '\n';
-    return SafeWrite::write(sidePath(dir), text);
+    return text;
+}
+
+QString SessionFolder::keptName(const QString &parent)
+{
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
+    const QString base = QDir(parent).filePath(QStringLiteral("Quelvan session kept ") + now);
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = base + QStringLiteral(" (%1)").arg(n);
+    return name;
+}
+
+namespace {
+// A folder kept aside is new: nothing in it is ever replaced.
+bool makeKept(const QString &kept)
+{
+    return !QFileInfo::exists(kept) && QDir().mkpath(kept);
+}
+
+QString notMade(const QString &kept)
+{
+    return QStringLiteral("the folder ") + kept + QStringLiteral(" could not be made");
+}
+} // namespace
+
+QString SessionFolder::copyAside(const QString &from, const QString &kept)
+{
+    if (!makeKept(kept))
+        return notMade(kept);
+    const QList<QPair<QString, QString>> files{{Problem::autosavePath(from), Problem::autosavePath(kept)},
+                                               {Graph::autosavePath(from), Graph::autosavePath(kept)},
+                                               {sidePath(from), sidePath(kept)}};
+    for (const auto &file : files)
+        if (QFileInfo::exists(file.first) && !QFile::copy(file.first, file.second))
+            return QStringLiteral("cannot copy ") + file.first + QStringLiteral(" to ") + kept;
+    return QString();
+}
+
+QString SessionFolder::keepAside(const QString &kept, const QByteArray &problem, const QByteArray &graph,
+                                 const QByteArray &side)
+{
+    if (!makeKept(kept))
+        return notMade(kept);
+    const QList<QPair<QString, QByteArray>> files{
+        {Problem::autosavePath(kept), problem}, {Graph::autosavePath(kept), graph}, {sidePath(kept), side}};
+    for (const auto &file : files)
+        if (!file.second.isEmpty() && !SafeWrite::write(file.first, file.second))
+            return QStringLiteral("cannot write ") + file.first;
+    return QString();
 }
 
 QStringList SessionFolder::faults() const

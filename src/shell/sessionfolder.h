@@ -30,6 +30,19 @@ public:
     // The side file of dir; false when it could not be written whole.
     static bool writeSide(const QString &dir, qint64 counter, bool reload, const QString &wd,
                           const QList<SessionStamp> &stamps);
+    static QByteArray sideText(qint64 counter, bool reload, const QString &wd, const QList<SessionStamp> &stamps);
+    // A new folder inside parent, named for now, for session files kept
+    // aside before anything replaces them; a name no file takes yet.
+    static QString keptName(const QString &parent);
+    // Makes the folder `kept` and writes into it each of the three files
+    // given (an empty one is left out); gives why it could not, or an empty text.
+    static QString keepAside(const QString &kept, const QByteArray &problem, const QByteArray &graph,
+                             const QByteArray &side);
+    // Copies the three files of `from` that exist, as they are, into the new folder `kept`.
+    static QString copyAside(const QString &from, const QString &kept);
+
+    // Whether the folder holds a problem or a graph autosave file.
+    bool holdsFiles() const { return problemRead != CappedRead::Missing || graphRead != CappedRead::Missing; }
 
     // The reason, by path, of each file of a dated folder that is damaged or
     // cannot be read, or belongs to an earlier save than its twin.
@@ -39,6 +52,7 @@ public:
 
     QString dir;
     QByteArray problem;
+    QByteArray sideBytes;
     QByteArray graph;
     CappedRead::Result problemRead = CappedRead::Missing;
     CappedRead::Result graphRead = CappedRead::Missing;

@@ -3,6 +3,7 @@
 #include "analysis/analystwidget.h"
 #include "boardmeasure.h"
 #include "dialogrecorder.h"
+#include "filekit.h"
 #include "graph/graph.h"
 #include "graph/graphboard.h"
 #include "graphfixtures.h"
@@ -12,6 +13,7 @@
 #include "problemtexts.h"
 #include "shell/console.h"
 #include "shell/preferencewindow.h"
+#include "shell/sessionfolder.h"
 #include "shell/updatesite.h"
 #include "shellsandbox.h"
 
@@ -54,12 +56,16 @@ private slots:
     void ignoreUpdates();
     void workingDirectoryDialog_data();
     void workingDirectoryDialog();
+    void workingDirectoryHoldsSession_data();
+    void workingDirectoryHoldsSession();
 
 private:
     std::unique_ptr<MainWidget> start();
     // Writes both autosave files into `dir` and stores "wd"; gives the
     // problem text and graph string written.
     void writeAutosaves(const QString &dir, QString &problemText, QString &graphText);
+    // Makes the folders "before", the working directory stored, and "chosen".
+    void twoFolders(QString &before, QString &chosen);
     static QVariant stored(const char *key) { return QSettings().value(QLatin1String(key)); }
 
     std::unique_ptr<ShellSandbox> sandbox;
@@ -101,6 +107,15 @@ void TestRestore::writeAutosaves(const QString &dir, QString &problemText, QStri
     QVERIFY(QFile::exists(dir + "/.qvnpb"));
     QVERIFY(QFile::exists(dir + "/.qvngr"));
     QSettings().setValue("wd", dir);
+}
+
+void TestRestore::twoFolders(QString &before, QString &chosen)
+{
+    before = workDir->filePath("before");
+    chosen = workDir->filePath("chosen");
+    QVERIFY(QDir().mkpath(before));
+    QVERIFY(QDir().mkpath(chosen));
+    QSettings().setValue("wd", before);
 }
 
 void TestRestore::firstStart()
@@ -519,11 +534,8 @@ void TestRestore::workingDirectoryDialog_data()
 void TestRestore::workingDirectoryDialog()
 {
     QFETCH(bool, accept);
-    const QString before = workDir->filePath("before");
-    const QString chosen = workDir->filePath("chosen");
-    QVERIFY(QDir().mkpath(before));
-    QVERIFY(QDir().mkpath(chosen));
-    QSettings().setValue("wd", before);
+    QString before, chosen;
+    twoFolders(before, chosen);
     DialogRecorder dialogs;
     auto w = start();
     dialogs.queueFileName(accept ? chosen : QString());
@@ -544,6 +556,113 @@ void TestRestore::workingDirectoryDialog()
     QCoreApplication::sendEvent(w.get(), &tick);
     QVERIFY(QFile::exists(expected + "/.qvnpb"));
     QVERIFY(QFile::exists(expected + "/.qvngr"));
+}
+
+void TestRestore::workingDirectoryHoldsSession_data()
+{
+    QTest::addColumn<QString>("found");  // what the chosen folder holds: "same", "own" or "other" session
+    QTest::addColumn<int>("answer");     // the button, when asked
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("board");  // the session on the boards after: "current" or "found"
+    QTest::addColumn<bool>("moved");     // the working directory is the chosen folder
+
+    QTest::newRow("the current session's files") << "same" << 0 << false << "current" << true;
+    QTest::newRow("this run's own earlier save") << "own" << 0 << false << "current" << true;
+    // Saved by another run, whose save counter is far ahead of this one's.
+    QTest::newRow("another run's dated files, cancelled")
+        << "dated" << int(QMessageBox::Cancel) << true << "current" << false;
+    QTest::newRow("another session, cancelled") << "other" << int(QMessageBox::Cancel) << true << "current" << false;
+    QTest::newRow("another session, the current one kept")
+        << "other" << int(QMessageBox::No) << true << "current" << true;
+    QTest::newRow("another session, opened") << "other" << int(QMessageBox::Yes) << true << "found" << true;
+}
+
+// A working directory chosen with the files of another session in it: they
+// are replaced by nothing before the user has said whether to open that
+// session, keep the current one (the files found first kept aside, in the
+// folder the question names) or leave the working directory as it was.
+void TestRestore::workingDirectoryHoldsSession()
+{
+    QFETCH(QString, found);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(QString, board);
+    QFETCH(bool, moved);
+    QString before, chosen;
+    twoFolders(before, chosen);
+    DialogRecorder dialogs;
+    auto w = start();
+    QVERIFY(w->problem()->openString(ProblemTexts::single(QStringLiteral("ORDER"), QStringLiteral("min"))));
+    QString foundProblem, foundGraph;
+    if (found == "other" || found == "dated") {
+        QVERIFY(ShellSandbox::writeSession(chosen, "SIZE", 7, foundProblem, foundGraph));
+        const SessionStamp stamp = SessionStamp::of(1000000, FileKit::read(chosen + "/.qvnpb"),
+                                                    FileKit::read(chosen + "/.qvngr"));
+        if (found == "dated")
+            QVERIFY(SessionFolder::writeSide(chosen, stamp.counter, true, chosen, {stamp}));
+    } else if (found == "same") {
+        QVERIFY(w->problem()->writeAutosave(chosen) && w->graph()->writeAutosave(chosen));
+    } else {
+        // Saved there by this run, before the boards moved on.
+        dialogs.queueFileName(chosen);
+        w->preferences()->changeWdButton()->click();
+        QTimerEvent tick(0);
+        QCoreApplication::sendEvent(w.get(), &tick);
+        dialogs.queueFileName(before);
+        w->preferences()->changeWdButton()->click();
+        QVERIFY(w->problem()->openString(ProblemTexts::single(QStringLiteral("SIZE"), QStringLiteral("min"))));
+    }
+    QVERIFY(QFile::exists(chosen + "/.qvnpb"));
+    const QStringList files{chosen + "/.qvnpb", chosen + "/.qvngr", chosen + "/.qvnsave"};
+    QList<QByteArray> foundFiles;
+    for (const QString &file : files)
+        foundFiles << FileKit::read(file);
+    const QString currentProblem = w->problem()->saveString();
+    const QString currentGraph = w->graph()->graphData();
+
+    dialogs.requests.clear();
+    dialogs.queueFileName(chosen);
+    if (asked)
+        dialogs.queueButton(QMessageBox::StandardButton(answer));
+    w->preferences()->changeWdButton()->click();
+    const QList<DialogSeam::Request> questions = dialogs.of(DialogSeam::Question);
+    QCOMPARE(questions.size(), asked ? 1 : 0);
+    QVERIFY(dialogs.of(DialogSeam::Warning).isEmpty());
+    QString kept;
+    if (asked) {
+        const QString text = questions.first().text;
+        QVERIFY2(text.startsWith(chosen + " holds the autosave files of another session."), qPrintable(text));
+        kept = text.section("kept aside in ", 1).section(".\n", 0, 0);
+        QVERIFY2(kept.startsWith(chosen + "/"), qPrintable(text));
+    }
+    QCOMPARE(w->workingDirectory(), moved ? chosen : before);
+    QCOMPARE(stored("wd").toString(), moved ? chosen : before);
+    const bool foundBack = board == "found";
+    QCOMPARE(w->problem()->saveString(), foundBack ? foundProblem : currentProblem);
+    QCOMPARE(w->graph()->graphData(), foundBack ? foundGraph : currentGraph);
+    if (foundBack) {
+        QCOMPARE(w->graph()->node(3).x, 30.0);
+        // The session it replaced stays saved where it was kept.
+        QCOMPARE(FileKit::read(before + "/.qvnpb"), currentProblem.toLatin1());
+    }
+    // The files found, as they were: kept aside when the current session takes their place.
+    const bool keptAside = answer == int(QMessageBox::No);
+    for (int i = 0; i < files.size(); ++i) {
+        if (keptAside)
+            QCOMPARE(FileKit::read(kept + "/" + QFileInfo(files[i]).fileName()), foundFiles[i]);
+        else if (answer == int(QMessageBox::Cancel))
+            QCOMPARE(FileKit::read(files[i]), foundFiles[i]);
+    }
+    if (!keptAside)
+        QVERIFY(kept.isEmpty() || !QFileInfo::exists(kept));
+
+    // The next tick writes the boards' session where the work is now kept.
+    QTimerEvent tick(0);
+    QCoreApplication::sendEvent(w.get(), &tick);
+    if (answer == int(QMessageBox::Cancel))
+        QCOMPARE(FileKit::read(chosen + "/.qvnpb"), foundFiles[0]);
+    else
+        QCOMPARE(FileKit::read(chosen + "/.qvnpb"), w->problem()->saveString().toLatin1());
 }
 
 QTEST_MAIN(TestRestore)

@@ -38,6 +38,8 @@ const char *const childEndVariable = "QVN_SESSION_CHILD_END";
 const char *const childRestartVariable = "QVN_SESSION_CHILD_RESTART";
 // Set for a child whose settings cannot be written.
 const char *const childRefusedVariable = "QVN_SESSION_CHILD_REFUSED";
+// Set, to n, for a child start killed at its n-th write of the settings.
+const char *const childKillAtVariable = "QVN_SESSION_CHILD_KILL_AT";
 const char *const applicationName = "tst_sessionkept";
 
 QVariant stored(const char *key)
@@ -236,6 +238,46 @@ int childEnd(const QString &store)
     return code;
 }
 
+// A start killed at its n-th write of the settings; a start that makes
+// fewer writes ends normally.
+int childKilledStart(const QString &store, int n)
+{
+    ShellSandbox::joinStore(QLatin1String(applicationName), store);
+    DialogRecorder dialogs;
+    BuildCalculus calculus;
+    ShellSandbox::killAtSettingsWrite(n);
+    {
+        MainWidget workspace(&calculus);
+    }
+    return 0;
+}
+
+// Whether a start killed at its n-th write of the settings was killed.
+bool runKilledAt(const QString &store, int n)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(childStoreVariable), store);
+    environment.insert(QLatin1String(childKillAtVariable), QString::number(n));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    child.waitForFinished(-1);
+    return child.exitStatus() == QProcess::CrashExit;
+}
+
+// The keys and files that hold the session, as they are now.
+QStringList sessionCopies(const QString &wd)
+{
+    QSettings settings;
+    QStringList copies{settings.value("problem").toString(), settings.value("graph").toString(),
+                       settings.value("autosave").toString()};
+    for (const QString &dir : {wd, ShellSandbox::dataFolder()})
+        for (const QString &path : {Problem::autosavePath(dir), Graph::autosavePath(dir), dir + "/.qvnsave"})
+            copies << QString::fromLatin1(FileKit::read(path).toHex());
+    return copies;
+}
+
 int childRun(const QString &store)
 {
     ShellSandbox::joinStore(QLatin1String(applicationName), store);
@@ -269,6 +311,8 @@ private slots:
     void preferenceKeptWithoutSettings();
     void endSignalKeepsSession_data();
     void endSignalKeepsSession();
+    void stoppedRestoreKeepsSession_data();
+    void stoppedRestoreKeepsSession();
 
 private:
     std::unique_ptr<MainWidget> start() { return std::unique_ptr<MainWidget>(new MainWidget(calculus.get())); }
@@ -343,6 +387,11 @@ void TestSessionKept::restartBringsBackLastSession_data()
     QTest::newRow("b: both files damaged, then a run killed")
         << "set" << "garbage" << "cut" << "nothing" << "killed"
         << QStringList{"WD/.qvnpb: damaged", "WD/.qvngr: damaged", kept} << true << false;
+    // An earlier release keeps its session in the keys; its files lie elsewhere.
+    QTest::newRow("b: an earlier release's keys, no autosave files")
+        << "set" << "missing" << "missing" << "nothing" << "none" << none << false << false;
+    QTest::newRow("b: an earlier release's keys, no working directory, no autosave files")
+        << "none" << "missing" << "missing" << "nothing" << "none" << none << false << false;
     QTest::newRow("b: no working directory, problem file cut")
         << "none" << "cut" << "whole" << "nothing" << "none" << QStringList{"DATA/.qvnpb: damaged", kept} << true
         << true;
@@ -599,12 +648,18 @@ void TestSessionKept::newestCopyComesBack_data()
     // still reads comes back, said, rather than be overwritten at the next tick.
     const QString unchecked = QStringLiteral("No copy of the last session could be checked whole: the session was "
                                              "brought back from ");
+    const QString earlier = QStringLiteral(": written by an earlier release");
     QTest::newRow("an earlier release wrote last, without stamps")
         << true << "quit" << "earlier release" << "earlier"
-        << QStringList{"SETTINGS: damaged", unchecked + "the autosave files in PLACE as it reads"};
+        << QStringList{"SETTINGS" + earlier, "PLACE/.qvnpb" + earlier, "PLACE/.qvngr" + earlier,
+                       unchecked + "the autosave files in PLACE as it reads"};
     QTest::newRow("an earlier release wrote last, then its problem file was cut")
         << true << "quit" << "earlier release, problem file cut" << "earlier"
-        << QStringList{"SETTINGS: damaged", "PLACE/.qvnpb: damaged", unchecked + "the copy kept in the settings"};
+        << QStringList{"SETTINGS" + earlier, "PLACE/.qvnpb: damaged", "PLACE/.qvngr" + earlier,
+                       unchecked + "the copy kept in the settings"};
+    // It empties the keys at start and leaves our stamp beside them.
+    QTest::newRow("an earlier release started since") << true << "quit" << "earlier release start" << "later"
+                                                      << QStringList{"SETTINGS" + earlier, fromPlace};
 }
 
 // The newest whole copy of the session comes back, whichever place holds it:
@@ -668,7 +723,13 @@ void TestSessionKept::newestCopyComesBack()
             QVERIFY2(boxes.first().text.contains(settingsFile + ")" + kept), qPrintable(boxes.first().text));
         }
     }
-    if (spoil.startsWith("earlier release")) {
+    if (spoil == "earlier release start") {
+        QSettings settings;
+        settings.setValue("problem", QString());
+        settings.setValue("graph", QString());
+        settings.sync();
+        QCOMPARE(settings.status(), QSettings::NoError);
+    } else if (spoil.startsWith("earlier release")) {
         // It writes the keys and the files as it always did, leaving our stamps as they were.
         QVERIFY(FileKit::write(Problem::autosavePath(place), earlierFiles.value(0))
                 && FileKit::write(Graph::autosavePath(place), earlierFiles.value(1)));
@@ -722,6 +783,9 @@ void TestSessionKept::newestCopyComesBack()
         // Said at the restart; a settings file that still cannot be read, at every start.
         const QStringList parts = run == 0 || settingsUnreadable ? told : QStringList();
         QVERIFY2(boxes.isEmpty() == parts.isEmpty() && !boxes.contains("\n--\n"), qPrintable(boxes));
+        // What an earlier release wrote whole is not called damaged.
+        if (spoil.startsWith("earlier release") && !spoil.endsWith("cut"))
+            QVERIFY2(!boxes.contains("damaged"), qPrintable(boxes));
         for (QString part : parts) {
             part.replace("PLACE", place).replace("SETTINGS", settingsFile);
             QVERIFY2(boxes.contains(part), qPrintable(part + "\nnot in\n" + boxes));
@@ -793,6 +857,120 @@ void TestSessionKept::endSignalKeepsSession()
     QVERIFY(dialogs.of(DialogSeam::Warning).isEmpty());
 }
 
+void TestSessionKept::stoppedRestoreKeepsSession_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("killedStarts"); // starts in a row killed at the same write
+    QTest::newRow("brought back") << int(QMessageBox::Yes) << 1;
+    QTest::newRow("started empty") << int(QMessageBox::No) << 1;
+    // A session whose restore brings the program down each time is left by starting empty.
+    QTest::newRow("started empty after a restore brought back and stopped again") << int(QMessageBox::No) << 2;
+}
+
+// A start killed at any of its writes leaves the last session for the next
+// one: that start asks, when the kill came during the restore, whether to
+// bring it back or to start empty, and until it has its answer nothing (a
+// tick, a quit, a preference) writes over the copies. Started empty, the
+// session is first kept aside in the folder the question names.
+void TestSessionKept::stoppedRestoreKeepsSession()
+{
+    QFETCH(int, answer);
+    QFETCH(int, killedStarts);
+    const QString wd = workDir->filePath("runs");
+    QVERIFY(QDir().mkpath(wd));
+    int asked = 0;
+    for (int n = 1;; ++n) {
+        QVERIFY2(n < 20, "a start writes the settings no more than a few times");
+        ShellSandbox::clearSettings();
+        for (const QString &dir : {wd, ShellSandbox::dataFolder()})
+            for (const QString &path : {Problem::autosavePath(dir), Graph::autosavePath(dir), dir + "/.qvnsave"})
+                QFile::remove(path);
+        QSettings().setValue("wd", wd);
+        QString problemText, graphText;
+        {
+            DialogRecorder dialogs;
+            auto w = start();
+            w->slot_set_reload(true);
+            QVERIFY(putSession(*w, "SIZE", "max", "paw"));
+            problemText = w->problem()->saveString();
+            graphText = w->graph()->graphData();
+            QVERIFY(w->quit());
+        }
+        // A killed start that finds the guard brings the session back (its boxes say yes).
+        bool killed = false;
+        for (int i = 0; i < killedStarts; ++i)
+            killed = runKilledAt(sandbox->store.path(), n);
+
+        // The next start, its question answered after a tick, a quit and a
+        // preference change have tried to save.
+        const QStringList before = sessionCopies(wd);
+        QList<DialogSeam::Request> questions;
+        QStringList whileAsked;
+        DialogSeam::setHandler([&](const DialogSeam::Request &request) {
+            DialogSeam::Answer reply;
+            reply.button = QMessageBox::Ok;
+            if (request.kind != DialogSeam::Question)
+                return reply;
+            questions << request;
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (MainWidget *w = qobject_cast<MainWidget *>(widget)) {
+                    tick(*w);
+                    w->slot_set_reload(true);
+                    w->quit(false);
+                }
+            }
+            whileAsked = sessionCopies(wd);
+            reply.button = QMessageBox::StandardButton(answer);
+            return reply;
+        });
+        QString kept;
+        {
+            auto w = start();
+            DialogSeam::setHandler(DialogSeam::Handler());
+            QVERIFY(questions.size() <= 1);
+            if (!questions.isEmpty()) {
+                ++asked;
+                const QString text = questions.first().text;
+                QVERIFY2(text.contains("The last start stopped while it was bringing the session back."),
+                         qPrintable(text));
+                QCOMPARE(whileAsked, before);
+                if (answer == QMessageBox::No) {
+                    kept = text.section("kept aside in ", 1).section(" (choose", 0, 0);
+                    QVERIFY2(kept.startsWith(wd + "/"), qPrintable(text));
+                }
+            }
+            const bool back = w->problem()->saveString() == problemText && w->graph()->graphData() == graphText;
+            QVERIFY2(back == kept.isEmpty(), qPrintable(QString("killed at write %1").arg(n)));
+            QVERIFY(w->reloadFlag());
+            tick(*w);
+            QVERIFY(w->quit());
+        }
+        {
+            DialogRecorder dialogs;
+            auto w = start();
+            QVERIFY(dialogs.of(DialogSeam::Question).isEmpty());
+            if (kept.isEmpty()) {
+                QCOMPARE(w->problem()->saveString(), problemText);
+                QCOMPARE(w->graph()->graphData(), graphText);
+            } else {
+                QVERIFY(w->problem()->saveString() != problemText);
+                QVERIFY(holdsSession(kept, problemText, graphText));
+                // Chosen as working directory, the folder kept aside opens the session.
+                dialogs.queueFileName(kept);
+                dialogs.queueButton(QMessageBox::Yes);
+                w->preferences()->changeWdButton()->click();
+                QCOMPARE(w->problem()->saveString(), problemText);
+                QCOMPARE(w->graph()->graphData(), graphText);
+                QCOMPARE(w->graph()->node(3).x, 30.0);
+            }
+        }
+        if (!killed)
+            break;
+    }
+    // The kills that came while the restore ran.
+    QVERIFY(asked >= 2);
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -801,6 +979,8 @@ int main(int argc, char **argv)
         return childEnd(childStore);
     if (!childStore.isEmpty() && qEnvironmentVariableIsSet(childRestartVariable))
         return childRestart(childStore);
+    if (!childStore.isEmpty() && qEnvironmentVariableIsSet(childKillAtVariable))
+        return childKilledStart(childStore, qEnvironmentVariableIntValue(childKillAtVariable));
     if (!childStore.isEmpty())
         return childRun(childStore);
     app.setAttribute(Qt::AA_Use96Dpi, true);

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <csignal>
 
 ShellSandbox::ShellSandbox(const QString &applicationName)
     : previousDir(QDir::currentPath())
@@ -50,12 +51,20 @@ void ShellSandbox::removeAutosaves() const
 
 namespace {
 std::atomic<bool> settingsRefused{false};
+std::atomic<int> writesBeforeKill{0};
 
 bool writeUnlessRefused(QIODevice &device, const QSettings::SettingsMap &map)
 {
+    if (writesBeforeKill > 0 && --writesBeforeKill == 0)
+        ::raise(SIGKILL);
     return !settingsRefused && SettingsFormat::write(device, map);
 }
 } // namespace
+
+void ShellSandbox::killAtSettingsWrite(int n)
+{
+    writesBeforeKill = n;
+}
 
 void ShellSandbox::refuseSettingsWrites(bool refuse)
 {

@@ -25,6 +25,10 @@ public:
     // full disk): while refused, every write of the store fails, as one to
     // such a folder fails, and the store's file stays as it was.
     static void refuseSettingsWrites(bool refuse);
+    // For a child run: the n-th write of the store from now on (1 for the
+    // next) ends the process with SIGKILL before a byte of it is written, as
+    // a kill or a power cut at that point would. 0 lets every write through.
+    static void killAtSettingsWrite(int n);
     // Writes both autosave files of a session into dir, as a run leaves them:
     // a one-objective problem on `invariant` and a random graph of `order`
     // vertices, vertex i at (10 i, 5 i). Gives the problem text and graph
