@@ -8,7 +8,8 @@
 #include <unistd.h>
 
 namespace {
-const int caught[] = {SIGTERM, SIGHUP};
+// Ctrl+C in the terminal that started the program ends it as a logout does.
+const int caught[] = {SIGTERM, SIGHUP, SIGINT};
 
 // The end the handler writes to; -1 while no object catches.
 volatile sig_atomic_t wakeSocket = -1;

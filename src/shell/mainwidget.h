@@ -249,6 +249,9 @@ private:
     QString syncSettings();
     void keepPreferenceChange();
     static QString settingsNotSaved(const SaveResult &result);
+    // Says in the log, once until the settings can be written again, that a
+    // save could not write them.
+    void logSettingsFault(const SaveResult &result);
 
     QSettings settings;
     BuildCalculus *calculus;
@@ -271,6 +274,10 @@ private:
     qint64 saveCounter = 0;
     // For each autosave folder, the copy its files hold.
     QHash<QString, SessionStamp> knownCopies;
+    // The start's restore has not put the stored session on the board, and
+    // the run was ended before the researcher had it: the stored copies stay
+    // the newest session, and the quit writes nothing over them.
+    bool storedSessionNotOnBoard = false;
 
     // Graph-values (G) and vertex-values (V) stacks.
     Analyst *analyst = nullptr;

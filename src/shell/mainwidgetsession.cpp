@@ -81,12 +81,17 @@ bool MainWidget::quit(bool interactive)
         if (front)
             front->cancel();
     settings.setValue(QStringLiteral("reload"), reload);
-    const SaveResult saved = autosave();
+    SaveResult saved;
+    // Only the preference then: the next start tries the restore again.
+    if (storedSessionNotOnBoard)
+        saved.settingsFault = syncSettings();
+    else
+        saved = autosave();
     if (saved.settingsFault.isEmpty())
         return true;
     // Said while the window is still there, even when the log said it.
     QString text;
-    if (!saved.filesIn.isEmpty()) {
+    if (!saved.filesIn.isEmpty() || storedSessionNotOnBoard) {
         text = settingsNotSaved(saved);
     } else {
         const QString folders = wd.isEmpty() ? dataFolder() : wd + QStringLiteral(", ") + dataFolder();
@@ -128,12 +133,14 @@ void MainWidget::slot_init_qvn()
     emit signal_reload(reload);
     bool graphLaidOut = false;
     if (reload && copies.anythingStored()) {
+        storedSessionNotOnBoard = true;
         // On disk before the attempt: a restore that brings the program down is not tried again.
         settings.setValue(QStringLiteral("reload"), false);
         settings.sync();
         bool problemBack = false;
         bool graphBack = false;
         const QString note = restoreSession(copies, problemBack, graphBack, graphLaidOut);
+        storedSessionNotOnBoard = !problemBack;
         // What the board now holds is the newest whole copy; stored at once, a
         // run that ends before its first autosave leaves it to the next start.
         if (problemBack) {
@@ -150,7 +157,9 @@ void MainWidget::slot_init_qvn()
             else
                 settings.setValue(QStringLiteral("autosave"), copies.stampKey);
         }
-        settings.sync();
+        SaveResult restoreSave;
+        restoreSave.settingsFault = syncSettings();
+        logSettingsFault(restoreSave);
         if (!problemBack)
             DialogSeam::warning(this, QStringLiteral("Error"), QStringLiteral("Unable to load problem "));
         else if (!graphBack)
@@ -161,6 +170,8 @@ void MainWidget::slot_init_qvn()
         passWorkingDirectory();
         if (!note.isEmpty())
             DialogSeam::warning(this, QStringLiteral("Warning"), note);
+        // A box the researcher saw: from now on the board is the session.
+        storedSessionNotOnBoard = storedSessionNotOnBoard && DialogSeam::ending();
     }
     // A graph not read from the autosave file has all its vertices on one
     // point: a circle shows every vertex apart, whatever the graph.
@@ -484,6 +495,16 @@ QString MainWidget::syncSettings()
     return why + QStringLiteral(" (") + check.fileName() + QStringLiteral(")");
 }
 
+void MainWidget::logSettingsFault(const SaveResult &result)
+{
+    if (result.settingsFault.isEmpty()) {
+        settingsFailureTold = false;
+    } else if (!settingsFailureTold) {
+        settingsFailureTold = true;
+        console_->append(settingsNotSaved(result), false, 0, QColor(Qt::red));
+    }
+}
+
 QString MainWidget::settingsNotSaved(const SaveResult &result)
 {
     QString text = QStringLiteral("settings could not be saved: ") + result.settingsFault;
@@ -534,12 +555,7 @@ MainWidget::SaveResult MainWidget::autosave()
                                  held.isSet() ? QList<SessionStamp>{held} : QList<SessionStamp>());
     }
 
-    if (result.settingsFault.isEmpty()) {
-        settingsFailureTold = false;
-    } else if (!settingsFailureTold) {
-        settingsFailureTold = true;
-        console_->append(settingsNotSaved(result), false, 0, QColor(Qt::red));
-    }
+    logSettingsFault(result);
     if (!failed.isEmpty() && !autosaveFailureTold) {
         autosaveFailureTold = true;
         QString line = QStringLiteral("Cannot write ") + failed.join(QStringLiteral(", "));

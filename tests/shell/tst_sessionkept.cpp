@@ -764,9 +764,10 @@ void TestSessionKept::endSignalKeepsSession_data()
     QTest::addColumn<int>("signalNumber");
     QTest::newRow("SIGTERM") << int(SIGTERM);
     QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGINT") << int(SIGINT);
 }
 
-// A run ended by SIGTERM or SIGHUP keeps its session as a quit does, without
+// A run ended by SIGTERM, SIGHUP or SIGINT (Ctrl+C) keeps its session as a quit does, without
 // a question or a box, and the next start brings back its last change.
 void TestSessionKept::endSignalKeepsSession()
 {
