@@ -1,6 +1,7 @@
 #include "analysis/analystwidget.h"
 #include "common/dialogseam.h"
 #include "common/filelimitsignal.h"
+#include "childreport.h"
 #include "dialogrecorder.h"
 #include "filekit.h"
 #include "graph/graph.h"
@@ -33,6 +34,8 @@
 #include <sys/resource.h>
 
 namespace {
+using ChildReport::field;
+using ChildReport::fields;
 // The program's own names: the store and the data folder the program itself uses.
 const char *const organization = "Quelvan";
 const char *const application = "Quelvan-III";
@@ -53,23 +56,6 @@ void joinProgramStore(const QString &store)
 QString settingsFile()
 {
     return QSettings().fileName();
-}
-
-// One "name=value" line, the value in base 64.
-QByteArray field(const char *name, const QString &value)
-{
-    return QByteArray(name) + '=' + value.toUtf8().toBase64() + '\n';
-}
-
-QMap<QByteArray, QString> fields(const QByteArray &out)
-{
-    QMap<QByteArray, QString> read;
-    for (const QByteArray &line : out.split('\n')) {
-        const int equals = line.indexOf('=');
-        if (equals > 0)
-            read.insert(line.left(equals), QString::fromUtf8(QByteArray::fromBase64(line.mid(equals + 1))));
-    }
-    return read;
 }
 
 // A one-objective problem and the Petersen graph, vertex i at (10 i, 5 i).
