@@ -128,20 +128,17 @@ int childBox(const QString &store, const QString &kind)
 }
 
 // The workspace's writes past a file-size limit of nothing, with SIGXFSZ
-// caught as the program catches it: a tick, Save data and the quit. Says
-// what the log and the boxes told and whether every file kept its bytes.
+// caught as the program catches it: the restore's own save at the start, a
+// tick, Save data and the quit. Says what the log and the boxes told and
+// whether every file kept its bytes.
 int childLimit(const QString &store)
 {
     FileLimitSignal::install();
     joinProgramStore(store);
     DialogRecorder dialogs;
     BuildCalculus calculus;
-    auto w = std::unique_ptr<MainWidget>(new MainWidget(&calculus));
-    if (!putSession(*w, QStringLiteral("SIZE")))
-        return 2;
     const QStringList folders{QFileInfo(settingsFile()).path(), ShellSandbox::dataFolder(), QDir::currentPath()};
     const QMap<QString, QByteArray> before = filesIn(folders);
-    w->console()->textArea()->clear();
     dialogs.queueFileName(QDir::current().filePath(QStringLiteral("table.txt")));
 
     rlimit previous{};
@@ -150,6 +147,11 @@ int childLimit(const QString &store)
     none.rlim_cur = 0;
     if (setrlimit(RLIMIT_FSIZE, &none) != 0)
         return 3;
+    auto w = std::unique_ptr<MainWidget>(new MainWidget(&calculus));
+    const QString startLog = w->console()->textArea()->toPlainText();
+    w->console()->textArea()->clear();
+    if (!putSession(*w, QStringLiteral("SIZE")))
+        return 2;
     tick(*w);
     w->graphFront()->slot_save_data();
     w->quit();
@@ -159,7 +161,7 @@ int childLimit(const QString &store)
     for (const DialogSeam::Request &box : dialogs.requests)
         if (box.kind != DialogSeam::SaveFile)
             boxes << box.text;
-    const QByteArray out = field("log", w->console()->textArea()->toPlainText())
+    const QByteArray out = field("startLog", startLog) + field("log", w->console()->textArea()->toPlainText())
                            + field("boxes", boxes.join(QStringLiteral("\n--\n")))
                            + field("kept", QString::number(int(filesIn(folders) == before)));
     std::fputs(out.constData(), stdout);
@@ -279,7 +281,7 @@ QByteArray TestProgramEnd::runChild(const char *variable, const QString &value, 
 
 // Under a file-size limit every write of the workspace fails as on a full
 // disk: the run goes on, the files keep their bytes, and the log and the
-// boxes say so.
+// boxes say so. The start brings the stored session back.
 void TestProgramEnd::writesPastFileLimit()
 {
     storeSession(QStringLiteral("ORDER"));
@@ -287,8 +289,12 @@ void TestProgramEnd::writesPastFileLimit()
     const QMap<QByteArray, QString> told = fields(out);
     QVERIFY2(told.contains("kept"), out.constData());
     QCOMPARE(told.value("kept"), QString("1"));
+    // Told once, by the first save that failed.
+    const QString startLog = told.value("startLog");
+    QVERIFY2(startLog.contains("settings could not be saved: ") && startLog.contains(settingsFile()),
+             qPrintable(startLog));
     const QString log = told.value("log");
-    QVERIFY2(log.contains("Cannot write ") && log.contains("settings could not be saved: "), qPrintable(log));
+    QVERIFY2(log.contains("Cannot write ") && !log.contains("settings could not be saved: "), qPrintable(log));
     const QString boxes = told.value("boxes");
     QVERIFY2(boxes.startsWith("Failed to save data.\n--\n") && boxes.contains(settingsFile()), qPrintable(boxes));
 }
