@@ -15,7 +15,8 @@ class EndSignals : public QObject
 {
     Q_OBJECT
 public:
-    // Catches the signals from now on.
+    // Catches the signals from now on; may be made before the application
+    // object, which start() then needs.
     explicit EndSignals(QObject *parent = nullptr);
     ~EndSignals() override;
     Q_DISABLE_COPY(EndSignals)

@@ -20,6 +20,9 @@ int main(int argc, char **argv)
 {
     // Before any write: a file-size limit fails a write as a full disk does.
     FileLimitSignal::install();
+    // From here on SIGTERM, SIGHUP and SIGINT keep the session as a quit does;
+    // one that comes before the event loop can hear it waits.
+    std::unique_ptr<EndSignals> endSignals(new EndSignals);
     qRegisterMetaType<QVector<int> >("QVector<int>");
     // With the application name these select the settings store.
     QCoreApplication::setOrganizationName(QStringLiteral("Quelvan"));
@@ -29,10 +32,6 @@ int main(int argc, char **argv)
     SettingsFormat::install();
 
     std::unique_ptr<QApplication> app(new QApplication(argc, argv));
-    // From here on SIGTERM, SIGHUP and SIGINT keep the session as a quit does,
-    // also while a box of the start is open: the restore inside the window's
-    // constructor writes already.
-    std::unique_ptr<EndSignals> endSignals(new EndSignals);
     // Null until made and once released.
     QPointer<MainWindow> window;
     bool endedWhileMade = false;
@@ -46,6 +45,8 @@ int main(int argc, char **argv)
         endedWhileMade = true;
         DialogSeam::endAll();
     });
+    // Heard from now on, also while a box of the start is open: the restore
+    // inside the window's constructor writes already.
     endSignals->start();
 
     // The pictures live in the library; pull its resources in.
