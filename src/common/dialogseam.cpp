@@ -4,6 +4,7 @@
 #include "common/savefiledialog.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMutex>
@@ -11,8 +12,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <atomic>
+
 namespace {
 QMutex handlerMutex;
+std::atomic<bool> programEnding{false};
 DialogSeam::Handler &handlerSlot()
 {
     static DialogSeam::Handler h;
@@ -43,6 +47,16 @@ QString withSuffix(const QString &name, const QString &suffix)
     return name + QLatin1Char('.') + suffix;
 }
 
+// What a box answers while the program ends: the way out that changes nothing.
+QMessageBox::StandardButton refusal(QMessageBox::StandardButtons buttons)
+{
+    for (QMessageBox::StandardButton button : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Abort,
+                                               QMessageBox::Ignore, QMessageBox::Close, QMessageBox::Ok})
+        if (buttons.testFlag(button))
+            return button;
+    return QMessageBox::NoButton;
+}
+
 // A box's text can name outside things, a file name among them: it is shown
 // as typed, never read as markup.
 QMessageBox::StandardButton showBox(QWidget *parent, QMessageBox::Icon icon, const DialogSeam::Request &request)
@@ -51,7 +65,11 @@ QMessageBox::StandardButton showBox(QWidget *parent, QMessageBox::Icon icon, con
     box.setTextFormat(Qt::PlainText);
     if (request.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(request.defaultButton);
-    if (box.exec() == -1)
+    const int code = box.exec();
+    // Closed by endAll(), whatever it was answering.
+    if (programEnding)
+        return refusal(request.buttons);
+    if (code == -1)
         return QMessageBox::Cancel;
     return box.standardButton(box.clickedButton());
 }
@@ -69,13 +87,36 @@ DialogSeam::Handler DialogSeam::handler()
     return handlerSlot();
 }
 
+void DialogSeam::endAll()
+{
+    programEnding = true;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || !qvn_on_gui_thread())
+        return;
+    // A dialog's exec() returns once its loop runs again; modal or not, every
+    // one goes, so that nothing holds the end back.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<QDialog *>(window);
+        if (dialog && dialog->isVisible())
+            dialog->reject();
+    }
+}
+
+bool DialogSeam::ending()
+{
+    return programEnding;
+}
+
 DialogSeam::Answer DialogSeam::ask(QWidget *parent, const Request &request)
 {
+    Answer answer;
+    if (programEnding) {
+        answer.button = refusal(request.buttons);
+        return answer;
+    }
     const Handler h = handler();
     if (h)
         return h(request);
 
-    Answer answer;
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || !qvn_on_gui_thread()) {
         answer.button = (request.kind == Question) ? QMessageBox::Cancel : QMessageBox::Ok;
         return answer;
@@ -181,6 +222,8 @@ void DialogSeam::about(QWidget *parent, const QString &title, const QString &tex
 
 bool DialogSeam::print(QWidget *parent, QPrinter *printer)
 {
+    if (programEnding)
+        return false;
     if (const Handler h = handler()) {
         const QString fileName = h({Print, QStringLiteral("Print"), QString(), QString(), QString()}).fileName;
         if (fileName.isEmpty())
@@ -192,5 +235,5 @@ bool DialogSeam::print(QWidget *parent, QPrinter *printer)
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || !qvn_on_gui_thread())
         return false;
     QPrintDialog dialog(printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+    return dialog.exec() == QDialog::Accepted && !programEnding;
 }

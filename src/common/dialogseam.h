@@ -60,6 +60,12 @@ public:
     // The print dialog on printer; true when accepted.
     static bool print(QWidget *parent, QPrinter *printer);
 
+    // The program is ending (a signal): the dialogs open now are closed, and
+    // from now on every box is answered at once as refused (Cancel, else No,
+    // else its one button) and every dialog as cancelled, without being shown.
+    static void endAll();
+    static bool ending();
+
 private:
     static Handler handler();
     static Answer ask(QWidget *parent, const Request &request);

@@ -8,7 +8,8 @@
 #include <unistd.h>
 
 namespace {
-const int caught[] = {SIGTERM, SIGHUP};
+// Ctrl+C in the terminal that started the program ends it as a logout does.
+const int caught[] = {SIGTERM, SIGHUP, SIGINT};
 
 // The end the handler writes to; -1 while no object catches.
 volatile sig_atomic_t wakeSocket = -1;
@@ -35,9 +36,6 @@ EndSignals::EndSignals(QObject *parent)
         sockets[0] = sockets[1] = -1;
         return;
     }
-    notifier = new QSocketNotifier(sockets[1], QSocketNotifier::Read, this);
-    notifier->setEnabled(false);
-    connect(notifier, &QSocketNotifier::activated, this, &EndSignals::readSignals);
     wakeSocket = sockets[0];
     struct sigaction action = {};
     action.sa_handler = onSignal;
@@ -50,7 +48,7 @@ EndSignals::EndSignals(QObject *parent)
 
 EndSignals::~EndSignals()
 {
-    if (!notifier)
+    if (sockets[0] < 0)
         return;
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
@@ -65,8 +63,11 @@ EndSignals::~EndSignals()
 
 void EndSignals::start()
 {
-    if (notifier)
-        notifier->setEnabled(true);
+    // Made here: the event loop it needs may come after the handlers.
+    if (sockets[1] < 0 || notifier)
+        return;
+    notifier = new QSocketNotifier(sockets[1], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &EndSignals::readSignals);
 }
 
 void EndSignals::readSignals()

@@ -5,23 +5,25 @@
 
 class QSocketNotifier;
 
-// SIGTERM (a logout, a shutdown, kill) and SIGHUP (the terminal gone) end the
-// run the way a quit does. The handler does nothing but write the signal's
-// number to a socket; the event loop reads it and emits signal_end, whose
-// receiver keeps the session and closes the windows. The default actions
-// come back when the object is destroyed. One such object at a time.
+// SIGTERM (a logout, a shutdown, kill), SIGHUP (the terminal gone) and SIGINT
+// (Ctrl+C in that terminal) end the run the way a quit does. The handler does
+// nothing but write the signal's number to a socket; the event loop reads it
+// and emits signal_end, whose receiver keeps the session and closes the
+// windows. The default actions come back when the object is destroyed. One
+// such object at a time.
 class EndSignals : public QObject
 {
     Q_OBJECT
 public:
-    // Catches the signals from now on.
+    // Catches the signals from now on; may be made before the application
+    // object, which start() then needs.
     explicit EndSignals(QObject *parent = nullptr);
     ~EndSignals() override;
     Q_DISABLE_COPY(EndSignals)
 
     // Hands the signals to the event loop, those caught before too: until
-    // then (while the window is being made) they wait. Without a socket (none
-    // could be made) the signals keep their default action.
+    // then they wait. Any loop hands them on, a box's too. Without a socket
+    // (none could be made) the signals keep their default action.
     void start();
 
 signals:

@@ -1,17 +1,28 @@
+#include "common/dialogseam.h"
+#include "common/filelimitsignal.h"
 #include "common/settingsformat.h"
 #include "shell/endsignals.h"
 #include "shell/mainwindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QPixmap>
+#include <QPointer>
 #include <QSplashScreen>
+#include <QTimer>
 #include <QVector>
+#include <QWindow>
 
 #include <memory>
 
 int main(int argc, char **argv)
 {
+    // Before any write: a file-size limit fails a write as a full disk does.
+    FileLimitSignal::install();
+    // From here on SIGTERM, SIGHUP and SIGINT keep the session as a quit does;
+    // one that comes before the event loop can hear it waits.
+    std::unique_ptr<EndSignals> endSignals(new EndSignals);
     qRegisterMetaType<QVector<int> >("QVector<int>");
     // With the application name these select the settings store.
     QCoreApplication::setOrganizationName(QStringLiteral("Quelvan"));
@@ -21,6 +32,23 @@ int main(int argc, char **argv)
     SettingsFormat::install();
 
     std::unique_ptr<QApplication> app(new QApplication(argc, argv));
+    // Null until made and once released.
+    QPointer<MainWindow> window;
+    bool endedWhileMade = false;
+    QObject::connect(endSignals.get(), &EndSignals::signal_end, app.get(), [&window, &endedWhileMade] {
+        if (window) {
+            window->endBySignal();
+            return;
+        }
+        // The boxes of the start close and the rest of them are answered at
+        // once; the window ends as soon as it is made.
+        endedWhileMade = true;
+        DialogSeam::endAll();
+    });
+    // Heard from now on, also while a box of the start is open: the restore
+    // inside the window's constructor writes already.
+    endSignals->start();
+
     // The pictures live in the library; pull its resources in.
     Q_INIT_RESOURCE(images);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/src/images/icon_qvn.png")));
@@ -29,15 +57,31 @@ int main(int argc, char **argv)
     splash->show();
     QApplication::processEvents();
 
-    // From here on SIGTERM and SIGHUP keep the session as a quit does; one
-    // that comes while the window is made waits for the event loop.
-    std::unique_ptr<EndSignals> endSignals(new EndSignals);
     // Delete-on-close: the window is released when it closes, not here.
-    MainWindow *window = new MainWindow;
-    QObject::connect(endSignals.get(), &EndSignals::signal_end, window, &MainWindow::endBySignal);
-    endSignals->start();
-    window->show();
-    splash->finish(window);
+    window = new MainWindow;
+    // Whatever closed it, the run ends with it: another window still shown
+    // (the splash picture, a box) would otherwise keep the loop running.
+    QObject::connect(window.data(), &QObject::destroyed, app.get(), &QCoreApplication::quit);
+    if (endedWhileMade) {
+        splash->close();
+        QTimer::singleShot(0, window.data(), &MainWindow::endBySignal);
+    } else {
+        window->show();
+        // The splash picture closes once the window is on screen, as
+        // QSplashScreen::finish() would, but from the event loop: finish()
+        // runs a loop of its own, in which an end would find no loop to stop.
+        QPointer<MainWindow> shown(window);
+        QElapsedTimer waited;
+        waited.start();
+        auto *wait = new QTimer(splash.get());
+        QObject::connect(wait, &QTimer::timeout, splash.get(), [&splash, shown, waited, wait] {
+            if (shown && shown->windowHandle() && !shown->windowHandle()->isExposed() && waited.elapsed() < 1000)
+                return;
+            wait->stop();
+            splash->close();
+        });
+        wait->start(10);
+    }
 
     app->setQuitOnLastWindowClosed(true);
     const int code = app->exec();

@@ -261,6 +261,9 @@ private:
     QString syncSettings();
     void keepPreferenceChange();
     static QString settingsNotSaved(const SaveResult &result);
+    // Says in the log, once until the settings can be written again, that a
+    // save could not write them.
+    void logSettingsFault(const SaveResult &result);
 
     QSettings settings;
     BuildCalculus *calculus;
@@ -283,9 +286,10 @@ private:
     qint64 saveCounter = 0;
     // The session's stored copies (keys and files) are held: no save of any
     // kind writes over them. Set while a restore runs and while a start asks
-    // what becomes of copies a stopped restore skipped; every save of the
-    // session (tick, quit, signal quit, preference change) goes through
-    // autosave(), which honours it.
+    // what becomes of copies a stopped restore skipped, and kept when a
+    // signal ends the run before a restored problem is on the board; every
+    // save of the session (tick, quit, signal quit, preference change) goes
+    // through autosave(), which honours it.
     bool sessionCopiesHeld = false;
     // The stamps (as text) of the copies this run wrote or brought back.
     QSet<QString> ownCopies;

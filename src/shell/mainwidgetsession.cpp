@@ -158,7 +158,10 @@ void MainWidget::slot_init_qvn()
         bool graphBack = false;
         sessionCopiesHeld = true;
         const QString note = restoreSession(copies, problemBack, graphBack, graphLaidOut);
-        sessionCopiesHeld = false;
+        // Until the problem is on the board, the stored copies stay the
+        // session: a run ended by a signal during the boxes below writes
+        // nothing over them.
+        sessionCopiesHeld = !problemBack;
         // What the board now holds is the newest whole copy; stored at once, a
         // run that ends before its first autosave leaves it to the next start.
         if (problemBack) {
@@ -169,7 +172,9 @@ void MainWidget::slot_init_qvn()
             settings.setValue(QStringLiteral("autosave"),
                               SessionStamp::of(saveCounter, problemText.toUtf8(), graphText.toUtf8()).text());
         }
-        settings.sync();
+        SaveResult restoreSave;
+        restoreSave.settingsFault = syncSettings();
+        logSettingsFault(restoreSave);
         if (!problemBack)
             DialogSeam::warning(this, QStringLiteral("Error"), QStringLiteral("Unable to load problem "));
         else if (!graphBack)
@@ -181,6 +186,8 @@ void MainWidget::slot_init_qvn()
         passWorkingDirectory();
         if (!note.isEmpty())
             DialogSeam::warning(this, QStringLiteral("Warning"), note);
+        // A box the researcher saw: from now on the board is the session.
+        sessionCopiesHeld = sessionCopiesHeld && DialogSeam::ending();
     }
     // A graph not read from the autosave file has all its vertices on one
     // point: a circle shows every vertex apart, whatever the graph.
@@ -328,6 +335,10 @@ bool MainWidget::askAfterStoppedRestore(const SessionCopies &copies)
                        "No starts with an empty board; the last session is first kept aside in ")
             + kept + QStringLiteral(" (choose that folder as working directory to open it)."),
         QMessageBox::Yes | QMessageBox::No);
+    // Ended by a signal before the researcher chose: the copies stay held,
+    // and the next start asks again.
+    if (DialogSeam::ending())
+        return false;
     if (answer == QMessageBox::Yes) {
         // The restore holds them again while it runs.
         sessionCopiesHeld = false;
@@ -614,6 +625,16 @@ QString MainWidget::syncSettings()
     return why + QStringLiteral(" (") + check.fileName() + QStringLiteral(")");
 }
 
+void MainWidget::logSettingsFault(const SaveResult &result)
+{
+    if (result.settingsFault.isEmpty()) {
+        settingsFailureTold = false;
+    } else if (!settingsFailureTold) {
+        settingsFailureTold = true;
+        console_->append(settingsNotSaved(result), false, 0, QColor(Qt::red));
+    }
+}
+
 QString MainWidget::settingsNotSaved(const SaveResult &result)
 {
     QString text = QStringLiteral("settings could not be saved: ") + result.settingsFault;
@@ -668,12 +689,7 @@ MainWidget::SaveResult MainWidget::autosave()
                                  held.isSet() ? QList<SessionStamp>{held} : QList<SessionStamp>());
     }
 
-    if (result.settingsFault.isEmpty()) {
-        settingsFailureTold = false;
-    } else if (!settingsFailureTold) {
-        settingsFailureTold = true;
-        console_->append(settingsNotSaved(result), false, 0, QColor(Qt::red));
-    }
+    logSettingsFault(result);
     if (!failed.isEmpty() && !autosaveFailureTold) {
         autosaveFailureTold = true;
         QString line = QStringLiteral("Cannot write ") + failed.join(QStringLiteral(", "));

@@ -155,12 +155,17 @@ void MainWindow::quitQVN()
 
 void MainWindow::endBySignal()
 {
+    // Nothing the end does waits for an answer: the open boxes and dialogs
+    // close, later ones are answered at once.
+    DialogSeam::endAll();
     // A second signal while the first one's save runs only closes again.
     if (!saved) {
         mainWidget->quit(false);
         saved = true;
     }
     emit signal_qvn_ready_to_quit();
+    // Closed even when it was never shown, which closing all windows skips.
+    close();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

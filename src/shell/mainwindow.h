@@ -36,8 +36,8 @@ public slots:
     void about();
     void quitQVN();
     // The end of a run asked by a signal (EndSignals): the session is kept
-    // as a quit keeps it, without a question or a box, and every window
-    // closes.
+    // as a quit keeps it, without a question or a box, whatever box or
+    // dialog was open, and every window closes.
     void endBySignal();
 
 protected:

@@ -25,6 +25,8 @@ private slots:
     void suffixedNameAsked();
     void typedNames_data();
     void typedNames();
+    // Last: the program's end is for good.
+    void endAllClosesAndRefuses();
 };
 
 namespace {
@@ -300,6 +302,36 @@ void TestDialogSeam::typedNames()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     QVERIFY2(steps.isEmpty(), qPrintable(QStringLiteral("steps left: ") + steps.join(QLatin1String(", "))));
     QCOMPARE(got.isEmpty() ? QString() : QDir::cleanPath(got), saved.isEmpty() ? QString() : dir.filePath(saved));
+}
+
+// At the program's end the open box closes with its way out, and every later
+// box and dialog is refused at once, unseen: no handler is asked either.
+void TestDialogSeam::endAllClosesAndRefuses()
+{
+    bool wasOpen = false;
+    QTimer::singleShot(0, [&wasOpen] {
+        wasOpen = QApplication::activeModalWidget() != nullptr;
+        DialogSeam::endAll();
+    });
+    QCOMPARE(DialogSeam::question(nullptr, "Replace?", "Replace the file?"), QMessageBox::No);
+    QVERIFY(wasOpen);
+    QVERIFY(DialogSeam::ending());
+
+    int asked = 0;
+    DialogSeam::setHandler([&asked](const DialogSeam::Request &) {
+        ++asked;
+        return DialogSeam::Answer{QStringLiteral("/tmp/chosen"), QMessageBox::Yes};
+    });
+    QCOMPARE(DialogSeam::question(nullptr, "Really quit?", "Quit?", QMessageBox::Ok | QMessageBox::Cancel),
+             QMessageBox::Cancel);
+    QCOMPARE(DialogSeam::question(nullptr, "New", "Clear the board?"), QMessageBox::No);
+    QCOMPARE(DialogSeam::warning(nullptr, "Warning", "Failed to save data."), QMessageBox::Ok);
+    QCOMPARE(DialogSeam::getOpenFileName(nullptr, "Open", QDir::tempPath(), "*.qvn3"), QString());
+    QCOMPARE(DialogSeam::getSaveFileName(nullptr, "Save", QDir::tempPath(), "*.qvn3"), QString());
+    QCOMPARE(DialogSeam::getExistingDirectory(nullptr, "Folder", QDir::tempPath()), QString());
+    QVERIFY(!DialogSeam::print(nullptr, nullptr));
+    DialogSeam::setHandler(DialogSeam::Handler());
+    QCOMPARE(asked, 0);
 }
 
 QTEST_MAIN(TestDialogSeam)

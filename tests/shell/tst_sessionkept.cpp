@@ -1,6 +1,7 @@
 #include "shell/mainwidget.h"
 
 #include "boardmeasure.h"
+#include "childreport.h"
 #include "dialogrecorder.h"
 #include "filekit.h"
 #include "graph/graph.h"
@@ -31,6 +32,8 @@
 #include <memory>
 
 namespace {
+using ChildReport::field;
+using ChildReport::fields;
 const char *const childStoreVariable = "QVN_SESSION_CHILD_STORE";
 // Set for a child that runs as the program does, ended by a signal.
 const char *const childEndVariable = "QVN_SESSION_CHILD_END";
@@ -145,23 +148,6 @@ bool spoilSettings(const QString &path, const QString &how)
     else
         return false;
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(spoilt) == spoilt.size();
-}
-
-// One "name=value" line, the value in base 64.
-QByteArray field(const char *name, const QString &value)
-{
-    return QByteArray(name) + '=' + value.toUtf8().toBase64() + '\n';
-}
-
-QMap<QByteArray, QString> fields(const QByteArray &out)
-{
-    QMap<QByteArray, QString> read;
-    for (const QByteArray &line : out.split('\n')) {
-        const int equals = line.indexOf('=');
-        if (equals > 0)
-            read.insert(line.left(equals), QString::fromUtf8(QByteArray::fromBase64(line.mid(equals + 1))));
-    }
-    return read;
 }
 
 // A child run on the same settings and folders, with `variables` set; false
@@ -828,9 +814,10 @@ void TestSessionKept::endSignalKeepsSession_data()
     QTest::addColumn<int>("signalNumber");
     QTest::newRow("SIGTERM") << int(SIGTERM);
     QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGINT") << int(SIGINT);
 }
 
-// A run ended by SIGTERM or SIGHUP keeps its session as a quit does, without
+// A run ended by SIGTERM, SIGHUP or SIGINT (Ctrl+C) keeps its session as a quit does, without
 // a question or a box, and the next start brings back its last change.
 void TestSessionKept::endSignalKeepsSession()
 {

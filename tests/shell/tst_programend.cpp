@@ -1,0 +1,469 @@
+#include "analysis/analystwidget.h"
+#include "common/dialogseam.h"
+#include "common/filelimitsignal.h"
+#include "childreport.h"
+#include "dialogrecorder.h"
+#include "filekit.h"
+#include "graph/graph.h"
+#include "graphfixtures.h"
+#include "items/buildcalculus.h"
+#include "problem/problem.h"
+#include "problemtexts.h"
+#include "shell/console.h"
+#include "shell/endsignals.h"
+#include "shell/mainwidget.h"
+#include "shell/mainwindow.h"
+#include "shell/preferencewindow.h"
+#include "shell/sessionstamp.h"
+#include "shellsandbox.h"
+
+#include <QDir>
+#include <QFileSystemWatcher>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTimerEvent>
+#include <QtTest>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+using ChildReport::field;
+using ChildReport::fields;
+// The program's own names: the store and the data folder the program itself uses.
+const char *const organization = "Quelvan";
+const char *const application = "Quelvan-III";
+const char *const childStoreVariable = "QVN_PROGRAMEND_CHILD_STORE";
+// The box a child opens once its window is up ("question", "open file"...).
+const char *const childBoxVariable = "QVN_PROGRAMEND_CHILD_BOX";
+// Set for a child that writes under a file-size limit of nothing.
+const char *const childLimitVariable = "QVN_PROGRAMEND_CHILD_LIMIT";
+// Long enough for any machine: a child that has not ended by then never ends.
+const int hangMs = 120000;
+
+void joinProgramStore(const QString &store)
+{
+    ShellSandbox::joinStore(QLatin1String(application), store);
+    QCoreApplication::setOrganizationName(QLatin1String(organization));
+}
+
+QString settingsFile()
+{
+    return QSettings().fileName();
+}
+
+// A one-objective problem and the Petersen graph, vertex i at (10 i, 5 i).
+bool putSession(MainWidget &w, const QString &invariant)
+{
+    if (!w.problem()->openString(ProblemTexts::single(invariant, QStringLiteral("min")))
+        || !GraphFixtures::load(*w.graph(), QStringLiteral("Petersen")))
+        return false;
+    for (int i = 0; i < w.graph()->getBestNbNodes(); ++i)
+        w.graph()->setNodePosition(i, 10.0 * i, 5.0 * i);
+    return true;
+}
+
+void tick(MainWidget &w)
+{
+    QTimerEvent event(0);
+    QCoreApplication::sendEvent(&w, &event);
+}
+
+// Every file of the store's and the data folder's, with its bytes.
+QMap<QString, QByteArray> filesIn(const QStringList &folders)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &folder : folders)
+        for (const QString &name : FileKit::tree(folder))
+            files.insert(folder + QLatin1Char('/') + name, FileKit::read(folder + QLatin1Char('/') + name));
+    return files;
+}
+
+// Opens the box a row names, as the researcher would.
+void openBox(MainWindow *window, const QString &kind)
+{
+    MainWidget *w = window->workspace();
+    if (kind == "question")
+        window->quitQVN();
+    else if (kind == "about")
+        window->about();
+    else if (kind == "open file")
+        w->problem()->slot_open();
+    else if (kind == "save file")
+        w->graph()->slot_save();
+    else if (kind == "directory")
+        w->preferences()->changeWdButton()->click();
+}
+
+// A run as the program makes it, ended by a signal while a box or dialog it
+// opened itself waits for an answer: it changes both boards, says so just
+// before the box opens, and waits for its end.
+int childBox(const QString &store, const QString &kind)
+{
+    joinProgramStore(store);
+    EndSignals endSignals;
+    auto *window = new MainWindow;
+    QObject::connect(&endSignals, &EndSignals::signal_end, window, &MainWindow::endBySignal);
+    QObject::connect(window, &QObject::destroyed, qApp, &QCoreApplication::quit);
+    endSignals.start();
+    window->show();
+    if (!putSession(*window->workspace(), QStringLiteral("SIZE")))
+        return 2;
+    QTimer::singleShot(0, window, [window, kind] {
+        MainWidget *w = window->workspace();
+        std::fputs((field("problem", w->problem()->saveString()) + field("graph", w->graph()->graphData())
+                    + "changed\n")
+                       .constData(),
+                   stdout);
+        std::fflush(stdout);
+        openBox(window, kind);
+    });
+    return QCoreApplication::exec();
+}
+
+// The workspace's writes past a file-size limit of nothing, with SIGXFSZ
+// caught as the program catches it: the restore's own save at the start, a
+// tick, Save data and the quit. Says what the log and the boxes told and
+// whether every file kept its bytes.
+int childLimit(const QString &store)
+{
+    FileLimitSignal::install();
+    joinProgramStore(store);
+    DialogRecorder dialogs;
+    BuildCalculus calculus;
+    const QStringList folders{QFileInfo(settingsFile()).path(), ShellSandbox::dataFolder(), QDir::currentPath()};
+    const QMap<QString, QByteArray> before = filesIn(folders);
+    dialogs.queueFileName(QDir::current().filePath(QStringLiteral("table.txt")));
+
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit none = previous;
+    none.rlim_cur = 0;
+    if (setrlimit(RLIMIT_FSIZE, &none) != 0)
+        return 3;
+    auto w = std::unique_ptr<MainWidget>(new MainWidget(&calculus));
+    const QString startLog = w->console()->textArea()->toPlainText();
+    w->console()->textArea()->clear();
+    if (!putSession(*w, QStringLiteral("SIZE")))
+        return 2;
+    tick(*w);
+    w->graphFront()->slot_save_data();
+    w->quit();
+    setrlimit(RLIMIT_FSIZE, &previous);
+
+    QStringList boxes;
+    for (const DialogSeam::Request &box : dialogs.requests)
+        if (box.kind != DialogSeam::SaveFile)
+            boxes << box.text;
+    const QByteArray out = field("startLog", startLog) + field("log", w->console()->textArea()->toPlainText())
+                           + field("boxes", boxes.join(QStringLiteral("\n--\n")))
+                           + field("kept", QString::number(int(filesIn(folders) == before)));
+    std::fputs(out.constData(), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+} // namespace
+
+// The end of a run: signals whatever box is open, from the start on, and
+// writes past a file-size limit. The program itself runs in child processes.
+class TestProgramEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void writesPastFileLimit();
+    void programUnderFileLimit();
+    void endDuringStartBox_data();
+    void endDuringStartBox();
+    void endWhileBoxOpen_data();
+    void endWhileBoxOpen();
+
+private:
+    void storeSession(const QString &invariant);
+    void startProgram(QProcess &child, qint64 fileLimit = -1);
+    QByteArray runChild(const char *variable, const QString &value, int endSignal = 0);
+
+    std::unique_ptr<ShellSandbox> sandbox;
+    std::unique_ptr<BuildCalculus> calculus;
+    QString problemText;
+    QString graphText;
+};
+
+void TestProgramEnd::initTestCase()
+{
+    sandbox.reset(new ShellSandbox(QLatin1String(application)));
+    QCoreApplication::setOrganizationName(QLatin1String(organization));
+    calculus.reset(new BuildCalculus);
+    // As a shell leaves it: a limit ends a program that does not catch it.
+    std::signal(SIGXFSZ, SIG_DFL);
+}
+
+void TestProgramEnd::init()
+{
+    ShellSandbox::clearSettings();
+    sandbox->removeAutosaves();
+}
+
+// A session kept by a quit with "Reload environment" ticked: the keys, the
+// data folder's autosave files.
+void TestProgramEnd::storeSession(const QString &invariant)
+{
+    DialogRecorder dialogs;
+    MainWidget w(calculus.get());
+    w.slot_set_reload(true);
+    QVERIFY(putSession(w, invariant));
+    problemText = w.problem()->saveString();
+    graphText = w.graph()->graphData();
+    QVERIFY(w.quit());
+    QVERIFY(dialogs.requests.isEmpty());
+}
+
+// The program itself on the sandbox's store, data folder and current folder,
+// offscreen; under a file-size limit of `fileLimit` bytes from its first
+// instruction when not negative.
+void TestProgramEnd::startProgram(QProcess &child, qint64 fileLimit)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), sandbox->store.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), sandbox->data.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setWorkingDirectory(sandbox->cwd.path());
+    rlimit previous{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    if (fileLimit >= 0) {
+        rlimit small = previous;
+        small.rlim_cur = rlim_t(fileLimit);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    child.start(QStringLiteral(QVN_PROGRAM), QStringList());
+    const bool started = child.waitForStarted(hangMs);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    QVERIFY(started);
+}
+
+// A child of this test on the sandbox's store; `endSignal`, when set, is sent
+// once it said "changed". Gives its output; fails unless it ends with 0.
+QByteArray TestProgramEnd::runChild(const char *variable, const QString &value, int endSignal)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(childStoreVariable), sandbox->store.path());
+    environment.insert(QLatin1String(variable), value);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    QByteArray out;
+    if (endSignal != 0) {
+        while (!out.contains("changed\n") && child.waitForReadyRead(hangMs))
+            out += child.readAllStandardOutput();
+        if (!out.contains("changed\n") || ::kill(pid_t(child.processId()), endSignal) != 0)
+            return QByteArray("no change seen: ") + out;
+    }
+    const bool ended = child.waitForFinished(hangMs);
+    out += child.readAllStandardOutput();
+    if (!ended) {
+        child.kill();
+        child.waitForFinished(-1);
+        return QByteArray("did not end: ") + out;
+    }
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return QByteArray("ended badly: ") + QByteArray::number(child.exitCode()) + ' ' + out;
+    return out;
+}
+
+// Under a file-size limit every write of the workspace fails as on a full
+// disk: the run goes on, the files keep their bytes, and the log and the
+// boxes say so. The start brings the stored session back.
+void TestProgramEnd::writesPastFileLimit()
+{
+    storeSession(QStringLiteral("ORDER"));
+    const QByteArray out = runChild(childLimitVariable, QStringLiteral("1"));
+    const QMap<QByteArray, QString> told = fields(out);
+    QVERIFY2(told.contains("kept"), out.constData());
+    QCOMPARE(told.value("kept"), QString("1"));
+    // Told once, by the first save that failed.
+    const QString startLog = told.value("startLog");
+    QVERIFY2(startLog.contains("settings could not be saved: ") && startLog.contains(settingsFile()),
+             qPrintable(startLog));
+    const QString log = told.value("log");
+    QVERIFY2(log.contains("Cannot write ") && !log.contains("settings could not be saved: "), qPrintable(log));
+    const QString boxes = told.value("boxes");
+    QVERIFY2(boxes.startsWith("Failed to save data.\n--\n") && boxes.contains(settingsFile()), qPrintable(boxes));
+}
+
+// The program itself under a limit of nothing: its restore's save and its
+// quit fail, it goes on until a signal ends it with status 0, and no file,
+// lock file or temporary copy changes.
+void TestProgramEnd::programUnderFileLimit()
+{
+    storeSession(QStringLiteral("ORDER"));
+    const QStringList folders{QFileInfo(settingsFile()).path(), ShellSandbox::dataFolder(), sandbox->cwd.path()};
+    const QMap<QString, QByteArray> before = filesIn(folders);
+    // The first write of the run makes the store's lock file: the run has
+    // begun and the program catches its end signals.
+    QFileSystemWatcher watcher({QFileInfo(settingsFile()).path()});
+    QSignalSpy touched(&watcher, &QFileSystemWatcher::directoryChanged);
+    QProcess child;
+    startProgram(child, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(touched.count() > 0 || child.state() == QProcess::NotRunning, hangMs);
+    QCOMPARE(child.state(), QProcess::Running);
+    QCOMPARE(::kill(pid_t(child.processId()), SIGTERM), 0);
+    QVERIFY(child.waitForFinished(hangMs));
+    const QString told = QString::fromLocal8Bit(child.readAllStandardError());
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY2(told.contains("the settings could not be written to " + settingsFile()) && told.contains(" terminated."),
+             qPrintable(told));
+    QCOMPARE(filesIn(folders).keys(), before.keys());
+    QVERIFY(filesIn(folders) == before);
+}
+
+void TestProgramEnd::endDuringStartBox_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    // "note": the session came back; "unable": the problem did not; "asked":
+    // the question after a start stopped in its restore
+    QTest::addColumn<QString>("box");
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+        const QString name = number == SIGTERM ? "SIGTERM" : number == SIGINT ? "SIGINT" : "SIGHUP";
+        QTest::newRow(qPrintable(name + ", files missing")) << number << "note";
+        QTest::newRow(qPrintable(name + ", problem unreadable")) << number << "unable";
+        QTest::newRow(qPrintable(name + ", last start stopped")) << number << "asked";
+    }
+}
+
+// A signal while a box of the start is open (the window not yet shown) ends
+// the program with status 0. The session it brought back is kept; one it
+// could not bring back is left as stored, for the next start to ask about.
+void TestProgramEnd::endDuringStartBox()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(QString, box);
+    storeSession(QStringLiteral("ORDER"));
+    const QString data = ShellSandbox::dataFolder();
+    QString storedProblem = problemText;
+    if (box == "note") {
+        // The keys hold the session; the box says the files could not be used.
+        QVERIFY(QFile::remove(Problem::autosavePath(data)));
+    } else if (box == "asked") {
+        QSettings settings;
+        settings.setValue("reload", false);
+        settings.setValue("restoring", true);
+        settings.sync();
+        QCOMPARE(settings.status(), QSettings::NoError);
+    } else {
+        // The newest copy, stamped whole, holds a problem this build cannot open.
+        QSettings settings;
+        SessionStamp stamp;
+        QVERIFY(SessionStamp::fromText(settings.value("autosave").toString(), stamp));
+        storedProblem = QStringLiteral("not a problem");
+        settings.setValue("problem", storedProblem);
+        settings.setValue("autosave",
+                          SessionStamp::of(stamp.counter + 1, storedProblem.toUtf8(), graphText.toUtf8()).text());
+        settings.sync();
+        QCOMPARE(settings.status(), QSettings::NoError);
+    }
+    const QMap<QString, QByteArray> dataFiles = filesIn({data});
+    const int runs = QSettings().value("runs").toInt();
+
+    QProcess child;
+    startProgram(child);
+    // The settings the start writes just before its box: this start's count,
+    // and "reload" as it is while the box is open.
+    const QByteArrayList atBox{"\nruns=" + QByteArray::number(runs + 1) + '\n',
+                               box == "note" ? "\nreload=true\n" : "\nreload=false\n"};
+    const auto reached = [&atBox] {
+        const QByteArray text = FileKit::read(settingsFile());
+        return text.contains(atBox.at(0)) && text.contains(atBox.at(1));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(reached() || child.state() == QProcess::NotRunning, hangMs);
+    QCOMPARE(child.state(), QProcess::Running);
+    QCOMPARE(::kill(pid_t(child.processId()), signalNumber), 0);
+    const bool ended = child.waitForFinished(hangMs);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished(-1);
+    }
+    QVERIFY2(ended, "the run did not end");
+    const QString told = QString::fromLocal8Bit(child.readAllStandardError());
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY2(told.contains(" terminated."), qPrintable(told));
+
+    QSettings settings;
+    QCOMPARE(settings.value("problem").toString(), storedProblem);
+    QCOMPARE(settings.value("graph").toString(), graphText);
+    if (box == "asked") {
+        // No answer was given: the copies and the guard stay for the next start.
+        QCOMPARE(settings.value("reload").toBool(), false);
+        QCOMPARE(settings.value("restoring").toBool(), true);
+        QVERIFY(filesIn({data}) == dataFiles);
+        return;
+    }
+    if (box == "unable") {
+        // Still the guard of a restore that did not end: the next start asks.
+        QCOMPARE(settings.value("reload").toBool(), false);
+        QCOMPARE(settings.value("restoring").toBool(), true);
+        QVERIFY(filesIn({data}) == dataFiles);
+        return;
+    }
+    QCOMPARE(settings.value("reload").toBool(), true);
+    // The next start brings it back, the files written again by the quit.
+    DialogRecorder dialogs;
+    MainWidget w(calculus.get());
+    QCOMPARE(w.problem()->saveString(), problemText);
+    QCOMPARE(w.graph()->graphData(), graphText);
+    QVERIFY(dialogs.requests.isEmpty());
+}
+
+void TestProgramEnd::endWhileBoxOpen_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("signalNumber");
+    for (const char *box : {"question", "about", "open file", "save file", "directory"})
+        QTest::newRow(box) << QString(box) << int(SIGTERM);
+    QTest::newRow("save file, SIGINT") << "save file" << int(SIGINT);
+    QTest::newRow("question, SIGHUP") << "question" << int(SIGHUP);
+}
+
+// A signal while a box or dialog waits for an answer ends the run with
+// status 0 and keeps its last change, as a quit does.
+void TestProgramEnd::endWhileBoxOpen()
+{
+    QFETCH(QString, box);
+    QFETCH(int, signalNumber);
+    storeSession(QStringLiteral("ORDER"));
+    const QByteArray out = runChild(childBoxVariable, box, signalNumber);
+    const QMap<QByteArray, QString> changed = fields(out);
+    QVERIFY2(changed.contains("problem"), out.constData());
+
+    DialogRecorder dialogs;
+    MainWidget w(calculus.get());
+    QCOMPARE(w.problem()->saveString(), changed.value("problem"));
+    QCOMPARE(w.graph()->graphData(), changed.value("graph"));
+    QVERIFY(dialogs.of(DialogSeam::Warning).isEmpty());
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString childStore = qEnvironmentVariable(childStoreVariable);
+    if (!childStore.isEmpty() && qEnvironmentVariableIsSet(childBoxVariable))
+        return childBox(childStore, qEnvironmentVariable(childBoxVariable));
+    if (!childStore.isEmpty() && qEnvironmentVariableIsSet(childLimitVariable))
+        return childLimit(childStore);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestProgramEnd test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_programend.moc"
