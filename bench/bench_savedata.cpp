@@ -4,8 +4,10 @@
 // DIAMETER, ENERGY, WIENER, CHROMATIC, DEGREES: 25,000,000 vertex rows) and
 // prints, for Save data (G) and Save data (V), the time until the file is
 // there, the longest stall of the event loop (including the call itself),
-// the GUI thread's CPU and the bytes written. "bench_savedata GRAPHS" takes
-// another number of graphs.
+// the GUI thread's CPU and the bytes written, written at once on the
+// window's thread (as every save was before) and on the save's own thread,
+// and how soon Cancel ends a save. "bench_savedata GRAPHS" takes another
+// number of graphs.
 #include "analysis/analyst.h"
 #include "analysis/analystwidget.h"
 #include "analysis/dataloader.h"
@@ -23,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <limits>
 
 namespace {
 const QStringList columns = {"ORDER", "SIZE", "DEGMAX", "DIAMETER", "ENERGY", "WIENER", "CHROMATIC"};
@@ -72,18 +75,12 @@ struct Stack {
     explicit Stack(bool vertices) : widget(&problem, &board, new Analyst(nullptr), &loader, &filter, nullptr, vertices) {}
 };
 
-void saveData(const char *what, int graphs, bool vertices, const QString &path)
+// One Save data of the stack's table to `path`: the time until the file is
+// there, the longest stall of the event loop (the call itself included) and
+// the GUI thread's CPU; with `cancelAfterMs` > 0 Cancel is pressed then, and
+// the time from Cancel to the save's end is printed instead.
+void saveOnce(const char *what, Stack &s, const QString &path, int cancelAfterMs)
 {
-    Stack s(vertices);
-    {
-        Analyst::Statistics stats;
-        Analyst::Rows rows = makeRows(graphs, vertices, stats);
-        QStringList names = columns;
-        if (vertices)
-            names << QStringLiteral("DEGREES");
-        s.widget.getAnalyst()->setHeader(names);
-        s.widget.getAnalyst()->replaceRows(std::move(rows), stats);
-    }
     QFile::remove(path);
     DialogSeam::setHandler([&](const DialogSeam::Request &r) {
         DialogSeam::Answer a;
@@ -98,12 +95,43 @@ void saveData(const char *what, int graphs, bool vertices, const QString &path)
     clock.start();
     s.widget.slot_save_data();
     const double blocked = clock.nsecsElapsed() / 1e6;
-    const double stall = qMax(blocked, longestStallUntil([&] { return QFileInfo::exists(path); }));
-    std::printf("%s, %d rows: %.2f s until written, longest stall %.0f ms, GUI thread CPU %.2f s, %lld bytes, peak %.0f MiB\n",
-                what, s.widget.getAnalyst()->nbRows(), clock.nsecsElapsed() / 1e9, stall, threadCpuSeconds() - gui0,
-                QFileInfo(path).size(), peakMiB());
+    QElapsedTimer sinceCancel;
+    const double stall = qMax(blocked, longestStallUntil([&] {
+        if (cancelAfterMs > 0 && !sinceCancel.isValid() && clock.elapsed() >= cancelAfterMs && s.widget.saving()) {
+            sinceCancel.start();
+            s.widget.saving()->cancel();
+        }
+        return !s.widget.saving() && (sinceCancel.isValid() || QFileInfo::exists(path));
+    }));
+    if (sinceCancel.isValid())
+        std::printf("  %s: Cancel after %d ms ended the save %.0f ms later; file left: %s\n", what, cancelAfterMs,
+                    sinceCancel.nsecsElapsed() / 1e6, QFileInfo::exists(path) ? "yes" : "no");
+    else
+        std::printf("  %s: %.2f s until written, longest stall %.0f ms, GUI thread CPU %.2f s, %lld bytes, peak %.0f MiB\n",
+                    what, clock.nsecsElapsed() / 1e9, stall, threadCpuSeconds() - gui0, QFileInfo(path).size(), peakMiB());
     std::fflush(stdout);
     QFile::remove(path);
+}
+
+void saveData(const char *what, int graphs, bool vertices, const QString &path)
+{
+    Stack s(vertices);
+    {
+        Analyst::Statistics stats;
+        Analyst::Rows rows = makeRows(graphs, vertices, stats);
+        QStringList names = columns;
+        if (vertices)
+            names << QStringLiteral("DEGREES");
+        s.widget.getAnalyst()->setHeader(names);
+        s.widget.getAnalyst()->replaceRows(std::move(rows), stats);
+    }
+    std::printf("%s, %d rows:\n", what, s.widget.getAnalyst()->nbRows());
+    // As every save was written before: at once, on the window's thread.
+    AnalystWidget::setInlineSaveLimit(std::numeric_limits<int>::max());
+    saveOnce("on the window's thread", s, path, 0);
+    AnalystWidget::setInlineSaveLimit(AnalystWidget::INLINE_SAVE_ROWS);
+    saveOnce("on the save's own thread", s, path, 0);
+    saveOnce("on the save's own thread", s, path, 1000);
 }
 } // namespace
 

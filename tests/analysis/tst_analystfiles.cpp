@@ -85,7 +85,15 @@ struct SaveGate {
         });
     }
     ~SaveGate() { go.release(100); }
-    bool waitReached() { return reached.tryAcquire(1, 20000); }
+    // Starts the save of `slot` to `file` and holds it with its window shown.
+    bool startHeld(AnalysisKit::Stack &s, int slot, DialogRecorder &dialogs, const QString &file)
+    {
+        dialogs.queueFileName(file);
+        (s.widget.*saveSlots.at(slot))();
+        BackgroundSave *save = s.widget.saving();
+        return save && reached.tryAcquire(1, 20000)
+               && QTest::qWaitFor([save] { return save->window()->isVisible(); }, 20000);
+    }
 };
 } // namespace
 
@@ -378,13 +386,8 @@ void TestAnalystFiles::longSaveWritesRowsOfItsStart()
     s.add({"3 101", "3 100", "2 1"});
     SaveGate gate;
     DialogRecorder dialogs;
-    dialogs.queueFileName(path("out.txt"));
-    (s.widget.*saveSlots.at(slot))();
-    BackgroundSave *save = s.widget.saving();
-    QVERIFY(save);
-    QVERIFY(gate.waitReached());
-    QTRY_VERIFY(save->window()->isVisible());
-    QCOMPARE(save->window()->name(), QString("Saving out.txt..."));
+    QVERIFY(gate.startHeld(s, slot, dialogs, path("out.txt")));
+    QCOMPARE(s.widget.saving()->window()->name(), QString("Saving out.txt..."));
     QVERIFY(s.widget.deleteGraph(0));
     s.widget.slot_clear_only();
     s.add({"4 111111"});
@@ -413,13 +416,8 @@ void TestAnalystFiles::longSaveCancelled()
     s.add({"3 101", "3 100", "2 1"});
     SaveGate gate;
     DialogRecorder dialogs;
-    dialogs.queueFileName(path("out.txt"));
-    (s.widget.*saveSlots.at(slot))();
-    BackgroundSave *save = s.widget.saving();
-    QVERIFY(save);
-    QVERIFY(gate.waitReached());
-    QTRY_VERIFY(save->window()->isVisible());
-    QTest::mouseClick(save->window()->cancelButton(), Qt::LeftButton);
+    QVERIFY(gate.startHeld(s, slot, dialogs, path("out.txt")));
+    QTest::mouseClick(s.widget.saving()->window()->cancelButton(), Qt::LeftButton);
     gate.go.release();
     QTRY_VERIFY_WITH_TIMEOUT(!s.widget.saving(), 20000);
     QCOMPARE(AnalysisKit::readFile(path("out.txt")), old);
