@@ -1,11 +1,10 @@
 #include "analysis/analyst.h"
 
 #include "analysis/memorybudget.h"
-#include "common/countedsavefile.h"
-#include "common/safewrite.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QIODevice>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -333,11 +332,15 @@ void Analyst::slot_hilight(int graph)
 // A vertex table repeats its graph's string and values row after row, and
 // most values are small integers: those are written without going through
 // text again; the bytes stay those of cellText.
-bool Analyst::save(QString fileName) const
+bool Analyst::save(QString fileName, QString *why) const
 {
-    CountedSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
+    return BackgroundSave::writeNow(
+        fileName, [this](QIODevice &out, BackgroundSave::Progress &progress) { return write(out, names, data, progress); },
+        why);
+}
+
+bool Analyst::write(QIODevice &f, const QStringList &names, const Rows &data, BackgroundSave::Progress &progress)
+{
     QByteArray out = "Graph";
     for (const QString &n : names)
         out += '\t' + n.toLatin1();
@@ -346,7 +349,7 @@ bool Analyst::save(QString fileName) const
     QByteArray g6;
     QVector<double> last;
     QVector<QByteArray> texts;
-    for (int r = 0; r < data.size() && f.error() == QFileDevice::NoError; ++r) {
+    for (int r = 0; r < data.size(); ++r) {
         const QString &s = data.g6s.at(r);
         if (s.constData() != lastG6) {
             lastG6 = s.constData();
@@ -369,10 +372,12 @@ bool Analyst::save(QString fileName) const
         }
         out += '\n';
         if (out.size() >= (1 << 20)) {
-            f.write(out);
+            // A failed write ends the save: the rest would not be kept.
+            if (f.write(out) != out.size() || progress.stopped())
+                return false;
             out.clear();
+            progress.advance(r + 1);
         }
     }
-    f.write(out);
-    return SafeWrite::commit(f);
+    return f.write(out) == out.size();
 }

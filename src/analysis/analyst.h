@@ -1,6 +1,8 @@
 #ifndef QVN_ANALYST_H
 #define QVN_ANALYST_H
 
+#include "common/backgroundsave.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -72,7 +74,12 @@ public:
     int currentRow() const;
     int nextRow(int graph) const;
     void load(int graph) { emit signal_load_graph(graph); }
-    bool save(QString fileName) const;
+    // False when the file was not replaced; then `why` says why.
+    bool save(QString fileName, QString *why = nullptr) const;
+    // The results file of `names` and `rows` (see save) to `out`, saying how
+    // many rows are written; false when a write fell short or it was stopped.
+    // It reads the rows only, so a copy of them can be written on another thread.
+    static bool write(QIODevice &out, const QStringList &names, const Rows &rows, BackgroundSave::Progress &progress);
 
     // What the tests read of the screen.
     QTableWidget *pageTable() const { return table; }

@@ -6,9 +6,43 @@
 #include "analysis/graphprinter.h"
 #include "common/dialogseam.h"
 #include "common/printjob.h"
+#include "common/writefailure.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPrinter>
+
+namespace {
+int inlineSaveLimit = AnalystWidget::INLINE_SAVE_ROWS;
+} // namespace
+
+void AnalystWidget::setInlineSaveLimit(int rows)
+{
+    inlineSaveLimit = rows;
+}
+
+// The writer holds shared copies of what it writes: a rebuild, a deletion or
+// a clear while a long save runs changes the table, not the file. A failure
+// box names the file and why; a Cancel says nothing.
+void AnalystWidget::saveFile(const QString &path, const QString &title, const QString &failed, qint64 count,
+                             const std::function<bool(QIODevice &, BackgroundSave::Progress &)> &writer)
+{
+    if (count <= inlineSaveLimit) {
+        QString why;
+        if (!BackgroundSave::writeNow(path, writer, &why))
+            DialogSeam::warning(this, title, WriteFailure::message(failed, path, why));
+        return;
+    }
+    auto *save = new BackgroundSave(path, tr("Saving %1...").arg(QFileInfo(path).fileName()), count, writer, this);
+    connect(save, &BackgroundSave::finished, this, [this, save, path, title, failed](bool written, bool cancelled, QString why) {
+        saves.removeOne(save);
+        save->deleteLater();
+        if (!written && !cancelled)
+            DialogSeam::warning(this, title, WriteFailure::message(failed, path, why));
+    });
+    saves.append(save);
+    save->start();
+}
 
 // A cancelled dialog (empty name) writes nothing and says nothing.
 void AnalystWidget::slot_save_data()
@@ -16,8 +50,12 @@ void AnalystWidget::slot_save_data()
     const QString name = DialogSeam::getSaveFileName(this, tr("Save results as"), wd, QStringLiteral("*.txt"));
     if (name.isEmpty())
         return;
-    if (!analyst->save(name))
-        DialogSeam::warning(this, tr("Warning"), tr("Failed to save data."));
+    const Analyst::Rows rows = analyst->rows();
+    const QStringList names = analyst->getHeader();
+    saveFile(name, tr("Warning"), tr("Failed to save data."), rows.size(),
+             [rows, names](QIODevice &out, BackgroundSave::Progress &progress) {
+                 return Analyst::write(out, names, rows, progress);
+             });
 }
 
 void AnalystWidget::saveList(const QString &caption, const QString &nameFilter, const QVector<QString> &graphs, bool g6)
@@ -25,8 +63,10 @@ void AnalystWidget::saveList(const QString &caption, const QString &nameFilter, 
     const QString name = DialogSeam::getSaveFileName(this, caption, wd, nameFilter);
     if (name.isEmpty())
         return;
-    if (!(g6 ? GraphList::writeG6(name, graphs) : GraphList::writeQvn(name, graphs)))
-        DialogSeam::warning(this, tr("Save failed"), tr("Failed to save graphs"));
+    saveFile(name, tr("Save failed"), tr("Failed to save graphs"), graphs.size(),
+             [graphs, g6](QIODevice &out, BackgroundSave::Progress &progress) {
+                 return g6 ? GraphList::writeG6(out, graphs, &progress) : GraphList::writeQvn(out, graphs, &progress);
+             });
 }
 
 void AnalystWidget::slot_save_graphs()

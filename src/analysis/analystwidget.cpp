@@ -58,6 +58,8 @@ AnalystWidget::AnalystWidget(Problem *p, Graph *g, Analyst *a, DataLoader *l, Fi
 // A rebuild still running is stopped and waited for: it must not outlive the stack.
 AnalystWidget::~AnalystWidget()
 {
+    // A save still being written is cancelled: the old file stays.
+    qDeleteAll(saves);
     qDeleteAll(findChildren<TableBuild *>(QString(), Qt::FindDirectChildrenOnly));
     delete analyst;
 }

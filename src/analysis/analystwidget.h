@@ -11,6 +11,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class ConjectureSettings;
@@ -56,6 +57,15 @@ public:
     // Test seam: another limit (INLINE_GRAPHS again to restore it).
     static void setInlineLimit(int graphs);
     bool isBuilding() const { return job != nullptr; }
+
+    // Saves of more rows or graphs than this are written on a thread of
+    // their own (BackgroundSave), from a copy of the rows or graphs taken
+    // when the name was chosen; smaller ones at once.
+    static constexpr int INLINE_SAVE_ROWS = 50000;
+    // Test seam: another limit (INLINE_SAVE_ROWS again to restore it).
+    static void setInlineSaveLimit(int rows);
+    // The last save still being written, if any.
+    BackgroundSave *saving() const { return saves.isEmpty() ? nullptr : saves.last(); }
 
     bool deleteGraph(int row);
     bool replaceGraph(QString graph, int row);
@@ -168,6 +178,8 @@ private:
     void dropRows(int first, int count);
     void releaseRows();
     void saveList(const QString &caption, const QString &filter, const QVector<QString> &graphs, bool g6);
+    void saveFile(const QString &path, const QString &title, const QString &failed, qint64 count,
+                  const std::function<bool(QIODevice &, BackgroundSave::Progress &)> &writer);
     void printList(const QVector<QString> &graphs, bool circleSmall);
 
     Problem *problem;
@@ -202,6 +214,7 @@ private:
     bool dropping = false;
     // Rebuilds that reached the table, for telling whether one did.
     int commits = 0;
+    QList<BackgroundSave *> saves;
 };
 
 #endif

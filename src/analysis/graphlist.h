@@ -1,6 +1,8 @@
 #ifndef QVN_GRAPHLIST_H
 #define QVN_GRAPHLIST_H
 
+#include "common/backgroundsave.h"
+
 #include <QIODevice>
 #include <QString>
 #include <QVector>
@@ -11,12 +13,15 @@
 class GraphList
 {
 public:
-    static bool writeQvn(const QString &path, const QVector<QString> &graphs);
+    // False when the file was not replaced; then `why` says why.
+    static bool writeQvn(const QString &path, const QVector<QString> &graphs, QString *why = nullptr);
     // Strings that do not read as graphs are left out.
-    static bool writeG6(const QString &path, const QVector<QString> &graphs);
-    // The same lines to an open device; false when a write fell short.
-    static bool writeQvn(QIODevice &out, const QVector<QString> &graphs);
-    static bool writeG6(QIODevice &out, const QVector<QString> &graphs);
+    static bool writeG6(const QString &path, const QVector<QString> &graphs, QString *why = nullptr);
+    // The same lines to an open device, saying how many graphs are written;
+    // false when a write fell short or the save was stopped. They read the
+    // list only, so a copy of it can be written on another thread.
+    static bool writeQvn(QIODevice &out, const QVector<QString> &graphs, BackgroundSave::Progress *progress = nullptr);
+    static bool writeG6(QIODevice &out, const QVector<QString> &graphs, BackgroundSave::Progress *progress = nullptr);
 };
 
 #endif

@@ -2,28 +2,40 @@
 
 #include "common/countedsavefile.h"
 
-bool SafeWrite::write(const QString &path, const QByteArray &bytes)
+#include <cerrno>
+
+bool SafeWrite::write(const QString &path, const QByteArray &bytes, QString *why)
 {
-    if (path.isEmpty())
-        return false;
     CountedSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return commit(file);
+    bool written = false;
+    if (path.isEmpty()) {
+        file.noteFailure(ENOENT);
+    } else if (file.open(QIODevice::WriteOnly)) {
+        file.write(bytes);
+        written = commit(file);
+    }
+    if (why)
+        *why = written ? QString() : file.failure();
+    return written;
 }
 
 bool SafeWrite::commit(CountedSaveFile &file, bool whole)
 {
     if (!file.isOpen())
         return false;
+    errno = 0;
     // A short write during the flush sets the file's error.
     if (!whole || !file.whole() || file.error() != QFileDevice::NoError || !file.flush()
         || file.error() != QFileDevice::NoError) {
+        if (whole)
+            file.noteFailure(errno);
         // A cancelled commit removes the temporary copy and leaves the target alone.
         file.cancelWriting();
         file.commit();
         return false;
     }
-    return file.commit();
+    if (file.commit())
+        return true;
+    file.noteFailure(errno);
+    return false;
 }

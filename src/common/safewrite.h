@@ -17,13 +17,15 @@ class SafeWrite
 {
 public:
     // Writes `bytes` as the whole new content of `path`; false when any part
-    // of it could not be written.
-    static bool write(const QString &path, const QByteArray &bytes);
+    // of it could not be written, and then `why` (when given) says why, in
+    // WriteFailure's words.
+    static bool write(const QString &path, const QByteArray &bytes, QString *why = nullptr);
 
     // Ends a save file whose writes are done (their results need not be
     // checked, the file counted them): flush, then commit; false, with the
     // new copy dropped, when any write was short or failed or the caller
-    // says its copy is not `whole`.
+    // says its copy is not `whole`. The file's failure() then says why, unless
+    // the caller's copy was not whole for reasons of its own.
     static bool commit(CountedSaveFile &file, bool whole = true);
 };
 

@@ -118,8 +118,9 @@ public:
     QString g6currentGraphData() const;
     bool loadg6(const QString &s, bool rebuild);
     bool loadg6(std::istream &in);
-    bool export_graph(const QString &path);
-    bool save(const QString &path);
+    // False when the file was not replaced; then `why` says why.
+    bool export_graph(const QString &path, QString *why = nullptr);
+    bool save(const QString &path, QString *why = nullptr);
     bool open(const QString &path);
     // A failure is reported on the console.
     void autosave();

@@ -4,6 +4,7 @@
 #include "common/cappedread.h"
 #include "common/dialogseam.h"
 #include "common/safewrite.h"
+#include "common/writefailure.h"
 #include "utils.h"
 
 #include <QFileInfo>
@@ -307,7 +308,7 @@ bool Graph::loadg6(std::istream &in)
     return true;
 }
 
-bool Graph::export_graph(const QString &path)
+bool Graph::export_graph(const QString &path, QString *why)
 {
     const GraphSnapshot g = snapshot();
     QByteArray text("FROM\tTO\n");
@@ -315,7 +316,7 @@ bool Graph::export_graph(const QString &path)
         for (int j = i + 1; j < g.n; ++j)
             if (g.edge(i, j))
                 text += QByteArray::number(i) + '\t' + QByteArray::number(j) + '\n';
-    return SafeWrite::write(path, text);
+    return SafeWrite::write(path, text, why);
 }
 
 void Graph::slot_export_graph()
@@ -325,10 +326,12 @@ void Graph::slot_export_graph()
                                                      QStringLiteral("*.edgelist"));
     if (file.isEmpty())
         return;
-    if (export_graph(file))
+    QString why;
+    if (export_graph(file, &why))
         setWD(QFileInfo(file).absolutePath());
     else
-        DialogSeam::warning(nullptr, QStringLiteral("Warning"), QStringLiteral("Failed to export graph."));
+        DialogSeam::warning(nullptr, QStringLiteral("Warning"),
+                            WriteFailure::message(QStringLiteral("Failed to export graph."), file, why));
 }
 
 QByteArray Graph::graphFileText(bool withCounter) const
@@ -352,9 +355,9 @@ QByteArray Graph::graphFileText(bool withCounter) const
     return text.toLatin1();
 }
 
-bool Graph::save(const QString &path)
+bool Graph::save(const QString &path, QString *why)
 {
-    return SafeWrite::write(path, graphFileText(false));
+    return SafeWrite::write(path, graphFileText(false), why);
 }
 
 void Graph::slot_save()
@@ -364,10 +367,12 @@ void Graph::slot_save()
                                                      QStringLiteral("*.gqvn3"));
     if (file.isEmpty())
         return;
-    if (save(file))
+    QString why;
+    if (save(file, &why))
         setWD(QFileInfo(file).absolutePath());
     else
-        DialogSeam::warning(nullptr, QStringLiteral("Warning"), QStringLiteral("Failed to save graph."));
+        DialogSeam::warning(nullptr, QStringLiteral("Warning"),
+                            WriteFailure::message(QStringLiteral("Failed to save graph."), file, why));
 }
 
 bool Graph::readGraphFile(const QString &path, bool autosaveLayout)

@@ -76,7 +76,8 @@ public:
     bool openString(QString text);
     // A file's bytes as problem text: Latin-1, up to the first NUL byte.
     bool openBytes(const QByteArray &bytes);
-    bool save(QString fileName);
+    // False when the file was not replaced; then `why` says why.
+    bool save(QString fileName, QString *why = nullptr);
     bool open(QString fileName);
     // The folder the file dialogs start in.
     void setWD(QString dir) { wd = dir; }

@@ -3,6 +3,7 @@
 #include "common/cappedread.h"
 #include "common/dialogseam.h"
 #include "common/safewrite.h"
+#include "common/writefailure.h"
 #include "constraintgroupor.h"
 #include "graph/graph.h"
 #include "items/buildcalculus.h"
@@ -45,9 +46,9 @@ double coordinate(const QString &field)
 }
 
 // Writes the whole text or leaves the previous file as it was.
-bool writeLatin1(const QString &fileName, const QString &text)
+bool writeLatin1(const QString &fileName, const QString &text, QString *why = nullptr)
 {
-    return SafeWrite::write(fileName, text.toLatin1());
+    return SafeWrite::write(fileName, text.toLatin1(), why);
 }
 } // namespace
 
@@ -361,9 +362,9 @@ bool Problem::openString(QString text)
     return true;
 }
 
-bool Problem::save(QString file)
+bool Problem::save(QString file, QString *why)
 {
-    if (!writeLatin1(file, saveString()))
+    if (!writeLatin1(file, saveString(), why))
         return false;
     emit signal_console(QStringLiteral("Problem saved"), false, 0, QColor(Qt::black));
     return true;
@@ -398,8 +399,10 @@ void Problem::slot_save()
                                                        wd.isEmpty() ? fileName : wd, QStringLiteral("*.qvn3"));
     if (chosen.isEmpty())
         return;
-    if (!save(chosen)) {
-        DialogSeam::warning(dialogParent, QStringLiteral("Warning"), QStringLiteral("Failed to save data."));
+    QString why;
+    if (!save(chosen, &why)) {
+        DialogSeam::warning(dialogParent, QStringLiteral("Warning"),
+                            WriteFailure::message(QStringLiteral("Failed to save data."), chosen, why));
         return;
     }
     rememberFile(chosen);

@@ -6,11 +6,15 @@
 #include "dialogrecorder.h"
 #include "graph/graph.h"
 #include "problem/problem.h"
+#include "common/backgroundsave.h"
+#include "filekit.h"
 #include "stderrcapture.h"
 
 #include <QSignalSpy>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +28,7 @@ class TestAnalystFiles : public QObject
     Q_OBJECT
 private slots:
     void init();
+    void cleanup();
     void saveAllAndUsed();
     void vertexUsedGraphsOnce();
     void g6RoundTrip();
@@ -33,7 +38,12 @@ private slots:
     void unreadableListWarns();
     void typedName_data();
     void typedName();
+    void failuresWarn_data();
     void failuresWarn();
+    void longSaveWritesRowsOfItsStart_data();
+    void longSaveWritesRowsOfItsStart();
+    void longSaveCancelled_data();
+    void longSaveCancelled();
     void resultsFile();
     void namesOutsideLatin1_data();
     void namesOutsideLatin1();
@@ -47,6 +57,45 @@ void TestAnalystFiles::init()
 {
     dir = std::make_unique<QTemporaryDir>();
 }
+
+void TestAnalystFiles::cleanup()
+{
+    AnalystWidget::setInlineSaveLimit(AnalystWidget::INLINE_SAVE_ROWS);
+    BackgroundSave::setWindowDelay(1000);
+    BackgroundSave::setStartHook({});
+}
+
+namespace {
+using SaveSlot = void (AnalystWidget::*)();
+const QVector<SaveSlot> saveSlots = {&AnalystWidget::slot_save_data, &AnalystWidget::slot_save_graphs,
+                                     &AnalystWidget::slot_save_used_graphs, &AnalystWidget::slot_save_graphs_g6};
+const QStringList saveSlotNames = {"Save data", "Save all graphs", "Save graphs", "Export all (g6)"};
+
+// Holds a long save on its own thread once its file is open, until let go.
+struct SaveGate {
+    QSemaphore reached;
+    QSemaphore go;
+    SaveGate()
+    {
+        AnalystWidget::setInlineSaveLimit(0);
+        BackgroundSave::setWindowDelay(0);
+        BackgroundSave::setStartHook([this] {
+            reached.release();
+            go.acquire();
+        });
+    }
+    ~SaveGate() { go.release(100); }
+    // Starts the save of `slot` to `file` and holds it with its window shown.
+    bool startHeld(AnalysisKit::Stack &s, int slot, DialogRecorder &dialogs, const QString &file)
+    {
+        dialogs.queueFileName(file);
+        (s.widget.*saveSlots.at(slot))();
+        BackgroundSave *save = s.widget.saving();
+        return save && reached.tryAcquire(1, 20000)
+               && QTest::qWaitFor([save] { return save->window()->isVisible(); }, 20000);
+    }
+};
+} // namespace
 
 void TestAnalystFiles::saveAllAndUsed()
 {
@@ -262,26 +311,118 @@ void TestAnalystFiles::typedName()
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList(written));
 }
 
+void TestAnalystFiles::failuresWarn_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("asRoot");
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<bool>("background");
+    for (bool background : {false, true}) {
+        const char *how = background ? ", long save" : "";
+        QTest::newRow(qPrintable(QString("missing folder%1").arg(how)))
+            << "missing/dir/file.txt" << true << "the folder does not exist" << background;
+        QTest::newRow(qPrintable(QString("a file in the folder's place%1").arg(how)))
+            << "plain/file.txt" << true << "the folder does not exist" << background;
+        QTest::newRow(qPrintable(QString("folder without write permission%1").arg(how)))
+            << "locked/file.txt" << false << "permission denied" << background;
+    }
+}
+
+// Each box keeps its title and first sentence and names the file and why,
+// whether the save was written at once or on its own thread.
 void TestAnalystFiles::failuresWarn()
 {
+    QFETCH(QString, target);
+    QFETCH(bool, asRoot);
+    QFETCH(QString, why);
+    QFETCH(bool, background);
+    if (!asRoot && ::geteuid() == 0)
+        QSKIP("root writes every file");
+    QVERIFY(AnalysisKit::writeFile(path("plain"), "x"));
+    QVERIFY(QDir(dir->path()).mkdir("locked"));
+    QVERIFY(QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     AnalysisKit::Stack s({"ORDER"}, false);
     s.widget.addGraph("2 1");
+    AnalystWidget::setInlineSaveLimit(background ? 0 : AnalystWidget::INLINE_SAVE_ROWS);
     DialogRecorder dialogs;
-    const QString bad = path("missing/dir/file");
-    for (int i = 0; i < 4; ++i)
-        dialogs.queueFileName(bad);
-    s.widget.slot_save_data();
-    s.widget.slot_save_graphs();
-    s.widget.slot_save_used_graphs();
-    s.widget.slot_save_graphs_g6();
-    const QList<DialogSeam::Request> warnings = dialogs.of(DialogSeam::Warning);
-    QCOMPARE(warnings.size(), 4);
-    QCOMPARE(warnings.at(0).title, QString("Warning"));
-    QCOMPARE(warnings.at(0).text, QString("Failed to save data."));
-    for (int i = 1; i < 4; ++i) {
-        QCOMPARE(warnings.at(i).title, QString("Save failed"));
-        QCOMPARE(warnings.at(i).text, QString("Failed to save graphs"));
+    for (int i = 0; i < saveSlots.size(); ++i) {
+        dialogs.queueFileName(path(target));
+        (s.widget.*saveSlots.at(i))();
+        QTRY_VERIFY_WITH_TIMEOUT(!s.widget.saving(), 20000);
+        const QList<DialogSeam::Request> warnings = dialogs.of(DialogSeam::Warning);
+        QCOMPARE(warnings.size(), i + 1);
+        const QString sentence = "\nUnable to write " + QDir::toNativeSeparators(path(target)) + ": " + why + ".";
+        QCOMPARE(warnings.at(i).title, QString(i == 0 ? "Warning" : "Save failed"));
+        QCOMPARE(warnings.at(i).text, QString(i == 0 ? "Failed to save data." : "Failed to save graphs") + sentence);
     }
+    QVERIFY(QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QCOMPARE(FileKit::tree(dir->path()), QStringList("plain"));
+}
+
+void TestAnalystFiles::longSaveWritesRowsOfItsStart_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<bool>("vertex");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("Save data (G)") << 0 << false << QByteArray("Graph\tORDER\nBg\t3\nB_\t3\nA_\t2\n");
+    QTest::newRow("Save data (V)") << 0 << true
+                                   << QByteArray("Graph\tORDER\tDEGREES\nBg\t3\t1\nBg\t3\t2\nBg\t3\t1\n"
+                                                 "B_\t3\t1\nB_\t3\t1\nB_\t3\t0\nA_\t2\t1\nA_\t2\t1\n");
+    QTest::newRow("Save all graphs") << 1 << false << QByteArray("3 101\n3 100\n2 1\n");
+    QTest::newRow("Save graphs (G)") << 2 << false << QByteArray("3 101\n3 100\n2 1\n");
+    QTest::newRow("Export all (g6)") << 3 << false << QByteArray("Bg\nB_\nA_\n");
+}
+
+// A long save writes the rows or graphs the table had when its name was
+// chosen: a deletion, a clear and a new rebuild meanwhile change the table,
+// not the file, and crash nothing. Its progress window shows meanwhile.
+void TestAnalystFiles::longSaveWritesRowsOfItsStart()
+{
+    QFETCH(int, slot);
+    QFETCH(bool, vertex);
+    QFETCH(QByteArray, bytes);
+    AnalysisKit::Stack s(vertex ? QStringList{"ORDER", "DEGREES*"} : QStringList{"ORDER"}, vertex);
+    s.widget.slot_set_filter_mode(false);
+    s.add({"3 101", "3 100", "2 1"});
+    SaveGate gate;
+    DialogRecorder dialogs;
+    QVERIFY(gate.startHeld(s, slot, dialogs, path("out.txt")));
+    QCOMPARE(s.widget.saving()->window()->name(), QString("Saving out.txt..."));
+    QVERIFY(s.widget.deleteGraph(0));
+    s.widget.slot_clear_only();
+    s.add({"4 111111"});
+    gate.go.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!s.widget.saving(), 20000);
+    QCOMPARE(AnalysisKit::readFile(path("out.txt")), bytes);
+    QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
+    QCOMPARE(FileKit::tree(dir->path()), QStringList("out.txt"));
+}
+
+void TestAnalystFiles::longSaveCancelled_data()
+{
+    QTest::addColumn<int>("slot");
+    for (int i = 0; i < saveSlots.size(); ++i)
+        QTest::newRow(qPrintable(saveSlotNames.at(i))) << i;
+}
+
+// Cancel in the progress window drops the new copy: the old file keeps its
+// bytes, no temporary file stays and no box is shown.
+void TestAnalystFiles::longSaveCancelled()
+{
+    QFETCH(int, slot);
+    const QByteArray old("the file as it was\n");
+    QVERIFY(AnalysisKit::writeFile(path("out.txt"), old));
+    AnalysisKit::Stack s({"ORDER"}, false);
+    s.add({"3 101", "3 100", "2 1"});
+    SaveGate gate;
+    DialogRecorder dialogs;
+    QVERIFY(gate.startHeld(s, slot, dialogs, path("out.txt")));
+    QTest::mouseClick(s.widget.saving()->window()->cancelButton(), Qt::LeftButton);
+    gate.go.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!s.widget.saving(), 20000);
+    QCOMPARE(AnalysisKit::readFile(path("out.txt")), old);
+    QCOMPARE(FileKit::tree(dir->path()), QStringList("out.txt"));
+    QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
 }
 
 // The vertex table repeats the graph6 string on each vertex row.

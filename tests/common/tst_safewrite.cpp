@@ -1,12 +1,18 @@
 #include "common/countedsavefile.h"
 #include "common/safewrite.h"
+#include "common/writefailure.h"
 #include "filekit.h"
 #include "filesizelimit.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QTextStream>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+
+#include <unistd.h>
 
 // How a test writes its bytes: SafeWrite::write, or writes whose results
 // nobody checks, ended by SafeWrite::commit.
@@ -48,6 +54,10 @@ private slots:
     void replaceOnlyWhole_data();
     void replaceOnlyWhole();
     void unopenedFails();
+    void openFailureSaysWhy_data();
+    void openFailureSaysWhy();
+    void reasonWords_data();
+    void reasonWords();
 };
 
 void TestSafeWrite::replaceOnlyWhole_data()
@@ -94,21 +104,25 @@ void TestSafeWrite::replaceOnlyWhole()
     for (int i = 0; i < size; i += 50)
         bytes[i] = '\n';
     bool ok = false;
+    QString why = QStringLiteral("unset");
     {
         FileSizeLimit full(room);
         full.impose();
         if (writer == Whole) {
-            ok = SafeWrite::write(path, bytes);
+            ok = SafeWrite::write(path, bytes, &why);
         } else {
             CountedSaveFile f(path);
             if (f.open(QIODevice::WriteOnly)) {
                 write(f, Writer(writer), bytes);
                 ok = SafeWrite::commit(f);
             }
+            why = f.failure();
         }
         full.lift();
     }
     QCOMPARE(ok, written);
+    // However the write was cut, the reason is the first failure's.
+    QCOMPARE(why, written ? QString() : QString("the file is too large"));
     QVERIFY(FileKit::read(path) == (written ? bytes : old));
     QCOMPARE(FileKit::entries(dir.path()), QStringList(QStringLiteral("f.txt")));
 }
@@ -121,6 +135,70 @@ void TestSafeWrite::unopenedFails()
     CountedSaveFile never(dir.filePath(QStringLiteral("g.txt")));
     QVERIFY(!SafeWrite::commit(never));
     QVERIFY(FileKit::entries(dir.path()).isEmpty());
+}
+
+void TestSafeWrite::openFailureSaysWhy_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("asRoot");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("missing folder") << "missing/f.txt" << true << "the folder does not exist";
+    QTest::newRow("a file in the folder's place") << "plain/f.txt" << true << "the folder does not exist";
+    QTest::newRow("folder without write permission") << "locked/f.txt" << false << "permission denied";
+    QTest::newRow("file without write permission") << "readonly.txt" << false << "permission denied";
+    QTest::newRow("no name") << "" << true << "the folder does not exist";
+}
+
+// A file that cannot even be opened says why, and leaves every file as it was.
+void TestSafeWrite::openFailureSaysWhy()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, asRoot);
+    QFETCH(QString, why);
+    if (!asRoot && ::geteuid() == 0)
+        QSKIP("root writes every file");
+    QTemporaryDir dir;
+    QVERIFY(FileKit::write(dir.filePath("plain"), "x"));
+    QVERIFY(FileKit::write(dir.filePath("readonly.txt"), "old"));
+    QVERIFY(QFile::setPermissions(dir.filePath("readonly.txt"), QFileDevice::ReadOwner));
+    QVERIFY(QDir(dir.path()).mkdir("locked"));
+    QVERIFY(QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QString path = target.isEmpty() ? QString() : dir.filePath(target);
+    QString said;
+    QVERIFY(!SafeWrite::write(path, "new", &said));
+    QCOMPARE(said, why);
+    if (!path.isEmpty()) {
+        CountedSaveFile f(path);
+        QVERIFY(!f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.failure(), why);
+    }
+    QVERIFY(QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QCOMPARE(FileKit::read(dir.filePath("readonly.txt")), QByteArray("old"));
+    QCOMPARE(FileKit::entries(dir.filePath("locked")), QStringList());
+    QCOMPARE(FileKit::entries(dir.path()), QStringList({"locked", "plain", "readonly.txt"}));
+}
+
+void TestSafeWrite::reasonWords_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("disk full") << int(ENOSPC) << "the disk is full";
+    QTest::newRow("quota") << int(EDQUOT) << "the disk is full";
+    QTest::newRow("file too large") << int(EFBIG) << "the file is too large";
+    QTest::newRow("permission") << int(EACCES) << "permission denied";
+    QTest::newRow("missing folder") << int(ENOENT) << "the folder does not exist";
+    QTest::newRow("no error") << 0 << "";
+}
+
+// The words of a box, and the sentence that names the file.
+void TestSafeWrite::reasonWords()
+{
+    QFETCH(int, error);
+    QFETCH(QString, why);
+    QCOMPARE(WriteFailure::reason(error), why);
+    const QString file = QDir::toNativeSeparators("/data/r.txt");
+    QCOMPARE(WriteFailure::message("Failed to save data.", "/data/r.txt", WriteFailure::reason(error)),
+             "Failed to save data.\nUnable to write " + file + (why.isEmpty() ? "" : ": " + why) + ".");
 }
 
 QTEST_GUILESS_MAIN(TestSafeWrite)

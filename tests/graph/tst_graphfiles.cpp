@@ -335,7 +335,8 @@ void TestGraphFiles::saveDialog()
     GraphFixtures::load(g, "K4");
     g.setWD(dir.path());
     const QString ask = "file Save graph as | " + dir.path() + " | *.gqvn3";
-    const QString failed = "Warning: Failed to save graph.";
+    const QString failed = "Warning: Failed to save graph.\nUnable to write "
+                           + QDir::toNativeSeparators(dir.filePath("missing/k4.gqvn3")) + ": the folder does not exist.";
     {
         DialogRecorder answers; // cancelled
         g.slot_save();

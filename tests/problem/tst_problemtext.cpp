@@ -510,7 +510,9 @@ void TestProblemText::dialogAnswers_data()
     QTest::addColumn<QStringList>("boxes");
     QTest::newRow("save cancelled") << true << "" << QStringList();
     QTest::newRow("load cancelled") << false << "" << QStringList();
-    QTest::newRow("save unwritable") << true << "missing/p.qvn3" << QStringList("Warning: Failed to save data.");
+    QTest::newRow("save unwritable") << true << "missing/p.qvn3"
+                                     << QStringList("Warning: Failed to save data.\nUnable to write <dir>/missing/p.qvn3: "
+                                                    "the folder does not exist.");
     QTest::newRow("load unreadable") << false << "missing.qvn3" << QStringList("Opening: Cannot open file");
 }
 
@@ -522,6 +524,7 @@ void TestProblemText::dialogAnswers()
     QFETCH(QString, answer);
     QFETCH(QStringList, boxes);
     QTemporaryDir dir;
+    boxes.replaceInStrings("<dir>", QDir::toNativeSeparators(dir.path()));
     Problem p(graph.get(), "problem", false);
     QVERIFY(p.openString(::exampleText()));
     p.setWD(dir.path());

@@ -16,7 +16,9 @@
 #include "randomgraphs.h"
 #include "shell/downloadengine.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPushButton>
@@ -155,13 +157,18 @@ bool graphPdf(const QString &, FileSizeLimit &)
 }
 
 // An Explorer command of the graph table (or of the vertex table) on a table
-// of `graphs` graphs of order 10.
-Command explorer(void (AnalystWidget::*slot)(), bool vertex, int graphs = 40)
+// of `graphs` graphs of order 10; `background` writes it on the save's own
+// thread, as a long list is, and waits for its end.
+Command explorer(void (AnalystWidget::*slot)(), bool vertex, int graphs = 40, bool background = false)
 {
-    return [slot, vertex, graphs](const QString &, FileSizeLimit &) {
+    return [slot, vertex, graphs, background](const QString &, FileSizeLimit &) {
         AnalysisKit::Stack s(vertex ? QStringList{"ORDER", "DEGREES*"} : QStringList{"ORDER"}, vertex);
         s.add(RandomGraphs::strings(graphs, 10, 53));
+        AnalystWidget::setInlineSaveLimit(background ? 0 : AnalystWidget::INLINE_SAVE_ROWS);
         (s.widget.*slot)();
+        AnalystWidget::setInlineSaveLimit(AnalystWidget::INLINE_SAVE_ROWS);
+        if (background && !QTest::qWaitFor([&] { return s.widget.saving() == nullptr; }, 60000))
+            answers->warnings << QStringLiteral("the save did not end");
         return noWarning();
     };
 }
@@ -263,6 +270,9 @@ void TestSaveCommands::fullDisk_data()
     QTest::newRow("Save graphs (V)") << "u.dqvn3" << explorer(&AnalystWidget::slot_save_used_graphs, true) << false << fewBytes;
     QTest::newRow("Save all graphs") << "a.dqvn3" << explorer(&AnalystWidget::slot_save_graphs, false) << false << fewBytes;
     QTest::newRow("Export all (g6)") << "a.g6" << explorer(&AnalystWidget::slot_save_graphs_g6, false) << false << fewBytes;
+    QTest::newRow("Save data (V), long") << "d.txt" << explorer(&AnalystWidget::slot_save_data, true, 40, true) << false << fewBytes;
+    QTest::newRow("Save graphs (V), long") << "u.dqvn3" << explorer(&AnalystWidget::slot_save_used_graphs, true, 40, true) << false << fewBytes;
+    QTest::newRow("Export all (g6), long") << "a.g6" << explorer(&AnalystWidget::slot_save_graphs_g6, false, 40, true) << false << fewBytes;
     QTest::newRow("Save pdf (G)") << "u.pdf" << explorer(&AnalystWidget::slot_save_used_graphs_pdf, false, 4) << false << fewBytes;
     QTest::newRow("Save pdf (V)") << "u.pdf" << explorer(&AnalystWidget::slot_save_used_graphs_pdf, true, 4) << false << fewBytes;
     QTest::newRow("Save all (pdf)") << "a.pdf" << explorer(&AnalystWidget::slot_save_graphs_pdf, false, 4) << false << fewBytes;
@@ -311,6 +321,23 @@ void TestSaveCommands::fullDisk()
     const QString folder = QFileInfo(path).path();
     const QStringList alone(QFileInfo(path).fileName());
     QVERIFY2(!reportedDone, "a failed write reported as done");
+    // The boxes that once named nothing keep their first sentence and name the file and why.
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    const QMap<QString, QString> named = {{"problem Save", "Warning: Failed to save data."},
+                                          {"graph Save", "Warning: Failed to save graph."},
+                                          {"edge list export", "Warning: Failed to export graph."},
+                                          {"Save data (G)", "Warning: Failed to save data."},
+                                          {"Save data (V)", "Warning: Failed to save data."},
+                                          {"Save data (V), long", "Warning: Failed to save data."},
+                                          {"Save graphs (G)", "Save failed: Failed to save graphs"},
+                                          {"Save graphs (V)", "Save failed: Failed to save graphs"},
+                                          {"Save graphs (V), long", "Save failed: Failed to save graphs"},
+                                          {"Save all graphs", "Save failed: Failed to save graphs"},
+                                          {"Export all (g6)", "Save failed: Failed to save graphs"},
+                                          {"Export all (g6), long", "Save failed: Failed to save graphs"}};
+    if (named.contains(tag))
+        QCOMPARE(warnings, QStringList(named.value(tag) + "\nUnable to write " + QDir::toNativeSeparators(path)
+                                       + ": the file is too large."));
     QVERIFY(FileKit::read(path) == old);
     QCOMPARE(FileKit::entries(folder), alone);
 

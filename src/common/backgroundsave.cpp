@@ -1,0 +1,114 @@
+#include "common/backgroundsave.h"
+
+#include "common/countedsavefile.h"
+#include "common/progressbar.h"
+#include "common/safewrite.h"
+
+#include <QThread>
+#include <QTimer>
+
+namespace {
+const int TICK_MS = 100;
+int windowDelay = 1000;
+std::function<void()> startHook;
+} // namespace
+
+void BackgroundSave::setWindowDelay(int ms)
+{
+    windowDelay = ms;
+}
+
+void BackgroundSave::setStartHook(std::function<void()> hook)
+{
+    startHook = std::move(hook);
+}
+
+bool BackgroundSave::writeNow(const QString &path, const Writer &writer, QString *why)
+{
+    CountedSaveFile file(path);
+    Progress progress;
+    const bool written = file.open(QIODevice::WriteOnly) && SafeWrite::commit(file, writer(file, progress));
+    if (why)
+        *why = written ? QString() : file.failure();
+    return written;
+}
+
+BackgroundSave::BackgroundSave(const QString &path, const QString &title, qint64 total, Writer writer, QObject *parent)
+    : QObject(parent), target(path), total(total), writer(std::move(writer)), bar(std::make_unique<ProgressBar>()),
+      timer(new QTimer(this))
+{
+    bar->setName(title);
+    bar->set_nb_bars(1);
+    bar->slot_progress(0, 0, 1000);
+    connect(bar.get(), &ProgressBar::signal_cancel, this, &BackgroundSave::cancel);
+    timer->setInterval(TICK_MS);
+    connect(timer, &QTimer::timeout, this, &BackgroundSave::refresh);
+}
+
+BackgroundSave::~BackgroundSave()
+{
+    if (thread) {
+        cancel();
+        thread->wait();
+        delete thread;
+    }
+}
+
+void BackgroundSave::start()
+{
+    if (thread)
+        return;
+    thread = QThread::create([this] { run(); });
+    connect(thread, &QThread::finished, this, &BackgroundSave::ended);
+    ticks = 0;
+    timer->start();
+    thread->start();
+}
+
+void BackgroundSave::cancel()
+{
+    progress.stop.store(true, std::memory_order_relaxed);
+}
+
+void BackgroundSave::run()
+{
+    CountedSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) {
+        why = file.failure();
+        return;
+    }
+    if (startHook)
+        startHook();
+    const bool whole = writer(file, progress);
+    // A Cancel that comes after the last byte still keeps the old file.
+    if (progress.stopped()) {
+        SafeWrite::commit(file, false);
+        return;
+    }
+    written = SafeWrite::commit(file, whole);
+    if (!written)
+        why = file.failure();
+}
+
+void BackgroundSave::ended()
+{
+    if (!thread)
+        return;
+    thread->wait();
+    delete thread;
+    thread = nullptr;
+    timer->stop();
+    bar->hide();
+    const bool cancelled = !written && progress.stopped();
+    emit finished(written, cancelled, cancelled ? QString() : why);
+}
+
+void BackgroundSave::refresh()
+{
+    if (++ticks * TICK_MS < windowDelay)
+        return;
+    const qint64 done = progress.reached.load(std::memory_order_relaxed);
+    bar->slot_progress(0, total > 0 ? done * 1000 / total : 0, 1000);
+    if (!bar->isVisible())
+        bar->show();
+}

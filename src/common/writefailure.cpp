@@ -1,0 +1,44 @@
+#include "common/writefailure.h"
+
+#include <QDir>
+
+#include <cerrno>
+#include <cstring>
+
+QString WriteFailure::reason(int errorNumber)
+{
+    switch (errorNumber) {
+    case 0:
+        return QString();
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("the disk is full");
+    case EFBIG:
+        return QStringLiteral("the file is too large");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("permission denied");
+    case EROFS:
+        return QStringLiteral("permission denied (read-only file system)");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("the folder does not exist");
+    case EISDIR:
+        return QStringLiteral("a folder has that name");
+    default:
+        return QString::fromLocal8Bit(std::strerror(errorNumber));
+    }
+}
+
+QString WriteFailure::sentence(const QString &path, const QString &why)
+{
+    QString text = QStringLiteral("Unable to write ") + QDir::toNativeSeparators(path);
+    if (!why.isEmpty())
+        text += QStringLiteral(": ") + why;
+    return text + QLatin1Char('.');
+}
+
+QString WriteFailure::message(const QString &first, const QString &path, const QString &why)
+{
+    return first + QLatin1Char('\n') + sentence(path, why);
+}
