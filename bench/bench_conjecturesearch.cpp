@@ -6,12 +6,13 @@
 // (resident, before the Cancel), the time from Cancel to Search enabled again,
 // the process CPU spent in it, and the CPU spent in the 2 s after (engines
 // that did not stop would show there). With --run S, one more search runs S
-// seconds and the relations kept by then are counted. The panel's log lines
-// are printed.
+// seconds and the relations kept by then are counted, with the evaluations
+// the jobs made (sampled). The panel's log lines are printed.
 // Usage: bench_conjecturesearch [rows, default 500000] [seconds, default 2,10,30]
 //        [--columns N (1..8, default 8)] [--options: x^2, Products, Combine]
 //        [--limit S: each job's time limit] [--run S]
 #include "analysis/analyst.h"
+#include "analysis/conjectureengine.h"
 #include "analysis/conjecturesdisplay.h"
 #include "analysis/conjecturesettings.h"
 #include "analysis/conjecturewidget.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QPushButton>
 #include <QStringList>
 #include <QThread>
@@ -137,13 +139,26 @@ int main(int argc, char **argv)
         clock.start();
         widget.getSearchButton()->click();
         double unused = 0;
-        waitFor(app, [&] { return clock.elapsed() >= runSeconds * 1000 || widget.getSearchButton()->isEnabled(); },
+        // A job's count starts again from 0 when its engine takes the next.
+        QHash<const ConjectureEngine *, qint64> last;
+        qint64 evaluations = 0;
+        waitFor(app,
+                [&] {
+                    for (const ConjectureEngine *e : widget.getEngines()) {
+                        const qint64 now = e->getEvaluations();
+                        const qint64 before = last.value(e, 0);
+                        evaluations += now >= before ? now - before : now;
+                        last[e] = now;
+                    }
+                    return clock.elapsed() >= runSeconds * 1000 || widget.getSearchButton()->isEnabled();
+                },
                 unused);
         const double took = clock.elapsed() / 1000.0;
         const int kept = widget.getKept().size();
         widget.getCancelButton()->click();
         waitFor(app, [&] { return widget.getSearchButton()->isEnabled(); }, unused);
-        std::printf("  %d relations kept in %.1f s, %d jobs handed out\n", kept, took, widget.jobsHandedOut());
+        std::printf("  %d relations kept in %.1f s, %d jobs handed out, about %lld evaluations\n", kept, took,
+                    widget.jobsHandedOut(), evaluations);
     }
     return 0;
 }

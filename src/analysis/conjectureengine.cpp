@@ -316,9 +316,8 @@ void ConjectureEngine::localSearch()
 bool ConjectureEngine::eval()
 {
     evaluations.store(evaluations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    compute_m();
-    // A pass cut short by a cancel counts for nothing: the run ends.
-    if (!computeNormal() || !update_stats()) {
+    // A step cut short by a cancel counts for nothing: the run ends.
+    if (!compute_m() || !computeNormal() || !update_stats()) {
         current = local;
         return false;
     }
@@ -337,7 +336,7 @@ bool ConjectureEngine::eval()
     return false;
 }
 
-void ConjectureEngine::compute_m()
+bool ConjectureEngine::compute_m()
 {
     // The support's rows in the job's weighted coordinates, as the search
     // sees every point.
@@ -357,6 +356,9 @@ void ConjectureEngine::compute_m()
     for (int a = 0; a < d; ++a)
         mean[size_t(a)] /= d;
     for (int a = 0; a < d; ++a) {
+        // d^3 steps in all: seconds with hundreds of derived variables.
+        if (cancelled.load(std::memory_order_relaxed))
+            return false;
         QVector<double> &row = m[a];
         for (int b = 0; b < d; ++b) {
             double s = 0.0;
@@ -367,11 +369,12 @@ void ConjectureEngine::compute_m()
             row[b] = s;
         }
     }
+    return true;
 }
 
 bool ConjectureEngine::computeNormal()
 {
-    const Eig eig(m, d);
+    const Eig eig(m, d, -1, true, &cancelled);
     if (!eig.succeeded())
         return false;
     const QVector<double> v = eig.eigvec(d - 1);

@@ -106,7 +106,7 @@ private:
     void search();
     void localSearch();
     bool eval();
-    void compute_m();
+    bool compute_m();
     bool computeNormal();
     bool update_stats();
     void store();
