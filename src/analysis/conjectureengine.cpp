@@ -7,6 +7,7 @@
 
 #include <QTime>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <new>
@@ -217,27 +218,39 @@ void ConjectureEngine::addDerivedVariables()
     }
 }
 
+template <typename T, typename Value>
+bool ConjectureEngine::fillInSlices(std::vector<T> &list, size_t n, Value valueAt)
+{
+    std::vector<T>().swap(list);
+    list.reserve(n);
+    for (size_t i = 0; i < n;) {
+        if (!nextSlice())
+            return false;
+        for (const size_t end = std::min(n, i + (size_t(1) << 18)); i < end; ++i)
+            list.push_back(valueAt(i));
+    }
+    return true;
+}
+
 bool ConjectureEngine::prepareSearch()
 {
     values.reset(source->values(), source->columns(), sq, prod, combine, weights);
     rowRoom.assign(size_t(d), 0.0);
     // Each list is fresh memory, slow to come on a loaded machine with every
-    // engine asking at once: the stop is asked between them.
+    // engine asking at once: it is filled a slice at a time.
     const int n = pointCount;
-    best = Record {std::vector<int>(static_cast<size_t>(n)), n, 0, 0.0};
-    for (int i = 0; i < n; ++i)
-        best.perm[size_t(i)] = i;
-    if (stopRequested())
+    for (Record *r : {&best, &current, &local}) {
+        if (!fillInSlices(r->perm, size_t(n), [](size_t i) { return int(i); }))
+            return false;
+        r->violations = n;
+        r->touching = 0;
+        r->sumErr = 0.0;
+    }
+    if (!fillInSlices(violated, size_t(n), [](size_t) { return char(0); }))
         return false;
-    current = best;
-    if (stopRequested())
-        return false;
-    local = best;
-    if (stopRequested())
-        return false;
-    violated.assign(size_t(n), 0);
     touchedGraphs.clear();
-    slotStamp.assign(size_t(source->slotCount()), -1);
+    if (!fillInSlices(slotStamp, size_t(source->slotCount()), [](size_t) { return qint64(-1); }))
+        return false;
     mean.assign(size_t(d), 0.0);
     m = QVector<QVector<double> >(d, QVector<double>(d, 0.0));
     normal.assign(size_t(d), 0.0);
@@ -285,9 +298,10 @@ void ConjectureEngine::localSearch()
     bool improved = true;
     while (improved && !cancelled.load()) {
         improved = eval();
-        current = local;
+        // A stopped run needs no copy of millions of positions.
         if (stopRequested())
             return;
+        current = local;
         for (int tries = 0; tries < 5 && current.violations > 0; ++tries) {
             for (int i = 0; i < d; ++i)
                 swapPositions(i, qvn_qrand() % d);
@@ -318,7 +332,8 @@ bool ConjectureEngine::eval()
     evaluations.store(evaluations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     // A step cut short by a cancel counts for nothing: the run ends.
     if (!compute_m() || !computeNormal() || !update_stats()) {
-        current = local;
+        if (!cancelled.load())
+            current = local;
         return false;
     }
     if (current.violations == 0)

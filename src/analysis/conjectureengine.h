@@ -113,6 +113,10 @@ private:
     bool stopRequested();
     // Before a slice of points: false when the job is cancelled.
     bool nextSlice();
+    // `list` becomes valueAt(0), ..., valueAt(n - 1), made a slice at a time;
+    // false when cancelled part way.
+    template <typename T, typename Value>
+    bool fillInSlices(std::vector<T> &list, size_t n, Value valueAt);
     void swapPositions(int a, int b) { std::swap(current.perm[size_t(a)], current.perm[size_t(b)]); }
     static qint64 nowNs();
     int msSinceStart() const;
