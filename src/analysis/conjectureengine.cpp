@@ -7,9 +7,15 @@
 
 #include <QTime>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <new>
+
+namespace {
+// Points read between two looks at the cancel flag.
+constexpr int SLICE = 4096;
+} // namespace
 
 ConjectureEngine::ConjectureEngine(int id)
     : id(id)
@@ -95,11 +101,11 @@ int ConjectureEngine::variableCount(int columns, bool sq, bool prod, bool combin
 qint64 ConjectureEngine::peakBytes(qint64 rows, int columns, bool sq, bool prod, bool combine)
 {
     // Three permutations, a violated flag and a stamp per point (a graph slot
-    // at most each), the touched graphs of one evaluation; with derived
-    // variables every point's values of its own.
+    // at most each), the touched graphs of one evaluation; the values of one
+    // point and of a support.
     const qint64 records = 3 * 4 + 1 + 8 + 4;
-    const qint64 values = (sq || prod) ? 8 * qint64(variableCount(columns, sq, prod, combine)) : 0;
-    return qMax<qint64>(0, rows) * (records + values);
+    const qint64 d = variableCount(columns, sq, prod, combine);
+    return qMax<qint64>(0, rows) * records + 8 * (d + 1) * d;
 }
 
 qint64 ConjectureEngine::nowNs()
@@ -117,7 +123,7 @@ int ConjectureEngine::msSinceStart() const
 
 void ConjectureEngine::slot_timer()
 {
-    if (!running.load())
+    if (!running.load() || !searching.load())
         return;
     elapsed.store(msSinceStart());
     if (elapsed.load() >= timeLimit.load())
@@ -128,15 +134,25 @@ bool ConjectureEngine::stopRequested()
 {
     if (cancelled.load())
         return true;
-    if (msSinceStart() >= timeLimit.load())
+    if (searching.load() && msSinceStart() >= timeLimit.load())
         cancel();
     return cancelled.load();
+}
+
+bool ConjectureEngine::nextSlice()
+{
+    if (cancelled.load(std::memory_order_relaxed))
+        return false;
+    slices.fetch_add(1, std::memory_order_relaxed);
+    return true;
 }
 
 void ConjectureEngine::run()
 {
     storedCoefs.clear();
+    searching.store(false);
     startTime.store(nowNs());
+    slices.store(0);
     running.store(true);
     qvn_srand(quint64(QTime::currentTime().msec()));
     elapsed.store(0);
@@ -147,7 +163,7 @@ void ConjectureEngine::run()
     // A cancel while the points are prepared ends the job without a search
     // and without a complaint about the points.
     try {
-        if (!source || source->complete([this] { return stopRequested(); })) {
+        if (!source || source->complete([this] { return !nextSlice(); })) {
             addDerivedVariables();
             d = header.size();
             pointCount = source ? source->size() : 0;
@@ -157,6 +173,10 @@ void ConjectureEngine::run()
                 emit signal_not_enough_points(pointCount, d);
                 cancel();
             } else if (prepareSearch()) {
+                // The time limit is the search's: it starts now.
+                startTime.store(nowNs());
+                elapsed.store(0);
+                searching.store(true);
                 search();
             }
         }
@@ -168,6 +188,7 @@ void ConjectureEngine::run()
     }
     releaseRunMemory();
     clear();
+    searching.store(false);
     running.store(false);
     emit signal_complete();
 }
@@ -197,67 +218,39 @@ void ConjectureEngine::addDerivedVariables()
     }
 }
 
-bool ConjectureEngine::weighPoints()
+template <typename T, typename Value>
+bool ConjectureEngine::fillInSlices(std::vector<T> &list, size_t n, Value valueAt)
 {
-    const int d0 = source->columns();
-    bool signsOnly = true;
-    for (double w : qAsConst(weights))
-        signsOnly = signsOnly && (w == 1.0 || w == -1.0);
-    scale.assign(size_t(d), 1.0);
-    if (d == d0 && signsOnly) {
-        // Multiplying by a sign is exact, so the signs may wait until the
-        // values are read: the shared values serve every job as they are.
-        data = source->values();
-        for (int l = 0; l < d; ++l)
-            scale[size_t(l)] = weights.at(l);
-        return true;
-    }
-    // Squares, then products of the values before them (squares included
-    // with combine), as addDerivedVariables() named them.
-    const int D = combine && sq ? 2 * d0 : d0;
-    own.resize(size_t(pointCount) * size_t(d));
-    std::vector<double> x(static_cast<size_t>(d));
-    for (int i = 0; i < pointCount; ++i) {
-        if ((i & 4095) == 4095 && stopRequested())
+    std::vector<T>().swap(list);
+    list.reserve(n);
+    for (size_t i = 0; i < n;) {
+        if (!nextSlice())
             return false;
-        const double *base = source->values() + size_t(i) * size_t(d0);
-        std::copy(base, base + d0, x.begin());
-        int l = d0;
-        if (sq)
-            for (int k = 0; k < d0; ++k)
-                x[size_t(l++)] = x[size_t(k)] * x[size_t(k)];
-        for (int k = 1; prod && k < D; ++k)
-            for (int j = 0; j < k; ++j)
-                x[size_t(l++)] = x[size_t(k)] * x[size_t(j)];
-        double *row = &own[size_t(i) * size_t(d)];
-        for (int a = 0; a < d; ++a)
-            row[a] = x[size_t(a)] * weights.at(a);
+        for (const size_t end = std::min(n, i + (size_t(1) << 18)); i < end; ++i)
+            list.push_back(valueAt(i));
     }
-    data = own.data();
     return true;
 }
 
 bool ConjectureEngine::prepareSearch()
 {
-    if (!weighPoints())
-        return false;
+    values.reset(source->values(), source->columns(), sq, prod, combine, weights);
+    rowRoom.assign(size_t(d), 0.0);
     // Each list is fresh memory, slow to come on a loaded machine with every
-    // engine asking at once: the stop is asked between them.
+    // engine asking at once: it is filled a slice at a time.
     const int n = pointCount;
-    best = Record {std::vector<int>(static_cast<size_t>(n)), n, 0, 0.0};
-    for (int i = 0; i < n; ++i)
-        best.perm[size_t(i)] = i;
-    if (stopRequested())
+    for (Record *r : {&best, &current, &local}) {
+        if (!fillInSlices(r->perm, size_t(n), [](size_t i) { return int(i); }))
+            return false;
+        r->violations = n;
+        r->touching = 0;
+        r->sumErr = 0.0;
+    }
+    if (!fillInSlices(violated, size_t(n), [](size_t) { return char(0); }))
         return false;
-    current = best;
-    if (stopRequested())
-        return false;
-    local = best;
-    if (stopRequested())
-        return false;
-    violated.assign(size_t(n), 0);
     touchedGraphs.clear();
-    slotStamp.assign(size_t(source->slotCount()), -1);
+    if (!fillInSlices(slotStamp, size_t(source->slotCount()), [](size_t) { return qint64(-1); }))
+        return false;
     mean.assign(size_t(d), 0.0);
     m = QVector<QVector<double> >(d, QVector<double>(d, 0.0));
     normal.assign(size_t(d), 0.0);
@@ -269,8 +262,7 @@ bool ConjectureEngine::prepareSearch()
 void ConjectureEngine::releaseRunMemory()
 {
     // An idle engine holds nothing per point.
-    data = nullptr;
-    std::vector<double>().swap(own);
+    values.release();
     best = Record();
     current = Record();
     local = Record();
@@ -306,9 +298,10 @@ void ConjectureEngine::localSearch()
     bool improved = true;
     while (improved && !cancelled.load()) {
         improved = eval();
-        current = local;
+        // A stopped run needs no copy of millions of positions.
         if (stopRequested())
             return;
+        current = local;
         for (int tries = 0; tries < 5 && current.violations > 0; ++tries) {
             for (int i = 0; i < d; ++i)
                 swapPositions(i, qvn_qrand() % d);
@@ -337,12 +330,12 @@ void ConjectureEngine::localSearch()
 bool ConjectureEngine::eval()
 {
     evaluations.store(evaluations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    compute_m();
-    if (!computeNormal()) {
-        current = local;
+    // A step cut short by a cancel counts for nothing: the run ends.
+    if (!compute_m() || !computeNormal() || !update_stats()) {
+        if (!cancelled.load())
+            current = local;
         return false;
     }
-    update_stats();
     if (current.violations == 0)
         store();
     const auto better = [](const Record &a, const Record &b) {
@@ -358,15 +351,16 @@ bool ConjectureEngine::eval()
     return false;
 }
 
-void ConjectureEngine::compute_m()
+bool ConjectureEngine::compute_m()
 {
     // The support's rows in the job's weighted coordinates, as the search
     // sees every point.
+    const double *scale = values.scale();
     for (int j = 0; j < d; ++j) {
-        const double *x = data + size_t(current.perm[size_t(j)]) * size_t(d);
         double *row = &supportRows[size_t(j) * size_t(d)];
+        const double *x = values.row(current.perm[size_t(j)], row);
         for (int a = 0; a < d; ++a)
-            row[a] = x[a] * scale[size_t(a)];
+            row[a] = x[a] * scale[a];
     }
     std::fill(mean.begin(), mean.end(), 0.0);
     for (int j = 0; j < d; ++j) {
@@ -377,6 +371,9 @@ void ConjectureEngine::compute_m()
     for (int a = 0; a < d; ++a)
         mean[size_t(a)] /= d;
     for (int a = 0; a < d; ++a) {
+        // d^3 steps in all: seconds with hundreds of derived variables.
+        if (cancelled.load(std::memory_order_relaxed))
+            return false;
         QVector<double> &row = m[a];
         for (int b = 0; b < d; ++b) {
             double s = 0.0;
@@ -387,11 +384,12 @@ void ConjectureEngine::compute_m()
             row[b] = s;
         }
     }
+    return true;
 }
 
 bool ConjectureEngine::computeNormal()
 {
-    const Eig eig(m, d);
+    const Eig eig(m, d, -1, true, &cancelled);
     if (!eig.succeeded())
         return false;
     const QVector<double> v = eig.eigvec(d - 1);
@@ -400,7 +398,7 @@ bool ConjectureEngine::computeNormal()
     return true;
 }
 
-void ConjectureEngine::update_stats()
+bool ConjectureEngine::update_stats()
 {
     current.violations = 0;
     current.touching = 0;
@@ -411,12 +409,18 @@ void ConjectureEngine::update_stats()
         offset += normal[size_t(a)] * mean[size_t(a)];
     const int n = pointCount;
     // A sign moves onto the normal exactly: (n w) x is n (w x) to the bit.
+    const double *scale = values.scale();
     for (int a = 0; a < d; ++a)
-        signedNormal[size_t(a)] = normal[size_t(a)] * scale[size_t(a)];
+        signedNormal[size_t(a)] = normal[size_t(a)] * scale[a];
     // Each evaluation stamps the graphs it touches with its own number.
     const qint64 mark = evaluations.load(std::memory_order_relaxed);
-    const double *x = data;
-    for (int i = 0; i < n; ++i, x += d) {
+    double *room = rowRoom.data();
+    for (int i = 0; i < n; ++i) {
+        // A pass over millions of points, with squares and products, takes
+        // long enough for a Cancel to wait on it.
+        if ((i & (SLICE - 1)) == 0 && !nextSlice())
+            return false;
+        const double *x = values.row(i, room);
         double s = 0.0;
         for (int a = 0; a < d; ++a)
             s += signedNormal[size_t(a)] * x[a];
@@ -437,6 +441,7 @@ void ConjectureEngine::update_stats()
             current.sumErr += s * s;
         }
     }
+    return true;
 }
 
 void ConjectureEngine::store()

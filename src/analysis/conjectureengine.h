@@ -3,6 +3,7 @@
 
 #include "conjecture.h"
 #include "conjecturepoints.h"
+#include "conjecturevalues.h"
 
 #include <QStringList>
 #include <QThread>
@@ -19,14 +20,15 @@
 // repair, swap scan and random perturbation moves the support; every fitted
 // hyperplane without violations is reported as a Conjecture, by value.
 // One engine runs one job (one sign per variable) in its own thread; it stops
-// when cancelled or after its time limit, tested after every evaluation and
-// every slice of rows it prepares. clear() starts each job and drops a cancel
-// left from idle time; a cancel after it, even before the thread runs, ends
-// the job at once.
+// when cancelled, tested in every slice of points it reads or prepares, or
+// after its time limit, which counts the search from the end of the
+// preparation and is tested after every evaluation. clear() starts each job
+// and drops a cancel left from idle time; a cancel after it, even before the
+// thread runs, ends the job at once.
 // The points are a ConjecturePoints, which the jobs of one search share
 // (setPoints): the first engine that runs filters them, in its thread, and
-// every engine reads them with its own signs, so a job holds only its search
-// records and, with squares or products, its own copy of the derived values.
+// every engine reads them with its own signs, squares and products worked out
+// as it reads (ConjectureValues), so a job holds only its search records.
 // A run that runs out of memory frees what it holds, ends as if cancelled and
 // says so in ranOutOfMemory().
 // Configure only while isRunning() is false.
@@ -61,6 +63,9 @@ public:
     void setTimeLimit(int ms) { timeLimit.store(ms); }
     // Readable while the engine runs.
     qint64 getEvaluations() const { return evaluations.load(std::memory_order_relaxed); }
+    // Slices of points begun, preparing or reading them; readable while the
+    // engine runs. A cancel lets at most the slice under way finish.
+    qint64 getSlices() const { return slices.load(); }
 
     // A row the search can take: every value finite and none the undefined
     // value 1e12, which an item in error reports in place of a number.
@@ -68,7 +73,8 @@ public:
     // The variables of a job on `columns` columns, squares and products added.
     static int variableCount(int columns, bool sq, bool prod, bool combine);
     // The most one run holds on top of the shared points, for `rows` points
-    // of `columns` columns: its search records and any derived values.
+    // of `columns` columns: its search records; derived values are worked out
+    // a point at a time.
     static qint64 peakBytes(qint64 rows, int columns, bool sq, bool prod, bool combine);
 
 signals:
@@ -96,16 +102,21 @@ private:
     ConjecturePoints &points();
     void addDerivedVariables();
     bool prepareSearch();
-    bool weighPoints();
     void releaseRunMemory();
     void search();
     void localSearch();
     bool eval();
-    void compute_m();
+    bool compute_m();
     bool computeNormal();
-    void update_stats();
+    bool update_stats();
     void store();
     bool stopRequested();
+    // Before a slice of points: false when the job is cancelled.
+    bool nextSlice();
+    // `list` becomes valueAt(0), ..., valueAt(n - 1), made a slice at a time;
+    // false when cancelled part way.
+    template <typename T, typename Value>
+    bool fillInSlices(std::vector<T> &list, size_t n, Value valueAt);
     void swapPositions(int a, int b) { std::swap(current.perm[size_t(a)], current.perm[size_t(b)]); }
     static qint64 nowNs();
     int msSinceStart() const;
@@ -121,7 +132,8 @@ private:
     std::atomic<bool> editable {true};
     std::atomic<bool> cancelled {false};
     std::atomic<bool> running {false};
-    std::atomic<qint64> startTime {0}; // nanoseconds on the steady clock
+    std::atomic<qint64> startTime {0}; // nanoseconds on the steady clock, from the search's start
+    std::atomic<bool> searching {false}; // prepared: the time limit counts
     std::atomic<int> timeLimit {120000};
     std::atomic<int> elapsed {0};
     std::atomic<bool> outOfMemory {false};
@@ -137,14 +149,13 @@ private:
     double offset = 0.0;
     int d = 0;
     std::atomic<qint64> evaluations {0};
+    std::atomic<qint64> slices {0};
 
-    // Run scratch: the points row by row (the shared values, or the run's own
-    // weighted values with the derived ones), the signs still to apply to
-    // them (the weights, or ones), the support's weighted rows, and a stamp
-    // per graph slot, so counting touched graphs is O(1).
-    const double *data = nullptr;
-    std::vector<double> own;
-    std::vector<double> scale;
+    // Run scratch: the points as the job reads them, room for one point's
+    // values, the support's weighted rows, and a stamp per graph slot, so
+    // counting touched graphs is O(1).
+    ConjectureValues values;
+    std::vector<double> rowRoom;
     std::vector<double> supportRows;
     std::vector<double> signedNormal;
     std::vector<qint64> slotStamp;

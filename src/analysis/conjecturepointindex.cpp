@@ -97,11 +97,27 @@ ConjecturePointIndex::Head *ConjecturePointIndex::find(quint64 key)
 
 void ConjecturePointIndex::grow()
 {
-    std::vector<Head> old(qMax<size_t>(64, heads.size() * 2), Head {0, -1});
+    rehash(qMax<size_t>(64, heads.size() * 2));
+}
+
+void ConjecturePointIndex::rehash(size_t size)
+{
+    std::vector<Head> old(size, Head {0, -1});
     old.swap(heads);
     for (const Head &h : old)
         if (h.position >= 0)
             *find(h.key) = h;
+}
+
+void ConjecturePointIndex::reserve(int points)
+{
+    const size_t wanted = size_t(qMax(0, points));
+    next.reserve(wanted);
+    size_t size = qMax<size_t>(64, heads.size());
+    while (wanted * 4 > size * 3)
+        size *= 2;
+    if (size > heads.size())
+        rehash(size);
 }
 
 void ConjecturePointIndex::file(const QVector<double> &values, int position)

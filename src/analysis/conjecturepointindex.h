@@ -32,6 +32,10 @@ public:
     bool holdsDuplicate(const double *points, int count, const QVector<double> &values);
     // Files a point under the next position (positions count from 0).
     void file(const QVector<double> &values, int position);
+    // Room for `points` points in all, made at once: growing the table on the
+    // way rehashes it, which takes a second with millions of points and
+    // cannot stop part way.
+    void reserve(int points);
     // Forgets every point and gives the memory back.
     void clear();
 
@@ -56,6 +60,7 @@ private:
     bool holds(RowAt rowAt, int count, const QVector<double> &values);
     Head *find(quint64 key);
     void grow();
+    void rehash(size_t size);
     // Adds the comparisons counted here to the process's total.
     void handOverCount();
 

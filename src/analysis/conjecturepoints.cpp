@@ -74,6 +74,7 @@ bool ConjecturePoints::complete(const std::function<bool()> &stop)
         // Room for every row at once: growing lists would copy them.
         flat.reserve(flat.size() + size_t(offeredCount - next) * size_t(width));
         graphs.reserve(graphs.size() + size_t(offeredCount - next));
+        index.reserve(int(graphs.size()) + offeredCount - next);
         while (next < offeredCount) {
             if (stop())
                 return false;

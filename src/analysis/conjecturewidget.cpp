@@ -110,15 +110,32 @@ int ConjectureWidget::affordableThreads(int wanted, qint64 room, qint64 rows, in
         *perThread = each;
     if (room < 0)
         return wanted;
-    // A quarter stays for the window, the lists it grows and the rest.
-    const qint64 left = room / 4 * 3 - ConjecturePoints::peakBytes(rows, columns);
+    const qint64 left = searchRoom(room) - ConjecturePoints::peakBytes(rows, columns);
     return int(qBound<qint64>(0, left / qMax<qint64>(1, each), wanted));
 }
 
 namespace {
+QString number(qint64 n)
+{
+    return QLocale(QLocale::English).toString(n);
+}
+
+// What is needed is rounded up, what there is down: the figures compare as
+// the bytes do.
 QString megabytes(qint64 bytes)
 {
-    return QLocale(QLocale::English).toString((bytes + (1 << 20) - 1) >> 20) + QStringLiteral(" MB");
+    return number((bytes + (1 << 20) - 1) >> 20) + QStringLiteral(" MB");
+}
+
+// "of the T MB it may take; a quarter of the A MB available (K MB) is kept
+// for the window and the tables", with T + K = A.
+QString roomText(qint64 room)
+{
+    const qint64 available = room >> 20;
+    const qint64 take = ConjectureWidget::searchRoom(room) >> 20;
+    return QStringLiteral("%1 MB it may take; a quarter of the %2 MB available (%3 MB) is kept for the window and "
+                          "the tables")
+        .arg(number(take), number(available), number(available - take));
 }
 
 QString duration(qint64 seconds)
@@ -133,7 +150,7 @@ QString duration(qint64 seconds)
 } // namespace
 
 QString ConjectureWidget::plan(int jobs, int both, int columns, int threads, int wantedThreads, int limitMs,
-                               qint64 perThread, qint64 room)
+                               qint64 shared, qint64 perThread, qint64 room)
 {
     const qint64 seconds = (qint64(limitMs) + 999) / 1000;
     QString text = QStringLiteral("Conjecture search: %1 %2 (%3 of %4 columns at \"Both\"), up to %5 each, %6 at a time")
@@ -144,11 +161,30 @@ QString ConjectureWidget::plan(int jobs, int both, int columns, int threads, int
                        .arg(QString::number(seconds) + QStringLiteral(" s"))
                        .arg(threads);
     if (threads < wantedThreads)
-        text += QStringLiteral(" (not %1: each thread holds about %2, and %3 are available)")
+        text += QStringLiteral(" (not %1: the search holds about %2 and each thread about %3, of the %4)")
                     .arg(wantedThreads)
-                    .arg(megabytes(perThread), megabytes(room));
+                    .arg(megabytes(shared), megabytes(perThread), roomText(room));
     const qint64 rounds = (jobs + threads - 1) / qMax(1, threads);
     return text + QStringLiteral(", so at most about %1.").arg(duration(rounds * seconds));
+}
+
+QString ConjectureWidget::refusal(qint64 rows, qint64 shared, qint64 perThread, qint64 room)
+{
+    return QStringLiteral("Not enough memory for this conjecture search: its %1 rows need about %2 for the search and "
+                          "%3 for each search thread, more than the %4. Clear graphs from the tables, report fewer "
+                          "columns, or untick \"x^2\" and \"Products\".")
+        .arg(number(rows), megabytes(shared), megabytes(perThread), roomText(room));
+}
+
+QString ConjectureWidget::cancelledLine(int jobsRun, int jobs, int listed)
+{
+    return QStringLiteral("Conjecture search cancelled: %1 of %2 %3 ran, and %4 listed.")
+        .arg(jobsRun)
+        .arg(jobs)
+        .arg(jobs == 1 ? QStringLiteral("job") : QStringLiteral("jobs"))
+        .arg(listed == 0   ? QStringLiteral("no relation is")
+             : listed == 1 ? QStringLiteral("1 relation is")
+                           : number(listed) + QStringLiteral(" relations are"));
 }
 
 bool ConjectureWidget::takeSnapshot()
@@ -226,20 +262,14 @@ void ConjectureWidget::slot_run()
     qint64 perThread = 0;
     const int count = affordableThreads(wanted, room, rowCount, header.size(), squaresBox->isChecked(),
                                         productsBox->isChecked(), combineBox->isChecked(), &perThread);
+    const qint64 shared = ConjecturePoints::peakBytes(rowCount, header.size());
     if (count < 1) {
         points.reset();
-        DialogSeam::warning(
-            this, QStringLiteral("Conjecture engine"),
-            QStringLiteral("Not enough memory for this conjecture search: its %1 rows need about %2 for the search "
-                           "and %3 for each search thread, and %4 are available. Clear graphs from the tables, "
-                           "report fewer columns, or untick \"x^2\" and \"Products\".")
-                .arg(QLocale(QLocale::English).toString(rowCount))
-                .arg(megabytes(ConjecturePoints::peakBytes(rowCount, header.size())), megabytes(perThread),
-                     megabytes(room)));
+        DialogSeam::warning(this, QStringLiteral("Conjecture engine"), refusal(rowCount, shared, perThread, room));
         setIdle();
         return;
     }
-    tell(plan(jobs.size(), both, header.size(), count, wanted, timeLimit, perThread, room));
+    tell(plan(jobs.size(), both, header.size(), count, wanted, timeLimit, shared, perThread, room));
     timerId = startTimer(100, Qt::CoarseTimer);
     for (int i = 0; i < count; ++i) {
         auto *engine = new ConjectureEngine(i);
@@ -334,6 +364,9 @@ void ConjectureWidget::collect()
         return;
     }
     const QVector<int> order = ranking.order();
+    // Shortages and memory say why in a box of their own.
+    if (cancelled && shortPoints < 0 && !outOfMemory)
+        tell(cancelledLine(nextJob, jobs.size(), order.size()));
     conjectures = ConjectureRanking::arranged(conjectures, order);
     cancelButton->setEnabled(false);
     // Search comes back once the list window holds the whole list.

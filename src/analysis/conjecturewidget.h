@@ -55,14 +55,22 @@ public:
     // Best first, as passes that swap neighbours while the first ranks below
     // the second leave it.
     static void rank(QVector<Conjecture> &list);
+    // What a search may take of `room` bytes available: a quarter is kept
+    // for the window, the lists it grows and the rest.
+    static qint64 searchRoom(qint64 room) { return room < 0 ? room : room / 4 * 3; }
     // How many engines of `wanted` the memory holds, `room` bytes being
     // available (negative: unknown), for `rows` rows of `columns` columns;
     // `perThread` gets what each engine is reckoned to hold.
     static int affordableThreads(int wanted, qint64 room, qint64 rows, int columns, bool sq, bool prod, bool combine,
                                  qint64 *perThread = nullptr);
-    // The console line that says at Search what the search will run.
-    static QString plan(int jobs, int both, int columns, int threads, int wantedThreads, int limitMs,
+    // The console line that says at Search what the search will run; `shared`
+    // is what the search holds for all its threads.
+    static QString plan(int jobs, int both, int columns, int threads, int wantedThreads, int limitMs, qint64 shared,
                         qint64 perThread, qint64 room);
+    // The box's text when the memory holds not even one engine.
+    static QString refusal(qint64 rows, qint64 shared, qint64 perThread, qint64 room);
+    // The log line of a search the researcher cancelled.
+    static QString cancelledLine(int jobsRun, int jobs, int listed);
 
     QString getConjectures() const;
 

@@ -12,7 +12,7 @@ int Eig::rotationCap(int n)
     return n < 2 ? 0 : 1000 + 50 * n * n;
 }
 
-Eig::Eig(QVector<QVector<double> > matrix, int n, int maxRotations, bool withVectors)
+Eig::Eig(QVector<QVector<double> > matrix, int n, int maxRotations, bool withVectors, const std::atomic<bool> *stop)
     : order(n < 0 ? 0 : n)
 {
     const int N = order;
@@ -90,7 +90,7 @@ Eig::Eig(QVector<QVector<double> > matrix, int n, int maxRotations, bool withVec
         }
         if (m < 1e-6)
             break;
-        if (rotations >= cap) {
+        if (rotations >= cap || (stop && (rotations & 255) == 255 && stop->load(std::memory_order_relaxed))) {
             success = false;
             break;
         }

@@ -3,6 +3,8 @@
 
 #include <QVector>
 
+#include <atomic>
+
 // Eigenvalues and eigenvectors of a real symmetric matrix by the classical
 // Jacobi method (one rotation at a time on the largest off-diagonal entry).
 // The work is done in the constructor; the eigenvalues come in decreasing
@@ -11,14 +13,17 @@
 // Input holding NaN or infinity, a matrix smaller than n x n, a rotation that
 // overflows, and a matrix that does not reach the stop test within the
 // rotation cap are reported through succeeded(); the results are then still
-// sized n but not to be used.
+// sized n but not to be used. So is a decomposition given up because `stop`
+// was set, which is looked at every few hundred rotations: a large matrix
+// takes seconds.
 class Eig
 {
 public:
     // maxRotations < 0 takes rotationCap(n). Without vectors only the
     // eigenvalues are computed (the same values, bit for bit) and the
     // eigenvector matrix stays empty.
-    Eig(QVector<QVector<double> > matrix, int n, int maxRotations = -1, bool withVectors = true);
+    Eig(QVector<QVector<double> > matrix, int n, int maxRotations = -1, bool withVectors = true,
+        const std::atomic<bool> *stop = nullptr);
     ~Eig();
 
     QVector<double> eigvals() const { return eigenvalues; }

@@ -27,6 +27,9 @@ private slots:
     void everyConjectureHoldsAndIsAFacet();
     void touchingCountsGraphsNotRows();
     void cancelStopsPromptly();
+    void cancelStopsWithinASlice_data();
+    void cancelStopsWithinASlice();
+    void timeLimitCountsTheSearchOnly();
     void cancelBeforeRunBegins_data();
     void cancelBeforeRunBegins();
     void timeLimitWithoutTicks_data();
@@ -432,6 +435,56 @@ void TestConjectureEngine::cancelStopsPromptly()
     QCOMPARE(complete.count(), 1);
     QVERIFY(e.getEvaluations() > 1);
     QVERIFY(!e.isRunning());
+}
+
+void TestConjectureEngine::cancelStopsWithinASlice_data()
+{
+    QTest::addColumn<bool>("options");
+    QTest::addColumn<bool>("searching"); // else as soon as the first slice of points began
+    QTest::newRow("preparing") << false << false;
+    QTest::newRow("preparing, x^2, products, combined") << true << false;
+    QTest::newRow("searching") << false << true;
+    QTest::newRow("searching, x^2, products, combined") << true << true;
+}
+
+void TestConjectureEngine::cancelStopsWithinASlice()
+{
+    // Whatever the run is doing, filtering the shared points or reading them
+    // with squares and products, a cancel lets only the slice under way end.
+    QFETCH(bool, options);
+    QFETCH(bool, searching);
+    const Table t = randomTable(6, 40000, 24, 3);
+    ConjectureEngine e(0);
+    e.setSq(options);
+    e.setProd(options);
+    e.setCombine(options);
+    feed(e, t, signs(6, 37), sharedPoints(t));
+    e.start();
+    if (searching)
+        QTRY_VERIFY_WITH_TIMEOUT(e.getEvaluations() > 0, 60000);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(e.getSlices() > 0, 60000);
+    e.cancel();
+    const qint64 slicesAtCancel = e.getSlices();
+    const qint64 evaluationsAtCancel = e.getEvaluations();
+    QVERIFY(e.wait(60000));
+    QVERIFY2(e.getSlices() - slicesAtCancel <= 1,
+             qPrintable(QString("%1 slices after the cancel").arg(e.getSlices() - slicesAtCancel)));
+    // At most one that had just begun, cut short.
+    QVERIFY(e.getEvaluations() - evaluationsAtCancel <= 1);
+    QVERIFY(!e.isRunning());
+}
+
+void TestConjectureEngine::timeLimitCountsTheSearchOnly()
+{
+    // Filtering 20,000 shared rows takes far longer than the limit: the
+    // search still gets its millisecond, and evaluates.
+    const Table t = randomTable(6, 20000, 25, 1);
+    ConjectureEngine e(0);
+    e.setSq(true);
+    const Outcome o = runJob(e, t, signs(6, 5), 1, sharedPoints(t));
+    QCOMPARE(o.complete, 1);
+    QVERIFY(e.getEvaluations() > 0);
 }
 
 void TestConjectureEngine::cancelBeforeRunBegins_data()

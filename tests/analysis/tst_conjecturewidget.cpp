@@ -51,6 +51,12 @@ private slots:
     void plan();
     void affordableThreads_data();
     void affordableThreads();
+    void memoryFiguresAddUp_data();
+    void memoryFiguresAddUp();
+    void cancelledLine_data();
+    void cancelledLine();
+    void cancelledSearchLogged_data();
+    void cancelledSearchLogged();
     void tooLittleMemoryRefuses();
     void littleMemoryRunsFewerThreads();
     void engineOutOfMemory_data();
@@ -308,8 +314,10 @@ void TestConjectureWidget::unusableRowsLeftOut()
     f.analyst.buildTable();
     QSignalSpy console(&f.widget, &ConjectureWidget::signal_console);
     f.searchUntilKept();
-    QCOMPARE(shownLines(console), QStringList {QString("%1 rows with a non-finite or undefined value left out of the "
-                                                       "conjecture search").arg(extra.size())});
+    QCOMPARE(shownLines(console),
+             (QStringList {QString("%1 rows with a non-finite or undefined value left out of the conjecture search")
+                               .arg(extra.size()),
+                           ConjectureWidget::cancelledLine(f.widget.jobsHandedOut(), 4, f.widget.getKept().size())}));
     for (const Conjecture &c : f.widget.getKept()) {
         QVERIFY(holdsOnTable(c, f.analyst));
         for (int r = 0; r < extra.size(); ++r)
@@ -604,8 +612,9 @@ void TestConjectureWidget::plan_data()
                                 "so at most about 2 min.";
     QTest::newRow("fewer threads for memory")
         << QVector<int> {256, 8, 8, 5, 16, 120000} << (qint64(420) << 20) << (qint64(2900) << 20)
-        << "Conjecture search: 256 jobs (8 of 8 columns at \"Both\"), up to 120 s each, 5 at a time (not 16: each "
-           "thread holds about 420 MB, and 2,900 MB are available), so at most about 104 min.";
+        << "Conjecture search: 256 jobs (8 of 8 columns at \"Both\"), up to 120 s each, 5 at a time (not 16: the "
+           "search holds about 60 MB and each thread about 420 MB, of the 2,175 MB it may take; a quarter of the "
+           "2,900 MB available (725 MB) is kept for the window and the tables), so at most about 104 min.";
 }
 
 void TestConjectureWidget::plan()
@@ -614,8 +623,8 @@ void TestConjectureWidget::plan()
     QFETCH(qint64, perThread);
     QFETCH(qint64, room);
     QFETCH(QString, line);
-    QCOMPARE(ConjectureWidget::plan(numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5], perThread,
-                                    room),
+    QCOMPARE(ConjectureWidget::plan(numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5],
+                                    qint64(60) << 20, perThread, room),
              line);
 }
 
@@ -646,9 +655,139 @@ void TestConjectureWidget::affordableThreads()
     qint64 perThread = 0;
     QCOMPARE(ConjectureWidget::affordableThreads(16, room, rows, 8, squares, false, false, &perThread), threads);
     QCOMPARE(perThread, each);
-    // Squares add a value of its own per point and variable to each thread.
+    // Squares are worked out as each row is read: a thread holds nothing more per row for them.
     if (squares)
-        QVERIFY(each >= ConjectureEngine::peakBytes(rows, 8, false, false, false) + rows * 16 * 8);
+        QVERIFY(each < ConjectureEngine::peakBytes(rows, 8, false, false, false) + MemoryBudget::threadCost() + rows);
+}
+
+void TestConjectureWidget::memoryFiguresAddUp_data()
+{
+    QTest::addColumn<qint64>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<bool>("options");
+    QTest::addColumn<qint64>("roomMB");
+    QTest::addColumn<int>("threads"); // 0: refused
+    QTest::newRow("2 M rows, refused") << qint64(2000000) << 6 << true << qint64(300) << 0;
+    QTest::newRow("2 M rows, a few threads") << qint64(2000000) << 6 << true << qint64(700) << -1;
+    QTest::newRow("2 M rows, all threads") << qint64(2000000) << 6 << true << qint64(5372) << 16;
+    QTest::newRow("500,000 rows, refused") << qint64(500000) << 4 << false << qint64(60) << 0;
+    QTest::newRow("500,000 rows, a few threads") << qint64(500000) << 4 << false << qint64(200) << -1;
+    QTest::newRow("8 columns, a few threads") << qint64(2000000) << 8 << false << qint64(1200) << -1;
+}
+
+void TestConjectureWidget::memoryFiguresAddUp()
+{
+    // The box and the log line give every figure the decision uses: what is
+    // needed, what the search may take and what is kept back, which with it
+    // makes what is available.
+    QFETCH(qint64, rows);
+    QFETCH(int, columns);
+    QFETCH(bool, options);
+    QFETCH(qint64, roomMB);
+    QFETCH(int, threads);
+    const qint64 room = roomMB << 20;
+    qint64 perThread = 0;
+    const int count = ConjectureWidget::affordableThreads(16, room, rows, columns, options, options, options, &perThread);
+    if (threads >= 0)
+        QCOMPARE(count, threads);
+    else
+        QVERIFY2(count > 0 && count < 16, qPrintable(QString::number(count)));
+    // A thread no longer holds the values: squares and products cost it nothing per row.
+    QCOMPARE(perThread, ConjectureEngine::peakBytes(rows, columns, options, options, options) + MemoryBudget::threadCost());
+    QVERIFY(perThread < rows * 32 + MemoryBudget::threadCost() + (qint64(1) << 20));
+    const qint64 shared = ConjecturePoints::peakBytes(rows, columns);
+    const auto figure = [](const QString &text) { return QString(text).remove(',').toLongLong(); };
+    if (count == 16)
+        return;
+    if (count == 0) {
+        const QString text = ConjectureWidget::refusal(rows, shared, perThread, room);
+        const QRegularExpression re("need about ([0-9,]+) MB for the search and ([0-9,]+) MB for each search thread, "
+                                    "more than the ([0-9,]+) MB it may take; a quarter of the ([0-9,]+) MB available "
+                                    "\\(([0-9,]+) MB\\) is kept for the window and the tables\\. ");
+        const QRegularExpressionMatch m = re.match(text);
+        QVERIFY2(m.hasMatch(), qPrintable(text));
+        QVERIFY2(figure(m.captured(1)) + figure(m.captured(2)) > figure(m.captured(3)), qPrintable(text));
+        QVERIFY2(figure(m.captured(3)) + figure(m.captured(5)) == figure(m.captured(4)), qPrintable(text));
+        QCOMPARE(figure(m.captured(4)), roomMB);
+        return;
+    }
+    const QString line = ConjectureWidget::plan(64, 6, columns, count, 16, 15000, shared, perThread, room);
+    const QRegularExpression re("([0-9]+) at a time \\(not 16: the search holds about ([0-9,]+) MB and each thread "
+                                "about ([0-9,]+) MB, of the ([0-9,]+) MB it may take; a quarter of the ([0-9,]+) MB "
+                                "available \\(([0-9,]+) MB\\) is kept for the window and the tables\\), ");
+    const QRegularExpressionMatch m = re.match(line);
+    QVERIFY2(m.hasMatch(), qPrintable(line));
+    const qint64 n = figure(m.captured(1)), s = figure(m.captured(2)), each = figure(m.captured(3));
+    const qint64 take = figure(m.captured(4));
+    QCOMPARE(n, qint64(count));
+    // One more thread would not fit; these do, but for the rounding to whole MB.
+    QVERIFY2(s + (n + 1) * each > take, qPrintable(line));
+    QVERIFY2(s + n * each <= take + n + 1, qPrintable(line));
+    QVERIFY2(take + figure(m.captured(6)) == figure(m.captured(5)), qPrintable(line));
+    QCOMPARE(figure(m.captured(5)), roomMB);
+}
+
+void TestConjectureWidget::cancelledLine_data()
+{
+    QTest::addColumn<QVector<int> >("numbers"); // jobs run, jobs, relations listed
+    QTest::addColumn<QString>("line");
+    QTest::newRow("none listed") << QVector<int> {2, 8, 0}
+                                 << "Conjecture search cancelled: 2 of 8 jobs ran, and no relation is listed.";
+    QTest::newRow("one of each") << QVector<int> {1, 1, 1}
+                                 << "Conjecture search cancelled: 1 of 1 job ran, and 1 relation is listed.";
+    QTest::newRow("many") << QVector<int> {64, 64, 12345}
+                          << "Conjecture search cancelled: 64 of 64 jobs ran, and 12,345 relations are listed.";
+}
+
+void TestConjectureWidget::cancelledLine()
+{
+    QFETCH(QVector<int>, numbers);
+    QFETCH(QString, line);
+    QCOMPARE(ConjectureWidget::cancelledLine(numbers[0], numbers[1], numbers[2]), line);
+}
+
+void TestConjectureWidget::cancelledSearchLogged_data()
+{
+    QTest::addColumn<bool>("options");
+    QTest::newRow("one thread, jobs waiting, a relation kept") << false;
+    QTest::newRow("x^2, products and combined on 20,000 rows, at once") << true;
+}
+
+void TestConjectureWidget::cancelledSearchLogged()
+{
+    QFETCH(bool, options);
+    Fixture f;
+    QSignalSpy console(&f.widget, &ConjectureWidget::signal_console);
+    if (options) {
+        f.fill(6, 20000, 41);
+        f.widget.getSquaresBox()->setChecked(true);
+        f.widget.getProductsBox()->setChecked(true);
+        for (QCheckBox *box : f.widget.findChildren<QCheckBox *>())
+            if (box->text() == "Combine prod.")
+                box->setChecked(true);
+        f.widget.getSearchButton()->click();
+        QCOMPARE(f.widget.jobsHandedOut(), 16);
+        f.widget.getCancelButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 60000);
+    } else {
+        f.fill(3, 400, 12);
+        f.widget.getThreadsBox()->setValue(1);
+        f.searchUntilKept();
+        QCOMPARE(f.widget.jobsHandedOut(), 1);
+    }
+    const int jobs = options ? 64 : 8;
+    QCOMPARE(shownLines(console),
+             QStringList {ConjectureWidget::cancelledLine(f.widget.jobsHandedOut(), jobs, f.widget.getKept().size())});
+    QCOMPARE(f.display.getModel()->rowCount(), f.widget.getKept().size());
+    // A search that ends by itself says nothing of the kind.
+    DialogRecorder dialogs;
+    console.clear();
+    f.fill(2, 40, 5);
+    f.widget.setTimeLimit(30);
+    f.widget.getSearchButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
+    QVERIFY(shownLines(console).isEmpty());
+    QVERIFY(dialogs.requests.isEmpty());
 }
 
 void TestConjectureWidget::tooLittleMemoryRefuses()
@@ -665,8 +804,9 @@ void TestConjectureWidget::tooLittleMemoryRefuses()
     QVERIFY2(dialogs.requests.at(0).text.startsWith("Not enough memory for this conjecture search: its 3,000 rows need "
                                                     "about "),
              qPrintable(dialogs.requests.at(0).text));
-    QVERIFY(dialogs.requests.at(0).text.endsWith(", and 1 MB are available. Clear graphs from the tables, report fewer "
-                                                 "columns, or untick \"x^2\" and \"Products\"."));
+    QVERIFY(dialogs.requests.at(0).text.endsWith("MB it may take; a quarter of the 0 MB available (0 MB) is kept for "
+                                                 "the window and the tables. Clear graphs from the tables, report "
+                                                 "fewer columns, or untick \"x^2\" and \"Products\"."));
     QVERIFY(f.idle());
     QVERIFY(f.widget.getEngines().isEmpty());
     QVERIFY(!f.widget.timerActive());
@@ -694,7 +834,7 @@ void TestConjectureWidget::littleMemoryRunsFewerThreads()
     QCOMPARE(f.widget.getEngines().size(), 2);
     QCOMPARE(planLines(console).size(), 1);
     QVERIFY2(planLines(console).at(0).startsWith("Conjecture search: 8 jobs (3 of 3 columns at \"Both\"), up to 1 s "
-                                                 "each, 2 at a time (not 8: each thread holds about "),
+                                                 "each, 2 at a time (not 8: the search holds about "),
              qPrintable(planLines(console).at(0)));
     QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
     QCOMPARE(f.widget.jobsHandedOut(), 8);

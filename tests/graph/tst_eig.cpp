@@ -199,6 +199,7 @@ private slots:
     void nonConvergence_data();
     void nonConvergence();
     void overflow();
+    void stopGivesUp();
 };
 
 void TestEig::smallCases_data()
@@ -483,6 +484,28 @@ void TestEig::overflow()
     QVERIFY(!e.succeeded());
     QVERIFY(e.getRotations() <= Eig::rotationCap(n));
     QCOMPARE(e.eigvals().size(), n);
+}
+
+void TestEig::stopGivesUp()
+{
+    // A caller's stop ends a large decomposition within a few hundred
+    // rotations; a stop never set changes nothing.
+    const int n = 40;
+    const Matrix a = ::randomSymmetric(n, 1.0);
+    const Eig plain(a, n);
+    QVERIFY(plain.getRotations() > 1000);
+    std::atomic<bool> stop {false};
+    const Eig unstopped(a, n, -1, true, &stop);
+    QVERIFY(unstopped.succeeded());
+    QCOMPARE(unstopped.getRotations(), plain.getRotations());
+    for (int i = 0; i < n; ++i) {
+        QVERIFY(unstopped.eigval(i) == plain.eigval(i));
+        QVERIFY(unstopped.eigvec(i) == plain.eigvec(i));
+    }
+    stop.store(true);
+    const Eig stopped(a, n, -1, true, &stop);
+    QVERIFY(!stopped.succeeded());
+    QVERIFY(stopped.getRotations() < 256);
 }
 
 QTEST_GUILESS_MAIN(TestEig)
