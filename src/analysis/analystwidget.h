@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -17,6 +18,7 @@ class ConjectureSettings;
 class DataLoader;
 class FilterWidget;
 class Graph;
+class PrintRun;
 class Problem;
 class QProgressBar;
 class QPushButton;
@@ -56,6 +58,10 @@ public:
     // Test seam: another limit (INLINE_GRAPHS again to restore it).
     static void setInlineLimit(int graphs);
     bool isBuilding() const { return job != nullptr; }
+    // Prints of more graphs than this ask first, giving pages and size.
+    static constexpr int LARGE_PRINT = 5000;
+    // The print running in slices ("Save pdf", "Save all (pdf)"), if any.
+    PrintRun *printRun() const;
 
     bool deleteGraph(int row);
     bool replaceGraph(QString graph, int row);
@@ -202,6 +208,8 @@ private:
     bool dropping = false;
     // Rebuilds that reached the table, for telling whether one did.
     int commits = 0;
+    // One print at a time; it ends on its own.
+    QPointer<PrintRun> printing;
 };
 
 #endif

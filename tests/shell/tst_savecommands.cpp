@@ -162,6 +162,9 @@ Command explorer(void (AnalystWidget::*slot)(), bool vertex, int graphs = 40)
         AnalysisKit::Stack s(vertex ? QStringList{"ORDER", "DEGREES*"} : QStringList{"ORDER"}, vertex);
         s.add(RandomGraphs::strings(graphs, 10, 53));
         (s.widget.*slot)();
+        // A print runs on in slices.
+        if (!QTest::qWaitFor([&s] { return !s.widget.printRun(); }, 60000))
+            answers->warnings << QStringLiteral("the print did not end");
         return noWarning();
     };
 }

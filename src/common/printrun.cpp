@@ -1,0 +1,137 @@
+#include "common/printrun.h"
+
+#include "common/countedsavefile.h"
+#include "common/printjob.h"
+#include "common/progressbar.h"
+#include "common/safewrite.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPdfWriter>
+#include <QPrinter>
+
+PrintRun::PrintRun(QWidget *parent, std::unique_ptr<QPrinter> printer, std::unique_ptr<Pages> pages, const QString &name)
+    : QObject(parent), parentWidget(parent), printer(std::move(printer)), pages(std::move(pages)), window(new ProgressBar)
+{
+    window->set_nb_bars(1);
+    window->setName(name);
+    // The window alone does not keep the program going, and closing it is a Cancel.
+    window->setAttribute(Qt::WA_QuitOnClose, false);
+    window->installEventFilter(this);
+    connect(window.get(), &ProgressBar::signal_cancel, this, &PrintRun::cancel);
+    // A quit (also by an end signal) drops the copy rather than leave it behind.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &PrintRun::cancel);
+    timer.setInterval(0);
+    connect(&timer, &QTimer::timeout, this, &PrintRun::slice);
+}
+
+PrintRun::~PrintRun()
+{
+    if (running)
+        drop();
+}
+
+void PrintRun::start()
+{
+    QPagedPaintDevice *device = printer.get();
+    if (PrintJob::toFile(*printer)) {
+        file.reset(new CountedSaveFile(printer->outputFileName()));
+        if (!file->open(QIODevice::WriteOnly)) {
+            file.reset();
+            PrintJob::reportFailure(parentWidget, *printer);
+            emit signal_ended(false);
+            return;
+        }
+        writer.reset(new QPdfWriter(file.get()));
+        PrintJob::copySettings(*printer, *writer);
+        device = writer.get();
+    }
+    running = true;
+    if (!pages->begin(device)) {
+        finish(false);
+        return;
+    }
+    window->slot_progress(0, 0, pages->pagesToDo());
+    window->show();
+    timer.start();
+}
+
+bool PrintRun::failed() const
+{
+    if (file)
+        return !file->whole() || file->error() != QFileDevice::NoError;
+    return printer->printerState() == QPrinter::Error;
+}
+
+void PrintRun::slice()
+{
+    QElapsedTimer clock;
+    clock.start();
+    bool more;
+    do {
+        more = pages->paintNext();
+        // A full disk ends the run here, not after the last page.
+        if (failed()) {
+            finish(false);
+            return;
+        }
+    } while (more && clock.elapsed() < sliceMs);
+    window->slot_progress(0, pages->pagesDone(), pages->pagesToDo());
+    if (!more)
+        finish(true);
+}
+
+void PrintRun::finish(bool whole)
+{
+    timer.stop();
+    running = false;
+    window->hide();
+    // Later writes of a copy already lost go nowhere, at once.
+    if (file && !whole)
+        file->cancelWriting();
+    const bool ended = pages->end();
+    bool done;
+    if (file) {
+        writer.reset();
+        done = SafeWrite::commit(*file, whole && ended);
+        file.reset();
+    } else {
+        done = whole && ended && printer->printerState() != QPrinter::Error;
+    }
+    if (!done)
+        PrintJob::reportFailure(parentWidget, *printer);
+    emit signal_ended(done);
+}
+
+void PrintRun::drop()
+{
+    timer.stop();
+    running = false;
+    window->hide();
+    if (file)
+        file->cancelWriting();
+    else
+        printer->abort();
+    pages->end();
+    writer.reset();
+    if (file) {
+        SafeWrite::commit(*file, false);
+        file.reset();
+    }
+}
+
+void PrintRun::cancel()
+{
+    if (!running)
+        return;
+    drop();
+    emit signal_ended(false);
+}
+
+bool PrintRun::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == window.get() && event->type() == QEvent::Close)
+        cancel();
+    return QObject::eventFilter(watched, event);
+}
