@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 

@@ -9,12 +9,14 @@
 #include <QEvent>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QProgressBar>
 
 PrintRun::PrintRun(QWidget *parent, std::unique_ptr<QPrinter> printer, std::unique_ptr<Pages> pages, const QString &name)
     : QObject(parent), parentWidget(parent), printer(std::move(printer)), pages(std::move(pages)), window(new ProgressBar)
 {
     window->set_nb_bars(1);
     window->setName(name);
+    window->bar(0)->setFormat(tr("%v of %m pages"));
     // The window alone does not keep the program going, and closing it is a Cancel.
     window->setAttribute(Qt::WA_QuitOnClose, false);
     window->installEventFilter(this);

@@ -107,6 +107,7 @@ void TestPrintRun::progressCountsPages()
     QTRY_COMPARE(ended.count(), 1);
     QCOMPARE(ended.first().first().toBool(), true);
     QCOMPARE(window->bar(0)->value(), 5);
+    QCOMPARE(window->bar(0)->text(), QStringLiteral("5 of 5 pages"));
     QVERIFY(!window->isVisible());
     QCOMPARE(FileKit::read(path).count("/Type /Page\n"), 5);
     QVERIFY(dialogs.requests.isEmpty());
