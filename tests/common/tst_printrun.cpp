@@ -90,6 +90,25 @@ std::unique_ptr<PrintRun> pdfRun(const QString &path, Pages *pages)
     return std::unique_ptr<PrintRun>(
         new PrintRun(nullptr, std::move(printer), std::unique_ptr<PrintRun::Pages>(pages), QStringLiteral("Printing")));
 }
+// A run over an older file.
+struct OverOldFile {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.pdf"));
+    DialogRecorder dialogs;
+    Pages *pages;
+    std::unique_ptr<PrintRun> run;
+    QSignalSpy ended;
+    OverOldFile(int total, bool heavy)
+        : pages(new Pages(total, heavy)), run(pdfRun(path, pages)), ended(run.get(), &PrintRun::signal_ended)
+    {
+        FileKit::write(path, oldBytes);
+    }
+    // The older file byte for byte, and nothing beside it.
+    bool oldFileAlone() const
+    {
+        return FileKit::read(path) == oldBytes && FileKit::entries(dir.path()) == QStringList(QStringLiteral("p.pdf"));
+    }
+};
 } // namespace
 
 void TestPrintRun::progressCountsPages()
@@ -125,31 +144,24 @@ void TestPrintRun::stopLeavesOldFile_data()
 void TestPrintRun::stopLeavesOldFile()
 {
     QFETCH(QString, how);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("p.pdf"));
-    QVERIFY(FileKit::write(path, oldBytes));
-    DialogRecorder dialogs;
-    auto *pages = new Pages(-1, false);
-    std::unique_ptr<PrintRun> run = pdfRun(path, pages);
-    QSignalSpy ended(run.get(), &PrintRun::signal_ended);
-    run->start();
-    ProgressBar *window = run->progressWindow();
+    OverOldFile f(-1, false);
+    f.run->start();
+    ProgressBar *window = f.run->progressWindow();
     QTRY_VERIFY(window->bar(0)->value() >= 2);
     if (how == QLatin1String("cancel"))
         window->cancelButton()->click();
     else if (how == QLatin1String("close"))
         window->close();
     else
-        run.reset();
-    if (run) {
-        QVERIFY(!run->isRunning());
-        QCOMPARE(ended.count(), 1);
-        QCOMPARE(ended.first().first().toBool(), false);
+        f.run.reset();
+    if (f.run) {
+        QVERIFY(!f.run->isRunning());
+        QCOMPARE(f.ended.count(), 1);
+        QCOMPARE(f.ended.first().first().toBool(), false);
         QVERIFY(!window->isVisible());
     }
-    QVERIFY(FileKit::read(path) == oldBytes);
-    QCOMPARE(FileKit::entries(dir.path()), QStringList(QStringLiteral("p.pdf")));
-    QVERIFY(dialogs.requests.isEmpty());
+    QVERIFY(f.oldFileAlone());
+    QVERIFY(f.dialogs.requests.isEmpty());
 }
 
 void TestPrintRun::failedWriteStopsAtOnce_data()
@@ -164,29 +176,22 @@ void TestPrintRun::failedWriteStopsAtOnce_data()
 void TestPrintRun::failedWriteStopsAtOnce()
 {
     QFETCH(qint64, room);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("p.pdf"));
-    QVERIFY(FileKit::write(path, oldBytes));
-    DialogRecorder dialogs;
-    auto *pages = new Pages(50, true);
-    std::unique_ptr<PrintRun> run = pdfRun(path, pages);
-    QSignalSpy ended(run.get(), &PrintRun::signal_ended);
+    OverOldFile f(50, true);
     bool stopped;
     {
         FileSizeLimit full(room);
         full.impose();
-        run->start();
-        stopped = QTest::qWaitFor([&] { return ended.count() > 0; }, 60000);
+        f.run->start();
+        stopped = QTest::qWaitFor([&] { return f.ended.count() > 0; }, 60000);
         full.lift();
     }
     QVERIFY(stopped);
-    QCOMPARE(ended.first().first().toBool(), false);
-    QVERIFY2(pages->painted <= 3, qPrintable(QString::number(pages->painted)));
-    QVERIFY(FileKit::read(path) == oldBytes);
-    QCOMPARE(FileKit::entries(dir.path()), QStringList(QStringLiteral("p.pdf")));
-    const QList<DialogSeam::Request> warnings = dialogs.of(DialogSeam::Warning);
+    QCOMPARE(f.ended.first().first().toBool(), false);
+    QVERIFY2(f.pages->painted <= 3, qPrintable(QString::number(f.pages->painted)));
+    QVERIFY(f.oldFileAlone());
+    const QList<DialogSeam::Request> warnings = f.dialogs.of(DialogSeam::Warning);
     QCOMPARE(warnings.size(), 1);
-    QCOMPARE(warnings.first().text, QStringLiteral("Unable to write ") + path);
+    QCOMPARE(warnings.first().text, QStringLiteral("Unable to write ") + f.path);
 }
 
 QTEST_MAIN(TestPrintRun)
