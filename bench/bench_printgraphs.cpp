@@ -7,9 +7,11 @@
 //   cancel  - in slices, cancelled after <seconds> (3 by default): the time
 //             from the Cancel click to the end of the run, and that no file
 //             is left.
+// A folder on a small file system shows how long a print runs on a full disk.
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 // Usage: bench_printgraphs whole|slices|cancel [order] [folder] [seconds] [graphs]
 #include "analysis/graphprinter.h"
+#include "common/dialogseam.h"
 #include "common/printjob.h"
 #include "common/printrun.h"
 #include "common/progressbar.h"
@@ -52,6 +54,14 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // A failed write's box is counted, not shown.
+    int boxes = 0;
+    DialogSeam::setHandler([&boxes](const DialogSeam::Request &) {
+        ++boxes;
+        DialogSeam::Answer a;
+        a.button = QMessageBox::Ok;
+        return a;
+    });
     const QString mode = argc > 1 ? QString::fromLatin1(argv[1]) : QStringLiteral("slices");
     const int order = argc > 2 ? atoi(argv[2]) : 8;
     const QString folder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("/tmp");
@@ -110,6 +120,8 @@ int main(int argc, char **argv)
     std::printf("%s: %s in %.2f s (%.2f s of the thread's CPU), longest stall %.1f ms, file %s (%.1f MB)\n",
                 qPrintable(mode), ok ? "printed" : "not printed", wall, cpu, stall,
                 QFileInfo::exists(path) ? "present" : "absent", QFileInfo(path).size() / 1e6);
+    if (boxes)
+        std::printf("%d box(es): the print failed\n", boxes);
     if (cancelToEnd >= 0)
         std::printf("from Cancel to the end: %.1f ms\n", cancelToEnd);
     QFile::remove(path);
