@@ -5,6 +5,7 @@
 #include "graph/mds.h"
 
 #include <QPagedPaintDevice>
+#include <QPainter>
 
 namespace {
 constexpr int COLUMNS = 4;
@@ -28,11 +29,7 @@ double rowHeight(QSizeF page)
 
 GraphPrinter::GraphPrinter(const QVector<QString> &graphs, bool circleSmall) : graphs(graphs), circleSmall(circleSmall) {}
 
-GraphPrinter::~GraphPrinter()
-{
-    if (painter.isActive())
-        painter.end();
-}
+GraphPrinter::~GraphPrinter() = default;
 
 double GraphPrinter::cellSize(QSizeF page)
 {
@@ -77,23 +74,25 @@ qint64 GraphPrinter::estimatedBytes(const QVector<QString> &graphs)
 
 int GraphPrinter::print(QPagedPaintDevice *device, const QVector<QString> &graphs, bool circleSmall)
 {
-    GraphPrinter printer(graphs, circleSmall);
-    if (!printer.begin(device))
+    QPainter painter;
+    if (!painter.begin(device))
         return -1;
+    GraphPrinter printer(graphs, circleSmall);
+    printer.begin(device, &painter);
     while (printer.paintNext()) {
     }
-    return printer.end() ? printer.pagesDone() : -1;
+    return painter.end() ? printer.pagesDone() : -1;
 }
 
-bool GraphPrinter::begin(QPagedPaintDevice *d)
+void GraphPrinter::begin(QPagedPaintDevice *d, QPainter *p)
 {
     device = d;
+    painter = p;
     const QRect r = device->pageLayout().paintRectPixels(device->logicalDpiX());
     page = QSizeF(r.width(), r.height());
     cell = cellSize(page);
     graph.reset(new Graph(QStringLiteral("print"), true));
     board.reset(new GraphBoard(graph.get()));
-    return painter.begin(device);
 }
 
 bool GraphPrinter::paintNext()
@@ -114,13 +113,8 @@ bool GraphPrinter::paintNext()
         } else if (circleSmall) {
             graph->place_circle(200.0);
         }
-        board->print(&painter, cell, corner.x(), corner.y());
+        board->print(painter, cell, corner.x(), corner.y());
         return true;
     }
     return false;
-}
-
-bool GraphPrinter::end()
-{
-    return painter.isActive() && painter.end();
 }

@@ -3,7 +3,6 @@
 
 #include "common/printrun.h"
 
-#include <QPainter>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -14,6 +13,7 @@
 class Graph;
 class GraphBoard;
 class QPagedPaintDevice;
+class QPainter;
 
 // Prints graphs four by six per page, each laid out by multidimensional
 // scaling on a private graph and board; the board graph is never touched.
@@ -40,13 +40,12 @@ public:
     // or -1 when the device cannot be painted on or its painter fails to end.
     static int print(QPagedPaintDevice *device, const QVector<QString> &graphs, bool circleSmall);
 
-    bool begin(QPagedPaintDevice *device) override;
+    void begin(QPagedPaintDevice *device, QPainter *painter) override;
     // Draws the next graph that loads, on a new page when the current one is
     // full; false when none is left.
     bool paintNext() override;
     int pagesDone() const override { return pages; }
     int pagesToDo() const override { return pagesFor(graphs.size()); }
-    bool end() override;
 
 private:
     Q_DISABLE_COPY(GraphPrinter)
@@ -55,7 +54,7 @@ private:
     bool circleSmall;
     std::unique_ptr<Graph> graph;
     std::unique_ptr<GraphBoard> board;
-    QPainter painter;
+    QPainter *painter = nullptr;
     QPagedPaintDevice *device = nullptr;
     QSizeF page;
     double cell = 0;

@@ -1,13 +1,13 @@
 #include "common/printrun.h"
 
 #include "common/countedsavefile.h"
+#include "common/droppablewriter.h"
 #include "common/printjob.h"
 #include "common/progressbar.h"
 #include "common/safewrite.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QProgressBar>
 
@@ -45,15 +45,16 @@ void PrintRun::start()
             emit signal_ended(false);
             return;
         }
-        writer.reset(new QPdfWriter(file.get()));
+        writer.reset(new DroppableWriter(file.get()));
         PrintJob::copySettings(*printer, *writer);
         device = writer.get();
     }
     running = true;
-    if (!pages->begin(device)) {
+    if (!painter.begin(device)) {
         finish(false);
         return;
     }
+    pages->begin(device, &painter);
     window->slot_progress(0, 0, pages->pagesToDo());
     window->show();
     timer.start();
@@ -89,10 +90,11 @@ void PrintRun::finish(bool whole)
     timer.stop();
     running = false;
     window->hide();
-    // Later writes of a copy already lost go nowhere, at once.
-    if (file && !whole)
-        file->cancelWriting();
-    const bool ended = pages->end();
+    bool ended = false;
+    if (whole)
+        ended = painter.isActive() && painter.end();
+    else
+        abandon();
     bool done;
     if (file) {
         writer.reset();
@@ -111,16 +113,28 @@ void PrintRun::drop()
     timer.stop();
     running = false;
     window->hide();
-    if (file)
-        file->cancelWriting();
-    else
-        printer->abort();
-    pages->end();
+    abandon();
     writer.reset();
     if (file) {
         SafeWrite::commit(*file, false);
         file.reset();
     }
+}
+
+// A copy that is not kept is dropped with its painter; a printer is told to
+// forget the pages it was given.
+void PrintRun::abandon()
+{
+    if (file)
+        file->cancelWriting();
+    else
+        printer->abort();
+    if (!painter.isActive())
+        return;
+    if (writer)
+        writer->drop(painter);
+    else
+        painter.end();
 }
 
 void PrintRun::cancel()

@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPainter>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -12,7 +13,7 @@
 class CountedSaveFile;
 class ProgressBar;
 class QPagedPaintDevice;
-class QPdfWriter;
+class DroppableWriter;
 class QPrinter;
 class QWidget;
 
@@ -31,15 +32,14 @@ public:
     {
     public:
         virtual ~Pages() = default;
-        // Opens a painter on `device`; false when it cannot be painted on.
-        virtual bool begin(QPagedPaintDevice *device) = 0;
+        // Paints on `device` with `painter`, already begun on it; the run
+        // ends the painter.
+        virtual void begin(QPagedPaintDevice *device, QPainter *painter) = 0;
         // Paints the next piece; false when nothing is left.
         virtual bool paintNext() = 0;
         // Pages begun so far, and all the pages there will be.
         virtual int pagesDone() const = 0;
         virtual int pagesToDo() const = 0;
-        // Ends the painter (and the document); false when it fails.
-        virtual bool end() = 0;
     };
 
     // Reports go to `parent`, which also owns the run.
@@ -74,13 +74,15 @@ private:
     bool failed() const;
     void finish(bool whole);
     void drop();
+    void abandon();
 
     QPointer<QWidget> parentWidget;
     // In this order, so that the painter goes before its writer, the writer
     // before its file.
     std::unique_ptr<QPrinter> printer;
     std::unique_ptr<CountedSaveFile> file;
-    std::unique_ptr<QPdfWriter> writer;
+    std::unique_ptr<DroppableWriter> writer;
+    QPainter painter;
     std::unique_ptr<Pages> pages;
     std::unique_ptr<ProgressBar> window;
     QTimer timer;

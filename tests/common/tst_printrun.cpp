@@ -52,10 +52,10 @@ class Pages : public PrintRun::Pages
 {
 public:
     Pages(int total, bool heavy) : total(total), heavy(heavy) {}
-    bool begin(QPagedPaintDevice *d) override
+    void begin(QPagedPaintDevice *d, QPainter *p) override
     {
         device = d;
-        return painter.begin(d);
+        painter = p;
     }
     bool paintNext() override
     {
@@ -64,14 +64,13 @@ public:
         if (painted > 0)
             device->newPage();
         ++painted;
-        painter.drawText(QPointF(100, 100), QStringLiteral("Page %1").arg(painted));
+        painter->drawText(QPointF(100, 100), QStringLiteral("Page %1").arg(painted));
         if (heavy)
-            painter.drawImage(QRect(0, 200, 600, 600), noise(painted));
+            painter->drawImage(QRect(0, 200, 600, 600), noise(painted));
         return true;
     }
     int pagesDone() const override { return painted; }
     int pagesToDo() const override { return total < 0 ? 1000000 : total; }
-    bool end() override { return painter.isActive() && painter.end(); }
 
     int painted = 0;
 
@@ -79,7 +78,7 @@ private:
     int total;
     bool heavy;
     QPagedPaintDevice *device = nullptr;
-    QPainter painter;
+    QPainter *painter = nullptr;
 };
 
 std::unique_ptr<PrintRun> pdfRun(const QString &path, Pages *pages)
