@@ -77,6 +77,7 @@ int main(int argc, char **argv)
     const double cpu0 = threadCpuSeconds();
     double stall = 0;
     double cancelToEnd = -1;
+    double cancelCpu0 = 0, cancelCpu = 0;
     bool ok = false;
     if (mode == QLatin1String("whole")) {
         bool done = false;
@@ -101,13 +102,16 @@ int main(int argc, char **argv)
         QObject::connect(&run, &PrintRun::signal_ended, [&](bool printed) {
             ended = true;
             ok = printed;
-            if (sinceCancel.isValid())
+            if (sinceCancel.isValid()) {
                 cancelToEnd = sinceCancel.nsecsElapsed() / 1e6;
+                cancelCpu = (threadCpuSeconds() - cancelCpu0) * 1e3;
+            }
         });
         if (mode == QLatin1String("cancel"))
             QTimer::singleShot(int(cancelAfter * 1000), [&] {
                 std::printf("cancel at %d of %d pages\n", run.progressWindow()->bar(0)->value(),
                             run.progressWindow()->bar(0)->maximum());
+                cancelCpu0 = threadCpuSeconds();
                 sinceCancel.start();
                 run.progressWindow()->cancelButton()->click();
             });
@@ -123,7 +127,7 @@ int main(int argc, char **argv)
     if (boxes)
         std::printf("%d box(es): the print failed\n", boxes);
     if (cancelToEnd >= 0)
-        std::printf("from Cancel to the end: %.1f ms\n", cancelToEnd);
+        std::printf("from Cancel to the end: %.1f ms (%.1f ms of the thread's CPU)\n", cancelToEnd, cancelCpu);
     QFile::remove(path);
     return 0;
 }

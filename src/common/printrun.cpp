@@ -7,6 +7,7 @@
 #include "common/safewrite.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPrinter>
 #include <QProgressBar>

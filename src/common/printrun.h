@@ -1,7 +1,6 @@
 #ifndef QVN_PRINTRUN_H
 #define QVN_PRINTRUN_H
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPainter>
 #include <QPointer>
@@ -11,9 +10,9 @@
 #include <memory>
 
 class CountedSaveFile;
+class DroppableWriter;
 class ProgressBar;
 class QPagedPaintDevice;
-class DroppableWriter;
 class QPrinter;
 class QWidget;
 
