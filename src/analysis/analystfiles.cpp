@@ -5,11 +5,12 @@
 #include "analysis/graphlist.h"
 #include "analysis/graphprinter.h"
 #include "common/dialogseam.h"
-#include "common/printjob.h"
+#include "common/printrun.h"
 #include "common/writefailure.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPrinter>
 
 namespace {
@@ -117,13 +118,37 @@ void AnalystWidget::slot_set_type_g6()
         loader->setDataType(QStringLiteral("g6"));
 }
 
+PrintRun *AnalystWidget::printRun() const
+{
+    return printing;
+}
+
+// The pages are painted in slices while the window answers; a list of more
+// than LARGE_PRINT graphs is printed only once the researcher agrees.
 void AnalystWidget::printList(const QVector<QString> &graphs, bool circleSmall)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    if (!DialogSeam::print(this, &printer))
+    if (printing) {
+        emit signal_console(tr("A print is still running."), false, 0, Qt::red);
         return;
-    PrintJob::run(this, &printer,
-                  [&](QPagedPaintDevice *device) { return GraphPrinter::print(device, graphs, circleSmall) >= 0; });
+    }
+    if (graphs.size() > LARGE_PRINT) {
+        const QLocale locale;
+        const QString text = tr("%1 graphs fill %2 pages, about %3 of PDF. Print them?")
+                                 .arg(locale.toString(graphs.size()), locale.toString(GraphPrinter::pagesFor(graphs.size())),
+                                      locale.formattedDataSize(GraphPrinter::estimatedBytes(graphs), 1, QLocale::DataSizeSIFormat));
+        if (DialogSeam::question(this, tr("Print"), text) != QMessageBox::Yes)
+            return;
+    }
+    std::unique_ptr<QPrinter> printer(new QPrinter(QPrinter::HighResolution));
+    if (!DialogSeam::print(this, printer.get()))
+        return;
+    printing = new PrintRun(this, std::move(printer), std::unique_ptr<PrintRun::Pages>(new GraphPrinter(graphs, circleSmall)),
+                            tr("Printing graphs..."));
+    connect(printing, &PrintRun::signal_ended, this, [this] {
+        printing->deleteLater();
+        printing = nullptr;
+    });
+    printing->start();
 }
 
 void AnalystWidget::slot_save_graphs_pdf()

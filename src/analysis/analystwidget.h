@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -18,6 +19,7 @@ class ConjectureSettings;
 class DataLoader;
 class FilterWidget;
 class Graph;
+class PrintRun;
 class Problem;
 class QProgressBar;
 class QPushButton;
@@ -57,6 +59,10 @@ public:
     // Test seam: another limit (INLINE_GRAPHS again to restore it).
     static void setInlineLimit(int graphs);
     bool isBuilding() const { return job != nullptr; }
+    // Prints of more graphs than this ask first, giving pages and size.
+    static constexpr int LARGE_PRINT = 5000;
+    // The print running in slices ("Save pdf", "Save all (pdf)"), if any.
+    PrintRun *printRun() const;
 
     // Saves of more rows or graphs than this are written on a thread of
     // their own (BackgroundSave), from a copy of the rows or graphs taken
@@ -215,6 +221,8 @@ private:
     // Rebuilds that reached the table, for telling whether one did.
     int commits = 0;
     QList<BackgroundSave *> saves;
+    // One print at a time; it ends on its own.
+    QPointer<PrintRun> printing;
 };
 
 #endif

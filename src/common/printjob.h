@@ -28,6 +28,13 @@ public:
     // the caller reports.
     static bool writePdf(const QString &fileName, const std::function<void(QPdfWriter &)> &setup,
                          const std::function<bool(QPagedPaintDevice *)> &paint);
+
+    // Whether the printer's pages go to a PDF file, which is then written
+    // through a PDF writer given the printer's settings by copySettings.
+    static bool toFile(const QPrinter &printer);
+    static void copySettings(const QPrinter &printer, QPdfWriter &writer);
+    // The box of a print that failed on `printer`.
+    static void reportFailure(QWidget *parent, const QPrinter &printer);
 };
 
 #endif

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -47,6 +48,8 @@ private slots:
     void resultsFile();
     void namesOutsideLatin1_data();
     void namesOutsideLatin1();
+    void largePrintAsks_data();
+    void largePrintAsks();
 
 private:
     QString path(const QString &name) const { return dir->filePath(name); }
@@ -534,6 +537,52 @@ void TestAnalystFiles::namesOutsideLatin1()
     listing.sort();
     expected.sort();
     QCOMPARE(listing, expected);
+}
+
+void TestAnalystFiles::largePrintAsks_data()
+{
+    QTest::addColumn<int>("graphs");
+    QTest::addColumn<int>("reply");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("printDialog");
+    QTest::newRow("at the limit") << AnalystWidget::LARGE_PRINT << int(QMessageBox::No) << false << true;
+    QTest::newRow("above, declined") << AnalystWidget::LARGE_PRINT + 1 << int(QMessageBox::No) << true << false;
+    QTest::newRow("above, agreed") << AnalystWidget::LARGE_PRINT + 1 << int(QMessageBox::Yes) << true << true;
+}
+
+// Before a print of more than a few thousand graphs a question gives its pages
+// and size; declined, nothing is printed and no file is made.
+void TestAnalystFiles::largePrintAsks()
+{
+    QFETCH(int, graphs);
+    QFETCH(int, reply);
+    QFETCH(bool, asked);
+    QFETCH(bool, printDialog);
+    AnalysisKit::Stack s({"ORDER"}, false);
+    // Handed over as a search hands its graphs over: one rebuild.
+    s.loader.clear();
+    for (int i = 0; i < graphs; ++i)
+        s.loader.addGraph(i % 2 ? "3 101" : "2 1");
+    s.widget.slot_data_loaded();
+    QVERIFY(AnalysisKit::finishBuilds({&s.widget}));
+    QCOMPARE(s.widget.getGraphs().size(), graphs);
+    DialogRecorder dialogs;
+    dialogs.queueButton(QMessageBox::StandardButton(reply));
+    // An accepted print dialog is answered with a cancel: the print itself is
+    // another test's.
+    dialogs.queueFileName(QString());
+    s.widget.slot_save_graphs_pdf();
+    const QList<DialogSeam::Request> questions = dialogs.of(DialogSeam::Question);
+    QCOMPARE(questions.size(), asked ? 1 : 0);
+    if (asked) {
+        const QLocale locale;
+        const QString start = locale.toString(graphs) + QStringLiteral(" graphs fill ")
+                              + locale.toString((graphs + 23) / 24) + QStringLiteral(" pages, about ");
+        QVERIFY2(questions.first().text.startsWith(start), qPrintable(questions.first().text));
+    }
+    QCOMPARE(dialogs.of(DialogSeam::Print).size(), printDialog ? 1 : 0);
+    QVERIFY(!s.widget.printRun());
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList());
 }
 
 QTEST_MAIN(TestAnalystFiles)

@@ -1,7 +1,11 @@
 #include "analysis/graphprinter.h"
 #include "analysiskit.h"
 
+#include "common/progressbar.h"
+
 #include <QPrinter>
+#include <QProgressBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -14,6 +18,8 @@ private slots:
     void cellSize();
     void pages_data();
     void pages();
+    void runInSlices_data();
+    void runInSlices();
 };
 
 namespace {
@@ -82,6 +88,46 @@ void TestGraphPrinter::pages()
     const QByteArray pdf = AnalysisKit::readFile(path);
     QVERIFY(pdf.startsWith("%PDF"));
     QCOMPARE(pdfPages(pdf), pages);
+}
+
+void TestGraphPrinter::runInSlices_data()
+{
+    QTest::addColumn<int>("graphs");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("one") << 1 << 1;
+    QTest::newRow("25") << 25 << 2;
+    QTest::newRow("100") << 100 << 5;
+}
+
+// Printed a graph at a time between turns of the event loop: the progress
+// counts the pages, the file has them all, and its size is about the one
+// asked about before a large print.
+void TestGraphPrinter::runInSlices()
+{
+    QFETCH(int, graphs);
+    QFETCH(int, pages);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("g.pdf");
+    QVector<QString> list;
+    const QStringList shapes = {"8 0011001100111000100001011111", "5 1010001011", "6 111110101010011"};
+    for (int i = 0; i < graphs; ++i)
+        list.append(shapes.at(i % shapes.size()));
+    std::unique_ptr<QPrinter> printer(new QPrinter(QPrinter::HighResolution));
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    PrintRun run(nullptr, std::move(printer), std::unique_ptr<PrintRun::Pages>(new GraphPrinter(list, true)),
+                 QStringLiteral("Printing graphs..."));
+    QSignalSpy ended(&run, &PrintRun::signal_ended);
+    run.start();
+    QCOMPARE(run.progressWindow()->bar(0)->maximum(), pages);
+    QTRY_COMPARE(ended.count(), 1);
+    QCOMPARE(ended.first().first().toBool(), true);
+    QCOMPARE(run.progressWindow()->bar(0)->value(), pages);
+    const QByteArray pdf = AnalysisKit::readFile(path);
+    QCOMPARE(pdfPages(pdf), pages);
+    const double estimate = GraphPrinter::estimatedBytes(list);
+    QVERIFY2(estimate > pdf.size() / 2.0 && estimate < pdf.size() * 2.0,
+             qPrintable(QStringLiteral("%1 estimated, %2 written").arg(estimate).arg(pdf.size())));
 }
 
 QTEST_MAIN(TestGraphPrinter)

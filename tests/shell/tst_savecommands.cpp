@@ -169,6 +169,9 @@ Command explorer(void (AnalystWidget::*slot)(), bool vertex, int graphs = 40, bo
         AnalystWidget::setInlineSaveLimit(AnalystWidget::INLINE_SAVE_ROWS);
         if (background && !QTest::qWaitFor([&] { return s.widget.saving() == nullptr; }, 60000))
             answers->warnings << QStringLiteral("the save did not end");
+        // A print runs on in slices.
+        if (!QTest::qWaitFor([&s] { return !s.widget.printRun(); }, 60000))
+            answers->warnings << QStringLiteral("the print did not end");
         return noWarning();
     };
 }

@@ -1,0 +1,154 @@
+#include "common/printrun.h"
+
+#include "common/countedsavefile.h"
+#include "common/droppablewriter.h"
+#include "common/printjob.h"
+#include "common/progressbar.h"
+#include "common/safewrite.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPrinter>
+#include <QProgressBar>
+
+PrintRun::PrintRun(QWidget *parent, std::unique_ptr<QPrinter> printer, std::unique_ptr<Pages> pages, const QString &name)
+    : QObject(parent), parentWidget(parent), printer(std::move(printer)), pages(std::move(pages)), window(new ProgressBar)
+{
+    window->set_nb_bars(1);
+    window->setName(name);
+    window->bar(0)->setFormat(tr("%v of %m pages"));
+    // The window alone does not keep the program going, and closing it is a Cancel.
+    window->setAttribute(Qt::WA_QuitOnClose, false);
+    window->installEventFilter(this);
+    connect(window.get(), &ProgressBar::signal_cancel, this, &PrintRun::cancel);
+    // A quit (also by an end signal) drops the copy rather than leave it behind.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &PrintRun::cancel);
+    timer.setInterval(0);
+    connect(&timer, &QTimer::timeout, this, &PrintRun::slice);
+}
+
+PrintRun::~PrintRun()
+{
+    if (running)
+        drop();
+}
+
+void PrintRun::start()
+{
+    QPagedPaintDevice *device = printer.get();
+    if (PrintJob::toFile(*printer)) {
+        file.reset(new CountedSaveFile(printer->outputFileName()));
+        if (!file->open(QIODevice::WriteOnly)) {
+            file.reset();
+            PrintJob::reportFailure(parentWidget, *printer);
+            emit signal_ended(false);
+            return;
+        }
+        writer.reset(new DroppableWriter(file.get()));
+        PrintJob::copySettings(*printer, *writer);
+        device = writer.get();
+    }
+    running = true;
+    if (!painter.begin(device)) {
+        finish(false);
+        return;
+    }
+    pages->begin(device, &painter);
+    window->slot_progress(0, 0, pages->pagesToDo());
+    window->show();
+    timer.start();
+}
+
+bool PrintRun::failed() const
+{
+    if (file)
+        return !file->whole() || file->error() != QFileDevice::NoError;
+    return printer->printerState() == QPrinter::Error;
+}
+
+void PrintRun::slice()
+{
+    QElapsedTimer clock;
+    clock.start();
+    bool more;
+    do {
+        more = pages->paintNext();
+        // A full disk ends the run here, not after the last page.
+        if (failed()) {
+            finish(false);
+            return;
+        }
+    } while (more && clock.elapsed() < sliceMs);
+    window->slot_progress(0, pages->pagesDone(), pages->pagesToDo());
+    if (!more)
+        finish(true);
+}
+
+void PrintRun::finish(bool whole)
+{
+    timer.stop();
+    running = false;
+    window->hide();
+    bool ended = false;
+    if (whole)
+        ended = painter.isActive() && painter.end();
+    else
+        abandon();
+    bool done;
+    if (file) {
+        writer.reset();
+        done = SafeWrite::commit(*file, whole && ended);
+        file.reset();
+    } else {
+        done = whole && ended && printer->printerState() != QPrinter::Error;
+    }
+    if (!done)
+        PrintJob::reportFailure(parentWidget, *printer);
+    emit signal_ended(done);
+}
+
+void PrintRun::drop()
+{
+    timer.stop();
+    running = false;
+    window->hide();
+    abandon();
+    writer.reset();
+    if (file) {
+        SafeWrite::commit(*file, false);
+        file.reset();
+    }
+}
+
+// A copy that is not kept is dropped with its painter; a printer is told to
+// forget the pages it was given.
+void PrintRun::abandon()
+{
+    if (file)
+        file->cancelWriting();
+    else
+        printer->abort();
+    if (!painter.isActive())
+        return;
+    if (writer)
+        writer->drop(painter);
+    else
+        painter.end();
+}
+
+void PrintRun::cancel()
+{
+    if (!running)
+        return;
+    drop();
+    emit signal_ended(false);
+}
+
+bool PrintRun::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == window.get() && event->type() == QEvent::Close)
+        cancel();
+    return QObject::eventFilter(watched, event);
+}

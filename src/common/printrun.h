@@ -1,0 +1,91 @@
+#ifndef QVN_PRINTRUN_H
+#define QVN_PRINTRUN_H
+
+#include <QObject>
+#include <QPainter>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+class CountedSaveFile;
+class DroppableWriter;
+class ProgressBar;
+class QPagedPaintDevice;
+class QPrinter;
+class QWidget;
+
+// A long print run in slices on the GUI thread, so that the window answers
+// while it runs, with a progress window (pages done of pages to do) whose
+// Cancel stops it at the end of the current slice. As PrintJob::run does, a
+// PDF file is written beside its target and moved over it only when whole:
+// Cancel, a failed write or a quit leaves the target as it was. The first
+// failed write ends the run and is reported as PrintJob::run reports it.
+class PrintRun : public QObject
+{
+    Q_OBJECT
+public:
+    // What a run prints, one piece at a time.
+    class Pages
+    {
+    public:
+        virtual ~Pages() = default;
+        // Paints on `device` with `painter`, already begun on it; the run
+        // ends the painter.
+        virtual void begin(QPagedPaintDevice *device, QPainter *painter) = 0;
+        // Paints the next piece; false when nothing is left.
+        virtual bool paintNext() = 0;
+        // Pages begun so far, and all the pages there will be.
+        virtual int pagesDone() const = 0;
+        virtual int pagesToDo() const = 0;
+    };
+
+    // Reports go to `parent`, which also owns the run.
+    PrintRun(QWidget *parent, std::unique_ptr<QPrinter> printer, std::unique_ptr<Pages> pages, const QString &name);
+    // A run still going is cancelled: nothing is written.
+    ~PrintRun() override;
+
+    // Begins the document and schedules the slices; a device that cannot be
+    // painted on is reported at once and ends the run.
+    void start();
+    bool isRunning() const { return running; }
+    ProgressBar *progressWindow() const { return window.get(); }
+
+    // Time a slice paints before the event loop runs again.
+    static constexpr int sliceMs = 30;
+
+public slots:
+    void cancel();
+
+signals:
+    // Once, when the run has ended: printed is true when the pages reached
+    // the printer or the file.
+    void signal_ended(bool printed);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    Q_DISABLE_COPY(PrintRun)
+
+    void slice();
+    bool failed() const;
+    void finish(bool whole);
+    void drop();
+    void abandon();
+
+    QPointer<QWidget> parentWidget;
+    // In this order, so that the painter goes before its writer, the writer
+    // before its file.
+    std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<CountedSaveFile> file;
+    std::unique_ptr<DroppableWriter> writer;
+    QPainter painter;
+    std::unique_ptr<Pages> pages;
+    std::unique_ptr<ProgressBar> window;
+    QTimer timer;
+    bool running = false;
+};
+
+#endif
