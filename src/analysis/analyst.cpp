@@ -2,9 +2,12 @@
 
 #include "analysis/memorybudget.h"
 
+#include <QClipboard>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QIODevice>
+#include <QKeyEvent>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -123,6 +126,7 @@ Analyst::Analyst(QWidget *parent)
     grid->addWidget(statsTable, 0, 0);
     grid->addWidget(table, 1, 0);
     connect(table, &QTableWidget::cellDoubleClicked, this, &Analyst::slot_cell_double_clicked);
+    table->installEventFilter(this);
 }
 
 Analyst::~Analyst() = default;
@@ -215,6 +219,59 @@ void Analyst::removeGraphs(int first, int count)
     buildTable();
 }
 
+void Analyst::endSelection()
+{
+    table->clearSelection();
+    table->setCurrentCell(-1, -1);
+}
+
+QString Analyst::selectedText() const
+{
+    QVector<bool> rows(PAGE_ROWS, false), cols(table->columnCount(), false);
+    bool any = false;
+    for (const QModelIndex &i : table->selectionModel()->selectedIndexes()) {
+        if (i.row() < PAGE_ROWS && i.column() < cols.size() && pageStart + i.row() < data.size()) {
+            rows[i.row()] = cols[i.column()] = true;
+            any = true;
+        }
+    }
+    if (!any)
+        return QString();
+    QString text = QStringLiteral("Graph");
+    for (int c = 0; c < cols.size(); ++c)
+        if (cols.at(c))
+            text += QLatin1Char('\t') + names.value(c);
+    text += QLatin1Char('\n');
+    for (int t = 0; t < PAGE_ROWS; ++t) {
+        if (!rows.at(t))
+            continue;
+        const QVector<double> &row = data.values.at(pageStart + t);
+        text += QString::number(data.graphs.at(pageStart + t) + 1);
+        for (int c = 0; c < cols.size(); ++c)
+            if (cols.at(c))
+                text += QLatin1Char('\t') + (c < row.size() ? cellText(row.at(c)) : QString());
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+// The table's own Ctrl+C copies its current cell alone. A window's Copy
+// shortcut, if one comes, must not take the key from the table either.
+bool Analyst::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == table && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+        if (event->type() == QEvent::KeyPress) {
+            const QString text = selectedText();
+            if (!text.isEmpty())
+                QGuiApplication::clipboard()->setText(text);
+        }
+        event->accept();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void Analyst::showTable()
 {
     const int total = data.size();
@@ -249,6 +306,7 @@ void Analyst::showTable()
             setCell(statsTable, 2, c, has ? cellText(stats.sums.at(c) / stats.count) : QString());
         }
     }
+    endSelection();
     emptyPage();
     showPage();
 }
@@ -283,6 +341,7 @@ void Analyst::showPage()
 
 void Analyst::slot_build_next_table()
 {
+    endSelection();
     emptyPage();
     pageStart += PAGE_ROWS;
     emit signal_cur_pos(pageStart);
@@ -295,6 +354,7 @@ void Analyst::slot_build_prev_table()
 {
     if (pageStart < PAGE_ROWS)
         return;
+    endSelection();
     emptyPage();
     pageStart -= PAGE_ROWS;
     emit signal_cur_pos(pageStart);

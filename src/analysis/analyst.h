@@ -81,6 +81,11 @@ public:
     // It reads the rows only, so a copy of them can be written on another thread.
     static bool write(QIODevice &out, const QStringList &names, const Rows &rows, BackgroundSave::Progress &progress);
 
+    // The rows of the page that hold a selected cell, in the columns that
+    // hold one: a line of names ("Graph", then the columns), then per row its
+    // label and its cells as shown, TAB-separated; empty without a selection.
+    QString selectedText() const;
+
     // What the tests read of the screen.
     QTableWidget *pageTable() const { return table; }
     QTableWidget *statisticsTable() const { return statsTable; }
@@ -100,9 +105,15 @@ public slots:
     void slot_item_double_clicked(QTableWidgetItem *item);
     void slot_hilight(int graph);
 
+protected:
+    // Ctrl+C on the page copies selectedText().
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     Q_DISABLE_COPY(Analyst)
 
+    // The page's rows change: a selection would stay on screen rows that show other graphs.
+    void endSelection();
     void showTable();
     void showPage();
     void emptyPage();

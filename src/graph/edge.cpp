@@ -4,6 +4,7 @@
 
 #include "common/boardfont.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextOption>
 
@@ -71,6 +72,28 @@ void Edge::display() const
     std::fprintf(stderr, "Edge(%s ; %s)\n", orig ? qPrintable(orig->nodeName()) : "", dest ? qPrintable(dest->nodeName()) : "");
 }
 
+// A printer lays the text out a little wider or narrower than the screen's
+// metrics say: the margin keeps it inside the box on both.
+QRectF Edge::labelRect() const
+{
+    if (label.isEmpty())
+        return QRectF();
+    if (label != measuredLabel) {
+        measuredLabel = label;
+        measuredWidth = QFontMetricsF(qvn_board_font()).horizontalAdvance(label);
+    }
+    const qreal width = qMax<qreal>(40, std::ceil(measuredWidth) + 8);
+    return QRectF(line().center() - QPointF(width / 2, 10), QSizeF(width, 20));
+}
+
+void Edge::setLabel(const QString &text)
+{
+    if (text == label)
+        return;
+    prepareGeometryChange();
+    label = text;
+}
+
 QRectF Edge::boundingRect() const
 {
     if (!orig || !dest)
@@ -78,7 +101,7 @@ QRectF Edge::boundingRect() const
     const QLineF l = line();
     const QPointF topLeft(qMin(l.x1(), l.x2()) - 20, qMin(l.y1(), l.y2()) - 10);
     const QPointF bottomRight(qMax(l.x1(), l.x2()) + 20, qMax(l.y1(), l.y2()) + 10);
-    return QRectF(topLeft, bottomRight).normalized().adjusted(-1.5, -1.5, 1.5, 1.5);
+    return QRectF(topLeft, bottomRight).normalized().united(labelRect()).adjusted(-1.5, -1.5, 1.5, 1.5);
 }
 
 void Edge::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
@@ -93,10 +116,13 @@ void Edge::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
     painter->setBrush(Qt::white);
     painter->drawLine(line());
     if (!label.isEmpty()) {
-        const QRectF box(line().center() - QPointF(20, 10), QSizeF(40, 20));
+        const QRectF box = labelRect();
         painter->drawRect(box);
         painter->setFont(qvn_board_font());
-        painter->drawText(box, label, QTextOption());
+        // One line, whole: a wrapped number showed only its first digits.
+        QTextOption one(Qt::AlignCenter);
+        one.setWrapMode(QTextOption::NoWrap);
+        painter->drawText(box, label, one);
     }
 }
 

@@ -29,6 +29,12 @@ public:
     double length() const { return line().length(); }
     void display() const;
 
+    // The label's white box: 40 x 20 on the segment's middle, wider when the
+    // text needs it; empty without a label.
+    QRectF labelRect() const;
+    // A new label may widen the box: the scene is told before it changes.
+    void setLabel(const QString &text);
+
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
@@ -45,6 +51,9 @@ private:
     Node *orig;
     Node *dest;
     bool visible = false;
+    // The width of the text last measured, for the label it was measured for.
+    mutable QString measuredLabel;
+    mutable qreal measuredWidth = 0;
 };
 
 #endif

@@ -103,7 +103,7 @@ void GraphBoard::refresh()
         for (int j = 0; j < i; ++j) {
             Edge *e = edgeItems[i][j];
             const EdgeData &d = model->edgeData(i, j);
-            e->label = d.label;
+            e->setLabel(d.label);
             e->hilighted = d.hilighted;
             e->resetVisible(best.edge(i, j));
         }

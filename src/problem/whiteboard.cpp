@@ -12,9 +12,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPair>
 #include <QPrinter>
 #include <QTextDocument>
 #include <QToolTip>
+#include <QVector>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -300,12 +302,23 @@ bool WhiteBoard::viewportEvent(QEvent *event)
     return true;
 }
 
+// A cached item would reach the page as a picture of its cache: drawn
+// itself, its names and values are text on the page. The caches come back
+// for the screen.
 bool WhiteBoard::printTo(QPagedPaintDevice *device)
 {
     QPainter painter;
     if (!painter.begin(device))
         return false;
+    QVector<QPair<QGraphicsItem *, QGraphicsItem::CacheMode> > cached;
+    for (QGraphicsItem *item : scene()->items())
+        if (item->cacheMode() != QGraphicsItem::NoCache) {
+            cached.append({item, item->cacheMode()});
+            item->setCacheMode(QGraphicsItem::NoCache);
+        }
     render(&painter);
+    for (const auto &c : qAsConst(cached))
+        c.first->setCacheMode(c.second);
     return painter.end();
 }
 

@@ -1,6 +1,7 @@
 #include "analysis/analyst.h"
 #include "stderrcapture.h"
 
+#include <QClipboard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -9,6 +10,8 @@
 
 #include <cmath>
 #include <limits>
+
+Q_DECLARE_METATYPE(QTableWidgetSelectionRange)
 
 class TestAnalyst : public QObject
 {
@@ -27,6 +30,10 @@ private slots:
     void doubleClickOnSecondPage();
     void nextRowWalksGraphs();
     void hilight();
+    void copyRows_data();
+    void copyRows();
+    void selectionEndsWithPage_data();
+    void selectionEndsWithPage();
     void resultsFileBytes();
     void resultsFileFailure();
     void resultsFileNumbers();
@@ -43,6 +50,21 @@ QString label(QTableWidget *t, int r)
 {
     QTableWidgetItem *i = t->verticalHeaderItem(r);
     return i ? i->text() : QString();
+}
+
+// Two rows a graph, as in a vertex table; values that the cells round.
+void fillPairs(Analyst &a, int n)
+{
+    a.clear();
+    a.setHeader({"A", "B"});
+    for (int i = 0; i < n; ++i)
+        a.push_back({i / 8.0, 1000 * i + 0.5}, i / 2, "A_");
+    a.buildTable();
+}
+
+void copy(Analyst &a)
+{
+    QTest::keyClick(a.pageTable(), Qt::Key_C, Qt::ControlModifier);
 }
 
 void fill(Analyst &a, int n)
@@ -283,6 +305,77 @@ void TestAnalyst::hilight()
     QCOMPARE(a.currentRow(), 1050);
     a.slot_hilight(5000);
     QCOMPARE(a.currentRow(), -1);
+}
+
+void TestAnalyst::copyRows_data()
+{
+    QTest::addColumn<bool>("nextPage");
+    QTest::addColumn<QTableWidgetSelectionRange>("cells");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("five rows") << false << QTableWidgetSelectionRange(2, 0, 6, 1)
+                               << "Graph\tA\tB\n2\t0.25\t2000.5\n2\t0.375\t3000.5\n3\t0.5\t4000.5\n"
+                                  "3\t0.625\t5000.5\n4\t0.75\t6000.5\n";
+    QTest::newRow("a block of one column") << false << QTableWidgetSelectionRange(1, 1, 2, 1)
+                                           << "Graph\tB\n1\t1000.5\n2\t2000.5\n";
+    QTest::newRow("one cell") << false << QTableWidgetSelectionRange(0, 0, 0, 0) << "Graph\tA\n1\t0\n";
+    QTest::newRow("rows of the next page") << true << QTableWidgetSelectionRange(0, 0, 1, 1)
+                                           << "Graph\tA\tB\n501\t125\t1e+06\n501\t125.125\t1.001e+06\n";
+    QTest::newRow("rows past the last one") << true << QTableWidgetSelectionRange(499, 0, 501, 1)
+                                            << "Graph\tA\tB\n750\t187.375\t1.499e+06\n";
+    QTest::newRow("only rows past the last one") << true << QTableWidgetSelectionRange(500, 0, 501, 1) << "before";
+}
+
+// Ctrl+C copies the selected rows for a spreadsheet: the column names, then
+// the rows with their labels, as shown.
+void TestAnalyst::copyRows()
+{
+    QFETCH(bool, nextPage);
+    QFETCH(QTableWidgetSelectionRange, cells);
+    QFETCH(QString, copied);
+    Analyst a(nullptr);
+    fillPairs(a, 1500);
+    if (nextPage)
+        a.slot_build_next_table();
+    // As a click and a drag do: the current cell first.
+    a.pageTable()->setCurrentCell(cells.topRow(), cells.leftColumn());
+    a.pageTable()->setRangeSelected(cells, true);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    copy(a);
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+}
+
+void TestAnalyst::selectionEndsWithPage_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("next page") << "next";
+    QTest::newRow("previous page") << "prev";
+    QTest::newRow("rebuild") << "rebuild";
+}
+
+// Rows selected on one page do not stay highlighted on the rows of other
+// graphs that take their place, nor are they copied or deleted there.
+void TestAnalyst::selectionEndsWithPage()
+{
+    QFETCH(QString, change);
+    Analyst a(nullptr);
+    fillPairs(a, 2500);
+    if (change == "prev")
+        a.slot_build_next_table();
+    QTableWidget *t = a.pageTable();
+    t->setCurrentCell(4, 0);
+    t->setRangeSelected(QTableWidgetSelectionRange(2, 0, 6, 1), true);
+    QCOMPARE(t->selectionModel()->selectedIndexes().size(), 10);
+    if (change == "next")
+        a.slot_build_next_table();
+    else if (change == "prev")
+        a.slot_build_prev_table();
+    else
+        fillPairs(a, 2500);
+    QVERIFY(t->selectionModel()->selectedIndexes().isEmpty());
+    QCOMPARE(a.currentRow(), -1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    copy(a);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
 }
 
 void TestAnalyst::resultsFileBytes()

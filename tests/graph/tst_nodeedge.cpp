@@ -1,10 +1,17 @@
 #include "itempaint.h"
+#include "pdfpage.h"
+
+#include "common/boardfont.h"
 #include "graph/edge.h"
 #include "graph/node.h"
 
+#include <QBuffer>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QStyleOptionGraphicsItem>
 #include <QtTest>
 
@@ -21,6 +28,17 @@ QImage render(Node &v)
     QStyleOptionGraphicsItem option;
     v.paint(&p, &option, nullptr);
     return img;
+}
+
+// The rectangle of the pixels darker than light grey within `area`.
+QRect ink(const QImage &img, const QRect &area)
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(img.pixel(x, y)) < 160)
+                box |= QRect(x, y, 1, 1);
+    return box;
 }
 
 bool near(QColor a, QColor b, int tolerance = 40)
@@ -45,6 +63,8 @@ private slots:
     void edgeBelowLowerEnd();
     void edgeWithHiddenEnd();
     void edgeLabelOnEveryDevice();
+    void edgeLabelWhole_data();
+    void edgeLabelWhole();
 };
 
 void TestNodeEdge::colourTable_data()
@@ -222,6 +242,79 @@ void TestNodeEdge::edgeLabelOnEveryDevice()
         return img;
     };
     QVERIFY(render(300) == render(96));
+}
+
+void TestNodeEdge::edgeLabelWhole_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::newRow("0.474941") << "0.474941";
+    QTest::newRow("1.23457e+06") << "1.23457e+06";
+    QTest::newRow("-1.23457e-05") << "-1.23457e-05";
+    QTest::newRow("integer") << "3";
+}
+
+// A label of six significant digits is shown whole, on one line inside its
+// box, on a screen and on a page of 1,200 dpi; the box keeps its 40 x 20 for
+// a short label and the item's bounds cover it.
+void TestNodeEdge::edgeLabelWhole()
+{
+    QFETCH(QString, label);
+    Node a(0, 0, "a", true);
+    Node b(0, 160, "b", true);
+    Edge e(&a, &b);
+    e.resetVisible(true);
+    e.setLabel(label);
+    const QRectF box = e.labelRect();
+    QCOMPARE(box.height(), 20.0);
+    QCOMPARE(box.center(), QPointF(0, 80));
+    QVERIFY(box.width() >= 40);
+    if (label.size() == 1)
+        QCOMPARE(box.width(), 40.0);
+    QVERIFY(e.boundingRect().contains(box));
+
+    // The screen: the text's ink inside the box is that of the text on one line.
+    const QPointF origin(100, 20);
+    const QImage screen = ItemPaint::alone(&e, 96, QSize(200, 200), origin, Qt::white);
+    const QRect inside = box.translated(origin).toAlignedRect().adjusted(2, 2, -2, -2);
+    const QRect shown = ink(screen, inside);
+    QImage line(200, 40, QImage::Format_ARGB32);
+    line.fill(Qt::white);
+    QPainter p(&line);
+    p.setFont(qvn_board_font());
+    p.drawText(QPointF(10, 25), label);
+    p.end();
+    const QRect whole = ink(line, line.rect());
+    QVERIFY2(qAbs(shown.width() - whole.width()) <= 1,
+             qPrintable(QStringLiteral("%1 wide, %2 on one line").arg(shown.width()).arg(whole.width())));
+    QCOMPARE(shown.height(), whole.height());
+
+    // The page: every glyph of the text, on one baseline, inside the box.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setResolution(1200);
+        writer.setPageSize(QPageSize(QSizeF(20, 20), QPageSize::Millimeter));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter printer(&writer);
+        printer.translate(origin);
+        QStyleOptionGraphicsItem option;
+        e.paint(&printer, &option, nullptr);
+    }
+    PdfPage page;
+    QVERIFY(page.read(pdf.data()));
+    QCOMPARE(page.text(), label);
+    const double point = 72.0 / 1200;
+    const QRectF boxOnPage = box.translated(origin);
+    for (const PdfPage::Mark &m : qAsConst(page.marks)) {
+        if (!m.glyph)
+            continue;
+        QCOMPARE(m.origin.y(), page.marks.last().origin.y());
+        const QPointF at(m.origin.x() / point, (page.mediaBox.height() - m.origin.y()) / point);
+        QVERIFY2(at.x() >= boxOnPage.left() && at.x() + 0.5 * m.size / point <= boxOnPage.right()
+                     && at.y() > boxOnPage.top() + 10 && at.y() < boxOnPage.bottom(),
+                 qPrintable(QStringLiteral("%1 at %2, %3").arg(m.text).arg(at.x()).arg(at.y())));
+    }
 }
 
 #include "tst_nodeedge.moc"

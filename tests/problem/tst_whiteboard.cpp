@@ -480,9 +480,11 @@ void TestWhiteBoard::printedTexts_data()
 }
 
 // A printed board keeps its texts at the size they have on screen next to
-// their items. The items reach the page as pictures of their drawing caches;
-// a link is drawn on the page itself, its argument number a glyph as large,
-// in board units, as the board's font, lying in its disc (16 units wide).
+// their items. The items are drawn on the page itself, not as pictures of
+// their drawing caches: their names and values are text there, and the
+// caches come back for the screen. A link's argument number is a glyph as
+// large, in board units, as the board's font, lying in its disc (16 units
+// wide).
 void TestWhiteBoard::printedTexts()
 {
     QFETCH(bool, dialog);
@@ -515,12 +517,20 @@ void TestWhiteBoard::printedTexts()
     }
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
     PdfPage printed;
-    QVERIFY(printed.read(file.readAll()));
+    QVERIFY(printed.read(bytes));
+    QVERIFY(!bytes.contains("/Subtype /Image"));
+    // SIZE is 3 on P4.
+    QVERIFY2(printed.text().contains(QStringLiteral("SIZE")) && printed.text().contains(QLatin1Char('3')),
+             qPrintable(printed.text()));
+    for (const Calculus *c : {size, static_cast<Calculus *>(sum)})
+        QCOMPARE(c->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
+    // The link's disc is the smallest round shape; the items' bodies are larger.
     QRectF disc;
     for (const PdfPage::Mark &m : qAsConst(printed.marks))
-        if (m.curved)
-            disc |= m.box;
+        if (m.curved && (disc.isEmpty() || m.box.width() * m.box.height() < disc.width() * disc.height()))
+            disc = m.box;
     QVERIFY(!disc.isEmpty());
     QVERIFY(printed.mediaBox.contains(disc));
     const double unit = disc.width() / 16;
@@ -540,7 +550,7 @@ void TestWhiteBoard::printedTexts()
             QVERIFY(at.y() + 0.73 * m.size <= disc.bottom());
         }
     }
-    QVERIFY(glyphs >= 1);
+    QVERIFY(glyphs > 4);
     QCOMPARE(inDisc, 1);
 }
 

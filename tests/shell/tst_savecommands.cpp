@@ -9,6 +9,8 @@
 #include "graph/graph.h"
 #include "graph/graphboard.h"
 #include "graphfixtures.h"
+#include "items/buildcalculus.h"
+#include "items/calculus.h"
 #include "httpstestserver.h"
 #include "problem/problem.h"
 #include "problem/whiteboard.h"
@@ -187,6 +189,31 @@ bool whiteBoardPdf(const QString &, FileSizeLimit &)
     return noWarning();
 }
 
+// Items with long given names: the page's drawing, written after a few small
+// objects, comes to the file in writes larger than its buffer.
+bool namedWhiteBoardPdf(const QString &, FileSizeLimit &)
+{
+    Graph g(QStringLiteral("g"), false);
+    Problem p(&g, QStringLiteral("problem"), true);
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    quint32 seed = 7;
+    for (int k = 0; k < 8; ++k) {
+        QString name;
+        for (int i = 0; i < 4000; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            name += letters.at(int((seed >> 16) % uint(letters.size())));
+        }
+        Calculus *c = BuildCalculus::makeCalculus(QStringLiteral("SIZE"), true);
+        p.addInvariantItem(c);
+        c->setPos(-150, -120 + 30 * k);
+        c->setGivenName(name);
+    }
+    WhiteBoard board(&p);
+    board.resize(400, 300);
+    board.slot_print();
+    return noWarning();
+}
+
 bool plotPdf(const QString &, FileSizeLimit &)
 {
     PlotView view;
@@ -284,7 +311,7 @@ void TestSaveCommands::fullDisk_data()
     QTest::newRow("report Print") << "r.pdf" << Command(reportPdf) << false << fewBytes;
     QTest::newRow("settings store") << "settings/store.conf" << settingsStore(1) << false << fewBytes;
     QTest::newRow("download") << "small.bin" << download(QStringLiteral("small.bin")) << true << fewBytes;
-    QTest::newRow("white board Print, large write cut") << "w.pdf" << Command(whiteBoardPdf) << false << someRoom;
+    QTest::newRow("white board Print, large write cut") << "w.pdf" << Command(namedWhiteBoardPdf) << false << someRoom;
     QTest::newRow("settings store, large write cut") << "settings/store.conf" << settingsStore(2000) << false << someRoom;
     QTest::newRow("download, large write cut") << "large.bin" << download(QStringLiteral("large.bin")) << true << someRoom;
 }

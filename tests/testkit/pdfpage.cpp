@@ -1,5 +1,6 @@
 #include "pdfpage.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStack>
 #include <QTransform>
@@ -24,6 +25,93 @@ QByteArray streamOf(const QByteArray &pdf, int number)
         return data;
     // qUncompress wants the expected size first; zero lets it grow its buffer.
     return qUncompress(QByteArray(4, '\0') + data);
+}
+
+// The text of the object's dictionary (up to its stream or its end).
+QByteArray objectOf(const QByteArray &pdf, int number)
+{
+    const QByteArray head = '\n' + QByteArray::number(number) + " 0 obj";
+    const int at = pdf.indexOf(head);
+    if (at < 0)
+        return {};
+    int end = pdf.indexOf("endobj", at);
+    const int stream = pdf.indexOf("stream\n", at);
+    if (stream >= 0 && stream < end)
+        end = stream;
+    return pdf.mid(at, end - at);
+}
+
+// UTF-16 code units written as hexadecimal digits, four to a unit.
+QString unitsOf(const QByteArray &hex)
+{
+    QString out;
+    for (int k = 0; k + 4 <= hex.size(); k += 4)
+        out += QChar(ushort(hex.mid(k, 4).toUInt(nullptr, 16)));
+    return out;
+}
+
+// Glyph code to characters, from a ToUnicode CMap's bfchar and bfrange entries.
+QHash<uint, QString> unicodeMap(const QByteArray &cmap)
+{
+    QHash<uint, QString> map;
+    const QString text = QString::fromLatin1(cmap);
+    const QRegularExpression section(QStringLiteral("beginbf(char|range)(.*?)endbf\\1"),
+                                     QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression hex(QStringLiteral("<([0-9A-Fa-f]*)>|\\[|\\]"));
+    for (auto s = section.globalMatch(text); s.hasNext();) {
+        const QRegularExpressionMatch m = s.next();
+        const bool range = m.captured(1) == QLatin1String("range");
+        QStringList tokens;
+        for (auto h = hex.globalMatch(m.captured(2)); h.hasNext();) {
+            const QRegularExpressionMatch t = h.next();
+            tokens << (t.captured(0).startsWith(QLatin1Char('<')) ? t.captured(1) : t.captured(0));
+        }
+        int k = 0;
+        while (k < tokens.size()) {
+            const uint from = tokens.at(k).toUInt(nullptr, 16);
+            if (!range) {
+                map.insert(from, unitsOf(tokens.value(k + 1).toLatin1()));
+                k += 2;
+                continue;
+            }
+            const uint to = tokens.value(k + 1).toUInt(nullptr, 16);
+            k += 2;
+            if (tokens.value(k) == QLatin1String("[")) {
+                for (uint c = from; c <= to && ++k < tokens.size() && tokens.at(k) != QLatin1String("]"); ++c)
+                    map.insert(c, unitsOf(tokens.at(k).toLatin1()));
+                ++k;
+            } else {
+                const QString first = unitsOf(tokens.value(k).toLatin1());
+                for (uint c = from; c <= to && !first.isEmpty(); ++c) {
+                    QString t = first;
+                    t[t.size() - 1] = QChar(ushort(first.at(first.size() - 1).unicode() + (c - from)));
+                    map.insert(c, t);
+                }
+            }
+            ++k;
+        }
+    }
+    return map;
+}
+
+// Per font resource name of the page, its glyph codes' characters.
+QHash<QByteArray, QHash<uint, QString> > fontsOf(const QByteArray &pdf, const QString &page)
+{
+    QHash<QByteArray, QHash<uint, QString> > fonts;
+    QString resources = page;
+    const QRegularExpressionMatch ref = QRegularExpression(QStringLiteral("/Resources (\\d+) 0 R")).match(page);
+    if (ref.hasMatch())
+        resources = QString::fromLatin1(objectOf(pdf, ref.captured(1).toInt()));
+    const QRegularExpressionMatch dict = QRegularExpression(QStringLiteral("/Font\\s*<<([^>]*)>>")).match(resources);
+    const QRegularExpression entry(QStringLiteral("/(\\S+)\\s+(\\d+) 0 R"));
+    for (auto e = entry.globalMatch(dict.captured(1)); e.hasNext();) {
+        const QRegularExpressionMatch m = e.next();
+        const QString font = QString::fromLatin1(objectOf(pdf, m.captured(2).toInt()));
+        const QRegularExpressionMatch touc = QRegularExpression(QStringLiteral("/ToUnicode (\\d+) 0 R")).match(font);
+        if (touc.hasMatch())
+            fonts.insert(m.captured(1).toLatin1(), unicodeMap(streamOf(pdf, touc.captured(1).toInt())));
+    }
+    return fonts;
 }
 
 QTransform matrix(const QVector<double> &n)
@@ -53,6 +141,9 @@ bool PdfPage::read(const QByteArray &pdf, int page)
     const QByteArray content = streamOf(pdf, contents.captured(1).toInt());
     if (content.isEmpty())
         return false;
+    const QHash<QByteArray, QHash<uint, QString> > fonts = fontsOf(pdf, object);
+    QHash<uint, QString> font;
+    QByteArray name, string;
 
     QTransform ctm, textMatrix, lineMatrix;
     QStack<QTransform> saved;
@@ -77,7 +168,8 @@ bool PdfPage::read(const QByteArray &pdf, int page)
             numbers.append(content.mid(i, j - i).toDouble());
             i = j;
         } else if (c == '/' || c == '<' || c == '(' || c == '[' || c == ']') {
-            // Names, strings and arrays: skipped; a glyph string is one glyph in the writer's output.
+            // Names and strings are kept for the operator that follows; a
+            // glyph string is one glyph in the writer's output.
             const char close = c == '<' ? '>' : c == '(' ? ')' : 0;
             int j = i + 1;
             if (close) {
@@ -87,7 +179,10 @@ bool PdfPage::read(const QByteArray &pdf, int page)
             } else if (c == '/') {
                 while (j < n && !std::isspace(static_cast<unsigned char>(content.at(j))) && !std::strchr("/<([]", content.at(j)))
                     ++j;
+                name = content.mid(i + 1, j - i - 1);
             }
+            if (c == '<')
+                string = content.mid(i + 1, j - i - 2);
             i = j;
         } else {
             int j = i;
@@ -127,6 +222,7 @@ bool PdfPage::read(const QByteArray &pdf, int page)
                 textMatrix = lineMatrix = QTransform();
             } else if (op == "Tf") {
                 fontSize = numbers.value(numbers.size() - 1);
+                font = fonts.value(name);
             } else if (op == "Tm") {
                 textMatrix = lineMatrix = matrix(numbers.mid(numbers.size() - 6));
             } else if (op == "Td" || op == "TD") {
@@ -138,10 +234,20 @@ bool PdfPage::read(const QByteArray &pdf, int page)
                 m.glyph = true;
                 m.origin = toPage.map(QPointF(0, 0));
                 m.size = fontSize * QLineF(toPage.map(QPointF(0, 0)), toPage.map(QPointF(0, 1))).length();
+                for (int k = 0; k + 4 <= string.size(); k += 4)
+                    m.text += font.value(string.mid(k, 4).toUInt(nullptr, 16));
                 marks.append(m);
             }
             numbers.clear();
         }
     }
     return true;
+}
+
+QString PdfPage::text() const
+{
+    QString out;
+    for (const Mark &m : marks)
+        out += m.text;
+    return out;
 }

@@ -2,14 +2,16 @@
 #define QVN_TEST_PDFPAGE_H
 
 #include <QByteArray>
+#include <QString>
 #include <QRectF>
 #include <QVector>
 
 // What one page of a PDF from Qt's PDF writer paints, in page points (y up):
 // every painted path with its bounding box, and every glyph with its origin
-// on the baseline and its font size, in drawing order. It reads the page's
-// content stream (Flate-compressed or plain) and follows the transforms and
-// the text operators the writer uses; it is no general PDF reader.
+// on the baseline, its font size and the text it stands for (read through
+// its font's ToUnicode map), in drawing order. It reads the page's content
+// stream (Flate-compressed or plain) and follows the transforms and the text
+// operators the writer uses; it is no general PDF reader.
 class PdfPage
 {
 public:
@@ -19,10 +21,14 @@ public:
         QRectF box;          // a path's bounding box
         QPointF origin;      // a glyph's origin
         double size = 0;     // a glyph's font size
+        QString text;        // a glyph's characters
     };
 
     // False when the page or its content cannot be found.
     bool read(const QByteArray &pdf, int page = 0);
+
+    // The texts of the glyphs in drawing order, run together.
+    QString text() const;
 
     QVector<Mark> marks;
     QRectF mediaBox;
