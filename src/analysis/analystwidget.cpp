@@ -249,17 +249,34 @@ void AnalystWidget::slot_delete()
         deleteGraph(row);
 }
 
-// The rows of the other graphs stay as they are unless what they were
-// computed with has changed since.
 bool AnalystWidget::deleteGraph(int row)
 {
-    if (row < 0 || row >= analyst->nbRows())
+    return row >= 0 && row < analyst->nbRows() && deleteStored(analyst->graphNo(row));
+}
+
+int AnalystWidget::currentGraph() const
+{
+    const int row = analyst->currentRow();
+    return row >= 0 && row < analyst->nbRows() ? analyst->graphNo(row) : -1;
+}
+
+// The rows of the other graphs stay as they are unless what they were
+// computed with has changed since.
+bool AnalystWidget::deleteStored(int number)
+{
+    if (number < 0 || number >= stored.size())
         return false;
-    const int number = analyst->graphNo(row);
     restartBuild();
     stored.remove(number);
     dropRows(number, 1);
     return true;
+}
+
+int AnalystWidget::find(const QString &g, int number) const
+{
+    if (number >= 0 && number < stored.size() && stored.at(number) == g)
+        return number;
+    return stored.indexOf(g);
 }
 
 bool AnalystWidget::replaceGraph(QString g, int row)

@@ -58,6 +58,16 @@ public:
     bool isBuilding() const { return job != nullptr; }
 
     bool deleteGraph(int row);
+    // The number of the graph of the table's current row; -1 without one.
+    int currentGraph() const;
+    // Removes stored graph `number` and its rows, with no question; false
+    // when there is no such graph.
+    bool deleteStored(int number);
+    // Stored graph `number`, or an empty string.
+    QString storedGraph(int number) const { return stored.value(number); }
+    // Where this stack holds `graph`: at `number` when it is there, else its
+    // first place; -1 when it does not hold it.
+    int find(const QString &graph, int number) const;
     bool replaceGraph(QString graph, int row);
     QStringList getGraphs() const;
     void setWD(QString dir) { wd = dir; }
