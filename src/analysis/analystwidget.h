@@ -40,9 +40,13 @@ class TableBuild;
 // (TableBuild) while the table shows what it showed before; it reports its
 // progress and can be cancelled: the graphs it was adding are then dropped
 // from both stacks and the tables stay as they were.
-// When memory runs out during a rebuild, the graphs it was adding are dropped
-// from both stacks and the tables stay as they were; an Update leaves its
-// table without rows. Either way a box says so.
+// Before a rebuild on worker threads of every graph, the table chooses, from
+// the memory available, to keep its rows while the new ones are built, to
+// give them up first so that the new ones fit, or, when even that cannot
+// fit, not to start: then the graphs it was adding are dropped from both
+// stacks and the table keeps its rows. When memory still runs out, the
+// graphs it was adding are dropped from both stacks and the table keeps its
+// rows, unless it gave them up. Either way a box says so.
 class AnalystWidget : public QWidget
 {
     Q_OBJECT
@@ -160,15 +164,20 @@ private:
         QString sizedBefore;
         Basis basis;
         bool full = false;
+        // The table gave up its rows so that the new ones fit.
+        bool rowsGivenUp = false;
+        // Bytes of memory the rows to come were expected to take.
+        qint64 need = 0;
     };
 
     void tellRows(int from, int count);
     void enqueue(Delivery::Kind kind, QVector<QString> graphs, const QString &sizedBy);
     void schedule();
-    void build(Plan &plan);
+    QString build(Plan &plan);
     void commit(const Plan &plan, Analyst::Rows rows, const Analyst::Statistics &stats, bool follow,
                 QVector<QString> graphs, QVector<QString> handOver);
-    void buildFailed(const Plan &plan);
+    void buildFailed(const Plan &plan, const QString &refusal = QString());
+    void endReservation();
     void setColumns(const QStringList &names);
     void abortBuild();
     void restartBuild();
