@@ -356,8 +356,10 @@ int update(const QString &path)
     int verticesBuilt = 0;
     QObject::connect(&x.graphs, &AnalystWidget::signal_data_loaded, [&] { ++graphsBuilt; });
     QObject::connect(&x.vertices, &AnalystWidget::signal_data_loaded, [&] { ++verticesBuilt; });
+    bool refused = false;
+    QObject::connect(&x.loader, &DataLoader::signal_load_failed, [&] { refused = true; });
     auto bothBuilt = [&] {
-        return graphsBuilt > 0 && verticesBuilt > 0 && !x.graphs.isBuilding() && !x.vertices.isBuilding();
+        return refused || (graphsBuilt > 0 && verticesBuilt > 0 && !x.graphs.isBuilding() && !x.vertices.isBuilding());
     };
     auto report = [&](const char *what, const std::pair<double, double> &peak) {
         std::printf("%s: peak address space %.0f MiB, peak resident %.0f MiB; graph table %d rows, vertex table %d "
@@ -377,17 +379,21 @@ int update(const QString &path)
         longestStallUntil(bothBuilt);
         report("load", peaks.peaks());
     }
-    x.graphs.deleteStored(0);
-    x.vertices.deleteStored(0);
-    // Memory freed elsewhere has been given back before the Update starts.
-    QThreadPool::globalInstance()->waitForDone();
+    // Row 0 of either table is graph 0.
+    x.graphs.deleteGraph(0);
+    x.vertices.deleteGraph(0);
+    if (refused)
+        return 1;
+    // Memory freed elsewhere has been given back before the Update starts
+    // (a pool that cannot make a thread never frees it).
+    QThreadPool::globalInstance()->waitForDone(10000);
     graphsBuilt = verticesBuilt = 0;
     {
         MemoryPeaks peaks;
         x.graphs.slot_update_table();
         x.vertices.slot_update_table();
         longestStallUntil(bothBuilt);
-        QThreadPool::globalInstance()->waitForDone();
+        QThreadPool::globalInstance()->waitForDone(10000);
         report("Update", peaks.peaks());
     }
     return 0;
@@ -446,6 +452,8 @@ int landing(const QString &path, const QString &second)
 
 int main(int argc, char **argv)
 {
+    // As the program does at start.
+    MemoryBudget::fitAllocator();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::freopen("/dev/null", "w", stderr);

@@ -25,6 +25,7 @@ int inlineLimit = AnalystWidget::INLINE_GRAPHS;
 // started: the two tables' Updates start together and must not both count on
 // the same room. GUI thread only.
 qint64 reservedByBuilds = 0;
+QVector<AnalystWidget *> stacks;
 
 qint64 megabytes(qint64 bytes)
 {
@@ -143,7 +144,8 @@ QString AnalystWidget::build(Plan &plan)
             return tr("its rows would take about %1 MB, and %2 MB are available with its present rows freed")
                 .arg(megabytes(plan.need))
                 .arg(megabytes(room + held));
-        if (room >= 0 && plan.need > room) {
+        // Rows are kept only where the other tables could be rebuilt beside them.
+        if (room >= 0 && plan.need + othersHeld() > room) {
             givenUp = analyst->replaceRows(Analyst::Rows(), Analyst::Statistics());
             built = Basis();
             plan.rowsGivenUp = true;
@@ -165,6 +167,24 @@ QString AnalystWidget::build(Plan &plan)
         throw std::bad_alloc();
     progressTimer->start();
     return QString();
+}
+
+void AnalystWidget::enlist(AnalystWidget *stack, bool in)
+{
+    if (in)
+        stacks.append(stack);
+    else
+        stacks.removeAll(stack);
+}
+
+// An Update rebuilds both tables, one after the other in the same event.
+qint64 AnalystWidget::othersHeld() const
+{
+    qint64 held = 0;
+    for (const AnalystWidget *s : qAsConst(stacks))
+        if (s != this && !s->job)
+            held += MemoryBudget::rowsCost(s->analyst->nbRows(), s->analyst->getHeader().size());
+    return held;
 }
 
 void AnalystWidget::endReservation()

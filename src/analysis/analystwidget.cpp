@@ -27,6 +27,7 @@ AnalystWidget::AnalystWidget(Problem *p, Graph *g, Analyst *a, DataLoader *l, Fi
       prev(new QPushButton(QIcon(QStringLiteral(":/src/images/undo.png")), tr("Prev"), this)), bar(new QProgressBar(this)),
       vertexMode(vertex), progressTimer(new QTimer(this))
 {
+    enlist(this, true);
     progressTimer->setInterval(100);
     connect(progressTimer, &QTimer::timeout, this, &AnalystWidget::reportBuild);
     bar->setMaximum(100);
@@ -58,6 +59,7 @@ AnalystWidget::AnalystWidget(Problem *p, Graph *g, Analyst *a, DataLoader *l, Fi
 // A rebuild still running is stopped and waited for: it must not outlive the stack.
 AnalystWidget::~AnalystWidget()
 {
+    enlist(this, false);
     qDeleteAll(findChildren<TableBuild *>(QString(), Qt::FindDirectChildrenOnly));
     delete analyst;
 }

@@ -178,6 +178,9 @@ private:
                 QVector<QString> graphs, QVector<QString> handOver);
     void buildFailed(const Plan &plan, const QString &refusal = QString());
     void endReservation();
+    // Every stack, for the room the rows of the others may need.
+    static void enlist(AnalystWidget *stack, bool in);
+    qint64 othersHeld() const;
     void setColumns(const QStringList &names);
     void abortBuild();
     void restartBuild();

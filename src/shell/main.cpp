@@ -1,3 +1,4 @@
+#include "analysis/memorybudget.h"
 #include "common/settingsformat.h"
 #include "shell/endsignals.h"
 #include "shell/mainwindow.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char **argv)
 {
+    MemoryBudget::fitAllocator();
     qRegisterMetaType<QVector<int> >("QVector<int>");
     // With the application name these select the settings store.
     QCoreApplication::setOrganizationName(QStringLiteral("Quelvan"));

@@ -294,7 +294,7 @@ void TestLoadMemory::updateUnderMemory_data()
     // Each table keeps its rows while it is rebuilt when both fit, beside
     // what the other table's rebuild takes.
     QTest::newRow("room for both") << "plenty" << false << 30 << 360 << true << QString();
-    QTest::newRow("room for the graph table's") << "graph" << false << 30 << 0 << true << QString();
+    QTest::newRow("a byte short") << "short" << false << 0 << 0 << true << QString();
     QTest::newRow("room for neither") << "none" << false << 0 << 0 << true << QString();
     // What the load could build, Update builds: the rows given up make the room.
     QTest::newRow("no room, more columns") << "none" << true << 30 << 360 << true
@@ -327,7 +327,7 @@ void TestLoadMemory::updateUnderMemory()
     const QStringList before = s.state();
     const qint64 graphRows = MemoryBudget::rowsCost(30, 3);
     const qint64 vertexRows = MemoryBudget::rowsCost(30 * 12, 3);
-    MemoryBudget::setCap(memory == "plenty" ? graphRows + vertexRows : memory == "graph" ? graphRows + vertexRows - 1
+    MemoryBudget::setCap(memory == "plenty" ? graphRows + vertexRows : memory == "short" ? graphRows + vertexRows - 1
                          : memory.startsWith("none")                 ? 0
                                                                      : -1);
     if (memory.endsWith("fails"))
