@@ -406,8 +406,6 @@ int landing(const QString &path, const QString &second)
         std::printf("  box: %s\n", qPrintable(r.text));
         return DialogSeam::Answer{};
     });
-    int builds = 0;
-    QObject::connect(&x.vertices, &AnalystWidget::signal_data_loaded, [&] { ++builds; });
     const int wanted = countLines(path) + countLines(second);
     bool secondStarted = false;
     double longestCpu = 0;
@@ -432,8 +430,9 @@ int landing(const QString &path, const QString &second)
             if (!x.loader.setFilename(second) || !x.loader.startLoad())
                 loop.quit();
         }
+        // The second list is built after the first (or with it, when it came first).
         if (secondStarted && !x.loader.isRunning() && !x.graphs.isBuilding() && !x.vertices.isBuilding()
-            && x.vertices.getGraphs().size() >= wanted)
+            && x.vertices.getAnalyst()->nbRows() >= 9 * wanted)
             loop.quit();
     });
     const double cpu0 = cpuSeconds();
