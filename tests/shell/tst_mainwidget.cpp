@@ -94,6 +94,7 @@ private slots:
 
 private:
     QPushButton *explorerButton(const QString &text) const;
+    bool loadGeng7(const QTemporaryDir &dir, DialogRecorder &dialogs);
     QSpinBox *spin(int row) const;
     QCheckBox *check(int row, int column) const;
     QList<QWidget *> problemPageButtons(const QStringList &tips) const;
@@ -767,6 +768,24 @@ QPushButton *TestMainWidget::explorerButton(const QString &text) const
     return found;
 }
 
+// Under a problem reporting DEGREES (per vertex too) and SIZE, the Explorer
+// is cleared, then five graphs of order 7 are loaded through its Load.
+bool TestMainWidget::loadGeng7(const QTemporaryDir &dir, DialogRecorder &dialogs)
+{
+    Graph scratch(QStringLiteral("scratch"), false);
+    std::unique_ptr<Problem> reports(AnalysisKit::reportProblem(&scratch, {"DEGREES*", "SIZE"}, false));
+    QPushButton *clear = explorerButton(QStringLiteral("Clear"));
+    QPushButton *load = explorerButton(QStringLiteral("Load"));
+    const QString list = dir.filePath(QStringLiteral("geng7.g6"));
+    if (!clear || !load || !w->problem()->openString(reports->saveString())
+        || !AnalysisKit::writeFile(list, "F??Fw\nF?AFo\nF?AFw\nF?BDo\nF~~~w\n"))
+        return false;
+    clear->click();
+    dialogs.queueFileName(list);
+    load->click();
+    return AnalysisKit::finishLoad(*w->loader());
+}
+
 void TestMainWidget::rebuildsAfterLoadKeepRows_data()
 {
     QTest::addColumn<QString>("path");
@@ -783,21 +802,11 @@ void TestMainWidget::rebuildsAfterLoadKeepRows_data()
 void TestMainWidget::rebuildsAfterLoadKeepRows()
 {
     QFETCH(QString, path);
-    Graph scratch(QStringLiteral("scratch"), false);
-    std::unique_ptr<Problem> reports(AnalysisKit::reportProblem(&scratch, {"DEGREES*", "SIZE"}, false));
-    QVERIFY(w->problem()->openString(reports->saveString()));
     QVERIFY(w->graph()->loadqvn("10 " + QString(45, '1'), true));
-    QPushButton *clear = explorerButton(QStringLiteral("Clear"));
-    QPushButton *load = explorerButton(QStringLiteral("Load"));
-    QVERIFY(clear && load);
-    clear->click();
     QTemporaryDir dir;
-    const QString list = dir.filePath(QStringLiteral("geng7.g6"));
-    QVERIFY(AnalysisKit::writeFile(list, "F??Fw\nF?AFo\nF?AFw\nF?BDo\nF~~~w\n"));
     DialogRecorder dialogs;
-    dialogs.queueFileName(list);
-    load->click();
-    QVERIFY(AnalysisKit::finishLoad(*w->loader()));
+    QVERIFY(loadGeng7(dir, dialogs));
+    QPushButton *clear = explorerButton(QStringLiteral("Clear"));
     QStringList header;
     for (int i = 1; i <= 7; ++i)
         header << QStringLiteral("DEGREES[%1]").arg(i);
@@ -869,21 +878,11 @@ void TestMainWidget::deleteRemovesOneGraphFromBoth()
 {
     QFETCH(QString, chosenLast);
     QFETCH(bool, yes);
-    Graph scratch(QStringLiteral("scratch"), false);
-    std::unique_ptr<Problem> reports(AnalysisKit::reportProblem(&scratch, {"DEGREES*", "SIZE"}, false));
-    QVERIFY(w->problem()->openString(reports->saveString()));
-    QPushButton *clear = explorerButton(QStringLiteral("Clear"));
-    QPushButton *load = explorerButton(QStringLiteral("Load"));
-    QPushButton *del = explorerButton(QStringLiteral("Delete"));
-    QVERIFY(clear && load && del);
-    clear->click();
     QTemporaryDir dir;
-    const QString list = dir.filePath(QStringLiteral("geng7.g6"));
-    QVERIFY(AnalysisKit::writeFile(list, "F??Fw\nF?AFo\nF?AFw\nF?BDo\nF~~~w\n"));
     DialogRecorder dialogs;
-    dialogs.queueFileName(list);
-    load->click();
-    QVERIFY(AnalysisKit::finishLoad(*w->loader()));
+    QVERIFY(loadGeng7(dir, dialogs));
+    QPushButton *del = explorerButton(QStringLiteral("Delete"));
+    QVERIFY(del);
     const QStringList all = w->graphFront()->getGraphs();
     QCOMPARE(all.size(), 5);
     QCOMPARE(w->vertexFront()->getGraphs(), all);
