@@ -93,8 +93,8 @@ void AnalystWidget::schedule()
         } catch (const std::bad_alloc &) {
             delete job;
             job = nullptr;
-            running = Plan();
             endReservation();
+            running = Plan();
             buildFailed(plan);
         }
         if (!refusal.isEmpty())
