@@ -121,7 +121,7 @@ qint64 MemoryBudget::threadCost()
 // table had just freed. One arena, and large blocks always mapped apart (the
 // threshold otherwise rises past the size of a table's lists once one is
 // freed, and their room stays in the heap), let an Update fit where its load
-// did, for a fifth of the rebuilds' speed.
+// did; the rebuilds then run a quarter to a half slower.
 void MemoryBudget::fitAllocator()
 {
 #ifdef __GLIBC__
