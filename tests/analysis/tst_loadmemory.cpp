@@ -43,6 +43,7 @@ private slots:
     void refusedLoad();
     void failedAllocation_data();
     void failedAllocation();
+    void failedUpdate();
     void updateUnderMemory_data();
     void updateUnderMemory();
     void addressSpaceLimit_data();
@@ -281,6 +282,22 @@ void TestLoadMemory::failedAllocation()
     QCOMPARE(oneWarning(dialogs, "Out of memory while"), QString());
     QCOMPARE(s.state(), before);
     loadsAgain(s, thirtyList, 30, 30 * 12);
+}
+
+// A rebuild of unchanged graphs done at once that runs out of memory leaves
+// its table as it was and keeps the graphs; Update builds the table again.
+void TestLoadMemory::failedUpdate()
+{
+    Session s;
+    loadsAgain(s, thirtyList, 30, 30 * 12);
+    const QStringList before = s.state();
+    DialogRecorder dialogs;
+    MemoryBudget::failAt(7);
+    s.graphs.slot_update_table();
+    QCOMPARE(oneWarning(dialogs, "Out of memory while rebuilding the table. It keeps the rows it had"), QString());
+    QCOMPARE(s.state(), before);
+    s.graphs.slot_update_table();
+    QCOMPARE(s.state(), before);
 }
 
 void TestLoadMemory::updateUnderMemory_data()
