@@ -18,6 +18,16 @@
 // (file read and both tables built), the longest stall of the event loop, the
 // CPU time of the GUI thread and of the process; then the same for an Update
 // of the graph table and for Save data of the vertex table.
+// With "--update FILE" it loads FILE into both tables (five reported items),
+// deletes one graph from both and presses Update, as a researcher does, and
+// prints for the load and for the Update the peak address space (what
+// "ulimit -v" limits) and the peak resident memory, with the rows of both
+// tables after each and any box. Run it under "ulimit -v" too.
+// With "--landing FILE SECOND" it loads FILE into both tables with the eight
+// items of "--whole" and loads SECOND while the tables of FILE are being
+// built, and prints the longest the window's thread spent between two passes
+// of its event loop, in its own CPU time and in wall time, until both lists
+// are in the tables.
 #include "analysis/analyst.h"
 #include "analysis/analystwidget.h"
 #include "analysis/dataloader.h"
@@ -40,10 +50,15 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <thread>
 
 namespace {
 double guiCpuSeconds()
@@ -274,10 +289,170 @@ int whole(const QStringList &files)
     }
     return 0;
 }
+
+// The largest address space and resident memory the process reaches while
+// it lives, read from /proc every millisecond by a thread of its own.
+class MemoryPeaks
+{
+public:
+    MemoryPeaks() : sampler([this] {
+        while (!done.load()) {
+            sample();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    })
+    {
+    }
+    ~MemoryPeaks()
+    {
+        done.store(true);
+        sampler.join();
+    }
+    // MiB: address space, resident.
+    std::pair<double, double> peaks()
+    {
+        sample();
+        return {size.load() / 1024.0, rss.load() / 1024.0};
+    }
+
+private:
+    void sample()
+    {
+        FILE *f = std::fopen("/proc/self/status", "r");
+        if (!f)
+            return;
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            if (std::strncmp(line, "VmSize:", 7) == 0)
+                raise(size, std::atoll(line + 7));
+            else if (std::strncmp(line, "VmRSS:", 6) == 0)
+                raise(rss, std::atoll(line + 6));
+        }
+        std::fclose(f);
+    }
+    static void raise(std::atomic<long long> &peak, long long kib)
+    {
+        long long was = peak.load();
+        while (kib > was && !peak.compare_exchange_weak(was, kib)) {
+        }
+    }
+    std::atomic<long long> size{0};
+    std::atomic<long long> rss{0};
+    std::atomic<bool> done{false};
+    std::thread sampler;
+};
+
+int update(const QString &path)
+{
+    Explorer x({"ORDER", "SIZE", "DEGMAX", "DEGMIN", "TRIANGLES"});
+    QStringList boxes;
+    DialogSeam::setHandler([&boxes](const DialogSeam::Request &r) {
+        boxes << r.text;
+        DialogSeam::Answer a;
+        a.button = QMessageBox::Yes;
+        return a;
+    });
+    int graphsBuilt = 0;
+    int verticesBuilt = 0;
+    QObject::connect(&x.graphs, &AnalystWidget::signal_data_loaded, [&] { ++graphsBuilt; });
+    QObject::connect(&x.vertices, &AnalystWidget::signal_data_loaded, [&] { ++verticesBuilt; });
+    bool refused = false;
+    QObject::connect(&x.loader, &DataLoader::signal_load_failed, [&] { refused = true; });
+    auto bothBuilt = [&] {
+        return refused || (graphsBuilt > 0 && verticesBuilt > 0 && !x.graphs.isBuilding() && !x.vertices.isBuilding());
+    };
+    auto report = [&](const char *what, const std::pair<double, double> &peak) {
+        std::printf("%s: peak address space %.0f MiB, peak resident %.0f MiB; graph table %d rows, vertex table %d "
+                    "rows, %d graphs stored\n",
+                    what, peak.first, peak.second, x.graphs.getAnalyst()->nbRows(), x.vertices.getAnalyst()->nbRows(),
+                    x.graphs.getGraphs().size());
+        for (const QString &b : qAsConst(boxes))
+            std::printf("  box: %s\n", qPrintable(b));
+        boxes.clear();
+        std::fflush(stdout);
+    };
+    std::printf("%d lines, %.0f MiB available at start\n", countLines(path), MemoryBudget::available() / 1048576.0);
+    {
+        MemoryPeaks peaks;
+        if (!x.loader.setFilename(path) || !x.loader.startLoad())
+            return 1;
+        longestStallUntil(bothBuilt);
+        report("load", peaks.peaks());
+    }
+    // Row 0 of either table is graph 0.
+    x.graphs.deleteGraph(0);
+    x.vertices.deleteGraph(0);
+    if (refused)
+        return 1;
+    // Memory freed elsewhere has been given back before the Update starts
+    // (a pool that cannot make a thread never frees it).
+    QThreadPool::globalInstance()->waitForDone(10000);
+    graphsBuilt = verticesBuilt = 0;
+    {
+        MemoryPeaks peaks;
+        x.graphs.slot_update_table();
+        x.vertices.slot_update_table();
+        longestStallUntil(bothBuilt);
+        QThreadPool::globalInstance()->waitForDone(10000);
+        report("Update", peaks.peaks());
+    }
+    return 0;
+}
+
+int landing(const QString &path, const QString &second)
+{
+    Explorer x({"ORDER", "SIZE", "DEGMAX", "DIAMETER", "ENERGY", "WIENER", "CHROMATIC", "DEGREES"});
+    DialogSeam::setHandler([](const DialogSeam::Request &r) {
+        std::printf("  box: %s\n", qPrintable(r.text));
+        return DialogSeam::Answer{};
+    });
+    const int wanted = countLines(path) + countLines(second);
+    bool secondStarted = false;
+    double longestCpu = 0;
+    double longestWall = 0;
+    double gui0 = guiCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const double gui = guiCpuSeconds();
+        longestCpu = qMax(longestCpu, gui - gui0);
+        longestWall = qMax(longestWall, wall.nsecsElapsed() / 1e6);
+        gui0 = gui;
+        wall.restart();
+        // The second list comes while the first is being built.
+        if (!secondStarted && x.vertices.isBuilding() && !x.loader.isRunning()) {
+            secondStarted = true;
+            if (!x.loader.setFilename(second) || !x.loader.startLoad())
+                loop.quit();
+        }
+        // The second list is built after the first (or with it, when it came first).
+        if (secondStarted && !x.loader.isRunning() && !x.graphs.isBuilding() && !x.vertices.isBuilding()
+            && x.vertices.getAnalyst()->nbRows() >= 9 * wanted)
+            loop.quit();
+    });
+    const double cpu0 = cpuSeconds();
+    const double guiStart = guiCpuSeconds();
+    if (!x.loader.setFilename(path) || !x.loader.startLoad())
+        return 1;
+    tick.start();
+    loop.exec();
+    std::printf("two loads (%d graphs) in %.1f s: longest wait of the window's thread %.0f ms of its CPU, %.0f ms "
+                "of wall time; its CPU %.2f s in all, the process's %.2f s; graph table %d rows, vertex table %d rows\n",
+                wanted, clock.nsecsElapsed() / 1e9, longestCpu * 1000, longestWall, guiCpuSeconds() - guiStart,
+                cpuSeconds() - cpu0, x.graphs.getAnalyst()->nbRows(), x.vertices.getAnalyst()->nbRows());
+    return 0;
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // As the program does at start.
+    MemoryBudget::fitAllocator();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::freopen("/dev/null", "w", stderr);
@@ -287,6 +462,10 @@ int main(int argc, char **argv)
         return stream(args.at(2));
     if (args.size() >= 3 && args.at(1) == QLatin1String("--again"))
         return again(args.at(2));
+    if (args.size() >= 3 && args.at(1) == QLatin1String("--update"))
+        return update(args.at(2));
+    if (args.size() >= 4 && args.at(1) == QLatin1String("--landing"))
+        return landing(args.at(2), args.at(3));
     if (args.size() >= 3 && args.at(1) == QLatin1String("--whole"))
         return whole(args.mid(2));
     const QString path = args.size() >= 2 ? args.at(1) : makeGeng(dir, 9);

@@ -21,6 +21,16 @@
 
 namespace {
 int inlineLimit = AnalystWidget::INLINE_GRAPHS;
+// What the rebuilds running on worker threads were expected to take when they
+// started: the two tables' Updates start together and must not both count on
+// the same room. GUI thread only.
+qint64 reservedByBuilds = 0;
+QVector<AnalystWidget *> stacks;
+
+qint64 megabytes(qint64 bytes)
+{
+    return (bytes + 500000) / 1000000;
+}
 } // namespace
 
 void AnalystWidget::setInlineLimit(int graphs)
@@ -77,21 +87,26 @@ void AnalystWidget::schedule()
                 plan.sizedBy = d.sizedBy;
             }
         }
+        QString refusal;
         try {
-            build(plan);
+            refusal = build(plan);
         } catch (const std::bad_alloc &) {
             delete job;
             job = nullptr;
+            endReservation();
             running = Plan();
             buildFailed(plan);
         }
+        if (!refusal.isEmpty())
+            buildFailed(plan, refusal);
     }
     reportBuild();
 }
 
 // Rows computed with what the table's rows were computed with are kept, and
 // only the graphs after them are computed; a small rebuild is done here.
-void AnalystWidget::build(Plan &plan)
+// Refused (why) when the new rows cannot fit even without the table's rows.
+QString AnalystWidget::build(Plan &plan)
 {
     std::unique_ptr<Problem> copy;
     plan.basis = basisNow(plan.sizedBy, &copy);
@@ -113,15 +128,27 @@ void AnalystWidget::build(Plan &plan)
         for (const QVector<double> &row : qAsConst(rows.values))
             stats.add(row);
         commit(plan, std::move(rows), stats, !plan.full, QVector<QString>(), QVector<QString>());
-        return;
+        return QString();
     }
     copy.reset();
+    Analyst::Rows givenUp;
     if (plan.full && analyst->nbRows() > 0) {
-        // The table keeps its rows while the new ones are built, when both fit.
+        // Chosen before anything is dropped. Rows as many as the load that
+        // brought the graphs could hold fit once the table's own are freed.
         const qint64 expected = qint64(analyst->nbRows()) * size / qMax(1, stored.size());
-        const qint64 room = MemoryBudget::available();
-        if (room >= 0 && MemoryBudget::rowsCost(expected, plan.basis.names.size()) > room) {
-            releaseRows();
+        plan.need = MemoryBudget::rowsCost(expected, plan.basis.names.size());
+        const qint64 available = MemoryBudget::available();
+        const qint64 room = available < 0 ? -1 : qMax<qint64>(0, available - reservedByBuilds);
+        const qint64 held = MemoryBudget::rowsCost(analyst->nbRows(), analyst->getHeader().size());
+        if (room >= 0 && plan.need > room + held)
+            return tr("its rows would take about %1 MB, and %2 MB are available with its present rows freed")
+                .arg(megabytes(plan.need))
+                .arg(megabytes(room + held));
+        // Rows are kept only where the other tables could be rebuilt beside them.
+        if (room >= 0 && plan.need + othersHeld() > room) {
+            givenUp = analyst->replaceRows(Analyst::Rows(), Analyst::Statistics());
+            built = Basis();
+            plan.rowsGivenUp = true;
             emit signal_console(tr("Not enough memory to keep the table's rows while it is rebuilt: it shows none "
                                    "until the rebuild ends."),
                                 false, 0, Qt::red);
@@ -130,12 +157,39 @@ void AnalystWidget::build(Plan &plan)
     job = new TableBuild(problem, stored, plan.added, from, setup, plan.full ? Analyst::Rows() : analyst->rows(),
                          plan.full ? Analyst::Statistics() : analyst->statistics(), this);
     connect(job, &QThread::finished, this, &AnalystWidget::slot_build_finished);
+    // Freed by the build before it computes, so that its rows have the room.
+    job->freeFirst(std::move(givenUp));
     running = plan;
+    reservedByBuilds += plan.need;
     job->start();
     // A thread that could not be made (no room for its stack) never runs.
     if (!job->isRunning() && !job->isFinished())
         throw std::bad_alloc();
     progressTimer->start();
+    return QString();
+}
+
+void AnalystWidget::enlist(AnalystWidget *stack, bool in)
+{
+    if (in)
+        stacks.append(stack);
+    else
+        stacks.removeAll(stack);
+}
+
+// An Update rebuilds both tables, one after the other in the same event.
+qint64 AnalystWidget::othersHeld() const
+{
+    qint64 held = 0;
+    for (const AnalystWidget *s : qAsConst(stacks))
+        if (s != this && !s->job)
+            held += MemoryBudget::rowsCost(s->analyst->nbRows(), s->analyst->getHeader().size());
+    return held;
+}
+
+void AnalystWidget::endReservation()
+{
+    reservedByBuilds = qMax<qint64>(0, reservedByBuilds - running.need);
 }
 
 // The rows come whole, or to follow the table's (a small rebuild); so do
@@ -153,6 +207,7 @@ void AnalystWidget::commit(const Plan &plan, Analyst::Rows rows, const Analyst::
     else
         stored += plan.added;
     const auto sizedThen = std::make_pair(sizedBeforeDelivery, sizedBy);
+    const QStringList namesThen = analyst->getHeader();
     sizedBeforeDelivery = plan.sizedBefore;
     sizedBy = plan.sizedBy;
     try {
@@ -171,6 +226,7 @@ void AnalystWidget::commit(const Plan &plan, Analyst::Rows rows, const Analyst::
         else
             stored.resize(before);
         std::tie(sizedBeforeDelivery, sizedBy) = sizedThen;
+        setColumns(namesThen);
         throw;
     }
     disposeElsewhere(std::move(had));
@@ -197,10 +253,17 @@ void AnalystWidget::setColumns(const QStringList &names)
         filter->setVariables(names);
 }
 
-// Graphs being added are dropped from both stacks and the table stays as it
-// was; a rebuild of the stored graphs alone leaves the table without rows.
-void AnalystWidget::buildFailed(const Plan &plan)
+// Graphs being added are dropped from both stacks; the table keeps the rows
+// it had, unless it gave them up for the rebuild. `refusal` says why a
+// rebuild did not start; empty, memory ran out.
+void AnalystWidget::buildFailed(const Plan &plan, const QString &refusal)
 {
+    const QString why = refusal.isEmpty() ? tr("Out of memory while rebuilding the table")
+                                          : tr("Not enough memory to rebuild the table: %1").arg(refusal);
+    if (plan.rowsGivenUp) {
+        setColumns(plan.basis.names);
+        releaseRows();
+    }
     if (!plan.deliveries.isEmpty()) {
         int dropped = 0;
         for (const Delivery &d : plan.deliveries)
@@ -209,19 +272,29 @@ void AnalystWidget::buildFailed(const Plan &plan)
         if (loader)
             loader->setGraphs(stored);
         emit signal_data_loaded();
-        DialogSeam::warning(this, tr("Warning"),
-                            tr("Out of memory while adding %1 graphs to the Explorer. They were dropped; the tables "
-                               "are as they were.")
-                                .arg(dropped));
+        if (refusal.isEmpty() && !plan.rowsGivenUp)
+            DialogSeam::warning(this, tr("Warning"),
+                                tr("Out of memory while adding %1 graphs to the Explorer. They were dropped; the "
+                                   "tables are as they were.")
+                                    .arg(dropped));
+        else
+            DialogSeam::warning(this, tr("Warning"),
+                                tr("%1. The %2 graphs being added were dropped; %3")
+                                    .arg(why)
+                                    .arg(dropped)
+                                    .arg(plan.rowsGivenUp ? tr("the table is left without rows, and Update builds it again.")
+                                                          : tr("the tables are as they were.")));
         return;
     }
-    setColumns(plan.basis.names);
-    releaseRows();
     emit signal_data_loaded();
-    DialogSeam::warning(this, tr("Warning"),
-                        tr("Out of memory while rebuilding the table: it is left without rows. Its %1 graphs are "
-                           "kept; Update builds it again.")
-                            .arg(stored.size()));
+    if (plan.rowsGivenUp)
+        DialogSeam::warning(this, tr("Warning"),
+                            tr("Out of memory while rebuilding the table: it is left without rows. Its %1 graphs "
+                               "are kept; Update builds it again.")
+                                .arg(stored.size()));
+    else
+        DialogSeam::warning(this, tr("Warning"),
+                            tr("%1. It keeps the rows it had; its %2 graphs are kept.").arg(why).arg(stored.size()));
 }
 
 // A build that was stopped or given up ends here too, and is only deleted.
@@ -234,6 +307,7 @@ void AnalystWidget::slot_build_finished()
         return;
     job = nullptr;
     progressTimer->stop();
+    endReservation();
     Plan plan;
     std::swap(plan, running);
     bool failed = done->outOfMemory();
@@ -255,6 +329,7 @@ void AnalystWidget::abortBuild()
         return;
     job->stop();
     job = nullptr;
+    endReservation();
     running = Plan();
     progressTimer->stop();
 }

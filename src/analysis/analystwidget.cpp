@@ -27,6 +27,7 @@ AnalystWidget::AnalystWidget(Problem *p, Graph *g, Analyst *a, DataLoader *l, Fi
       prev(new QPushButton(QIcon(QStringLiteral(":/src/images/undo.png")), tr("Prev"), this)), bar(new QProgressBar(this)),
       vertexMode(vertex), progressTimer(new QTimer(this))
 {
+    enlist(this, true);
     progressTimer->setInterval(100);
     connect(progressTimer, &QTimer::timeout, this, &AnalystWidget::reportBuild);
     bar->setMaximum(100);
@@ -58,6 +59,7 @@ AnalystWidget::AnalystWidget(Problem *p, Graph *g, Analyst *a, DataLoader *l, Fi
 // A rebuild still running is stopped and waited for: it must not outlive the stack.
 AnalystWidget::~AnalystWidget()
 {
+    enlist(this, false);
     // A save still being written is cancelled: the old file stays.
     qDeleteAll(saves);
     qDeleteAll(findChildren<TableBuild *>(QString(), Qt::FindDirectChildrenOnly));
@@ -251,17 +253,34 @@ void AnalystWidget::slot_delete()
         deleteGraph(row);
 }
 
-// The rows of the other graphs stay as they are unless what they were
-// computed with has changed since.
 bool AnalystWidget::deleteGraph(int row)
 {
-    if (row < 0 || row >= analyst->nbRows())
+    return row >= 0 && row < analyst->nbRows() && deleteStored(analyst->graphNo(row));
+}
+
+int AnalystWidget::currentGraph() const
+{
+    const int row = analyst->currentRow();
+    return row >= 0 && row < analyst->nbRows() ? analyst->graphNo(row) : -1;
+}
+
+// The rows of the other graphs stay as they are unless what they were
+// computed with has changed since.
+bool AnalystWidget::deleteStored(int number)
+{
+    if (number < 0 || number >= stored.size())
         return false;
-    const int number = analyst->graphNo(row);
     restartBuild();
     stored.remove(number);
     dropRows(number, 1);
     return true;
+}
+
+int AnalystWidget::find(const QString &g, int number) const
+{
+    if (number >= 0 && number < stored.size() && stored.at(number) == g)
+        return number;
+    return stored.indexOf(g);
 }
 
 bool AnalystWidget::replaceGraph(QString g, int row)

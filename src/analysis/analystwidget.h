@@ -43,9 +43,13 @@ class TableBuild;
 // (TableBuild) while the table shows what it showed before; it reports its
 // progress and can be cancelled: the graphs it was adding are then dropped
 // from both stacks and the tables stay as they were.
-// When memory runs out during a rebuild, the graphs it was adding are dropped
-// from both stacks and the tables stay as they were; an Update leaves its
-// table without rows. Either way a box says so.
+// Before a rebuild on worker threads of every graph, the table chooses, from
+// the memory available, to keep its rows while the new ones are built, to
+// give them up first so that the new ones fit, or, when even that cannot
+// fit, not to start: then the graphs it was adding are dropped from both
+// stacks and the table keeps its rows. When memory still runs out, the
+// graphs it was adding are dropped from both stacks and the table keeps its
+// rows, unless it gave them up. Either way a box says so.
 class AnalystWidget : public QWidget
 {
     Q_OBJECT
@@ -74,6 +78,16 @@ public:
     BackgroundSave *saving() const { return saves.isEmpty() ? nullptr : saves.last(); }
 
     bool deleteGraph(int row);
+    // The number of the graph of the table's current row; -1 without one.
+    int currentGraph() const;
+    // Removes stored graph `number` and its rows, with no question; false
+    // when there is no such graph.
+    bool deleteStored(int number);
+    // Stored graph `number`, or an empty string.
+    QString storedGraph(int number) const { return stored.value(number); }
+    // Where this stack holds `graph`: at `number` when it is there, else its
+    // first place; -1 when it does not hold it.
+    int find(const QString &graph, int number) const;
     bool replaceGraph(QString graph, int row);
     QStringList getGraphs() const;
     void setWD(QString dir) { wd = dir; }
@@ -166,15 +180,23 @@ private:
         QString sizedBefore;
         Basis basis;
         bool full = false;
+        // The table gave up its rows so that the new ones fit.
+        bool rowsGivenUp = false;
+        // Bytes of memory the rows to come were expected to take.
+        qint64 need = 0;
     };
 
     void tellRows(int from, int count);
     void enqueue(Delivery::Kind kind, QVector<QString> graphs, const QString &sizedBy);
     void schedule();
-    void build(Plan &plan);
+    QString build(Plan &plan);
     void commit(const Plan &plan, Analyst::Rows rows, const Analyst::Statistics &stats, bool follow,
                 QVector<QString> graphs, QVector<QString> handOver);
-    void buildFailed(const Plan &plan);
+    void buildFailed(const Plan &plan, const QString &refusal = QString());
+    void endReservation();
+    // Every stack, for the room the rows of the others may need.
+    static void enlist(AnalystWidget *stack, bool in);
+    qint64 othersHeld() const;
     void setColumns(const QStringList &names);
     void abortBuild();
     void restartBuild();

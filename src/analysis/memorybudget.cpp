@@ -4,6 +4,10 @@
 
 #include <sys/resource.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -109,6 +113,27 @@ qint64 MemoryBudget::threadCost()
                                   : qint64(32) << 20; // glibc's stack without a limit
     // glibc gives a thread its own heap, reserving 64 MiB of address space.
     return stackBytes + (qint64(64) << 20);
+}
+
+// Each arena glibc gives a thread reserves 64 MiB of address space, and what
+// is freed in one arena serves no other: under ulimit -v a rebuild whose
+// threads took other arenas than the load's ran out beside the memory the
+// table had just freed. One arena, and large blocks always mapped apart (the
+// threshold otherwise rises past the size of a table's lists once one is
+// freed, and their room stays in the heap), let an Update fit where its load
+// did; the rebuilds then run a quarter to a half slower.
+void MemoryBudget::fitAllocator()
+{
+#ifdef __GLIBC__
+    rlimit as{};
+    rlimit data{};
+    const bool limited = (getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur != RLIM_INFINITY)
+                         || (getrlimit(RLIMIT_DATA, &data) == 0 && data.rlim_cur != RLIM_INFINITY);
+    if (limited) {
+        mallopt(M_ARENA_MAX, 1);
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    }
+#endif
 }
 
 void MemoryBudget::setCap(qint64 bytes)

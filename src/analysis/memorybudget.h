@@ -29,6 +29,10 @@ public:
     // address-space limit, the address space the allocator reserves for it.
     static qint64 threadCost();
 
+    // Under an address-space or data-size limit, has every thread allocate
+    // from one arena. Called at start, before any thread allocates.
+    static void fitAllocator();
+
     // Test seams. A cap on available() (negative: none).
     static void setCap(qint64 bytes);
     // From now on the n-th call of checkpoint() (1: the next one) throws

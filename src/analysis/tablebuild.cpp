@@ -80,6 +80,7 @@ TableBuild::~TableBuild()
 void TableBuild::run()
 {
     const int slices = (count + SLICE - 1) / SLICE;
+    discard = Analyst::Rows();
     try {
         graphs = added.isEmpty() ? stored : stored + added;
         stored = QVector<QString>();

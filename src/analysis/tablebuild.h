@@ -53,6 +53,10 @@ public:
                Analyst::Rows before, Analyst::Statistics statistics, QObject *parent);
     ~TableBuild() override;
 
+    // Rows the table gave up so that the new ones fit: freed here, before
+    // anything is computed. Called before start().
+    void freeFirst(Analyst::Rows old) { discard = std::move(old); }
+
     void stop() { halt.store(true); }
     qint64 total() const { return count; }
     qint64 done() const { return counted.load(); }
@@ -83,6 +87,7 @@ private:
     const int count;
     const Setup setup;
     std::vector<std::unique_ptr<Problem> > copies;
+    Analyst::Rows discard;
     Analyst::Rows rows;
     Analyst::Statistics stats;
     QVector<QString> handOver;

@@ -1,3 +1,4 @@
+#include "analysis/memorybudget.h"
 #include "common/dialogseam.h"
 #include "common/filelimitsignal.h"
 #include "common/settingsformat.h"
@@ -20,6 +21,8 @@ int main(int argc, char **argv)
 {
     // Before any write: a file-size limit fails a write as a full disk does.
     FileLimitSignal::install();
+    // Before any thread allocates: under a memory limit all share one arena.
+    MemoryBudget::fitAllocator();
     // From here on SIGTERM, SIGHUP and SIGINT keep the session as a quit does;
     // one that comes before the event loop can hear it waits.
     std::unique_ptr<EndSignals> endSignals(new EndSignals);

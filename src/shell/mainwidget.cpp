@@ -563,10 +563,9 @@ QWidget *MainWidget::buildExplorerPage()
         int row, column;
         AnalystWidget *first;
         AnalystWidget *second;
-    } commands[11] = {
+    } commands[10] = {
         {"Update", &AnalystWidget::slot_update_table, 2, 1, analystWidget, vanalystWidget},
         {"Clear", &AnalystWidget::slot_clear_only, 3, 0, analystWidget, vanalystWidget},
-        {"Delete", &AnalystWidget::slot_delete, 3, 1, analystWidget, vanalystWidget},
         {"Save data (G)", &AnalystWidget::slot_save_data, 4, 0, analystWidget, nullptr},
         {"Save data (V)", &AnalystWidget::slot_save_data, 4, 1, vanalystWidget, nullptr},
         {"Save graphs (G)", &AnalystWidget::slot_save_used_graphs, 5, 0, analystWidget, nullptr},
@@ -582,6 +581,9 @@ QWidget *MainWidget::buildExplorerPage()
         if (c.second)
             connect(b, &QPushButton::clicked, c.second, c.slot);
     }
+    QPushButton *remove = button(QStringLiteral("Delete"));
+    grid->addWidget(remove, 3, 1);
+    connect(remove, &QPushButton::clicked, this, &MainWidget::slot_delete_graph);
     QPushButton *pdfAll = button(QStringLiteral("Save all (pdf)"));
     grid->addWidget(pdfAll, 8, 0, 1, 2);
     connect(pdfAll, &QPushButton::clicked, analystWidget, &AnalystWidget::slot_save_graphs_pdf);

@@ -178,6 +178,9 @@ public slots:
     // Database, documentation and notes.
     void slot_clear_analyst();
     void slot_refresh_analyst();
+    // The Explorer's Delete: the graph of the row chosen last, in either
+    // table, leaves both stacks after one question.
+    void slot_delete_graph();
     void slot_write_documentation();
     void slot_set_problem_title(QString title);
     void slot_set_problem_description(QString description);
@@ -309,6 +312,8 @@ private:
     FilterWidget *vfilter = nullptr;
     AnalystWidget *analystWidget = nullptr;
     AnalystWidget *vanalystWidget = nullptr;
+    // The stack whose table had a row chosen last.
+    AnalystWidget *chosenFront = nullptr;
     PlotWidget *plot = nullptr;
     PlotWidget *vplot = nullptr;
 

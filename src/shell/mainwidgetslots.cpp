@@ -236,6 +236,30 @@ void MainWidget::slot_refresh_analyst()
     emit signal_refresh_analyst();
 }
 
+// The stacks may hold different lists (a solution goes to the graph stack
+// only), so the other stack removes the same graph string, where it has it.
+void MainWidget::slot_delete_graph()
+{
+    AnalystWidget *from = chosenFront && chosenFront->currentGraph() >= 0 ? chosenFront : nullptr;
+    for (AnalystWidget *front : {analystWidget, vanalystWidget})
+        if (!from && front->currentGraph() >= 0)
+            from = front;
+    if (!from)
+        return;
+    const int number = from->currentGraph();
+    const QString chosen = from->storedGraph(number);
+    const QString table = from == analystWidget ? tr("Graph-values") : tr("Vertex-values");
+    if (DialogSeam::question(this, tr("Question"),
+                             tr("Do you want to delete graph %1, chosen in the %2 table, from both tables?")
+                                 .arg(number + 1)
+                                 .arg(table),
+                             QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    for (AnalystWidget *front : {analystWidget, vanalystWidget})
+        front->deleteStored(front == from ? number : front->find(chosen, number));
+}
+
 void MainWidget::slot_write_documentation()
 {
     report->setVisible(!report->isVisible());

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTextEdit>
 
 void MainWidget::makeConnections()
@@ -104,6 +105,16 @@ void MainWidget::connectControls()
         if (vtabs->widget(page) && vtabs->widget(page)->isAncestorOf(vplot))
             slot_update_vplot();
     });
+
+    // A row is chosen by moving to it, or by clicking it again.
+    for (AnalystWidget *front : {analystWidget, vanalystWidget}) {
+        auto choose = [this, front](int row) {
+            if (row >= 0)
+                chosenFront = front;
+        };
+        connect(front->getAnalyst()->pageTable(), &QTableWidget::currentCellChanged, this, choose);
+        connect(front->getAnalyst()->pageTable(), &QTableWidget::cellPressed, this, choose);
+    }
 
     connect(refreshProblemAct, &QAction::triggered, this, &MainWidget::slot_refresh);
     connect(placeAct, &QAction::triggered, this, &MainWidget::slot_place_graph);

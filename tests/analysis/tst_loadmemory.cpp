@@ -44,6 +44,8 @@ private slots:
     void failedAllocation_data();
     void failedAllocation();
     void failedUpdate();
+    void updateUnderMemory_data();
+    void updateUnderMemory();
     void addressSpaceLimit_data();
     void addressSpaceLimit();
 
@@ -282,8 +284,8 @@ void TestLoadMemory::failedAllocation()
     loadsAgain(s, thirtyList, 30, 30 * 12);
 }
 
-// A rebuild of unchanged graphs that runs out of memory leaves its table
-// without rows and keeps the graphs; Update builds the table again.
+// A rebuild of unchanged graphs done at once that runs out of memory leaves
+// its table as it was and keeps the graphs; Update builds the table again.
 void TestLoadMemory::failedUpdate()
 {
     Session s;
@@ -292,12 +294,92 @@ void TestLoadMemory::failedUpdate()
     DialogRecorder dialogs;
     MemoryBudget::failAt(7);
     s.graphs.slot_update_table();
-    QCOMPARE(oneWarning(dialogs, "Out of memory while rebuilding the table"), QString());
-    QCOMPARE(s.graphs.getAnalyst()->nbRows(), 0);
-    QCOMPARE(s.graphs.getGraphs().size(), 30);
-    QCOMPARE(s.vertices.getAnalyst()->nbRows(), 30 * 12);
+    QCOMPARE(oneWarning(dialogs, "Out of memory while rebuilding the table. It keeps the rows it had"), QString());
+    QCOMPARE(s.state(), before);
     s.graphs.slot_update_table();
     QCOMPARE(s.state(), before);
+}
+
+void TestLoadMemory::updateUnderMemory_data()
+{
+    QTest::addColumn<QString>("memory");
+    QTest::addColumn<bool>("moreColumns");
+    QTest::addColumn<int>("graphRowsMeanwhile");
+    QTest::addColumn<int>("vertexRowsMeanwhile");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<QString>("box");
+    // Each table keeps its rows while it is rebuilt when both fit, beside
+    // what the other table's rebuild takes.
+    QTest::newRow("room for both") << "plenty" << false << 30 << 360 << true << QString();
+    QTest::newRow("a byte short") << "short" << false << 0 << 0 << true << QString();
+    QTest::newRow("room for neither") << "none" << false << 0 << 0 << true << QString();
+    // What the load could build, Update builds: the rows given up make the room.
+    QTest::newRow("no room, more columns") << "none" << true << 30 << 360 << true
+                                           << "Not enough memory to rebuild the table: its rows would take about";
+    QTest::newRow("runs out, rows kept") << "fails" << false << 30 << 360 << true
+                                         << "Out of memory while rebuilding the table. It keeps the rows it had";
+    QTest::newRow("runs out, rows given up") << "none, fails" << false << 0 << 0 << false
+                                             << "Out of memory while rebuilding the table: it is left without rows";
+}
+
+// Update of both tables of thirty graphs (on worker threads) with as much
+// memory as the row; the tables end as they were, rebuilt or kept, except
+// when memory runs out after a table gave up its rows to make room.
+void TestLoadMemory::updateUnderMemory()
+{
+    QFETCH(QString, memory);
+    QFETCH(bool, moreColumns);
+    QFETCH(int, graphRowsMeanwhile);
+    QFETCH(int, vertexRowsMeanwhile);
+    QFETCH(bool, kept);
+    QFETCH(QString, box);
+    Session s;
+    loadsAgain(s, thirtyList, 30, 30 * 12);
+    if (moreColumns) {
+        Graph scratch(QStringLiteral("scratch"), false);
+        std::unique_ptr<Problem> wider(
+            AnalysisKit::reportProblem(&scratch, {"ORDER", "SIZE", "DEGMAX", "DEGMIN", "TRIANGLES", "ENERGY"}, false));
+        QVERIFY(s.problem->openString(wider->saveString()));
+    }
+    const QStringList before = s.state();
+    const qint64 graphRows = MemoryBudget::rowsCost(30, 3);
+    const qint64 vertexRows = MemoryBudget::rowsCost(30 * 12, 3);
+    MemoryBudget::setCap(memory == "plenty" ? graphRows + vertexRows : memory == "short" ? graphRows + vertexRows - 1
+                         : memory.startsWith("none")                 ? 0
+                                                                     : -1);
+    if (memory.endsWith("fails"))
+        MemoryBudget::failAt(5);
+    AnalystWidget::setInlineLimit(0);
+    DialogRecorder dialogs;
+    s.graphs.slot_update_table();
+    s.vertices.slot_update_table();
+    QCOMPARE(s.graphs.getAnalyst()->nbRows(), graphRowsMeanwhile);
+    QCOMPARE(s.vertices.getAnalyst()->nbRows(), vertexRowsMeanwhile);
+    QVERIFY(AnalysisKit::finishBuilds({&s.graphs, &s.vertices}));
+    MemoryBudget::failAt(0);
+    MemoryBudget::setCap(-1);
+    const QList<DialogSeam::Request> boxes = dialogs.of(DialogSeam::Warning);
+    if (box.isEmpty()) {
+        QCOMPARE(dialogs.requests.size(), 0);
+    } else {
+        QVERIFY(!boxes.isEmpty());
+        QCOMPARE(dialogs.requests.size(), boxes.size());
+        for (const DialogSeam::Request &b : boxes)
+            QVERIFY2(b.text.startsWith(box), qPrintable(b.text));
+    }
+    if (kept) {
+        QCOMPARE(s.state(), before);
+    } else {
+        QCOMPARE(s.graphs.getGraphs().size(), 30);
+        QCOMPARE(s.graphs.getAnalyst()->nbRows() + s.vertices.getAnalyst()->nbRows() < 30 + 360, true);
+    }
+    // Update builds them again.
+    s.graphs.slot_update_table();
+    s.vertices.slot_update_table();
+    QVERIFY(AnalysisKit::finishBuilds({&s.graphs, &s.vertices}));
+    if (!moreColumns)
+        QCOMPARE(s.state(), before);
+    QCOMPARE(s.vertices.getAnalyst()->nbRows(), 30 * 12);
 }
 
 void TestLoadMemory::addressSpaceLimit_data()

@@ -84,6 +84,8 @@ private slots:
     void boardLockedWhileRunning();
     void rebuildsAfterLoadKeepRows_data();
     void rebuildsAfterLoadKeepRows();
+    void deleteRemovesOneGraphFromBoth_data();
+    void deleteRemovesOneGraphFromBoth();
     void vertexNamesFollowTheirValues_data();
     void vertexNamesFollowTheirValues();
     void openedProblemDecoratesTheBoard();
@@ -92,6 +94,7 @@ private slots:
 
 private:
     QPushButton *explorerButton(const QString &text) const;
+    bool loadGeng7(const QTemporaryDir &dir, DialogRecorder &dialogs);
     QSpinBox *spin(int row) const;
     QCheckBox *check(int row, int column) const;
     QList<QWidget *> problemPageButtons(const QStringList &tips) const;
@@ -765,6 +768,24 @@ QPushButton *TestMainWidget::explorerButton(const QString &text) const
     return found;
 }
 
+// Under a problem reporting DEGREES (per vertex too) and SIZE, the Explorer
+// is cleared, then five graphs of order 7 are loaded through its Load.
+bool TestMainWidget::loadGeng7(const QTemporaryDir &dir, DialogRecorder &dialogs)
+{
+    Graph scratch(QStringLiteral("scratch"), false);
+    std::unique_ptr<Problem> reports(AnalysisKit::reportProblem(&scratch, {"DEGREES*", "SIZE"}, false));
+    QPushButton *clear = explorerButton(QStringLiteral("Clear"));
+    QPushButton *load = explorerButton(QStringLiteral("Load"));
+    const QString list = dir.filePath(QStringLiteral("geng7.g6"));
+    if (!clear || !load || !w->problem()->openString(reports->saveString())
+        || !AnalysisKit::writeFile(list, "F??Fw\nF?AFo\nF?AFw\nF?BDo\nF~~~w\n"))
+        return false;
+    clear->click();
+    dialogs.queueFileName(list);
+    load->click();
+    return AnalysisKit::finishLoad(*w->loader());
+}
+
 void TestMainWidget::rebuildsAfterLoadKeepRows_data()
 {
     QTest::addColumn<QString>("path");
@@ -781,21 +802,11 @@ void TestMainWidget::rebuildsAfterLoadKeepRows_data()
 void TestMainWidget::rebuildsAfterLoadKeepRows()
 {
     QFETCH(QString, path);
-    Graph scratch(QStringLiteral("scratch"), false);
-    std::unique_ptr<Problem> reports(AnalysisKit::reportProblem(&scratch, {"DEGREES*", "SIZE"}, false));
-    QVERIFY(w->problem()->openString(reports->saveString()));
     QVERIFY(w->graph()->loadqvn("10 " + QString(45, '1'), true));
-    QPushButton *clear = explorerButton(QStringLiteral("Clear"));
-    QPushButton *load = explorerButton(QStringLiteral("Load"));
-    QVERIFY(clear && load);
-    clear->click();
     QTemporaryDir dir;
-    const QString list = dir.filePath(QStringLiteral("geng7.g6"));
-    QVERIFY(AnalysisKit::writeFile(list, "F??Fw\nF?AFo\nF?AFw\nF?BDo\nF~~~w\n"));
     DialogRecorder dialogs;
-    dialogs.queueFileName(list);
-    load->click();
-    QVERIFY(AnalysisKit::finishLoad(*w->loader()));
+    QVERIFY(loadGeng7(dir, dialogs));
+    QPushButton *clear = explorerButton(QStringLiteral("Clear"));
     QStringList header;
     for (int i = 1; i <= 7; ++i)
         header << QStringLiteral("DEGREES[%1]").arg(i);
@@ -806,6 +817,7 @@ void TestMainWidget::rebuildsAfterLoadKeepRows()
     QCOMPARE(w->vertexTable()->nbRows(), 35);
 
     int kept = 5;
+    int vertexRows = 35;
     if (path == "Update") {
         QPushButton *update = explorerButton(QStringLiteral("Update"));
         QVERIFY(update);
@@ -827,6 +839,7 @@ void TestMainWidget::rebuildsAfterLoadKeepRows()
         del->click();
         QCOMPARE(dialogs.of(DialogSeam::Question).size(), 1);
         kept = 4;
+        vertexRows = 28;
     } else if (path == "replace") {
         Graph cycle(QStringLiteral("cycle"), false);
         QVERIFY(cycle.loadg6(QStringLiteral("F?AFo"), false));
@@ -837,8 +850,9 @@ void TestMainWidget::rebuildsAfterLoadKeepRows()
     QCOMPARE(graphs->getHeader(), header);
     QCOMPARE(graphs->nbRows(), kept);
     QCOMPARE(w->graphFront()->rowGraphs().size(), kept);
-    // Each stack keeps graphs of its own: the vertex table did not move.
-    QCOMPARE(w->vertexTable()->nbRows(), 35);
+    // Each stack keeps graphs of its own: the vertex table did not move,
+    // except that Delete takes the graph from both.
+    QCOMPARE(w->vertexTable()->nbRows(), vertexRows);
 
     // A Clear forgets the loaded order: the board's sizes the next rebuild.
     w->graphFilter()->useBox(0)->setChecked(false);
@@ -846,6 +860,61 @@ void TestMainWidget::rebuildsAfterLoadKeepRows()
     QCOMPARE(graphs->getHeader().size(), 11);
     w->slot_refresh_analyst();
     QCOMPARE(graphs->getHeader().size(), 11);
+}
+
+void TestMainWidget::deleteRemovesOneGraphFromBoth_data()
+{
+    QTest::addColumn<QString>("chosenLast");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("graph table") << "Graph-values" << true;
+    QTest::newRow("vertex table") << "Vertex-values" << true;
+    QTest::newRow("answered No") << "Vertex-values" << false;
+}
+
+// Each table has a current row of a different graph: one Delete asks once,
+// naming the graph of the row chosen last and its table, and takes that
+// graph, and only it, from both stacks.
+void TestMainWidget::deleteRemovesOneGraphFromBoth()
+{
+    QFETCH(QString, chosenLast);
+    QFETCH(bool, yes);
+    QTemporaryDir dir;
+    DialogRecorder dialogs;
+    QVERIFY(loadGeng7(dir, dialogs));
+    QPushButton *del = explorerButton(QStringLiteral("Delete"));
+    QVERIFY(del);
+    const QStringList all = w->graphFront()->getGraphs();
+    QCOMPARE(all.size(), 5);
+    QCOMPARE(w->vertexFront()->getGraphs(), all);
+
+    // Graph 2 (row 1) in the graph table, graph 4 (its first vertex row) in the vertex table.
+    const bool vertexLast = chosenLast == QLatin1String("Vertex-values");
+    QTableWidget *first = (vertexLast ? w->graphTable() : w->vertexTable())->pageTable();
+    QTableWidget *second = (vertexLast ? w->vertexTable() : w->graphTable())->pageTable();
+    for (QTableWidget *t : {first, second})
+        t->setCurrentCell(-1, -1);
+    first->setCurrentCell(vertexLast ? 1 : 21, 0);
+    second->setCurrentCell(vertexLast ? 21 : 1, 0);
+    const int gone = vertexLast ? 3 : 1;
+    if (yes)
+        dialogs.queueButton(QMessageBox::Yes);
+    else
+        dialogs.queueButton(QMessageBox::No);
+    del->click();
+    const QList<DialogSeam::Request> questions = dialogs.of(DialogSeam::Question);
+    QCOMPARE(questions.size(), 1);
+    QCOMPARE(questions.first().title, QStringLiteral("Question"));
+    QCOMPARE(questions.first().text, QStringLiteral("Do you want to delete graph %1, chosen in the %2 table, from both tables?")
+                                         .arg(gone + 1)
+                                         .arg(chosenLast));
+    QStringList left = all;
+    if (yes)
+        left.removeAt(gone);
+    QCOMPARE(w->graphFront()->getGraphs(), left);
+    QCOMPARE(w->vertexFront()->getGraphs(), left);
+    QCOMPARE(w->graphTable()->nbRows(), left.size());
+    QCOMPARE(w->vertexTable()->nbRows(), 7 * left.size());
+    QCOMPARE(QStringList(w->loader()->getGraphs().toList()), left);
 }
 
 void TestMainWidget::vertexNamesFollowTheirValues_data()
