@@ -17,7 +17,8 @@
 // support of d points (d variables): through their mean, normal to the
 // smallest-eigenvalue eigenvector of their scatter matrix. A local search with
 // repair, swap scan and random perturbation moves the support; every fitted
-// hyperplane without violations is reported as a Conjecture, by value.
+// hyperplane without violations is reported as a Conjecture, by value, in
+// the words of ConjectureExact: true as written and measured as written.
 // One engine runs one job (one sign per variable) in its own thread; it stops
 // when cancelled or after its time limit, tested after every evaluation and
 // every slice of rows it prepares. clear() starts each job and drops a cancel
@@ -30,6 +31,8 @@
 // A run that runs out of memory frees what it holds, ends as if cancelled and
 // says so in ranOutOfMemory().
 // Configure only while isRunning() is false.
+class ConjectureExact;
+
 class ConjectureEngine : public QThread
 {
     Q_OBJECT
@@ -149,6 +152,7 @@ private:
     std::vector<double> signedNormal;
     std::vector<qint64> slotStamp;
     int pointCount = 0; // the points of the run
+    std::unique_ptr<ConjectureExact> exact; // writes the run's relations
 };
 
 #endif

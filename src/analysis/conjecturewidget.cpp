@@ -3,6 +3,7 @@
 #include "analyst.h"
 #include "common/dialogseam.h"
 #include "conjectureengine.h"
+#include "conjectureformula.h"
 #include "conjecturepoints.h"
 #include "conjecturesdisplay.h"
 #include "conjecturesettings.h"
@@ -153,7 +154,8 @@ QString ConjectureWidget::plan(int jobs, int both, int columns, int threads, int
 
 bool ConjectureWidget::takeSnapshot()
 {
-    header = analyst->getHeader();
+    // Relations name the columns so that a name like "-" reads as one.
+    header = ConjectureFormula::quoted(analyst->getHeader());
     points.reset();
     leftOut = 0;
     if (header.size() < 2)
