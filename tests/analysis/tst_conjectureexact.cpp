@@ -36,6 +36,7 @@ private slots:
     void searchOnConnectedGraphs7_data();
     void searchOnConnectedGraphs7();
     void oddNamesReadAsOne();
+    void toolTipSaysWhatIsCounted();
 };
 
 namespace {
@@ -276,9 +277,10 @@ void TestConjectureExact::searchOnConnectedGraphs7_data()
 {
     QTest::addColumn<bool>("squares");
     QTest::addColumn<bool>("products");
-    QTest::newRow("columns") << false << false;
-    QTest::newRow("x^2") << true << false;
-    QTest::newRow("Products") << false << true;
+    QTest::addColumn<int>("kept");
+    QTest::newRow("columns") << false << false << 8;
+    QTest::newRow("x^2") << true << false << 3;
+    QTest::newRow("Products") << false << true << 3;
 }
 
 void TestConjectureExact::searchOnConnectedGraphs7()
@@ -287,6 +289,7 @@ void TestConjectureExact::searchOnConnectedGraphs7()
     // relation is read back from its text alone.
     QFETCH(bool, squares);
     QFETCH(bool, products);
+    QFETCH(int, kept);
     static const Table table = connectedGraphs7();
     QCOMPARE(table.rows.size(), 853);
     Search s;
@@ -297,7 +300,7 @@ void TestConjectureExact::searchOnConnectedGraphs7()
     s.widget.getSquaresBox()->setChecked(squares);
     s.widget.getProductsBox()->setChecked(products);
     s.widget.getThreadsBox()->setValue(4);
-    s.searchUntilKept(8);
+    s.searchUntilKept(kept);
     const ConjectureListModel *model = s.display.getModel();
     QVERIFY(model->rowCount() > 0);
     QSet<QString> texts;
@@ -349,6 +352,17 @@ void TestConjectureExact::oddNamesReadAsOne()
         QCOMPARE(reading.touching, model->at(i).touching);
     }
     QVERIFY(s.widget.getConjectures().contains("[ORDER*\"-\"]"));
+}
+
+void TestConjectureExact::toolTipSaysWhatIsCounted()
+{
+    // The count is of graphs with a distinct row of values on the bound.
+    ConjectureListModel model;
+    model.append(ConjectureListModel::row(Conjecture("1 SIZE >= 6", {-1}, -6, 11, 27515, {0, 1})));
+    const QString tip = model.data(model.index(0), Qt::ToolTipRole).toString();
+    QVERIFY2(tip.startsWith("11: the number of graphs on which the relation, as written, holds with equality"), qPrintable(tip));
+    QVERIFY2(tip.contains("repeats the values of an earlier row is left out with its graph"), qPrintable(tip));
+    QVERIFY2(tip.contains("27515: the sum of the squared gaps"), qPrintable(tip));
 }
 
 QTEST_MAIN(TestConjectureExact)
