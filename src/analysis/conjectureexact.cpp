@@ -188,22 +188,36 @@ Conjecture ConjectureExact::written(const QVector<double> &c, double b)
     for (ConjectureFormula::Term &t : snapped)
         t.number = ConjectureFormula::number(std::fabs(t.value));
 
-    Conjecture best;
-    bool found = false;
-    for (const QVector<ConjectureFormula::Term> &terms : {snapped, plain}) {
-        const QString formula = candidate(terms);
-        Conjecture measured;
-        if (formula.isEmpty() || (found && formula == best.getFormula()) || !measure(formula, measured))
-            continue;
-        const bool better = measured.getTouching() > best.getTouching()
-            || (measured.getTouching() == best.getTouching()
-                && measured.getSumErr() + Conjecture::errorTolerance(measured.getSumErr(), best.getSumErr())
-                    <= best.getSumErr());
-        if (!found || better)
-            best = measured;
-        found = true;
-    }
-    return best;
+    // The snapped text wins when it touches more graphs, or as many and
+    // lies as near the plane found: on noisy values a snap that gains
+    // nothing is only a cruder relation.
+    Conjecture plainOne;
+    Conjecture snappedOne;
+    const QString plainText = candidate(plain);
+    const bool plainHolds = !plainText.isEmpty() && measure(plainText, plainOne);
+    const QString snappedText = candidate(snapped);
+    const bool snappedHolds = !snappedText.isEmpty() && snappedText != plainText && measure(snappedText, snappedOne);
+    if (!snappedHolds)
+        return plainHolds ? plainOne : Conjecture();
+    if (!plainHolds || snappedOne.getTouching() > plainOne.getTouching())
+        return snappedOne;
+    if (snappedOne.getTouching() == plainOne.getTouching()
+        && distance(snappedOne, c) <= distance(plainOne, c) + 1e-9)
+        return snappedOne;
+    return plainOne;
+}
+
+double ConjectureExact::distance(const Conjecture &written, const QVector<double> &c)
+{
+    double norm = 0.0;
+    for (double x : c)
+        norm += x * x;
+    norm = std::sqrt(norm);
+    const QVector<double> coefs = written.getCoefs();
+    double far = 0.0;
+    for (int k = 0; k < c.size() && k < coefs.size(); ++k)
+        far = std::max(far, std::fabs(coefs.at(k) - c.at(k) / norm));
+    return far;
 }
 
 bool ConjectureExact::measure(const QString &formula, Conjecture &out)

@@ -22,8 +22,8 @@ class ConjecturePoints;
 // points, rounded outward with as many digits as it needs to stay within the
 // rounding of the values (1e-9 of the size of the terms) of that sum; and the
 // touching graphs, the error and the coefficients are those of the text read
-// back. Of the two, the one
-// touching more graphs, then the one with less error, then the snapped one.
+// back. The snapped text is kept when it touches more graphs, or as many and
+// lies as near the plane found; else the 6-digit one.
 // One object per run and set of points, used by one thread.
 class ConjectureExact
 {
@@ -52,6 +52,8 @@ private:
     QString candidate(const QVector<ConjectureFormula::Term> &terms);
     QVector<double> values(const QVector<ConjectureFormula::Term> &terms) const;
     bool resolve(const QString &name, QVector<int> &into) const;
+    // How far a written relation's unit normal lies from c's, at most.
+    static double distance(const Conjecture &written, const QVector<double> &c);
 
     const ConjecturePoints &points;
     QStringList names;
