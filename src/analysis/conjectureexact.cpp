@@ -127,16 +127,18 @@ QString ConjectureExact::candidate(const QVector<ConjectureFormula::Term> &terms
     const double most = sums[top];
     if (std::fabs(most) <= tolerance(sizes[top]) / 1000)
         return ConjectureFormula::layout(terms, 0.0, QString());
+    // A sum the values give as 0.9999999999999998 for 1 may be written 1.
+    const double noise = tolerance(sizes[top]) / 1000;
     for (int digits = 6; digits <= 17; ++digits) {
         QString text = QString::number(std::fabs(most), 'g', digits);
         double k = std::copysign(text.toDouble(), most);
-        if (k < most) {
+        if (k < most - noise) {
             // One unit of the last digit outward.
             const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(most))) - digits + 1);
             text = QString::number(std::fabs(k + unit), 'g', digits);
             k = std::copysign(text.toDouble(), most);
         }
-        if (k >= most && k - most <= tolerance(sizes[top] + std::fabs(k)))
+        if (k >= most - noise && k - most <= tolerance(sizes[top] + std::fabs(k)))
             return ConjectureFormula::layout(terms, k, text);
     }
     return QString();

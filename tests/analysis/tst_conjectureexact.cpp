@@ -136,6 +136,12 @@ void TestConjectureExact::written_data()
     b = 1;
     QTest::newRow("irrational slope") << root << unit({-std::sqrt(2.0), 1}, b) << b << "1 y <= 1.41421 x+1.000003563"
                                       << QVector<int> {11};
+    // 1.50004 lies near 3/2 by chance: the snapped relation touches no more
+    // rows and lies farther from the plane found, so the 6-digit one stays.
+    const Table chance = twoColumns({"x", "y"}, {{2, 4.00008}, {0, 0.5}, {1, 2}, {3, 4}});
+    b = 1;
+    QTest::newRow("near a fraction by chance") << chance << unit({-1.50004, 1}, b) << b << "1 y <= 1.50004 x+1"
+                                               << QVector<int> {10};
 }
 
 void TestConjectureExact::written()
