@@ -272,7 +272,7 @@ struct Search {
     void searchUntilKept(int count)
     {
         widget.getSearchButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(widget.getKept().size() >= count, 300000);
+        QTRY_VERIFY_WITH_TIMEOUT(widget.getKept().size() >= count, 120000);
         widget.getCancelButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(idle(), 60000);
     }
