@@ -1,5 +1,6 @@
 #include "conjectureengine.h"
 
+#include "conjectureexact.h"
 #include "conjectureformula.h"
 #include "graph/eig.h"
 #include "graph/utils.h"
@@ -270,6 +271,7 @@ void ConjectureEngine::releaseRunMemory()
     std::vector<qint64>().swap(slotStamp);
     touchedGraphs = QVector<int>();
     storedCoefs = QVector<QVector<double> >();
+    exact.reset();
     pointCount = 0;
 }
 
@@ -457,9 +459,15 @@ void ConjectureEngine::store()
             return;
     }
     MemoryBudget::checkpoint();
-    const QString formula = ConjectureFormula::text(c, offset, header);
-    const Conjecture conjecture(formula, c, offset, current.touching, current.sumErr, touchedGraphs);
-    emit signal_conjecture(ConjectureFormula::consoleLine(formula, current.touching, current.sumErr, id));
-    emit signal_new_conjecture(conjecture);
     storedCoefs.append(c);
+    // What is listed is the relation as written, true on every point and
+    // measured as it reads; the 1e-6 of the search is no part of it.
+    if (!exact)
+        exact.reset(new ConjectureExact(*source, header));
+    const Conjecture conjecture = exact->written(c, offset);
+    if (conjecture.getFormula().isEmpty())
+        return;
+    emit signal_conjecture(ConjectureFormula::consoleLine(conjecture.getFormula(), conjecture.getTouching(),
+                                                          conjecture.getSumErr(), id));
+    emit signal_new_conjecture(conjecture);
 }

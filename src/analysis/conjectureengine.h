@@ -18,7 +18,8 @@
 // support of d points (d variables): through their mean, normal to the
 // smallest-eigenvalue eigenvector of their scatter matrix. A local search with
 // repair, swap scan and random perturbation moves the support; every fitted
-// hyperplane without violations is reported as a Conjecture, by value.
+// hyperplane without violations is reported as a Conjecture, by value, in
+// the words of ConjectureExact: true as written and measured as written.
 // One engine runs one job (one sign per variable) in its own thread; it stops
 // when cancelled, tested in every slice of points it reads or prepares, or
 // after its time limit, which counts the search from the end of the
@@ -32,6 +33,8 @@
 // A run that runs out of memory frees what it holds, ends as if cancelled and
 // says so in ranOutOfMemory().
 // Configure only while isRunning() is false.
+class ConjectureExact;
+
 class ConjectureEngine : public QThread
 {
     Q_OBJECT
@@ -160,6 +163,7 @@ private:
     std::vector<double> signedNormal;
     std::vector<qint64> slotStamp;
     int pointCount = 0; // the points of the run
+    std::unique_ptr<ConjectureExact> exact; // writes the run's relations
 };
 
 #endif

@@ -29,6 +29,16 @@ QString ConjectureListModel::figuresText(const Row &row)
     return QString::number(row.sumErr, 'g', 6) + QLatin1Char('\t') + QString::number(row.touching);
 }
 
+QString ConjectureListModel::toolTipText(const Row &row)
+{
+    return QStringLiteral("%1: the number of graphs on which the relation, as written, holds with equality on a "
+                          "row of values. A row that repeats the values of an earlier row is left out with its "
+                          "graph, so graphs with the same values count once.\n%2: the sum of the squared gaps "
+                          "by which the other rows stay inside the bound.")
+        .arg(row.touching)
+        .arg(QString::number(row.sumErr, 'g', 6));
+}
+
 int ConjectureListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : rows.size();
@@ -46,6 +56,8 @@ QVariant ConjectureListModel::data(const QModelIndex &index, int role) const
         return numberText(r);
     case FiguresRole:
         return figuresText(r);
+    case Qt::ToolTipRole:
+        return toolTipText(r);
     default:
         return QVariant();
     }

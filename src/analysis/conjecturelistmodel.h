@@ -33,6 +33,8 @@ public:
     static Row row(const Conjecture &conjecture);
     static QString numberText(const Row &row);
     static QString figuresText(const Row &row);
+    // What the figures count, for the row's tool tip.
+    static QString toolTipText(const Row &row);
 
     explicit ConjectureListModel(QObject *parent = nullptr);
 

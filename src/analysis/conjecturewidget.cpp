@@ -3,6 +3,7 @@
 #include "analyst.h"
 #include "common/dialogseam.h"
 #include "conjectureengine.h"
+#include "conjectureformula.h"
 #include "conjecturepoints.h"
 #include "conjecturesdisplay.h"
 #include "conjecturesettings.h"
@@ -189,7 +190,8 @@ QString ConjectureWidget::cancelledLine(int jobsRun, int jobs, int listed)
 
 bool ConjectureWidget::takeSnapshot()
 {
-    header = analyst->getHeader();
+    // Relations name the columns so that a name like "-" reads as one.
+    header = ConjectureFormula::quoted(analyst->getHeader());
     points.reset();
     leftOut = 0;
     if (header.size() < 2)

@@ -122,6 +122,16 @@ QVector<double> signs(int d, int job)
     return w;
 }
 
+// The rounding a relation as written allows a row: 1e-9 of the size of its
+// terms, the constant included (ConjectureExact::tolerance).
+double reach(const Conjecture &c, const QVector<double> &x)
+{
+    double size = std::fabs(c.getOffset());
+    for (int i = 0; i < c.getCoefs().size(); ++i)
+        size += std::fabs(c.getCoefs().at(i) * x.at(i));
+    return 1e-9 * size;
+}
+
 double side(const Conjecture &c, const QVector<double> &x)
 {
     double s = 0.0;
@@ -371,15 +381,25 @@ void TestConjectureEngine::everyConjectureHoldsAndIsAFacet()
         const Outcome o = runJob(e, t, signs(d, job), 80, points);
         QCOMPARE(o.lines.size(), o.found.size());
         for (const Conjecture &c : o.found) {
+            // The relation as written holds on every row; its touching graphs
+            // are those with a kept row on it, to the rounding of the values.
             QVector<int> touched;
+            QVector<int> near;
             for (int r = 0; r < t.rows.size(); ++r) {
                 const double s = side(c, t.rows[r]);
-                QVERIFY2(s <= 1e-6 + 1e-12, qPrintable(c.getFormula() + " fails on row " + QString::number(r)));
-                if (kept[r] && std::fabs(s) < 1e-6 && !touched.contains(t.graphs[r]))
+                const double tol = reach(c, t.rows[r]);
+                QVERIFY2(s <= 2 * tol, qPrintable(c.getFormula() + " fails on row " + QString::number(r)));
+                if (kept[r] && std::fabs(s) <= tol / 2 && !touched.contains(t.graphs[r]))
                     touched.append(t.graphs[r]);
+                if (kept[r] && std::fabs(s) <= 2 * tol)
+                    near.append(t.graphs[r]);
             }
-            QCOMPARE(c.getSupport(), touched);
-            QCOMPARE(c.getTouching(), touched.size());
+            for (int g : qAsConst(touched))
+                QVERIFY2(c.getSupport().contains(g), qPrintable(c.getFormula()));
+            for (int g : c.getSupport())
+                QVERIFY2(near.contains(g), qPrintable(c.getFormula()));
+            QVERIFY(c.getTouching() >= 1);
+            QCOMPARE(c.getTouching(), c.getSupport().size());
             // The engine's eigenvector and the hull's cross product round
             // differently; a supporting plane through an edge only would be
             // off by far more than this.
@@ -588,8 +608,9 @@ void TestConjectureEngine::derivedValuesHold()
                         x << x[k] * x[i];
                 QCOMPARE(x.size(), c.getCoefs().size());
                 const double s = side(c, x);
-                QVERIFY2(s <= 1e-6 + 1e-9 * (1 + std::fabs(c.getOffset())), qPrintable(c.getFormula()));
-                if (std::fabs(s) < 1e-6 - 1e-9 && !touched.contains(t.graphs.at(r)))
+                const double tol = reach(c, x);
+                QVERIFY2(s <= 2 * tol, qPrintable(c.getFormula()));
+                if (std::fabs(s) <= tol / 2 && !touched.contains(t.graphs.at(r)))
                     touched.append(t.graphs.at(r));
             }
             for (int g : qAsConst(touched))

@@ -11,6 +11,10 @@ private slots:
     void consoleLine();
     void numbers_data();
     void numbers();
+    void quoted_data();
+    void quoted();
+    void parse_data();
+    void parse();
 };
 
 void TestConjectureFormula::text_data()
@@ -62,6 +66,62 @@ void TestConjectureFormula::numbers()
     QFETCH(double, x);
     QFETCH(QString, text);
     QCOMPARE(ConjectureFormula::number(x), text);
+}
+
+void TestConjectureFormula::quoted_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plain word") << "ORDER" << "ORDER";
+    QTest::newRow("digits and underscore") << "LAMBDA_1" << "LAMBDA_1";
+    QTest::newRow("letters of any script") << "λ2" << "λ2";
+    QTest::newRow("operator sign") << "-" << "\"-\"";
+    QTest::newRow("plus inside") << "a+b" << "\"a+b\"";
+    QTest::newRow("blank inside") << "my value" << "\"my value\"";
+    QTest::newRow("led by a digit") << "2K" << "\"2K\"";
+    QTest::newRow("square of its own") << "X^2" << "\"X^2\"";
+    QTest::newRow("quote inside") << "x\"y" << "\"x\"\"y\"";
+    QTest::newRow("empty") << "" << "\"\"";
+}
+
+void TestConjectureFormula::quoted()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    QCOMPARE(ConjectureFormula::quoted(name), written);
+}
+
+void TestConjectureFormula::parse_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<bool>("reads");
+    QTest::addColumn<QVector<double> >("coefs");
+    QTest::addColumn<double>("offset");
+    QTest::newRow("smaller") << "2 p <= 1 q+3" << true << QVector<double> {2, -1, 0} << 3.0;
+    QTest::newRow("constant on the left") << "2 p+1 q+2 <= 1 \"r+s\"" << true << QVector<double> {2, 1, -1} << -2.0;
+    QTest::newRow("larger, constant") << "1 p+2 q >= 3" << true << QVector<double> {-1, -2, 0} << -3.0;
+    QTest::newRow("larger, zero") << "1 p+2 q+2 >= 0" << true << QVector<double> {-1, -2, 0} << 2.0;
+    QTest::newRow("exponents") << "1e+06 p+1.5e-07 q <= 0" << true << QVector<double> {1e6, 1.5e-7, 0} << 0.0;
+    QTest::newRow("quoted sign in a name") << "1 p <= 1 \"r+s\"+4.5" << true << QVector<double> {1, 0, -1} << 4.5;
+    QTest::newRow("unknown name") << "1 p <= 1 x" << false << QVector<double>() << 0.0;
+    QTest::newRow("unquoted name with a plus") << "1 p <= 1 r+s" << false << QVector<double>() << 0.0;
+    QTest::newRow("no comparison") << "1 p" << false << QVector<double>() << 0.0;
+    QTest::newRow("trailing plus") << "1 p+ <= 3" << false << QVector<double>() << 0.0;
+}
+
+void TestConjectureFormula::parse()
+{
+    QFETCH(QString, formula);
+    QFETCH(bool, reads);
+    QFETCH(QVector<double>, coefs);
+    QFETCH(double, offset);
+    QVector<double> gotCoefs;
+    double gotOffset = 0;
+    QCOMPARE(ConjectureFormula::parse(formula, {"p", "q", "\"r+s\""}, gotCoefs, gotOffset), reads);
+    if (!reads)
+        return;
+    QCOMPARE(gotCoefs, coefs);
+    QCOMPARE(gotOffset, offset);
 }
 
 QTEST_GUILESS_MAIN(TestConjectureFormula)
