@@ -17,7 +17,9 @@
 #include "shell/updateprompt.h"
 #include "shell/versionchecker.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QSaveFile>
@@ -82,6 +84,12 @@ bool MainWidget::quit(bool interactive)
     for (ConjectureWidget *front : {conjectureWidget, vconjectureWidget})
         if (front)
             front->cancel();
+    // A table save the researcher asked for is written before the run ends
+    // (its window's Cancel still stops it); an end by signal does not wait.
+    if (interactive)
+        for (AnalystWidget *stack : {analystWidget, vanalystWidget})
+            while (stack && stack->saving() && !DialogSeam::ending())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // Held copies keep the guard beside them, for the next start to ask.
     if (!sessionCopiesHeld)
         settings.setValue(QStringLiteral("reload"), reload);

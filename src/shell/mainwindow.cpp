@@ -143,12 +143,17 @@ void MainWindow::haltAndWait()
 
 void MainWindow::quitQVN()
 {
+    // The quit under way may be waiting for a save.
+    if (quitting)
+        return;
     haltAndWait();
     if (DialogSeam::question(this, tr("Really quit?"), tr("Are you sure you want to quit QVN?"),
                              QMessageBox::Ok | QMessageBox::Cancel)
         != QMessageBox::Ok)
         return;
+    quitting = true;
     mainWidget->quit();
+    quitting = false;
     saved = true;
     emit signal_qvn_ready_to_quit();
 }
@@ -158,6 +163,10 @@ void MainWindow::endBySignal()
     // Nothing the end does waits for an answer: the open boxes and dialogs
     // close, later ones are answered at once.
     DialogSeam::endAll();
+    // A quit under way (waiting for a table's save, which now gives up)
+    // ends the run itself once it returns.
+    if (quitting)
+        return;
     // A second signal while the first one's save runs only closes again.
     if (!saved) {
         mainWidget->quit(false);
@@ -171,8 +180,14 @@ void MainWindow::endBySignal()
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     // quit() itself halts a running search and waits for it.
+    if (quitting) {
+        event->ignore();
+        return;
+    }
     if (!saved) {
+        quitting = true;
         mainWidget->quit();
+        quitting = false;
         saved = true;
     }
     QMainWindow::closeEvent(event);

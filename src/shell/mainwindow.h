@@ -73,6 +73,8 @@ private:
     // Set once the work is saved, so the closing that follows a confirmed
     // quit does not save again.
     bool saved = false;
+    // The workspace's quit runs; it may wait for a table's save to end.
+    bool quitting = false;
 };
 
 #endif

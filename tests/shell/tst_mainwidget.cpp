@@ -11,6 +11,7 @@
 #include "analysis/plotview.h"
 #include "analysis/plotwidget.h"
 #include "analysis/report.h"
+#include "common/backgroundsave.h"
 #include "dialogrecorder.h"
 #include "graph/edge.h"
 #include "graph/graph.h"
@@ -32,6 +33,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGraphicsLineItem>
 #include <QGridLayout>
 #include <QLabel>
@@ -39,6 +41,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -46,6 +49,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBox>
 #include <QtTest>
 
@@ -91,6 +95,7 @@ private slots:
     void openedProblemDecoratesTheBoard();
     void newProblemLeavesTheBoardBare();
     void quitEndsConjectureSearches();
+    void quitWritesSaveUnderWay();
 
 private:
     QPushButton *explorerButton(const QString &text) const;
@@ -1106,6 +1111,43 @@ void TestMainWidget::quitEndsConjectureSearches()
     QVERIFY(w->quit());
     // Each job keeps its two-minute limit: only the quit can end them soon.
     QTRY_VERIFY_WITH_TIMEOUT(front->getEngines().isEmpty(), 10000);
+    table->clear();
+    table->buildTable();
+}
+
+// A table's save still being written when the researcher confirms the quit
+// is finished first: the file the researcher asked for is not lost with the
+// tables.
+void TestMainWidget::quitWritesSaveUnderWay()
+{
+    Analyst *table = w->graphTable();
+    table->clear();
+    table->setHeader({QStringLiteral("n")});
+    for (int i = 0; i < 50; ++i)
+        table->push_back({double(i)}, i, QString());
+    table->buildTable();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("data.dqvn3"));
+    DialogRecorder dialogs;
+    dialogs.queueFileName(file);
+    QSemaphore go;
+    // Let go in any case, so that no save thread waits on a finished test.
+    struct Release {
+        QSemaphore &gate;
+        ~Release() { gate.release(100); }
+    } release{go};
+    AnalystWidget::setInlineSaveLimit(0);
+    BackgroundSave::setStartHook([&go] { go.acquire(); });
+    w->graphFront()->slot_save_data();
+    AnalystWidget::setInlineSaveLimit(AnalystWidget::INLINE_SAVE_ROWS);
+    QVERIFY(w->graphFront()->saving());
+    // Held until the quit has begun to wait for it.
+    QTimer::singleShot(50, [&go] { go.release(); });
+    QVERIFY(w->quit());
+    BackgroundSave::setStartHook({});
+    QVERIFY(!w->graphFront()->saving());
+    QVERIFY(QFileInfo(file).size() > 0);
+    QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
     table->clear();
     table->buildTable();
 }

@@ -296,7 +296,10 @@ void TestProgramEnd::writesPastFileLimit()
     const QString log = told.value("log");
     QVERIFY2(log.contains("Cannot write ") && !log.contains("settings could not be saved: "), qPrintable(log));
     const QString boxes = told.value("boxes");
-    QVERIFY2(boxes.startsWith("Failed to save data.\n--\n") && boxes.contains(settingsFile()), qPrintable(boxes));
+    // Save data's box says the limit as it says a full disk.
+    QVERIFY2(boxes.startsWith("Failed to save data.\nUnable to write ") && boxes.contains(": the file is too large.\n--\n")
+                 && boxes.contains(settingsFile()),
+             qPrintable(boxes));
 }
 
 // The program itself under a limit of nothing: its restore's save and its
@@ -342,7 +345,7 @@ void TestProgramEnd::endDuringStartBox_data()
 
 // A signal while a box of the start is open (the window not yet shown) ends
 // the program with status 0. The session it brought back is kept; one it
-// could not bring back is left as stored, for the next start to ask about.
+// could not bring back is left as stored, for the next start to try again.
 void TestProgramEnd::endDuringStartBox()
 {
     QFETCH(int, signalNumber);
@@ -408,14 +411,11 @@ void TestProgramEnd::endDuringStartBox()
         QVERIFY(filesIn({data}) == dataFiles);
         return;
     }
+    QCOMPARE(settings.value("reload").toBool(), true);
     if (box == "unable") {
-        // Still the guard of a restore that did not end: the next start asks.
-        QCOMPARE(settings.value("reload").toBool(), false);
-        QCOMPARE(settings.value("restoring").toBool(), true);
         QVERIFY(filesIn({data}) == dataFiles);
         return;
     }
-    QCOMPARE(settings.value("reload").toBool(), true);
     // The next start brings it back, the files written again by the quit.
     DialogRecorder dialogs;
     MainWidget w(calculus.get());
