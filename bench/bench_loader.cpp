@@ -35,6 +35,7 @@
 #include "analysis/memorybudget.h"
 #include "analysis/tableprogress.h"
 #include "common/dialogseam.h"
+#include "common/disposal.h"
 #include "common/progressbar.h"
 #include "graph/graph.h"
 #include "items/buildcalculus.h"
@@ -50,7 +51,6 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
@@ -61,6 +61,13 @@
 #include <thread>
 
 namespace {
+// Until the rows freed on threads of their own are given back (10 s at most).
+void waitForDisposals()
+{
+    for (int i = 0; i < 1000 && disposalsUnderWay() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 double guiCpuSeconds()
 {
     timespec t{};
@@ -384,16 +391,15 @@ int update(const QString &path)
     x.vertices.deleteGraph(0);
     if (refused)
         return 1;
-    // Memory freed elsewhere has been given back before the Update starts
-    // (a pool that cannot make a thread never frees it).
-    QThreadPool::globalInstance()->waitForDone(10000);
+    // Memory freed elsewhere has been given back before the Update starts.
+    waitForDisposals();
     graphsBuilt = verticesBuilt = 0;
     {
         MemoryPeaks peaks;
         x.graphs.slot_update_table();
         x.vertices.slot_update_table();
         longestStallUntil(bothBuilt);
-        QThreadPool::globalInstance()->waitForDone(10000);
+        waitForDisposals();
         report("Update", peaks.peaks());
     }
     return 0;

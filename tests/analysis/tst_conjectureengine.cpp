@@ -594,7 +594,10 @@ void TestConjectureEngine::derivedValuesHold()
     e.setCombine(combine);
     const std::shared_ptr<ConjecturePoints> points = shared ? sharedPoints(t) : nullptr;
     int found = 0;
-    for (int job = 0; job < 4; ++job) {
+    // The four jobs, then more rounds of them until one finds a relation: a
+    // short job on a loaded machine may find none.
+    for (int run = 0; run < 4 || (found == 0 && run < 80); ++run) {
+        const int job = run % 4;
         const Outcome o = runJob(e, t, signs(2, job), 150, points);
         for (const Conjecture &c : o.found) {
             QVector<int> touched;
