@@ -121,6 +121,10 @@ Analyst::Analyst(QWidget *parent)
     : QWidget(parent), table(new QTableWidget(PAGE_ROWS, 0, this)), statsTable(new QTableWidget(3, 0, this))
 {
     statsTable->setVerticalHeaderLabels({QStringLiteral("Min"), QStringLiteral("Max"), QStringLiteral("Mu")});
+    // Cells show computed values: a typed one would disagree with every copy
+    // and save, and a double click or a key means something else here.
+    for (QTableWidget *t : {table, statsTable})
+        t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     statsTable->setMaximumHeight(120);
     auto *grid = new QGridLayout(this);
     grid->addWidget(statsTable, 0, 0);

@@ -94,6 +94,8 @@ QWidget *CalculusDisplay::buildResultsPage()
     givenNameLabel = new QLabel(QString());
     givenNameLabel->setTextFormat(Qt::PlainText);
     table = new QTableWidget(0, 0);
+    // It shows the item's value; a typed cell would show what no one computed.
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     resultsGrid->addWidget(nameLabel, 0, 0, 1, 1);
     resultsGrid->addWidget(givenNameLabel, 0, 1, 1, 1);
     resultsGrid->addWidget(makeDoneButton(), 0, 2, 1, 2);

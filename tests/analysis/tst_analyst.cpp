@@ -1,5 +1,6 @@
 #include "analysis/analyst.h"
 #include "stderrcapture.h"
+#include "tablegesture.h"
 
 #include <QClipboard>
 #include <QScrollBar>
@@ -28,6 +29,8 @@ private slots:
     void headerDropsEmptyNames();
     void vertexRowsShareLabel();
     void doubleClickOnSecondPage();
+    void cellsCannotBeTypedOver_data();
+    void cellsCannotBeTypedOver();
     void nextRowWalksGraphs();
     void hilight();
     void copyRows_data();
@@ -273,6 +276,45 @@ void TestAnalyst::doubleClickOnSecondPage()
     QByteArray err = captureStderr([&] { a.slot_cell_double_clicked(200, 0); });
     QCOMPARE(err, QByteArray("ERROR IN Analyst::slot_cell_double_clicked(int r, int)\n"));
     QCOMPARE(load.count(), 1);
+}
+
+void TestAnalyst::cellsCannotBeTypedOver_data()
+{
+    QTest::addColumn<bool>("statistics");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("click, then digits") << false << 1 << 0 << "7";
+    QTest::newRow("double click, then digits") << false << 2 << 0 << "999";
+    QTest::newRow("double click, then Space") << false << 2 << 0 << " ";
+    QTest::newRow("F2, then digits") << false << 1 << int(Qt::Key_F2) << "5";
+    QTest::newRow("Min, click, then digits") << true << 1 << 0 << "7";
+    QTest::newRow("Mu, double click, then digits") << true << 2 << 0 << "999";
+}
+
+// The cells show computed values: whatever the mouse and the keys do, each
+// keeps its value, and a double click on a row still loads its graph.
+void TestAnalyst::cellsCannotBeTypedOver()
+{
+    QFETCH(bool, statistics);
+    QFETCH(int, clicks);
+    QFETCH(int, key);
+    QFETCH(QString, typed);
+    Analyst a(nullptr);
+    fill(a, 5);
+    a.resize(600, 400);
+    a.show();
+    a.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&a));
+    QTableWidget *t = statistics ? a.statisticsTable() : a.pageTable();
+    const int row = statistics ? 2 : 3;
+    const QString before = cell(t, row, 1);
+    QSignalSpy load(&a, &Analyst::signal_load_graph);
+    TableGesture::typeOver(t, row, 1, clicks, key, typed);
+    QCOMPARE(cell(t, row, 1), before);
+    QCOMPARE(load.count(), !statistics && clicks == 2 ? 1 : 0);
+    if (load.count() == 1)
+        QCOMPARE(load.first().first().toInt(), row);
 }
 
 void TestAnalyst::nextRowWalksGraphs()

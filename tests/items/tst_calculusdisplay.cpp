@@ -1,6 +1,7 @@
 #include "graph/graph.h"
 #include "items/calculusdisplay.h"
 #include "stderrcapture.h"
+#include "tablegesture.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -61,6 +62,8 @@ private slots:
     void setValuesFillsTableAndCopy();
     void setValuesRewritesCellsInPlace();
     void emptyValueKeepsTheCopy();
+    void valuesCannotBeTypedOver_data();
+    void valuesCannotBeTypedOver();
     void natureBoxesAreExclusive();
     void reportBoxTiesNatureBoxesUntilDisconnected();
     void complementChangeMovesTheCounter();
@@ -213,6 +216,30 @@ void TestCalculusDisplay::emptyValueKeepsTheCopy()
     QCOMPARE(d.valueTable()->rowCount(), 0);
     QCOMPARE(d.valueTable()->columnCount(), 0);
     QCOMPARE(d.getM()[0][0], 4.0);
+}
+
+void TestCalculusDisplay::valuesCannotBeTypedOver_data()
+{
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<int>("key");
+    QTest::newRow("click, then digits") << 1 << 0;
+    QTest::newRow("double click, then digits") << 2 << 0;
+    QTest::newRow("F2, then digits") << 1 << int(Qt::Key_F2);
+}
+
+// The Results table shows the item's value: nothing typed replaces it.
+void TestCalculusDisplay::valuesCannotBeTypedOver()
+{
+    QFETCH(int, clicks);
+    QFETCH(int, key);
+    CalculusDisplay d("X", "doc", false);
+    d.setValues(filled(4.5), 2, 2);
+    d.show();
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    d.findChild<QTabWidget *>()->setCurrentIndex(1);
+    TableGesture::typeOver(d.valueTable(), 1, 1, clicks, key, QStringLiteral("999"));
+    QCOMPARE(d.valueTable()->item(1, 1)->text(), QString("4.5"));
 }
 
 void TestCalculusDisplay::natureBoxesAreExclusive()
