@@ -211,6 +211,10 @@ void GraphBoard::mousePressEvent(QMouseEvent *event)
         return;
     }
 
+    // A vertex held by an earlier press whose release went elsewhere (the
+    // context menu takes a right press's) must not follow this one.
+    Node::setNodeUnderMouse(nullptr);
+    moved = false;
     for (int k = 0; k < QVN_MAX_NODES; ++k)
         if (model->isSelected(k))
             nodes[k]->setMousePressPos(nodes[k]->pos());
@@ -233,6 +237,10 @@ void GraphBoard::mousePressEvent(QMouseEvent *event)
         model->changeBest();
         model->update_display();
     }
+    if (event->button() != Qt::LeftButton) {
+        selecting = false;
+        return;
+    }
     selectionRect->setRect(QRectF(pressPos, QSizeF(0, 0)));
     selectionRect->show();
 }
@@ -244,9 +252,12 @@ void GraphBoard::mouseMoveEvent(QMouseEvent *event)
     lastMousePos = event->pos();
     const QPointF p = mapToScene(lastMousePos);
     model->setLastMousePos(p);
-    if (selecting)
+    // With mouse tracking, moves come without a button too: only the left
+    // button held drags a vertex or the band.
+    const bool held = event->buttons() & Qt::LeftButton;
+    if (selecting && held)
         selectionRect->setRect(QRectF(pressPos, p).normalized());
-    if (Node *g = grabbed()) {
+    if (Node *g = held ? grabbed() : nullptr) {
         viewport()->setCursor(Qt::ClosedHandCursor);
         const int gi = indexOf(g);
         if (model->isSelected(gi)) {

@@ -107,13 +107,17 @@ void WhiteBoard::timerEvent(QTimerEvent *)
     update_display();
 }
 
+// Only the left button holds an item or starts a band: the context menu takes
+// the release of a right press, and a held item would then follow the next
+// click or drag on an empty spot.
 void WhiteBoard::mousePressEvent(QMouseEvent *event)
 {
-    if (!model)
+    if (!model || event->button() != Qt::LeftButton)
         return;
     rubberBanding = true;
     pressPoint = mapToScene(event->pos());
     dragDistance = 0;
+    Calculus::setCalculusUnderMouse(nullptr);
     // The last hit is the lowest of overlapping items: that one is pressed.
     const QList<Calculus *> hits = boardItemsAt(pressPoint);
     for (Calculus *c : hits)
@@ -135,9 +139,11 @@ void WhiteBoard::mouseMoveEvent(QMouseEvent *event)
         return;
     lastMousePos = event->pos();
     const QPointF p = mapToScene(lastMousePos);
-    if (rubberBanding)
+    const bool held = event->buttons() & Qt::LeftButton;
+    if (rubberBanding && held)
         rubberBand->setRect(QRectF(pressPoint, p).normalized());
-    if (Calculus *c = grabbed()) {
+    Calculus *c = held ? grabbed() : nullptr;
+    if (c) {
         const QPointF d = p - pressPoint;
         dragDistance = qMax(dragDistance, d.x() * d.x() + d.y() * d.y());
         if (dragDistance > 25) {
@@ -154,9 +160,9 @@ void WhiteBoard::mouseMoveEvent(QMouseEvent *event)
     update_display();
 }
 
-void WhiteBoard::mouseReleaseEvent(QMouseEvent *)
+void WhiteBoard::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!model)
+    if (!model || event->button() != Qt::LeftButton)
         return;
     if (rubberBanding)
         for (Calculus *c : boardItemsIn(rubberBand->rect()))

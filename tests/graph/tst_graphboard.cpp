@@ -101,6 +101,8 @@ private slots:
     void dragMovesVertexOrSelection_data();
     void dragMovesVertexOrSelection();
     void rubberBandOnlyAdds();
+    void otherButtonsHoldNothing_data();
+    void otherButtonsHoldNothing();
     void altClickJoinsSelection();
     void edgeEditMode();
     void markIsSharedByBoards();
@@ -203,6 +205,49 @@ void TestGraphBoard::rubberBandOnlyAdds()
     QCOMPARE(selection(w.g), QString("0 1 2"));
     QVERIFY(!w.b.getSelectionRect()->isVisible());
     QVERIFY(!w.b.isSelecting());
+}
+
+void TestGraphBoard::otherButtonsHoldNothing_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("then");
+    const int right = int(Qt::RightButton);
+    QTest::newRow("right, the mouse moves") << right << false << "move";
+    QTest::newRow("right on a selected vertex, the mouse moves") << right << true << "move";
+    QTest::newRow("right, click on an empty spot") << right << false << "click";
+    QTest::newRow("right, drag on an empty spot") << right << false << "drag";
+    QTest::newRow("right on a selected vertex, drag on an empty spot") << right << true << "drag";
+    QTest::newRow("middle, drag on an empty spot") << int(Qt::MiddleButton) << false << "drag";
+}
+
+// A press of another button on a vertex, whose release the context menu
+// takes, leaves no vertex held: the moves that follow, with or without the
+// left button, move no vertex, and a click on an empty spot selects none.
+void TestGraphBoard::otherButtonsHoldNothing()
+{
+    QFETCH(int, button);
+    QFETCH(bool, selected);
+    QFETCH(QString, then);
+    Board w;
+    place(w, "P3");
+    if (selected)
+        select(w.g, {1});
+    const QPointF start(w.g.node(1).x, w.g.node(1).y);
+    QTest::mousePress(w.vp(), Qt::MouseButton(button), Qt::NoModifier, w.at(1));
+    // Far from every vertex: the band reaches none.
+    const QPoint empty = w.atScene(-250, -250);
+    if (then == QLatin1String("move")) {
+        moveTo(w.vp(), empty, Qt::NoButton);
+        moveTo(w.vp(), empty + QPoint(30, 20), Qt::NoButton);
+    } else if (then == QLatin1String("click")) {
+        QTest::mouseClick(w.vp(), Qt::LeftButton, Qt::NoModifier, empty);
+    } else {
+        drag(w.vp(), empty, empty + QPoint(30, 20));
+    }
+    QCOMPARE(QPointF(w.g.node(1).x, w.g.node(1).y), start);
+    QCOMPARE(selection(w.g), selected ? QString("1") : QString());
+    QVERIFY(!w.b.getSelectionRect()->isVisible());
 }
 
 void TestGraphBoard::altClickJoinsSelection()

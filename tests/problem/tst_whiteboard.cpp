@@ -44,6 +44,8 @@ private slots:
     void overlappingItemsPressLowerOne();
     void dragMovesSelectionOrItem();
     void rubberBandOnlyAdds();
+    void otherButtonsHoldNothing_data();
+    void otherButtonsHoldNothing();
     void doubleClickTogglesDialogs();
     void zoomBounds();
     void keys_data();
@@ -282,6 +284,52 @@ void TestWhiteBoard::rubberBandOnlyAdds()
     QCOMPARE(w.b->getRubberBand()->rect(), QRectF(200, 170, 100, 130));
     QTest::mouseRelease(w.vp(), Qt::LeftButton, Qt::NoModifier, w.at(200, 170));
     QCOMPARE(selection({a, c, d}), QStringLiteral("111"));
+}
+
+void TestWhiteBoard::otherButtonsHoldNothing_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("onItem");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("then");
+    const int right = int(Qt::RightButton);
+    QTest::newRow("right on an item, click on an empty spot") << right << true << false << "click";
+    QTest::newRow("right on a selected item, click on an empty spot") << right << true << true << "click";
+    QTest::newRow("right on an item, drag on an empty spot") << right << true << false << "drag";
+    QTest::newRow("right on a selected item, drag on an empty spot") << right << true << true << "drag";
+    QTest::newRow("middle on an item, drag on an empty spot") << int(Qt::MiddleButton) << true << false << "drag";
+    QTest::newRow("right on an empty spot, drag on an empty spot") << right << false << false << "drag";
+    QTest::newRow("right click on an item") << right << true << false << "release";
+}
+
+// A press of another button than the left one holds no item: the context
+// menu takes its release, and what the left button does next on an empty
+// spot neither selects nor moves the item that was under the mouse.
+void TestWhiteBoard::otherButtonsHoldNothing()
+{
+    QFETCH(int, button);
+    QFETCH(bool, onItem);
+    QFETCH(bool, selected);
+    QFETCH(QString, then);
+    Board w;
+    SumOperator *a = w.op(-100, 0, selected);
+    SumOperator *far = w.op(200, 200, false);
+    const QPoint pressed = onItem ? w.at(-90, 5) : w.at(-200, 200);
+    QTest::mousePress(w.vp(), Qt::MouseButton(button), Qt::NoModifier, pressed);
+    if (then == QLatin1String("click")) {
+        QTest::mouseClick(w.vp(), Qt::LeftButton, Qt::NoModifier, w.at(0, -200));
+    } else if (then == QLatin1String("drag")) {
+        // The band reaches neither item.
+        drag(w.vp(), w.at(0, -200), w.at(60, -150));
+    } else {
+        QTest::mouseRelease(w.vp(), Qt::MouseButton(button), Qt::NoModifier, pressed);
+    }
+    QCOMPARE(a->getSelected(), selected);
+    QCOMPARE(a->pos(), QPointF(-100, 0));
+    QVERIFY(!far->getSelected());
+    QCOMPARE(far->pos(), QPointF(200, 200));
+    QVERIFY(!Calculus::calculusUnderMouse());
+    QVERIFY(!w.b->getRubberBand()->isVisible());
 }
 
 void TestWhiteBoard::doubleClickTogglesDialogs()
