@@ -188,6 +188,8 @@ private:
     void linkSelected(int slot, const QVector<Calculus *> &consumers, bool whileSelected);
     void pushSelectedInfoItems();
     void finishLinking();
+    // The Delete question, naming the items it would delete (their number when many).
+    QString deletionQuestion() const;
     QVector<Calculus *> arrangeable(bool listsBackwards) const;
     void alignAlong(bool alongX);
     void spaceAlong(bool alongX);

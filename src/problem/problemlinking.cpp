@@ -123,13 +123,39 @@ void takeSelected(QVector<T *> &list, const std::function<void(Calculus *)> &dis
         dispose(item);
     }
 }
+
+template <typename T>
+void addSelectedNames(const QVector<T *> &list, QStringList &names)
+{
+    for (const T *item : list)
+        if (item->getSelected())
+            names << (item->getGivenName().isEmpty() ? item->getName() : item->getGivenName());
+}
 } // namespace
+
+// The question says what would go: a selection can be left over from an
+// earlier click, and a deleted item takes its links with it.
+QString Problem::deletionQuestion() const
+{
+    QStringList names;
+    addSelectedNames(invariants, names);
+    addSelectedNames(families, names);
+    addSelectedNames(constraints, names);
+    addSelectedNames(orItems, names);
+    addSelectedNames(zItems, names);
+    addSelectedNames(reports, names);
+    QString text = QStringLiteral("Are you sure you want to delete the selected items?\n\n");
+    if (names.isEmpty())
+        return text + QStringLiteral("No item that can be deleted is selected.");
+    if (names.size() > 8)
+        return text + QStringLiteral("%1 items.").arg(names.size());
+    return text + names.join(QStringLiteral(", "));
+}
 
 void Problem::slot_delete_items()
 {
     const QMessageBox::StandardButton answer = DialogSeam::question(
-        dialogParent, QStringLiteral("About to delete items"),
-        QStringLiteral("Are you sure you want to delete the selected items?"), QMessageBox::Ok | QMessageBox::Cancel);
+        dialogParent, QStringLiteral("About to delete items"), deletionQuestion(), QMessageBox::Ok | QMessageBox::Cancel);
     if (answer == QMessageBox::Ok) {
         if (graph)
             graph->changeBest();

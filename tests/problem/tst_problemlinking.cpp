@@ -38,6 +38,8 @@ private slots:
     void nothingToLinkOnlyRefreshes();
     void familiesAndInvariantsStayUnlinked();
     void deleteAsksAndKeepsInformationItems();
+    void deleteQuestionNamesItems_data();
+    void deleteQuestionNamesItems();
     void deleteCancelledOrEmpty_data();
     void deleteCancelledOrEmpty();
     void deletedGroupMemberLeavesGroup();
@@ -379,7 +381,7 @@ void TestProblemLinking::deleteAsksAndKeepsInformationItems()
     const QList<DialogSeam::Request> asked = dialogs.of(DialogSeam::Question);
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].title, QStringLiteral("About to delete items"));
-    QCOMPARE(asked[0].text, QStringLiteral("Are you sure you want to delete the selected items?"));
+    QCOMPARE(asked[0].text, QStringLiteral("Are you sure you want to delete the selected items?\n\nSUM+1"));
     QCOMPARE(asked[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(b.p->getInvariants(), QVector<Calculus *>{a});
     QCOMPARE(b.p->getZItems(), QVector<Calculus *>{z});
@@ -387,6 +389,42 @@ void TestProblemLinking::deleteAsksAndKeepsInformationItems()
     QVERIFY(!z->isLinked(1));
     QVERIFY(z->getError());
     QCOMPARE(b.p->allItems().size(), 6);
+}
+
+void TestProblemLinking::deleteQuestionNamesItems_data()
+{
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("one") << "o" << "SUM+1";
+    QTest::newRow("given names, in the order of the lists") << "zcio" << "COUNT, SUM+1, budget, Z";
+    QTest::newRow("eight") << "oooooooo" << "SUM+1, SUM+1, SUM+1, SUM+1, SUM+1, SUM+1, SUM+1, SUM+1";
+    QTest::newRow("nine") << "ooooooooo" << "9 items.";
+    QTest::newRow("information items only") << "L" << "No item that can be deleted is selected.";
+}
+
+// The question names what Cancel would keep: a selection left from an
+// earlier click is seen before it is deleted.
+void TestProblemLinking::deleteQuestionNamesItems()
+{
+    QFETCH(QString, selected);
+    QFETCH(QString, named);
+    Board b;
+    b.inv();
+    b.op();
+    for (const QChar k : selected) {
+        Calculus *c = k == 'o' ? b.op() : k == 'i' ? b.inv() : k == 'z' ? b.objective(false, true)
+                      : k == 'c'                  ? b.constraint()
+                                                  : b.p->getLabels();
+        if (k == 'c')
+            c->setGivenName(QStringLiteral("budget"));
+        c->select(true);
+    }
+    DialogRecorder dialogs;
+    dialogs.queueButton(QMessageBox::Cancel);
+    b.p->slot_delete_items();
+    const QList<DialogSeam::Request> asked = dialogs.of(DialogSeam::Question);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].text, QStringLiteral("Are you sure you want to delete the selected items?\n\n") + named);
 }
 
 void TestProblemLinking::deleteCancelledOrEmpty_data()
