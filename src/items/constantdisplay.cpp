@@ -1,5 +1,6 @@
 #include "items/constantdisplay.h"
 
+#include "common/dialogseam.h"
 #include "graph/graph.h"
 #include "graph/utils.h"
 
@@ -7,11 +8,29 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 
 #include <cstdio>
+
+namespace {
+// The C form first (what the cells show and problem files hold), then the
+// locale's own decimal sign. Group separators are never read: under a
+// locale where "." groups, "3.75" would otherwise become 375.
+bool readNumber(const QString &text, double *v)
+{
+    bool ok = false;
+    *v = text.toDouble(&ok);
+    if (ok)
+        return true;
+    QLocale here;
+    here.setNumberOptions(QLocale::RejectGroupSeparator);
+    *v = here.toDouble(text, &ok);
+    return ok;
+}
+} // namespace
 
 ConstantDisplay::ConstantDisplay(QString itemName, QString itemDescription)
     : constantDescription(itemDescription)
@@ -39,6 +58,10 @@ ConstantDisplay::ConstantDisplay(QString itemName, QString itemDescription)
     resultsGrid->addWidget(done, 0, 2, 1, 2);
     table = new QTableWidget(1, 1);
     table->setItem(0, 0, newCell(0.0));
+    connect(table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *cell) {
+        double v;
+        markCell(cell, !cellValue(cell->row(), cell->column(), &v));
+    });
     resultsGrid->addWidget(table, 1, 0, 2, 4);
     const struct {
         const char *text;
@@ -87,15 +110,28 @@ QTableWidgetItem *ConstantDisplay::newCell(double v) const
     return cell;
 }
 
-double ConstantDisplay::cellValue(int i, int j) const
+bool ConstantDisplay::cellValue(int i, int j, double *v) const
 {
     const QTableWidgetItem *cell = table->item(i, j);
+    *v = 0.0;
     if (!cell)
-        return 0.0;
+        return true;
     const QVariant exact = cell->data(Qt::UserRole);
-    if (exact.isValid() && cell->text() == QString::number(exact.toDouble(), 'g', 6))
-        return exact.toDouble();
-    return cell->text().toDouble();
+    if (exact.isValid() && cell->text() == QString::number(exact.toDouble(), 'g', 6)) {
+        *v = exact.toDouble();
+        return true;
+    }
+    return readNumber(cell->text(), v);
+}
+
+// The mark is the tool tip and a red ground, set or cleared only when it
+// changes: each change of the cell comes back here.
+void ConstantDisplay::markCell(QTableWidgetItem *cell, bool bad)
+{
+    if (bad == !cell->toolTip().isEmpty())
+        return;
+    cell->setToolTip(bad ? tr("Not a number") : QString());
+    cell->setBackground(bad ? QBrush(QColor(255, 190, 190)) : QBrush());
 }
 
 bool ConstantDisplay::clone()
@@ -109,8 +145,11 @@ QVector<QVector<double> > &ConstantDisplay::getM()
 {
     QVN_ASSERT_GUI_THREAD();
     for (int i = 0; i < nbRows; ++i)
-        for (int j = 0; j < nbCols; ++j)
-            M[i][j] = cellValue(i, j);
+        for (int j = 0; j < nbCols; ++j) {
+            double v;
+            if (cellValue(i, j, &v))
+                M[i][j] = v;
+        }
     return M;
 }
 
@@ -184,8 +223,28 @@ void ConstantDisplay::slot_clone()
         graph->changeBest();
 }
 
+// Text that is not a number is never taken as some number: the table is
+// applied whole or not at all, and the box says which cells hold such text.
 void ConstantDisplay::slot_apply()
 {
+    QStringList bad;
+    for (int i = 0; i < nbRows; ++i)
+        for (int j = 0; j < nbCols; ++j) {
+            double v;
+            if (QTableWidgetItem *cell = table->item(i, j); cell && !cellValue(i, j, &v)) {
+                markCell(cell, true);
+                bad << tr("row %1, column %2: \"%3\"").arg(i + 1).arg(j + 1).arg(cell->text());
+            }
+        }
+    if (!bad.isEmpty()) {
+        const int shown = 5;
+        QString cells = QStringList(bad.mid(0, shown)).join(QStringLiteral("; "));
+        if (bad.size() > shown)
+            cells += tr("; and %1 more").arg(bad.size() - shown);
+        DialogSeam::warning(this, windowTitle(),
+                            tr("The table was not applied: the marked cells hold no number (%1).").arg(cells));
+        return;
+    }
     const QVector<QVector<double> > &m = getM();
     QVector<double> values;
     values.reserve(nbRows * nbCols);

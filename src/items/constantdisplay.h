@@ -21,7 +21,8 @@ public:
     bool clone() override;
     // The item's backups never overwrite the table.
     void setValues(const QVector<QVector<double> > &M, int rows, int cols) override;
-    // Reads the table into the value copy (a cell without entry reads 0).
+    // Reads the table into the value copy (a cell without entry reads 0;
+    // one whose text is not a number keeps the copy's entry).
     QVector<QVector<double> > &getM() override;
     // Shows exactly rows x cols values; fewer values, or a size outside 0..32,
     // are refused with a line on standard error and change nothing.
@@ -46,7 +47,10 @@ public slots:
 
 private:
     QTableWidgetItem *newCell(double v) const;
-    double cellValue(int i, int j) const;
+    // False when the cell holds text that is not a number; a cell without
+    // entry reads 0.
+    bool cellValue(int i, int j, double *v) const;
+    void markCell(QTableWidgetItem *cell, bool bad);
 
     std::atomic<bool> cloneRequest{false};
     QString constantDescription;

@@ -1,6 +1,8 @@
 #include "chainkit.h"
 #include "itemkit.h"
+#include "dialogrecorder.h"
 #include "stderrcapture.h"
+#include "tablegesture.h"
 
 #include "graph/graph.h"
 #include "graph/utils.h"
@@ -9,7 +11,9 @@
 #include "items/invconstant.h"
 
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -71,6 +75,8 @@ private slots:
     void cloneWithoutArgumentOrGraph();
     void sizeButtonsStayWithinBounds();
     void tableCellsReadAsNumbers();
+    void typedTextUnderLocale_data();
+    void typedTextUnderLocale();
 };
 
 void TestInvConstant::freshBoardConstant()
@@ -103,7 +109,6 @@ void TestInvConstant::typedValueSavesAndReadsBack_data()
     QTest::newRow("pi to 9 digits") << "3.14159265" << 3.14159265 << "\t1\t1\t3.14159265";
     QTest::newRow("integer") << "4" << 4.0 << "\t1\t1\t4";
     QTest::newRow("tiny") << "1e-300" << 1e-300 << "\t1\t1\t1e-300";
-    QTest::newRow("not a number reads 0") << "abc" << 0.0 << "\t1\t1\t0";
 }
 
 void TestInvConstant::typedValueSavesAndReadsBack()
@@ -278,12 +283,79 @@ void TestInvConstant::tableCellsReadAsNumbers()
     const Matrix &m = d.getM();
     QCOMPARE(m[0][0], 1.0);
     QCOMPARE(m[0][1], 0.0);
-    QCOMPARE(m[1][0], 0.0);
+    // Text that is not a number keeps the entry the copy had.
+    QCOMPARE(m[1][0], 3.0);
     QCOMPARE(m[1][1], -2500.0);
     // Backups never overwrite the table.
     d.setValues(Matrix{{9}}, 1, 1);
     QCOMPARE(d.getNbRows(), 2);
     QCOMPARE(d.valueTable()->item(0, 0)->text(), QStringLiteral("1"));
+}
+
+void TestInvConstant::typedTextUnderLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("tail");
+    QTest::newRow("German, decimal comma") << "de_DE" << "3,75" << true << "\t1\t2\t3.75\t2";
+    QTest::newRow("German, decimal point") << "de_DE" << "3.75" << true << "\t1\t2\t3.75\t2";
+    QTest::newRow("German, exponent") << "de_DE" << "-1,5e-3" << true << "\t1\t2\t-0.0015\t2";
+    QTest::newRow("German, grouped thousands") << "de_DE" << "1.000,5" << false << "\t1\t2\t1\t2";
+    QTest::newRow("German, a word") << "de_DE" << "abc" << false << "\t1\t2\t1\t2";
+    QTest::newRow("German, emptied") << "de_DE" << "" << false << "\t1\t2\t1\t2";
+    QTest::newRow("English, decimal comma") << "en_US" << "3,75" << false << "\t1\t2\t1\t2";
+    QTest::newRow("English, decimal point") << "en_US" << "3.75" << true << "\t1\t2\t3.75\t2";
+}
+
+// A number typed into a cell, Enter, "Apply", under the researcher's
+// locale: it reads as meant, or the cell is marked, a box says which, and
+// the constant keeps its value. The problem text stays in the C form.
+void TestInvConstant::typedTextUnderLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(bool, taken);
+    QFETCH(QString, tail);
+    struct LocaleScope {
+        QLocale was;
+        ~LocaleScope() { QLocale::setDefault(was); }
+    } scope;
+    QLocale::setDefault(QLocale(locale));
+    auto g = ItemKit::makeGraph("P4");
+    invConstant c(true);
+    c.setGraph(g.get());
+    c.loadData(1, 2, {1, 2});
+    ConstantDisplay *d = dialogOf(c);
+    d->show();
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    QPushButton *apply = nullptr;
+    for (QPushButton *b : d->findChildren<QPushButton *>())
+        if (b->text() == QLatin1String("Apply"))
+            apply = b;
+    QVERIFY(apply);
+    DialogRecorder dialogs;
+    TableGesture::typeOver(d->valueTable(), 0, 0, 2, Qt::Key_Backspace, typed);
+    QTest::mouseClick(apply, Qt::LeftButton);
+    QTableWidgetItem *cell = d->valueTable()->item(0, 0);
+    QCOMPARE(cell->text(), typed);
+    QCOMPARE(cell->toolTip().isEmpty(), taken);
+    QCOMPARE(dialogs.of(DialogSeam::Warning).size(), taken ? 0 : 1);
+    if (!taken)
+        QVERIFY(dialogs.of(DialogSeam::Warning).first().text.contains(QStringLiteral("row 1, column 1")));
+    QCOMPARE(c.specificInformationToSave(), tail);
+    const Matrix value = valueOn(*g, c);
+    for (bool display : {false, true})
+        QCOMPARE(valueOn(*g, *readBack(tail, display)), value);
+    if (!taken) {
+        // A number typed over it clears the mark and applies.
+        TableGesture::typeOver(d->valueTable(), 0, 0, 2, Qt::Key_Backspace, QStringLiteral("4"));
+        QVERIFY(cell->toolTip().isEmpty());
+        QTest::mouseClick(apply, Qt::LeftButton);
+        QCOMPARE(valueOn(*g, c), (Matrix{{4, 2}}));
+        QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 1);
+    }
 }
 
 QTEST_MAIN(TestInvConstant)
