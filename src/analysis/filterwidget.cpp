@@ -1,5 +1,7 @@
 #include "analysis/filterwidget.h"
 
+#include "common/decimalspinbox.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -19,7 +21,7 @@ FilterWidget::FilterWidget()
         auto *var = new QComboBox(this);
         auto *op = new QComboBox(this);
         op->addItems({QStringLiteral("<="), QStringLiteral("=="), QStringLiteral(">=")});
-        auto *bound = new QDoubleSpinBox(this);
+        auto *bound = new DecimalSpinBox(this);
         bound->setRange(-10000, 10000);
         bound->setDecimals(2);
         bound->setSingleStep(1);

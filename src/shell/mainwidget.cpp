@@ -12,6 +12,7 @@
 #include "analysis/plotwidget.h"
 #include "analysis/tableprogress.h"
 #include "analysis/report.h"
+#include "common/decimalspinbox.h"
 #include "common/progressbar.h"
 #include "graph/edge.h"
 #include "graph/graph.h"
@@ -75,7 +76,7 @@ QSpinBox *intBox(int low, int high, int value)
 
 QDoubleSpinBox *realBox(double low, double high, double value)
 {
-    auto *box = new QDoubleSpinBox;
+    auto *box = new DecimalSpinBox;
     box->setRange(low, high);
     box->setValue(value);
     return box;

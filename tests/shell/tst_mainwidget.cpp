@@ -29,6 +29,7 @@
 #include "stderrcapture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -94,6 +95,8 @@ private slots:
     void vertexNamesFollowTheirValues();
     void openedProblemDecoratesTheBoard();
     void newProblemLeavesTheBoardBare();
+    void numberBoxesReadEitherDecimalSign_data();
+    void numberBoxesReadEitherDecimalSign();
     void quitEndsConjectureSearches();
     void quitWritesSaveUnderWay();
 
@@ -1087,6 +1090,46 @@ void TestMainWidget::newProblemLeavesTheBoardBare()
         QCOMPARE(board->edgeItem(i, i - 1)->label, QString());
         QVERIFY(!board->edgeItem(i, i - 1)->hilighted);
     }
+}
+
+void TestMainWidget::numberBoxesReadEitherDecimalSign_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("decimal comma") << "2,5";
+    QTest::newRow("decimal point") << "2.5";
+}
+
+// Under a locale that writes "2,5", every decimal box of the workspace (node
+// sizes, plot sizes and scales, row filters) takes what was typed as meant,
+// with either sign: there "." groups thousands, and "2.5" became 25.
+void TestMainWidget::numberBoxesReadEitherDecimalSign()
+{
+    QFETCH(QString, typed);
+    int boxes = 0;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        auto *box = qobject_cast<QDoubleSpinBox *>(widget);
+        if (!box)
+            continue;
+        ++boxes;
+        const double was = box->value();
+        const QLocale locale = box->locale();
+        const bool enabled = box->isEnabled();
+        // A row filter's bound is enabled by ticking its row.
+        box->setEnabled(true);
+        box->setLocale(QLocale(QLocale::German, QLocale::Germany));
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Enter);
+        const double read = box->value();
+        box->setLocale(locale);
+        box->setValue(was);
+        box->setEnabled(enabled);
+        QVERIFY2(read == 2.5, qPrintable(QStringLiteral("a box from %1 to %2 read %3")
+                                             .arg(box->minimum())
+                                             .arg(box->maximum())
+                                             .arg(read)));
+    }
+    QVERIFY(boxes >= 10);
 }
 
 void TestMainWidget::quitEndsConjectureSearches()
