@@ -13,9 +13,9 @@ class QPagedPaintDevice;
 
 // The white board: the view of a GUI Problem's scene. It handles every mouse,
 // wheel and key event itself (none reaches the items or the scroll bars):
-// clicks toggle the selection of the lowest item under the mouse, drags move
-// it or the whole selection, a drag on empty board draws a rubber band that
-// adds to the selection, keys call the problem's linking and arrangement
+// left clicks toggle the selection of the lowest item under the mouse, left
+// drags move it or the whole selection, a drag on empty board draws a rubber
+// band that adds to the selection (other buttons hold nothing), keys call the problem's linking and arrangement
 // slots, and every key press ends with the problem's full refresh.
 class WhiteBoard : public QGraphicsView
 {
