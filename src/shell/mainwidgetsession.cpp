@@ -123,8 +123,6 @@ void MainWidget::slot_init_qvn()
     wd = copies.wd;
     reload = copies.reload;
     saveCounter = qMax<qint64>(copies.newestCounter, 0);
-    for (const SessionFolder &folder : copies.folders)
-        knownCopies.insert(folder.dir, folder.copy);
     // Kept by the files while the settings could not keep them: the keys
     // take them again, so that their next stamp dates them rightly.
     if (copies.preferencesFromFiles) {
@@ -581,11 +579,11 @@ QString MainWidget::restoreFromKeys(const SessionCopies &copies, bool &problemBa
                        QStringLiteral("The autosave files could not be used:"));
 }
 
+// Read afresh at each save: another run on the same settings may have
+// written the folder since.
 SessionStamp MainWidget::knownCopy(const QString &dir)
 {
-    if (!knownCopies.contains(dir))
-        knownCopies.insert(dir, SessionFolder(dir).copy);
-    return knownCopies.value(dir);
+    return SessionFolder(dir).copy;
 }
 
 QStringList MainWidget::writeAutosaves(const QString &dir, const QByteArray &problemFile, const QByteArray &graphFile,
@@ -602,11 +600,8 @@ QStringList MainWidget::writeAutosaves(const QString &dir, const QByteArray &pro
     const QStringList paths{Problem::autosavePath(dir), Graph::autosavePath(dir)};
     if (!SessionFolder::writeSide(dir, saveCounter, reload, wd, stamps) || !SafeWrite::write(paths[0], problemFile))
         return paths;
-    if (!SafeWrite::write(paths[1], graphFile)) {
-        knownCopies.insert(dir, SessionStamp());
+    if (!SafeWrite::write(paths[1], graphFile))
         return paths;
-    }
-    knownCopies.insert(dir, stamp);
     ownCopies.insert(stamp.text());
     return QStringList();
 }

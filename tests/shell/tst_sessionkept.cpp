@@ -299,6 +299,8 @@ private slots:
     void endSignalKeepsSession();
     void stoppedRestoreKeepsSession_data();
     void stoppedRestoreKeepsSession();
+    void twoRunsAnswerApart_data();
+    void twoRunsAnswerApart();
 
 private:
     std::unique_ptr<MainWidget> start() { return std::unique_ptr<MainWidget>(new MainWidget(calculus.get())); }
@@ -956,6 +958,61 @@ void TestSessionKept::stoppedRestoreKeepsSession()
     }
     // The kills that came while the restore ran.
     QVERIFY(asked >= 2);
+}
+
+void TestSessionKept::twoRunsAnswerApart_data()
+{
+    QTest::addColumn<bool>("openerQuitsFirst");
+    QTest::newRow("the run that opened the folder's session quits first") << true;
+    QTest::newRow("the run that kept its own session quits first") << false;
+}
+
+// Two runs on the same settings and data folder, both with the last session
+// back, choose the same working directory holding another session: one opens
+// it, the other keeps its own there. Whatever the order of their quits, the
+// next start calls no whole copy damaged and brings back the last quit's
+// session.
+void TestSessionKept::twoRunsAnswerApart()
+{
+    QFETCH(bool, openerQuitsFirst);
+    const QString shared = workDir->filePath("shared");
+    QVERIFY(QDir().mkpath(shared));
+    {
+        DialogRecorder dialogs;
+        auto w = start();
+        w->slot_set_reload(true);
+        QVERIFY(putSession(*w, "SIZE", "max", "paw"));
+        QVERIFY(w->quit());
+    }
+    QString otherProblem, otherGraph;
+    QVERIFY(ShellSandbox::writeSession(shared, "ORDER", 6, otherProblem, otherGraph));
+
+    DialogRecorder dialogs;
+    auto opener = start();
+    auto keeper = start();
+    dialogs.queueFileName(shared);
+    dialogs.queueButton(QMessageBox::Yes);
+    opener->preferences()->changeWdButton()->click();
+    QCOMPARE(opener->problem()->saveString(), otherProblem);
+    dialogs.queueFileName(shared);
+    dialogs.queueButton(QMessageBox::No);
+    keeper->preferences()->changeWdButton()->click();
+    QCOMPARE(dialogs.of(DialogSeam::Question).size(), 2);
+    MainWidget *first = openerQuitsFirst ? opener.get() : keeper.get();
+    MainWidget *last = openerQuitsFirst ? keeper.get() : opener.get();
+    QVERIFY(first->quit());
+    QVERIFY(last->quit());
+    const QString lastProblem = last->problem()->saveString();
+    const QString lastGraph = last->graph()->graphData();
+    QVERIFY(dialogs.of(DialogSeam::Warning).isEmpty());
+    opener.reset();
+    keeper.reset();
+
+    dialogs.requests.clear();
+    auto w = start();
+    QVERIFY2(!warningsText(dialogs).contains("damaged"), qPrintable(warningsText(dialogs)));
+    QCOMPARE(w->problem()->saveString(), lastProblem);
+    QCOMPARE(w->graph()->graphData(), lastGraph);
 }
 
 int main(int argc, char **argv)
