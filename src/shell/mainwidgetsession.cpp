@@ -146,10 +146,10 @@ void MainWidget::slot_init_qvn()
         // the keys hold no session now.
         settings.setValue(QStringLiteral("problem"), QString());
         settings.setValue(QStringLiteral("autosave"), SessionStamp(saveCounter).text());
+        // Cleared by the save of the empty board below, in the same write.
         if (guardLeft) {
             settings.setValue(QStringLiteral("reload"), true);
             settings.remove(QLatin1String(restoringKey));
-            settings.sync();
         }
     }
     bool graphLaidOut = false;
@@ -201,6 +201,11 @@ void MainWidget::slot_init_qvn()
         slot_place_graph_circle();
     slot_place_graphbak_circle();
     graph_->update_display();
+    // Started empty instead of the session a stopped restore skipped: the
+    // empty board is the session from now on, on disk before anything else
+    // happens, or a run that ends early brings the skipped one back unasked.
+    if (guardLeft && !bringBack && !sessionCopiesHeld)
+        autosave();
 
     autosaveTimer = startTimer(60000, Qt::CoarseTimer);
 
@@ -286,18 +291,26 @@ void MainWidget::slot_set_qvn_wd()
             return;
         }
     }
+    // Saves made from now on outrank every copy the folder holds.
+    saveCounter = qMax(saveCounter, found.newestCounter());
     settings.setValue(QStringLiteral("wd"), chosen);
     wd = chosen;
     passWorkingDirectory();
-    // Said now, while the choice is in mind; the autosave then keeps quiet
-    // about it until the directory takes a file again.
+    // Said in the box below, while the choice is in mind; the autosave then
+    // keeps quiet about it until the directory takes a file again.
     QTemporaryFile probe(chosen + QStringLiteral("/.qvn-XXXXXX"));
     autosaveFailureTold = !probe.open();
+    // The choice is on disk at once: "wd" with the boards' session, in one
+    // write of the settings, then in the folder's files. A run ended at any
+    // point brings back the session the boards hold now, or the one before.
+    if (sessionCopiesHeld)
+        keepPreferenceChange();
+    else
+        autosave();
     if (autosaveFailureTold)
         DialogSeam::warning(this, QStringLiteral("Warning"),
                             QStringLiteral("Cannot write to ") + chosen + QStringLiteral(".\nThe work is autosaved in ")
                                 + dataFolder() + QStringLiteral(" instead."));
-    keepPreferenceChange();
 }
 
 bool MainWidget::holdsOtherSession(const SessionFolder &folder) const
