@@ -247,7 +247,7 @@ private:
     // did not take them all.
     QStringList writeAutosaves(const QString &dir, const QByteArray &problemFile, const QByteArray &graphFile,
                                const SessionStamp &stamp);
-    // The stamp of the copy dir's files hold, read once a run.
+    // The stamp of the copy dir's files hold now; unset when they hold none.
     SessionStamp knownCopy(const QString &dir);
     SaveResult autosave();
     // A start that finds the guard of a restore cut short: asks whether to
@@ -296,8 +296,6 @@ private:
     bool sessionCopiesHeld = false;
     // The stamps (as text) of the copies this run wrote or brought back.
     QSet<QString> ownCopies;
-    // For each autosave folder, the copy its files hold.
-    QHash<QString, SessionStamp> knownCopies;
 
     // Graph-values (G) and vertex-values (V) stacks.
     Analyst *analyst = nullptr;

@@ -123,8 +123,6 @@ void MainWidget::slot_init_qvn()
     wd = copies.wd;
     reload = copies.reload;
     saveCounter = qMax<qint64>(copies.newestCounter, 0);
-    for (const SessionFolder &folder : copies.folders)
-        knownCopies.insert(folder.dir, folder.copy);
     // Kept by the files while the settings could not keep them: the keys
     // take them again, so that their next stamp dates them rightly.
     if (copies.preferencesFromFiles) {
@@ -148,10 +146,10 @@ void MainWidget::slot_init_qvn()
         // the keys hold no session now.
         settings.setValue(QStringLiteral("problem"), QString());
         settings.setValue(QStringLiteral("autosave"), SessionStamp(saveCounter).text());
+        // Cleared by the save of the empty board below, in the same write.
         if (guardLeft) {
             settings.setValue(QStringLiteral("reload"), true);
             settings.remove(QLatin1String(restoringKey));
-            settings.sync();
         }
     }
     bool graphLaidOut = false;
@@ -203,6 +201,11 @@ void MainWidget::slot_init_qvn()
         slot_place_graph_circle();
     slot_place_graphbak_circle();
     graph_->update_display();
+    // Started empty instead of the session a stopped restore skipped: the
+    // empty board is the session from now on, on disk before anything else
+    // happens, or a run that ends early brings the skipped one back unasked.
+    if (guardLeft && !bringBack && !sessionCopiesHeld)
+        autosave();
 
     autosaveTimer = startTimer(60000, Qt::CoarseTimer);
 
@@ -288,18 +291,26 @@ void MainWidget::slot_set_qvn_wd()
             return;
         }
     }
+    // Saves made from now on outrank every copy the folder holds.
+    saveCounter = qMax(saveCounter, found.newestCounter());
     settings.setValue(QStringLiteral("wd"), chosen);
     wd = chosen;
     passWorkingDirectory();
-    // Said now, while the choice is in mind; the autosave then keeps quiet
-    // about it until the directory takes a file again.
+    // Said in the box below, while the choice is in mind; the autosave then
+    // keeps quiet about it until the directory takes a file again.
     QTemporaryFile probe(chosen + QStringLiteral("/.qvn-XXXXXX"));
     autosaveFailureTold = !probe.open();
+    // The choice is on disk at once: "wd" with the boards' session, in one
+    // write of the settings, then in the folder's files. A run ended at any
+    // point brings back the session the boards hold now, or the one before.
+    if (sessionCopiesHeld)
+        keepPreferenceChange();
+    else
+        autosave();
     if (autosaveFailureTold)
         DialogSeam::warning(this, QStringLiteral("Warning"),
                             QStringLiteral("Cannot write to ") + chosen + QStringLiteral(".\nThe work is autosaved in ")
                                 + dataFolder() + QStringLiteral(" instead."));
-    keepPreferenceChange();
 }
 
 bool MainWidget::holdsOtherSession(const SessionFolder &folder) const
@@ -581,11 +592,11 @@ QString MainWidget::restoreFromKeys(const SessionCopies &copies, bool &problemBa
                        QStringLiteral("The autosave files could not be used:"));
 }
 
+// Read afresh at each save: another run on the same settings may have
+// written the folder since.
 SessionStamp MainWidget::knownCopy(const QString &dir)
 {
-    if (!knownCopies.contains(dir))
-        knownCopies.insert(dir, SessionFolder(dir).copy);
-    return knownCopies.value(dir);
+    return SessionFolder(dir).copy;
 }
 
 QStringList MainWidget::writeAutosaves(const QString &dir, const QByteArray &problemFile, const QByteArray &graphFile,
@@ -602,11 +613,8 @@ QStringList MainWidget::writeAutosaves(const QString &dir, const QByteArray &pro
     const QStringList paths{Problem::autosavePath(dir), Graph::autosavePath(dir)};
     if (!SessionFolder::writeSide(dir, saveCounter, reload, wd, stamps) || !SafeWrite::write(paths[0], problemFile))
         return paths;
-    if (!SafeWrite::write(paths[1], graphFile)) {
-        knownCopies.insert(dir, SessionStamp());
+    if (!SafeWrite::write(paths[1], graphFile))
         return paths;
-    }
-    knownCopies.insert(dir, stamp);
     ownCopies.insert(stamp.text());
     return QStringList();
 }

@@ -78,11 +78,8 @@ SessionCopies::SessionCopies(QSettings &settings, const QString &dataFolder)
         places << folderAt(wd);
     if (wd.isEmpty() || dataFolder != wd)
         places << folderAt(dataFolder);
-    for (const SessionFolder &folder : folders) {
-        newestCounter = qMax(newestCounter, folder.counter);
-        for (const SessionStamp &stamp : folder.stamps)
-            newestCounter = qMax(newestCounter, stamp.counter);
-    }
+    for (const SessionFolder &folder : folders)
+        newestCounter = qMax(newestCounter, folder.newestCounter());
     folders = places;
 }
 

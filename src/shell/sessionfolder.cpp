@@ -176,6 +176,14 @@ QStringList SessionFolder::faults() const
     return out;
 }
 
+qint64 SessionFolder::newestCounter() const
+{
+    qint64 newest = counter;
+    for (const SessionStamp &stamp : stamps)
+        newest = qMax(newest, stamp.counter);
+    return newest;
+}
+
 QMap<QString, QString> SessionFolder::faultsByFile() const
 {
     if (sideState == SideUnreadable)

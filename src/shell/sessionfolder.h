@@ -49,6 +49,8 @@ public:
     QMap<QString, QString> faultsByFile() const;
     // The same as "path: reason" lines.
     QStringList faults() const;
+    // The highest save counter the side file names; -1 without one.
+    qint64 newestCounter() const;
 
     QString dir;
     QByteArray problem;

@@ -13,6 +13,7 @@
 #include "shell/endsignals.h"
 #include "shell/mainwindow.h"
 #include "shell/preferencewindow.h"
+#include "shell/sessionfolder.h"
 #include "shellsandbox.h"
 
 #include <QCheckBox>
@@ -43,6 +44,11 @@ const char *const childRestartVariable = "QVN_SESSION_CHILD_RESTART";
 const char *const childRefusedVariable = "QVN_SESSION_CHILD_REFUSED";
 // Set, to n, for a child start killed at its n-th write of the settings.
 const char *const childKillAtVariable = "QVN_SESSION_CHILD_KILL_AT";
+// Set, to the folder to choose as working directory ("KEPT": the one the
+// "Last session" question names), for a child killed once it has answered.
+const char *const childAnswerVariable = "QVN_SESSION_CHILD_ANSWER";
+// The buttons that child gives to its questions, in order ("No,Yes").
+const char *const childButtonVariable = "QVN_SESSION_CHILD_BUTTON";
 const char *const applicationName = "tst_sessionkept";
 
 QVariant stored(const char *key)
@@ -238,18 +244,28 @@ int childKilledStart(const QString &store, int n)
     return 0;
 }
 
-// Whether a start killed at its n-th write of the settings was killed.
-bool runKilledAt(const QString &store, int n)
+// A child on the same settings and folders, with these variables set:
+// whether it ended killed. Its output is given.
+bool runToKill(const QString &store, const QMap<const char *, QString> &variables, QByteArray &out)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(childStoreVariable), store);
-    environment.insert(QLatin1String(childKillAtVariable), QString::number(n));
+    for (auto it = variables.constBegin(); it != variables.constEnd(); ++it)
+        environment.insert(QLatin1String(it.key()), it.value());
     child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), QStringList());
     child.waitForFinished(-1);
+    out = child.readAllStandardOutput();
     return child.exitStatus() == QProcess::CrashExit;
+}
+
+// Whether a start killed at its n-th write of the settings was killed.
+bool runKilledAt(const QString &store, int n)
+{
+    QByteArray out;
+    return runToKill(store, {{childKillAtVariable, QString::number(n)}}, out);
 }
 
 // The keys and files that hold the session, as they are now.
@@ -262,6 +278,53 @@ QStringList sessionCopies(const QString &wd)
         for (const QString &path : {Problem::autosavePath(dir), Graph::autosavePath(dir), dir + "/.qvnsave"})
             copies << QString::fromLatin1(FileKit::read(path).toHex());
     return copies;
+}
+
+// A run killed right after its answers: the "Last session" question of its
+// start, when asked, then the working directory chosen, when one is given.
+// With a kill point (QVN_SESSION_CHILD_KILL_AT), it is killed at that write
+// of the settings counted from the first thing asked, when the answers make
+// that many. Says what the boards hold after each answer.
+int childAnswer(const QString &store)
+{
+    ShellSandbox::joinStore(QLatin1String(applicationName), store);
+    const QString folder = qEnvironmentVariable(childAnswerVariable);
+    QStringList buttons = qEnvironmentVariable(childButtonVariable).split(QLatin1Char(','));
+    const int killAt = qEnvironmentVariableIntValue(childKillAtVariable);
+    bool asked = false;
+    QString kept;
+    DialogSeam::setHandler([&](const DialogSeam::Request &request) {
+        if (!asked)
+            ShellSandbox::killAtSettingsWrite(killAt);
+        asked = true;
+        DialogSeam::Answer reply;
+        reply.button = QMessageBox::Ok;
+        if (request.kind == DialogSeam::Question)
+            reply.button = buttons.first() == QLatin1String("Yes") ? QMessageBox::Yes : QMessageBox::No;
+        if (request.kind == DialogSeam::Question && request.title == QLatin1String("Last session"))
+            kept = request.text.section(QStringLiteral("kept aside in "), 1).section(QStringLiteral(" (choose"), 0, 0);
+        if (request.kind == DialogSeam::Question && buttons.size() > 1)
+            buttons.removeFirst();
+        if (request.kind == DialogSeam::ExistingDirectory)
+            reply.fileName = folder == QLatin1String("KEPT") ? kept : folder;
+        return reply;
+    });
+    BuildCalculus calculus;
+    MainWidget w(&calculus);
+    const auto say = [&w](const char *problem, const char *graph) {
+        std::fputs((field(problem, w.problem()->saveString()) + field(graph, w.graph()->graphData())).constData(),
+                   stdout);
+        std::fflush(stdout);
+    };
+    say("startProblem", "startGraph");
+    if (!folder.isEmpty()) {
+        w.preferences()->changeWdButton()->click();
+        say("chosenProblem", "chosenGraph");
+    }
+    std::fputs("answered\n", stdout);
+    std::fflush(stdout);
+    ::raise(SIGKILL);
+    return 1;
 }
 
 int childRun(const QString &store)
@@ -299,10 +362,17 @@ private slots:
     void endSignalKeepsSession();
     void stoppedRestoreKeepsSession_data();
     void stoppedRestoreKeepsSession();
+    void answerKeptWhenRunEnds_data();
+    void answerKeptWhenRunEnds();
+    void twoRunsAnswerApart_data();
+    void twoRunsAnswerApart();
 
 private:
     std::unique_ptr<MainWidget> start() { return std::unique_ptr<MainWidget>(new MainWidget(calculus.get())); }
     QString warningsText(const DialogRecorder &dialogs) const;
+    // A run with "Reload environment" ticked that puts a session on the
+    // boards, saves it at `ticks` ticks and quits; gives its texts.
+    void quitWithSession(int ticks, QString &problemText, QString &graphText);
 
     std::unique_ptr<ShellSandbox> sandbox;
     std::unique_ptr<BuildCalculus> calculus;
@@ -340,6 +410,19 @@ QString TestSessionKept::warningsText(const DialogRecorder &dialogs) const
     for (const DialogSeam::Request &box : dialogs.of(DialogSeam::Warning))
         texts << box.title + ": " + box.text;
     return texts.join("\n--\n");
+}
+
+void TestSessionKept::quitWithSession(int ticks, QString &problemText, QString &graphText)
+{
+    DialogRecorder dialogs;
+    auto w = start();
+    w->slot_set_reload(true);
+    QVERIFY(putSession(*w, "SIZE", "max", "paw"));
+    for (int i = 0; i < ticks; ++i)
+        tick(*w);
+    problemText = w->problem()->saveString();
+    graphText = w->graph()->graphData();
+    QVERIFY(w->quit());
 }
 
 void TestSessionKept::restartBringsBackLastSession_data()
@@ -874,15 +957,7 @@ void TestSessionKept::stoppedRestoreKeepsSession()
                 QFile::remove(path);
         QSettings().setValue("wd", wd);
         QString problemText, graphText;
-        {
-            DialogRecorder dialogs;
-            auto w = start();
-            w->slot_set_reload(true);
-            QVERIFY(putSession(*w, "SIZE", "max", "paw"));
-            problemText = w->problem()->saveString();
-            graphText = w->graph()->graphData();
-            QVERIFY(w->quit());
-        }
+        quitWithSession(0, problemText, graphText);
         // A killed start that finds the guard brings the session back (its boxes say yes).
         bool killed = false;
         for (int i = 0; i < killedStarts; ++i)
@@ -958,6 +1033,192 @@ void TestSessionKept::stoppedRestoreKeepsSession()
     QVERIFY(asked >= 2);
 }
 
+void TestSessionKept::answerKeptWhenRunEnds_data()
+{
+    // "last session": the start finds a restore cut short and asks; "empty",
+    // "lower", "higher": a working directory chosen that holds no session, or
+    // another one saved at a lower or a higher counter than the current one;
+    // "kept": after "No" to "Last session", the folder it kept chosen.
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<QString>("buttons"); // to the questions, in order
+    // What the boards hold after the answers: "current" (as before), "found"
+    // (the chosen folder's) or "empty" (the start's own).
+    QTest::addColumn<QString>("after");
+    // Killed between the settings and the folder's files, once the settings took the answer.
+    QTest::addColumn<bool>("cutBeforeFiles");
+
+    QTest::newRow("Last session, brought back") << "last session" << "Yes" << "current" << false;
+    QTest::newRow("Last session, started empty") << "last session" << "No" << "empty" << false;
+    QTest::newRow("Last session started empty, the kept folder opened") << "kept" << "No,Yes" << "found" << false;
+    QTest::newRow("a folder without a session") << "empty" << "Yes" << "current" << false;
+    QTest::newRow("a session saved at a lower counter, opened") << "lower" << "Yes" << "found" << false;
+    QTest::newRow("a session saved at a lower counter, the current one kept") << "lower" << "No" << "current" << false;
+    QTest::newRow("a session saved at a higher counter, opened") << "higher" << "Yes" << "found" << false;
+    QTest::newRow("a session saved at a higher counter, the current one kept")
+        << "higher" << "No" << "current" << false;
+    QTest::newRow("a session saved at a higher counter, opened, cut before the folder's files")
+        << "higher" << "Yes" << "found" << true;
+    QTest::newRow("a session saved at a higher counter, the current one kept, cut before the folder's files")
+        << "higher" << "No" << "current" << true;
+}
+
+// An answer is on disk when it is given: a run killed at any write of its
+// answer, or right after it, brings back at the next start what the boards
+// held before the answer or after it, without a word, and never a session
+// the answer refused. Every session there was before the answer stays whole
+// somewhere the program reads or named, also after that start's quit.
+void TestSessionKept::answerKeptWhenRunEnds()
+{
+    QFETCH(QString, scene);
+    QFETCH(QString, buttons);
+    QFETCH(QString, after);
+    QFETCH(bool, cutBeforeFiles);
+    const bool lastSession = scene == "last session" || scene == "kept";
+    const QString data = ShellSandbox::dataFolder();
+    const QString before = workDir->filePath("before");
+    const QString chosen = workDir->filePath("chosen");
+    // Every folder the sessions may be kept in, and the folders kept aside inside them.
+    const auto heldSomewhere = [&](const QString &problemText, const QString &graphText) {
+        for (const QString &root : {before, chosen, data}) {
+            QStringList dirs{root};
+            for (const QString &name : QDir(root).entryList({"Quelvan session kept *"}, QDir::Dirs))
+                dirs << root + "/" + name;
+            for (const QString &dir : dirs)
+                if (holdsSession(dir, problemText, graphText))
+                    return true;
+        }
+        return false;
+    };
+
+    bool answered = false;
+    for (int n = 1; !answered; ++n) {
+        QVERIFY2(n < 20, "an answer writes the settings no more than a few times");
+        ShellSandbox::clearSettings();
+        for (const QString &dir : {before, chosen, data})
+            QVERIFY(QDir(dir).removeRecursively() && QDir().mkpath(dir));
+        if (!lastSession)
+            QSettings().setValue("wd", before);
+        // The current session, saved at a few counters.
+        QString currentProblem, currentGraph;
+        quitWithSession(3, currentProblem, currentGraph);
+        QString foundProblem, foundGraph;
+        if (lastSession) {
+            QSettings settings;
+            settings.setValue("reload", false);
+            settings.setValue("restoring", true);
+        } else if (scene != "empty") {
+            QVERIFY(ShellSandbox::writeSession(chosen, "ORDER", 7, foundProblem, foundGraph));
+            const SessionStamp stamp = SessionStamp::of(scene == "lower" ? 1 : 1000000,
+                                                        FileKit::read(Problem::autosavePath(chosen)),
+                                                        FileKit::read(Graph::autosavePath(chosen)));
+            QVERIFY(SessionFolder::writeSide(chosen, stamp.counter, true, chosen, {stamp}));
+        }
+        QMap<QString, QByteArray> folderFiles;
+        for (const QString &path : {Problem::autosavePath(chosen), Graph::autosavePath(chosen),
+                                    SessionFolder::sidePath(chosen), SessionFolder::sidePath(data)})
+            folderFiles.insert(path, FileKit::read(path));
+
+        QByteArray out;
+        QVERIFY(runToKill(sandbox->store.path(),
+                          {{childAnswerVariable, scene == "kept" ? QString("KEPT") : lastSession ? QString() : chosen},
+                           {childButtonVariable, buttons},
+                           {childKillAtVariable, QString::number(cutBeforeFiles ? 0 : n)}},
+                          out));
+        const QMap<QByteArray, QString> told = fields(out);
+        answered = out.contains("answered\n");
+        if (cutBeforeFiles) {
+            QVERIFY(answered);
+            for (auto it = folderFiles.constBegin(); it != folderFiles.constEnd(); ++it)
+                QVERIFY(it.value().isEmpty() ? QFile::remove(it.key()) || !QFile::exists(it.key())
+                                             : FileKit::write(it.key(), it.value()));
+        }
+
+        // What the boards may hold at the next start: what they held after
+        // the answers; when the kill came among their writes, also what they
+        // held before or between them (before the "Last session" answer, the
+        // start asks again).
+        const QPair<QString, QString> startBoard(told.value("startProblem"), told.value("startGraph"));
+        QList<QPair<QString, QString>> may;
+        if (after == "empty")
+            may << startBoard;
+        else if (after == "found" && !lastSession)
+            may << qMakePair(foundProblem, foundGraph);
+        else
+            may << qMakePair(currentProblem, currentGraph);
+        if (!answered && !lastSession)
+            may << qMakePair(currentProblem, currentGraph);
+        if (!answered && told.contains("startProblem"))
+            may << startBoard;
+        DialogRecorder dialogs;
+        // Asked again, the first answer again.
+        dialogs.queueButton(buttons.startsWith("Yes") ? QMessageBox::Yes : QMessageBox::No);
+        auto w = start();
+        const QPair<QString, QString> board(w->problem()->saveString(), w->graph()->graphData());
+        const QString where = QString("killed at write %1").arg(n);
+        if (dialogs.of(DialogSeam::Question).isEmpty())
+            QVERIFY2(may.contains(board), qPrintable(where + ", " + board.first));
+        else
+            QVERIFY2(lastSession && !told.contains("startProblem"), qPrintable(where + ": asked again"));
+        if (!cutBeforeFiles)
+            QVERIFY2(dialogs.of(DialogSeam::Warning).isEmpty(), qPrintable(where + ": " + warningsText(dialogs)));
+        QVERIFY(w->quit());
+        w.reset();
+        QVERIFY2(heldSomewhere(currentProblem, currentGraph), qPrintable(where + ": the current session lost"));
+        if (!foundProblem.isEmpty())
+            QVERIFY2(heldSomewhere(foundProblem, foundGraph), qPrintable(where + ": the folder's session lost"));
+    }
+}
+
+void TestSessionKept::twoRunsAnswerApart_data()
+{
+    QTest::addColumn<bool>("openerQuitsFirst");
+    QTest::newRow("the run that opened the folder's session quits first") << true;
+    QTest::newRow("the run that kept its own session quits first") << false;
+}
+
+// Two runs on the same settings and data folder, both with the last session
+// back, choose the same working directory holding another session: one opens
+// it, the other keeps its own there. Whatever the order of their quits, the
+// next start calls no whole copy damaged and brings back the last quit's
+// session.
+void TestSessionKept::twoRunsAnswerApart()
+{
+    QFETCH(bool, openerQuitsFirst);
+    const QString shared = workDir->filePath("shared");
+    QVERIFY(QDir().mkpath(shared));
+    QString problemText, graphText;
+    quitWithSession(0, problemText, graphText);
+    QString otherProblem, otherGraph;
+    QVERIFY(ShellSandbox::writeSession(shared, "ORDER", 6, otherProblem, otherGraph));
+
+    DialogRecorder dialogs;
+    auto opener = start();
+    auto keeper = start();
+    dialogs.queueFileName(shared);
+    dialogs.queueButton(QMessageBox::Yes);
+    opener->preferences()->changeWdButton()->click();
+    QCOMPARE(opener->problem()->saveString(), otherProblem);
+    dialogs.queueFileName(shared);
+    dialogs.queueButton(QMessageBox::No);
+    keeper->preferences()->changeWdButton()->click();
+    QCOMPARE(dialogs.of(DialogSeam::Question).size(), 2);
+    MainWidget *first = openerQuitsFirst ? opener.get() : keeper.get();
+    MainWidget *last = openerQuitsFirst ? keeper.get() : opener.get();
+    QVERIFY(first->quit());
+    QVERIFY(last->quit());
+    const QString lastProblem = last->problem()->saveString();
+    const QString lastGraph = last->graph()->graphData();
+    QVERIFY(dialogs.of(DialogSeam::Warning).isEmpty());
+    opener.reset();
+    keeper.reset();
+
+    dialogs.requests.clear();
+    auto w = start();
+    QVERIFY2(!warningsText(dialogs).contains("damaged"), qPrintable(warningsText(dialogs)));
+    QCOMPARE(w->problem()->saveString(), lastProblem);
+    QCOMPARE(w->graph()->graphData(), lastGraph);
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -966,6 +1227,8 @@ int main(int argc, char **argv)
         return childEnd(childStore);
     if (!childStore.isEmpty() && qEnvironmentVariableIsSet(childRestartVariable))
         return childRestart(childStore);
+    if (!childStore.isEmpty() && qEnvironmentVariableIsSet(childButtonVariable))
+        return childAnswer(childStore);
     if (!childStore.isEmpty() && qEnvironmentVariableIsSet(childKillAtVariable))
         return childKilledStart(childStore, qEnvironmentVariableIntValue(childKillAtVariable));
     if (!childStore.isEmpty())
