@@ -41,8 +41,9 @@ void PrintRun::start()
     if (PrintJob::toFile(*printer)) {
         file.reset(new CountedSaveFile(printer->outputFileName()));
         if (!file->open(QIODevice::WriteOnly)) {
+            const QString why = file->failure();
             file.reset();
-            PrintJob::reportFailure(parentWidget, *printer);
+            PrintJob::reportFailure(parentWidget, *printer, why);
             emit signal_ended(false);
             return;
         }
@@ -97,15 +98,17 @@ void PrintRun::finish(bool whole)
     else
         abandon();
     bool done;
+    QString why;
     if (file) {
         writer.reset();
         done = SafeWrite::commit(*file, whole && ended);
+        why = file->failure();
         file.reset();
     } else {
         done = whole && ended && printer->printerState() != QPrinter::Error;
     }
     if (!done)
-        PrintJob::reportFailure(parentWidget, *printer);
+        PrintJob::reportFailure(parentWidget, *printer, why);
     emit signal_ended(done);
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/dialogseam.h"
 #include "common/printjob.h"
+#include "common/writefailure.h"
 #include "edge.h"
 #include "graph.h"
 #include "node.h"
@@ -567,7 +568,6 @@ void GraphBoard::slot_print()
     if (fileName.isEmpty())
         return;
     model->setWD(QFileInfo(fileName).absolutePath());
-    const QString failure = QStringLiteral("Unable to write ") + fileName;
     // Written through a save file: a failed export leaves an older file intact.
     const auto setup = [](QPdfWriter &writer) {
         writer.setResolution(300);
@@ -582,6 +582,7 @@ void GraphBoard::slot_print()
         model->slot_rescale(true);
         return painter.end();
     };
-    if (!PrintJob::writePdf(fileName, setup, paint))
-        DialogSeam::warning(this, QStringLiteral("Warning"), failure);
+    QString why;
+    if (!PrintJob::writePdf(fileName, setup, paint, &why))
+        DialogSeam::warning(this, QStringLiteral("Warning"), WriteFailure::sentence(fileName, why));
 }

@@ -171,7 +171,8 @@ void TestPrintRun::failedWriteStopsAtOnce_data()
 }
 
 // The first page that does not reach the disk ends the run, long before its
-// last page, with the box a failed print gives; the older file stays.
+// last page, with the box a failed print gives, which says why; the older
+// file stays.
 void TestPrintRun::failedWriteStopsAtOnce()
 {
     QFETCH(qint64, room);
@@ -190,7 +191,7 @@ void TestPrintRun::failedWriteStopsAtOnce()
     QVERIFY(f.oldFileAlone());
     const QList<DialogSeam::Request> warnings = f.dialogs.of(DialogSeam::Warning);
     QCOMPARE(warnings.size(), 1);
-    QCOMPARE(warnings.first().text, QStringLiteral("Unable to write ") + f.path);
+    QCOMPARE(warnings.first().text, QStringLiteral("Unable to write ") + f.path + QStringLiteral(": the file is too large."));
 }
 
 QTEST_MAIN(TestPrintRun)

@@ -160,7 +160,7 @@ void TestGraphPrint::unwritableFile()
     const QList<DialogSeam::Request> warnings = dialogs.of(DialogSeam::Warning);
     QCOMPARE(warnings.size(), 1);
     QCOMPARE(warnings.first().title, QString("Warning"));
-    QVERIFY(warnings.first().text.contains(file));
+    QCOMPARE(warnings.first().text, "Unable to write " + file + ": the folder does not exist.");
     QVERIFY(!QFile::exists(file));
 }
 
