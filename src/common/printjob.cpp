@@ -5,6 +5,7 @@
 #include "common/safewrite.h"
 #include "common/writefailure.h"
 
+#include <QDir>
 #include <QPdfWriter>
 #include <QPrinter>
 
@@ -42,6 +43,23 @@ void PrintJob::copySettings(const QPrinter &printer, QPdfWriter &writer)
     writer.setTitle(printer.docName());
     writer.setCreator(printer.creator());
     writer.setPdfVersion(printer.pdfVersion());
+}
+
+QString PrintJob::delivered(const QString &fileName)
+{
+    return QStringLiteral("printed to ") + QDir::toNativeSeparators(fileName);
+}
+
+QString PrintJob::delivered(const QPrinter &printer)
+{
+    if (toFile(printer))
+        return delivered(printer.outputFileName());
+    return QStringLiteral("sent to the printer ") + printer.printerName();
+}
+
+QString PrintJob::doneLine(const QString &what, const QPrinter &printer)
+{
+    return what + QLatin1Char(' ') + delivered(printer) + QLatin1Char('.');
 }
 
 void PrintJob::reportFailure(QWidget *parent, const QPrinter &printer, const QString &why)

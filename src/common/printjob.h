@@ -35,6 +35,13 @@ public:
     // through a PDF writer given the printer's settings by copySettings.
     static bool toFile(const QPrinter &printer);
     static void copySettings(const QPrinter &printer, QPdfWriter &writer);
+    // Where a print went, for the log: "printed to <file>" for a PDF file,
+    // "sent to the printer <name>" otherwise.
+    static QString delivered(const QPrinter &printer);
+    static QString delivered(const QString &fileName);
+    // The log line of a print of `what` that went to `printer`.
+    static QString doneLine(const QString &what, const QPrinter &printer);
+
     // The box of a print that failed on `printer`; for a file, with why it
     // could not be written when that is known.
     static void reportFailure(QWidget *parent, const QPrinter &printer, const QString &why = QString());

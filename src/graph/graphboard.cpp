@@ -583,6 +583,9 @@ void GraphBoard::slot_print()
         return painter.end();
     };
     QString why;
-    if (!PrintJob::writePdf(fileName, setup, paint, &why))
+    if (PrintJob::writePdf(fileName, setup, paint, &why))
+        emit model->signal_console(QStringLiteral("Graph ") + PrintJob::delivered(fileName) + QLatin1Char('.'), false, 0,
+                                   Qt::blue);
+    else
         DialogSeam::warning(this, QStringLiteral("Warning"), WriteFailure::sentence(fileName, why));
 }

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -114,6 +115,7 @@ void TestGraphPrint::pdfPage()
     DialogRecorder dialogs;
     const QString file = dir.filePath("petersen.pdf");
     dialogs.queueFileName(file);
+    QSignalSpy console(&w.g, &Graph::signal_console);
     QTest::keyPress(&w.b, Qt::Key_Control);
     QTest::keyClick(&w.b, Qt::Key_P);
     QTest::keyRelease(&w.b, Qt::Key_Control);
@@ -124,6 +126,10 @@ void TestGraphPrint::pdfPage()
     QCOMPARE(r.dir, QString("/nonexistent-start"));
     QCOMPARE(r.filter, QString("*.pdf"));
     QCOMPARE(w.g.getWD(), dir.path());
+    // The log says where it went.
+    QCOMPARE(console.size(), 1);
+    QCOMPARE(console.first().at(0).toString(), "Graph printed to " + file + ".");
+    QCOMPARE(console.first().at(2).toInt(), 0);
 
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -156,7 +162,9 @@ void TestGraphPrint::unwritableFile()
     DialogRecorder dialogs;
     const QString file = dir.filePath("missing/sub/graph.pdf");
     dialogs.queueFileName(file);
+    QSignalSpy console(&w.g, &Graph::signal_console);
     w.b.slot_print();
+    QVERIFY(console.isEmpty());
     const QList<DialogSeam::Request> warnings = dialogs.of(DialogSeam::Warning);
     QCOMPARE(warnings.size(), 1);
     QCOMPARE(warnings.first().title, QString("Warning"));
