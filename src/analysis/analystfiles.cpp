@@ -144,7 +144,11 @@ void AnalystWidget::printList(const QVector<QString> &graphs, bool circleSmall)
         return;
     printing = new PrintRun(this, std::move(printer), std::unique_ptr<PrintRun::Pages>(new GraphPrinter(graphs, circleSmall)),
                             tr("Printing graphs..."));
-    connect(printing, &PrintRun::signal_ended, this, [this] {
+    const QString what = graphs.size() == 1 ? tr("1 graph") : tr("%1 graphs").arg(QLocale().toString(graphs.size()));
+    connect(printing, &PrintRun::signal_ended, this, [this, what] {
+        const QString line = printing->endLine(what);
+        if (!line.isEmpty())
+            emit signal_console(line, false, 0, Qt::blue);
         printing->deleteLater();
         printing = nullptr;
     });

@@ -177,15 +177,30 @@ QString ConjectureWidget::refusal(qint64 rows, qint64 shared, qint64 perThread, 
         .arg(number(rows), megabytes(shared), megabytes(perThread), roomText(room));
 }
 
+namespace {
+QString listedText(int listed)
+{
+    return listed == 0   ? QStringLiteral("no relation is")
+           : listed == 1 ? QStringLiteral("1 relation is")
+                         : number(listed) + QStringLiteral(" relations are");
+}
+} // namespace
+
 QString ConjectureWidget::cancelledLine(int jobsRun, int jobs, int listed)
 {
     return QStringLiteral("Conjecture search cancelled: %1 of %2 %3 ran, and %4 listed.")
         .arg(jobsRun)
         .arg(jobs)
         .arg(jobs == 1 ? QStringLiteral("job") : QStringLiteral("jobs"))
-        .arg(listed == 0   ? QStringLiteral("no relation is")
-             : listed == 1 ? QStringLiteral("1 relation is")
-                           : number(listed) + QStringLiteral(" relations are"));
+        .arg(listedText(listed));
+}
+
+QString ConjectureWidget::finishedLine(int jobs, int listed)
+{
+    return QStringLiteral("Conjecture search done: %1 %2 ran, and %3 listed in Results.")
+        .arg(number(jobs))
+        .arg(jobs == 1 ? QStringLiteral("job") : QStringLiteral("jobs"))
+        .arg(listedText(listed));
 }
 
 bool ConjectureWidget::takeSnapshot()
@@ -369,6 +384,8 @@ void ConjectureWidget::collect()
     // Shortages and memory say why in a box of their own.
     if (cancelled && shortPoints < 0 && !outOfMemory)
         tell(cancelledLine(nextJob, jobs.size(), order.size()));
+    else if (!cancelled)
+        tell(finishedLine(jobs.size(), order.size()));
     conjectures = ConjectureRanking::arranged(conjectures, order);
     cancelButton->setEnabled(false);
     // Search comes back once the list window holds the whole list.

@@ -71,6 +71,8 @@ public:
     static QString refusal(qint64 rows, qint64 shared, qint64 perThread, qint64 room);
     // The log line of a search the researcher cancelled.
     static QString cancelledLine(int jobsRun, int jobs, int listed);
+    // The log line of a search that ran all its jobs.
+    static QString finishedLine(int jobs, int listed);
 
     QString getConjectures() const;
 

@@ -233,12 +233,14 @@ bool PlotView::printTo(QPagedPaintDevice *device)
     return painter.end();
 }
 
-void PlotView::print()
+QString PlotView::print()
 {
     QVN_ASSERT_GUI_THREAD();
     QPrinter printer(QPrinter::HighResolution);
-    if (DialogSeam::print(nullptr, &printer))
-        PrintJob::run(this, &printer, [this](QPagedPaintDevice *device) { return printTo(device); });
+    if (DialogSeam::print(nullptr, &printer)
+        && PrintJob::run(this, &printer, [this](QPagedPaintDevice *device) { return printTo(device); }))
+        return PrintJob::doneLine(tr("Plot"), printer);
+    return QString();
 }
 
 void PlotView::keyPressEvent(QKeyEvent *event)

@@ -48,7 +48,9 @@ public:
     void updateBounds();
     void scaleView(double factor);
     void rotate(double a, double b, double c);
-    void print();
+    // Asks for a printer and prints the view; the log line of a print that
+    // went through, else empty (a cancelled dialog, or a failure its box told).
+    QString print();
     // Renders the whole view on the page; false when it cannot be painted on
     // or its painter fails to end.
     bool printTo(QPagedPaintDevice *device);

@@ -91,5 +91,7 @@ void PlotWidget::slot_hilight(int n)
 
 void PlotWidget::slot_print()
 {
-    view->print();
+    const QString done = view->print();
+    if (!done.isEmpty())
+        emit signal_console(done, false, 0, Qt::blue);
 }

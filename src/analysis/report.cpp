@@ -351,9 +351,11 @@ void Report::slot_print()
 {
     QVN_ASSERT_GUI_THREAD();
     QPrinter printer(QPrinter::HighResolution);
-    if (DialogSeam::print(nullptr, &printer))
-        PrintJob::run(this, &printer, [this](QPagedPaintDevice *device) {
+    if (!DialogSeam::print(nullptr, &printer))
+        return;
+    if (PrintJob::run(this, &printer, [this](QPagedPaintDevice *device) {
             text->print(device);
             return true;
-        });
+        }))
+        emit signal_console(PrintJob::doneLine(tr("Report"), printer), false, 0, Qt::blue);
 }

@@ -1,6 +1,7 @@
 #ifndef QVN_REPORT_H
 #define QVN_REPORT_H
 
+#include <QColor>
 #include <QDialog>
 #include <QString>
 #include <QTextCharFormat>
@@ -50,6 +51,10 @@ public:
 public slots:
     void slot_print();
     void slot_update();
+
+signals:
+    // A log line: where a print went.
+    void signal_console(QString text, bool debug, int level, QColor colour);
 
 private:
     Q_DISABLE_COPY(Report)

@@ -3,23 +3,29 @@
 #include "common/countedsavefile.h"
 #include "common/dialogseam.h"
 #include "common/safewrite.h"
+#include "common/writefailure.h"
 
+#include <QDir>
 #include <QPdfWriter>
 #include <QPrinter>
 
 bool PrintJob::writePdf(const QString &fileName, const std::function<void(QPdfWriter &)> &setup,
-                        const std::function<bool(QPagedPaintDevice *)> &paint)
+                        const std::function<bool(QPagedPaintDevice *)> &paint, QString *why)
 {
     CountedSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    bool painted;
-    {
-        QPdfWriter writer(&file);
-        setup(writer);
-        painted = paint(&writer);
+    bool written = false;
+    if (file.open(QIODevice::WriteOnly)) {
+        bool painted;
+        {
+            QPdfWriter writer(&file);
+            setup(writer);
+            painted = paint(&writer);
+        }
+        written = SafeWrite::commit(file, painted);
     }
-    return SafeWrite::commit(file, painted);
+    if (why)
+        *why = written ? QString() : file.failure();
+    return written;
 }
 
 bool PrintJob::toFile(const QPrinter &printer)
@@ -39,10 +45,27 @@ void PrintJob::copySettings(const QPrinter &printer, QPdfWriter &writer)
     writer.setPdfVersion(printer.pdfVersion());
 }
 
-void PrintJob::reportFailure(QWidget *parent, const QPrinter &printer)
+QString PrintJob::delivered(const QString &fileName)
+{
+    return QStringLiteral("printed to ") + QDir::toNativeSeparators(fileName);
+}
+
+QString PrintJob::delivered(const QPrinter &printer)
 {
     if (toFile(printer))
-        DialogSeam::warning(parent, QStringLiteral("Warning"), QStringLiteral("Unable to write ") + printer.outputFileName());
+        return delivered(printer.outputFileName());
+    return QStringLiteral("sent to the printer ") + printer.printerName();
+}
+
+QString PrintJob::doneLine(const QString &what, const QPrinter &printer)
+{
+    return what + QLatin1Char(' ') + delivered(printer) + QLatin1Char('.');
+}
+
+void PrintJob::reportFailure(QWidget *parent, const QPrinter &printer, const QString &why)
+{
+    if (toFile(printer))
+        DialogSeam::warning(parent, QStringLiteral("Warning"), WriteFailure::sentence(printer.outputFileName(), why));
     else
         DialogSeam::warning(parent, QStringLiteral("Warning"), QStringLiteral("Unable to print."));
 }
@@ -50,11 +73,13 @@ void PrintJob::reportFailure(QWidget *parent, const QPrinter &printer)
 bool PrintJob::run(QWidget *parent, QPrinter *printer, const std::function<bool(QPagedPaintDevice *)> &paint)
 {
     bool done;
+    QString why;
     if (toFile(*printer))
-        done = writePdf(printer->outputFileName(), [printer](QPdfWriter &writer) { copySettings(*printer, writer); }, paint);
+        done = writePdf(
+            printer->outputFileName(), [printer](QPdfWriter &writer) { copySettings(*printer, writer); }, paint, &why);
     else
         done = paint(printer) && printer->printerState() != QPrinter::Error;
     if (!done)
-        reportFailure(parent, *printer);
+        reportFailure(parent, *printer, why);
     return done;
 }

@@ -1,12 +1,13 @@
 #ifndef QVN_PRINTJOB_H
 #define QVN_PRINTJOB_H
 
+#include <QString>
+
 #include <functional>
 
 class QPagedPaintDevice;
 class QPdfWriter;
 class QPrinter;
-class QString;
 class QWidget;
 
 // Runs a print once its dialog was accepted. A printer gets the pages as they
@@ -25,16 +26,25 @@ public:
     // Writes a PDF beside `fileName` and moves it over the file only when
     // whole: `setup` sets the writer's pages, `paint` draws them and returns
     // whether its painter began and ended well. False on any failure, which
-    // the caller reports.
+    // the caller reports; `why` (when given) then says why the file could not
+    // be written, in WriteFailure's words, or is empty when the painter failed.
     static bool writePdf(const QString &fileName, const std::function<void(QPdfWriter &)> &setup,
-                         const std::function<bool(QPagedPaintDevice *)> &paint);
+                         const std::function<bool(QPagedPaintDevice *)> &paint, QString *why = nullptr);
 
     // Whether the printer's pages go to a PDF file, which is then written
     // through a PDF writer given the printer's settings by copySettings.
     static bool toFile(const QPrinter &printer);
     static void copySettings(const QPrinter &printer, QPdfWriter &writer);
-    // The box of a print that failed on `printer`.
-    static void reportFailure(QWidget *parent, const QPrinter &printer);
+    // Where a print went, for the log: "printed to <file>" for a PDF file,
+    // "sent to the printer <name>" otherwise.
+    static QString delivered(const QPrinter &printer);
+    static QString delivered(const QString &fileName);
+    // The log line of a print of `what` that went to `printer`.
+    static QString doneLine(const QString &what, const QPrinter &printer);
+
+    // The box of a print that failed on `printer`; for a file, with why it
+    // could not be written when that is known.
+    static void reportFailure(QWidget *parent, const QPrinter &printer, const QString &why = QString());
 };
 
 #endif

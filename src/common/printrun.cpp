@@ -41,8 +41,10 @@ void PrintRun::start()
     if (PrintJob::toFile(*printer)) {
         file.reset(new CountedSaveFile(printer->outputFileName()));
         if (!file->open(QIODevice::WriteOnly)) {
+            const QString why = file->failure();
             file.reset();
-            PrintJob::reportFailure(parentWidget, *printer);
+            end = End::Failed;
+            PrintJob::reportFailure(parentWidget, *printer, why);
             emit signal_ended(false);
             return;
         }
@@ -97,15 +99,18 @@ void PrintRun::finish(bool whole)
     else
         abandon();
     bool done;
+    QString why;
     if (file) {
         writer.reset();
         done = SafeWrite::commit(*file, whole && ended);
+        why = file->failure();
         file.reset();
     } else {
         done = whole && ended && printer->printerState() != QPrinter::Error;
     }
+    end = done ? End::Printed : End::Failed;
     if (!done)
-        PrintJob::reportFailure(parentWidget, *printer);
+        PrintJob::reportFailure(parentWidget, *printer, why);
     emit signal_ended(done);
 }
 
@@ -143,7 +148,25 @@ void PrintRun::cancel()
     if (!running)
         return;
     drop();
+    end = End::Cancelled;
     emit signal_ended(false);
+}
+
+QString PrintRun::endLine(const QString &what) const
+{
+    const auto pagesText = [](int n) { return n == 1 ? QStringLiteral("1 page") : QString::number(n) + QStringLiteral(" pages"); };
+    switch (end) {
+    case End::Printed:
+        return QStringLiteral("%1 %2, %3.").arg(what, PrintJob::delivered(*printer), pagesText(pages->pagesDone()));
+    case End::Cancelled:
+        return QStringLiteral("Print of %1 cancelled after %2 of %3: nothing was %4.")
+            .arg(what)
+            .arg(pages->pagesDone())
+            .arg(pagesText(pages->pagesToDo()))
+            .arg(PrintJob::toFile(*printer) ? QStringLiteral("written") : QStringLiteral("printed"));
+    default:
+        return QString();
+    }
 }
 
 bool PrintRun::eventFilter(QObject *watched, QEvent *event)

@@ -50,6 +50,10 @@ public:
     // painted on is reported at once and ends the run.
     void start();
     bool isRunning() const { return running; }
+    // The log line of a run of `what` that has ended: where its pages went,
+    // or, cancelled, how far it got and that nothing was kept. Empty while it
+    // runs and after a failure, which its box tells.
+    QString endLine(const QString &what) const;
     ProgressBar *progressWindow() const { return window.get(); }
 
     // Time a slice paints before the event loop runs again.
@@ -86,6 +90,8 @@ private:
     std::unique_ptr<ProgressBar> window;
     QTimer timer;
     bool running = false;
+    enum class End { NotYet, Printed, Cancelled, Failed };
+    End end = End::NotYet;
 };
 
 #endif

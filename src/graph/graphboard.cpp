@@ -2,12 +2,14 @@
 
 #include "common/dialogseam.h"
 #include "common/printjob.h"
+#include "common/writefailure.h"
 #include "edge.h"
 #include "graph.h"
 #include "node.h"
 #include "utils.h"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QKeyEvent>
@@ -91,7 +93,7 @@ void GraphBoard::refresh()
             v->setPosition(d.x, d.y, d.z);
         if (v->nodeName() != d.name)
             v->setNodeName(d.name);
-        v->label = d.label;
+        v->setLabel(d.label);
         v->colorIndex = d.colorIndex;
         v->selected = d.selected;
         v->hilighted = d.hilighted;
@@ -514,11 +516,13 @@ void GraphBoard::print(QPainter *p, double size, double x, double y)
 {
     if (!model)
         return;
-    const double s = size - 100;
+    refresh();
+    const double margin = printMargin(p->device());
+    const double s = qMax(0.0, size - 2 * margin);
     // The stretched layout stays after printing, as on the board.
     model->scaleCoords(s, s);
     refresh();
-    const QPointF offset(s / 2 + 50 + x, s / 2 + 50 + y);
+    const QPointF offset(s / 2 + margin + x, s / 2 + margin + y);
     QStyleOptionGraphicsItem option;
     const int n = model->getNbNodes();
     for (int i = 0; i < n; ++i)
@@ -536,13 +540,35 @@ void GraphBoard::print(QPainter *p, double size, double x, double y)
         const double radius = v->getRadius();
         const QPointF t = v->pos() + offset;
         p->translate(t);
-        v->setRadius(40);
-        v->smallLabel = true;
+        v->setRadius(PRINTED_RADIUS);
+        v->setSmallLabel(true);
         v->paint(p, &option, nullptr);
         v->setRadius(radius);
-        v->smallLabel = false;
+        v->setSmallLabel(false);
         p->translate(-t);
     }
+}
+
+// The vertex centres keep 50 units from the square's sides, more when a
+// label's box, outline included, reaches further from its vertex or from
+// its edge's middle (which lies among the centres).
+double GraphBoard::printMargin(const QPaintDevice *device) const
+{
+    double margin = 50;
+    const auto reach = [&margin](const QRectF &box, double pen) {
+        margin = std::max({margin, -box.left() + pen, box.right() + pen, -box.top() + pen, box.bottom() + pen});
+    };
+    const QFontMetricsF metrics(Node::labelFont(PRINTED_RADIUS, true), device);
+    const int n = model->getNbNodes();
+    for (int i = 0; i < n; ++i)
+        reach(Node::labelBox(nodes[i]->label, PRINTED_RADIUS, metrics), 3);
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if (!edgeItems[i][j]->label.isEmpty() && model->edge(i, j)) {
+                const QRectF box = edgeItems[i][j]->labelRect();
+                reach(box.translated(-box.center()), 3);
+            }
+    return margin;
 }
 
 void GraphBoard::slot_print()
@@ -553,7 +579,6 @@ void GraphBoard::slot_print()
     if (fileName.isEmpty())
         return;
     model->setWD(QFileInfo(fileName).absolutePath());
-    const QString failure = QStringLiteral("Unable to write ") + fileName;
     // Written through a save file: a failed export leaves an older file intact.
     const auto setup = [](QPdfWriter &writer) {
         writer.setResolution(300);
@@ -568,6 +593,10 @@ void GraphBoard::slot_print()
         model->slot_rescale(true);
         return painter.end();
     };
-    if (!PrintJob::writePdf(fileName, setup, paint))
-        DialogSeam::warning(this, QStringLiteral("Warning"), failure);
+    QString why;
+    if (PrintJob::writePdf(fileName, setup, paint, &why))
+        emit model->signal_console(QStringLiteral("Graph ") + PrintJob::delivered(fileName) + QLatin1Char('.'), false, 0,
+                                   Qt::blue);
+    else
+        DialogSeam::warning(this, QStringLiteral("Warning"), WriteFailure::sentence(fileName, why));
 }

@@ -11,6 +11,7 @@ class Edge;
 class Graph;
 class Node;
 class QGraphicsRectItem;
+class QPaintDevice;
 class QPainter;
 
 // The board that draws a Graph's best graph and edits it with mouse and keys.
@@ -44,8 +45,9 @@ public:
     void optimizationStarts();
     void optimizationStops();
 
-    // Draws the graph with its vertex centres inside the square from
-    // (x + 50, y + 50) to (x + size - 50, y + size - 50).
+    // Draws the graph inside the square from (x, y) to (x + size, y + size),
+    // with its vertex centres 50 units inside it, or further when a label
+    // would otherwise cross the square's side.
     void print(QPainter *p, double size, double x, double y);
     void print(QPainter *p, double size) { print(p, size, 0, 0); }
 
@@ -76,6 +78,11 @@ private:
     QList<Node *> nodesAt(QPointF scenePos) const;
     void frameDrawing(int n, double radius);
     void fitFrame();
+    // How far inside the printed square the vertex centres stay.
+    double printMargin(const QPaintDevice *device) const;
+
+    // The radius of every vertex disc while it is printed.
+    static constexpr double PRINTED_RADIUS = 40;
 
     QPointer<Graph> model;
     QGraphicsScene *boardScene = nullptr;

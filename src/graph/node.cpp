@@ -3,10 +3,12 @@
 #include "edge.h"
 
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QRadialGradient>
 
+#include <cmath>
 #include <cstdio>
 
 QVector<QColor> Node::NodeColor;
@@ -107,9 +109,63 @@ void Node::display() const
     std::fprintf(stderr, "Node: %s\n%d\n", qPrintable(name), int(incidentEdges.size()));
 }
 
+void Node::setLabel(const QString &text)
+{
+    if (text == label)
+        return;
+    prepareGeometryChange();
+    label = text;
+    update();
+}
+
+void Node::setSmallLabel(bool small)
+{
+    if (small == smallLabel)
+        return;
+    prepareGeometryChange();
+    smallLabel = small;
+    update();
+}
+
+QFont Node::labelFont(double radius, bool small)
+{
+    QFont font(QStringLiteral("Times"));
+    font.setWeight(75);
+    font.setPointSize(small ? 8 : qMax(1, int(radius * 0.5)));
+    return font;
+}
+
+// The box of 2r - 3 by r + 3 grows evenly on each side until the text fits
+// with 5 units on its left and right and 2 above and below: a printer's
+// 8 points on a 40 radius, or a long number on a small disc, stays inside.
+QRectF Node::labelBox(const QString &text, double r, const QFontMetricsF &metrics)
+{
+    if (text.isEmpty())
+        return QRectF();
+    QRectF box(-1 - r, -0.5 * r - 1, 2 * r - 3, r + 3);
+    const double wider = std::ceil(metrics.horizontalAdvance(text)) + 10 - box.width();
+    const double taller = std::ceil(metrics.height()) + 4 - box.height();
+    return box.adjusted(-qMax(0.0, wider) / 2, -qMax(0.0, taller) / 2, qMax(0.0, wider) / 2, qMax(0.0, taller) / 2);
+}
+
+QRectF Node::labelRect() const
+{
+    if (label != measuredLabel || radius != measuredRadius || smallLabel != measuredSmall) {
+        measuredLabel = label;
+        measuredRadius = radius;
+        measuredSmall = smallLabel;
+        measuredBox = labelBox(label, radius, QFontMetricsF(labelFont(radius, smallLabel)));
+    }
+    return measuredBox;
+}
+
+// The label's box is outlined with the vertex's pen, up to 4 wide.
 QRectF Node::boundingRect() const
 {
-    return QRectF(-radius - 2, -radius - 2, 2 * radius + 5, 2 * radius + 5);
+    const QRectF disc(-radius - 2, -radius - 2, 2 * radius + 5, 2 * radius + 5);
+    if (label.isEmpty())
+        return disc;
+    return disc.united(labelRect().adjusted(-3, -3, 3, 3));
 }
 
 QPainterPath Node::shape() const
@@ -182,15 +238,14 @@ void Node::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
     const int side = int(2 * r);
     painter->drawEllipse(QRect(int(-r), int(-r), side, side));
 
-    QFont font(QStringLiteral("Times"));
-    font.setWeight(75);
-    font.setPointSize(smallLabel ? 8 : qMax(1, int(r * 0.5)));
-    painter->setFont(font);
+    painter->setFont(labelFont(r, smallLabel));
     if (!label.isEmpty()) {
-        const QRectF box(-1 - r, -0.5 * r - 1, 2 * r - 3, r + 3);
+        // Measured on the device drawn on: a printer's points are not the screen's.
+        const QRectF box = labelBox(label, r, QFontMetricsF(painter->font(), painter->device()));
         painter->setBrush(Qt::white);
         painter->drawRect(box);
-        painter->drawText(box.topLeft() + QPointF(5, 15), label);
+        painter->drawText(box.adjusted(5, 0, -5, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                          label);
     }
 }
 

@@ -2,6 +2,7 @@
 #define QVN_NODE_H
 
 #include <QColor>
+#include <QFont>
 #include <QGraphicsEllipseItem>
 #include <QList>
 #include <QPoint>
@@ -10,6 +11,7 @@
 #include <QVector>
 
 class Edge;
+class QFontMetricsF;
 
 // The drawn disc of one vertex of a graph board. The board copies the vertex's
 // data from the model into these fields when it refreshes; the item only draws.
@@ -48,6 +50,20 @@ public:
     const QList<Edge *> &edges() const { return incidentEdges; }
     void delete_me();
     void display() const;
+
+    // A new label or print size may widen the label's box: the scene is told
+    // before it changes.
+    void setLabel(const QString &text);
+    void setSmallLabel(bool small);
+    // The label's font: bold "Times" of half the radius in points, 8 points
+    // while printing (`small`).
+    static QFont labelFont(double radius, bool small);
+    // The white box of a label whose text `metrics` measures: 2r - 3 by r + 3
+    // around the disc's middle, wider and taller when the text needs it;
+    // empty without a label.
+    static QRectF labelBox(const QString &text, double radius, const QFontMetricsF &metrics);
+    // This vertex's label box on the screen.
+    QRectF labelRect() const;
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
@@ -92,6 +108,11 @@ private:
     double radius = 20.0;
     QPoint pressScreenPos;
     QPointF mousePressPos;
+    // The screen box last measured, for the label, radius and size it was measured for.
+    mutable QString measuredLabel;
+    mutable double measuredRadius = -1;
+    mutable bool measuredSmall = false;
+    mutable QRectF measuredBox;
 };
 
 #endif

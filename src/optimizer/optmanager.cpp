@@ -241,6 +241,7 @@ void OPTManager::slot_startVNS()
         std::lock_guard<std::mutex> locker(mutex);
         cursor = 0;
         halted = false;
+        jobs_begun = 0;
     }
     emit signal_nb_jobs(orders.size());
     run_ended.store(false, std::memory_order_relaxed);
@@ -316,6 +317,7 @@ void OPTManager::handOut(const QStringList &start)
                     if (cursor >= jobs || halted)
                         break;
                     job = cursor;
+                    jobs_begun = qMax(jobs_begun, job + 1);
                     text = QStringLiteral("Starting job ") + QString::number(job + 1) + QStringLiteral("/")
                            + QString::number(jobs);
                     optimizers[i]->init(orders[job], max_time, job_sets[job], factors[job], job, start, problem_text);
@@ -380,6 +382,14 @@ void OPTManager::run()
     // What this run put in and what now waits, whatever a stack or a load
     // meanwhile made of the list.
     const int added = loader ? count : 0;
+    bool wasHalted;
+    int begun;
+    {
+        std::lock_guard<std::mutex> locker(mutex);
+        wasHalted = halted;
+        begun = jobs_begun;
+    }
+    emit signal_console(endLine(wasHalted, begun, orders.size(), count), false, 0, Qt::blue);
     emit signal_console(QStringLiteral("Nb Sols = ") + QString::number(count), false, 0, Qt::blue);
     emit signal_optimization_complete();
     emit signal_nb_graphs(QString::number(added) + QStringLiteral(" graphs waiting"));
@@ -395,6 +405,18 @@ void OPTManager::run()
     }
     emit signal_please_wait(false);
     run_ended.store(true, std::memory_order_release);
+}
+
+QString OPTManager::endLine(bool halted, int jobsRun, int jobs, int graphs)
+{
+    const QString found = graphs == 1 ? QStringLiteral("1 graph found") : QString::number(graphs) + QStringLiteral(" graphs found");
+    if (halted)
+        return QStringLiteral("Search halted: %1 of %2 %3 ran, %4.")
+            .arg(jobsRun)
+            .arg(jobs)
+            .arg(jobs == 1 ? QStringLiteral("job") : QStringLiteral("jobs"))
+            .arg(found);
+    return QStringLiteral("Search done: %1 %2 ran, %3.").arg(jobs).arg(jobs == 1 ? QStringLiteral("job") : QStringLiteral("jobs")).arg(found);
 }
 
 bool OPTManager::join(unsigned long ms)

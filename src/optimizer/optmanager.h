@@ -57,6 +57,9 @@ public:
     bool join(unsigned long ms = ULONG_MAX);
     // Seam for tests and benchmarks: fixes the seed of every optimizer (-1: from the time).
     void setSeed(qint64 seed);
+    // The log line of a search's end: how many of its jobs ran, whether Halt
+    // ended it, and how many graphs it found.
+    static QString endLine(bool halted, int jobsRun, int jobs, int graphs);
 
 signals:
     void signal_clear_database();
@@ -140,6 +143,7 @@ private:
     std::atomic<int> nb_threads{1};
     int cursor = 0;       // guarded by mutex
     bool halted = false;  // guarded by mutex
+    int jobs_begun = 0;   // guarded by mutex: jobs handed to a thread so far
     std::atomic<bool> auto_add{true};
     std::atomic<bool> start_random{false};
     int p1min = 10;

@@ -331,6 +331,7 @@ bool WhiteBoard::printTo(QPagedPaintDevice *device)
 void WhiteBoard::slot_print()
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (DialogSeam::print(nullptr, &printer))
-        PrintJob::run(this, &printer, [this](QPagedPaintDevice *device) { return printTo(device); });
+    if (DialogSeam::print(nullptr, &printer)
+        && PrintJob::run(this, &printer, [this](QPagedPaintDevice *device) { return printTo(device); }) && model)
+        emit model->signal_console(PrintJob::doneLine(QStringLiteral("White board"), printer), false, 0, Qt::blue);
 }

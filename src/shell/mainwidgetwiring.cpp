@@ -9,6 +9,7 @@
 #include "analysis/dataloader.h"
 #include "analysis/filterwidget.h"
 #include "analysis/plotwidget.h"
+#include "analysis/report.h"
 #include "common/progressbar.h"
 #include "graph/graph.h"
 #include "graph/graphboard.h"
@@ -229,6 +230,9 @@ void MainWidget::connectExplorer()
     connect(vconjectureWidget, &ConjectureWidget::signal_console, console_, WorkspaceKit::consoleLine);
     connect(analystWidget, &AnalystWidget::signal_console, console_, WorkspaceKit::consoleLine);
     connect(vanalystWidget, &AnalystWidget::signal_console, console_, WorkspaceKit::consoleLine);
+    connect(plot, &PlotWidget::signal_console, console_, WorkspaceKit::consoleLine);
+    connect(vplot, &PlotWidget::signal_console, console_, WorkspaceKit::consoleLine);
+    connect(report, &Report::signal_console, console_, WorkspaceKit::consoleLine);
     for (FilterWidget *f : {filter, vfilter}) {
         connect(f, &FilterWidget::signal_clear, analystWidget, &AnalystWidget::slot_clear_only);
         connect(f, &FilterWidget::signal_clear, vanalystWidget, &AnalystWidget::slot_clear_only);

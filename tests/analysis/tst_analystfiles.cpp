@@ -7,6 +7,7 @@
 #include "graph/graph.h"
 #include "problem/problem.h"
 #include "common/backgroundsave.h"
+#include "common/printrun.h"
 #include "filekit.h"
 #include "stderrcapture.h"
 
@@ -50,6 +51,8 @@ private slots:
     void namesOutsideLatin1();
     void largePrintAsks_data();
     void largePrintAsks();
+    void listPrintLogged_data();
+    void listPrintLogged();
 
 private:
     QString path(const QString &name) const { return dir->filePath(name); }
@@ -583,6 +586,41 @@ void TestAnalystFiles::largePrintAsks()
     QCOMPARE(dialogs.of(DialogSeam::Print).size(), printDialog ? 1 : 0);
     QVERIFY(!s.widget.printRun());
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList());
+}
+
+void TestAnalystFiles::listPrintLogged_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("line"); // %1 the file
+    QTest::newRow("printed") << false << "30 graphs printed to %1, 2 pages.";
+    QTest::newRow("cancelled") << true << "Print of 30 graphs cancelled after 0 of 2 pages: nothing was written.";
+}
+
+// A list print says in the log where its pages went, or, cancelled, that
+// nothing was written.
+void TestAnalystFiles::listPrintLogged()
+{
+    QFETCH(bool, cancel);
+    QFETCH(QString, line);
+    AnalysisKit::Stack s({"ORDER"}, false);
+    QStringList graphs;
+    for (int i = 0; i < 30; ++i)
+        graphs << (i % 2 ? "3 101" : "4 101011");
+    s.add(graphs);
+    QSignalSpy console(&s.widget, &AnalystWidget::signal_console);
+    DialogRecorder dialogs;
+    const QString file = path("graphs.pdf");
+    dialogs.queueFileName(file);
+    s.widget.slot_save_graphs_pdf();
+    QVERIFY(s.widget.printRun());
+    if (cancel)
+        s.widget.printRun()->cancel();
+    QTRY_VERIFY_WITH_TIMEOUT(!s.widget.printRun(), 60000);
+    QVERIFY(!console.isEmpty());
+    QCOMPARE(console.last().at(0).toString(), line.arg(QDir::toNativeSeparators(file)));
+    QCOMPARE(console.last().at(2).toInt(), 0);
+    QCOMPARE(QFile::exists(file), !cancel);
+    QVERIFY(dialogs.of(DialogSeam::Warning).isEmpty());
 }
 
 QTEST_MAIN(TestAnalystFiles)

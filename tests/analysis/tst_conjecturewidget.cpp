@@ -210,14 +210,18 @@ void TestConjectureWidget::searchRunsEveryJobAndCollects()
         text += kept.at(i).getFormula() + '\n';
     }
     QCOMPARE(f.widget.getConjectures(), text);
-    // The search said first what it would run; every engine line reached
-    // the console at level 1 in blue.
+    // The search said first what it would run, and last what it did; every
+    // engine line reached the console at level 1 in blue.
     QCOMPARE(planLines(console),
              QStringList {"Conjecture search: 4 jobs (2 of 2 columns at \"Both\"), up to 1 s each, 4 at a time, so at "
                           "most about 1 s."});
     QCOMPARE(console.at(0).at(0).toString(), planLines(console).at(0));
-    QVERIFY(console.size() >= kept.size() + 1);
-    for (int i = 1; i < console.size(); ++i) {
+    QCOMPARE(shownLines(console), QStringList(ConjectureWidget::finishedLine(4, kept.size())));
+    QCOMPARE(console.last().at(0).toString(),
+             QString("Conjecture search done: 4 jobs ran, and %1 listed in Results.")
+                 .arg(kept.size() == 1 ? QString("1 relation is") : QString("%1 relations are").arg(kept.size())));
+    QVERIFY(console.size() >= kept.size() + 2);
+    for (int i = 1; i + 1 < console.size(); ++i) {
         QCOMPARE(console.at(i).at(2).toInt(), 1);
         QCOMPARE(console.at(i).at(3).value<QColor>(), QColor(Qt::blue));
     }
@@ -779,14 +783,14 @@ void TestConjectureWidget::cancelledSearchLogged()
     QCOMPARE(shownLines(console),
              QStringList {ConjectureWidget::cancelledLine(f.widget.jobsHandedOut(), jobs, f.widget.getKept().size())});
     QCOMPARE(f.display.getModel()->rowCount(), f.widget.getKept().size());
-    // A search that ends by itself says nothing of the kind.
+    // A search that ends by itself says so instead.
     DialogRecorder dialogs;
     console.clear();
     f.fill(2, 40, 5);
     f.widget.setTimeLimit(30);
     f.widget.getSearchButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
-    QVERIFY(shownLines(console).isEmpty());
+    QCOMPARE(shownLines(console), QStringList(ConjectureWidget::finishedLine(4, f.widget.getKept().size())));
     QVERIFY(dialogs.requests.isEmpty());
 }
 

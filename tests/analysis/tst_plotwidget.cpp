@@ -290,10 +290,13 @@ void TestPlotWidget::print()
     w.addItem(PlotItem(1, 1, 1, 1, 0, 3));
     DialogRecorder rec;
     rec.queueFileName(path);
+    QSignalSpy console(&w, &PlotWidget::signal_console);
     w.slot_print();
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().startsWith("%PDF"));
+    QCOMPARE(console.size(), 1);
+    QCOMPARE(console.first().at(0).toString(), "Plot printed to " + path + ".");
 }
 
 // Two invariants of a few hundred random graphs through the stack's own table;

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -575,8 +576,11 @@ void TestReport::printEdited()
     QCOMPARE(rec.of(DialogSeam::Print).size(), 1);
     const QString plainPdf = dir.filePath("plain.pdf");
     rec.queueFileName(plainPdf);
+    QSignalSpy console(&r, &Report::signal_console);
     r.printButton()->click();
     QCOMPARE(pdfPages(plainPdf), 1);
+    QCOMPARE(console.size(), 1);
+    QCOMPARE(console.first().at(0).toString(), "Report printed to " + plainPdf + ".");
     // Edits by hand: a hundred more lines are printed on further pages.
     QTextCursor c(r.textView()->document());
     c.movePosition(QTextCursor::End);

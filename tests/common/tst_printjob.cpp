@@ -57,25 +57,29 @@ void TestPrintJob::replaceOnlyWhole_data()
     QTest::addColumn<bool>("painted");
     QTest::addColumn<qint64>("room");
     QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("why"); // the reason a failure gives
+    const QString tooLarge = QStringLiteral("the file is too large");
     // The first 64 KB pass; the image stream, written in one piece, is cut.
-    QTest::newRow("writePdf, large write cut") << false << true << qint64(65536) << false;
-    QTest::newRow("printer, large write cut") << true << true << qint64(65536) << false;
-    QTest::newRow("writePdf, cut at once") << false << true << qint64(0) << false;
-    QTest::newRow("printer, cut at once") << true << true << qint64(0) << false;
-    QTest::newRow("writePdf, painter failed") << false << false << (qint64(1) << 30) << false;
-    QTest::newRow("printer, painter failed") << true << false << (qint64(1) << 30) << false;
-    QTest::newRow("writePdf, room") << false << true << (qint64(1) << 30) << true;
-    QTest::newRow("printer, room") << true << true << (qint64(1) << 30) << true;
+    QTest::newRow("writePdf, large write cut") << false << true << qint64(65536) << false << tooLarge;
+    QTest::newRow("printer, large write cut") << true << true << qint64(65536) << false << tooLarge;
+    QTest::newRow("writePdf, cut at once") << false << true << qint64(0) << false << tooLarge;
+    QTest::newRow("printer, cut at once") << true << true << qint64(0) << false << tooLarge;
+    QTest::newRow("writePdf, painter failed") << false << false << (qint64(1) << 30) << false << QString();
+    QTest::newRow("printer, painter failed") << true << false << (qint64(1) << 30) << false << QString();
+    QTest::newRow("writePdf, room") << false << true << (qint64(1) << 30) << true << QString();
+    QTest::newRow("printer, room") << true << true << (qint64(1) << 30) << true << QString();
 }
 
 // Over an existing file: a failure leaves it byte for byte and nothing else in
-// its folder; the printer's path says "Unable to write <file>" in a box.
+// its folder, and says why the file could not be written as the text saves
+// do; the printer's path says it in a box.
 void TestPrintJob::replaceOnlyWhole()
 {
     QFETCH(bool, printer);
     QFETCH(bool, painted);
     QFETCH(qint64, room);
     QFETCH(bool, written);
+    QFETCH(QString, why);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("board.pdf"));
     const QByteArray old = "%PDF-1.4 an older board, whole\n%%EOF\n";
@@ -84,6 +88,7 @@ void TestPrintJob::replaceOnlyWhole()
 
     DialogRecorder dialogs;
     bool ok = false;
+    QString reason = QStringLiteral("not set");
     {
         QPrinter pdf(QPrinter::HighResolution);
         pdf.setOutputFormat(QPrinter::PdfFormat);
@@ -93,7 +98,8 @@ void TestPrintJob::replaceOnlyWhole()
         if (printer)
             ok = PrintJob::run(nullptr, &pdf, paint);
         else
-            ok = PrintJob::writePdf(path, [](QPdfWriter &w) { w.setResolution(300); }, paint);
+            ok = PrintJob::writePdf(
+                path, [](QPdfWriter &w) { w.setResolution(300); }, paint, &reason);
         full.lift();
     }
     QCOMPARE(ok, written);
@@ -103,10 +109,15 @@ void TestPrintJob::replaceOnlyWhole()
         QVERIFY(bytes == old);
         const QList<DialogSeam::Request> warnings = dialogs.of(DialogSeam::Warning);
         QCOMPARE(warnings.size(), printer ? 1 : 0);
+        const QString told = QStringLiteral("Unable to write ") + path + (why.isEmpty() ? QString() : ": " + why) + '.';
         if (printer)
-            QCOMPARE(warnings.first().text, QStringLiteral("Unable to write ") + path);
+            QCOMPARE(warnings.first().text, told);
+        else
+            QCOMPARE(reason, why);
         return;
     }
+    if (!printer)
+        QCOMPARE(reason, QString());
     QVERIFY(dialogs.requests.isEmpty());
     QVERIFY2(bytes.size() > 4 * 65536, qPrintable(QString::number(bytes.size())));
     QVERIFY(bytes.startsWith("%PDF-"));

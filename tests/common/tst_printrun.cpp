@@ -129,6 +129,7 @@ void TestPrintRun::progressCountsPages()
     QVERIFY(!window->isVisible());
     QCOMPARE(FileKit::read(path).count("/Type /Page\n"), 5);
     QVERIFY(dialogs.requests.isEmpty());
+    QCOMPARE(run->endLine("5 graphs"), "5 graphs printed to " + path + ", 5 pages.");
 }
 
 void TestPrintRun::stopLeavesOldFile_data()
@@ -139,7 +140,8 @@ void TestPrintRun::stopLeavesOldFile_data()
     QTest::newRow("run deleted (the program ends)") << "delete";
 }
 
-// Stopped part way: no box, the older file byte for byte, nothing beside it.
+// Stopped part way: no box, the older file byte for byte, nothing beside it;
+// the log line says how far the run got.
 void TestPrintRun::stopLeavesOldFile()
 {
     QFETCH(QString, how);
@@ -158,6 +160,9 @@ void TestPrintRun::stopLeavesOldFile()
         QCOMPARE(f.ended.count(), 1);
         QCOMPARE(f.ended.first().first().toBool(), false);
         QVERIFY(!window->isVisible());
+        QCOMPARE(f.run->endLine("the graphs"), QString("Print of the graphs cancelled after %1 of 1000000 pages: "
+                                                       "nothing was written.")
+                                                   .arg(f.pages->painted));
     }
     QVERIFY(f.oldFileAlone());
     QVERIFY(f.dialogs.requests.isEmpty());
@@ -171,7 +176,8 @@ void TestPrintRun::failedWriteStopsAtOnce_data()
 }
 
 // The first page that does not reach the disk ends the run, long before its
-// last page, with the box a failed print gives; the older file stays.
+// last page, with the box a failed print gives, which says why; the older
+// file stays.
 void TestPrintRun::failedWriteStopsAtOnce()
 {
     QFETCH(qint64, room);
@@ -190,7 +196,9 @@ void TestPrintRun::failedWriteStopsAtOnce()
     QVERIFY(f.oldFileAlone());
     const QList<DialogSeam::Request> warnings = f.dialogs.of(DialogSeam::Warning);
     QCOMPARE(warnings.size(), 1);
-    QCOMPARE(warnings.first().text, QStringLiteral("Unable to write ") + f.path);
+    QCOMPARE(warnings.first().text, QStringLiteral("Unable to write ") + f.path + QStringLiteral(": the file is too large."));
+    // The box said it: the log has nothing to add.
+    QCOMPARE(f.run->endLine("the graphs"), QString());
 }
 
 QTEST_MAIN(TestPrintRun)

@@ -125,6 +125,8 @@ private slots:
     void framedBoard();
     void displayFollowsBestGraph();
     void decorationsReachItems();
+    void labelsWholeOnBoard_data();
+    void labelsWholeOnBoard();
     void workerPublicationIsQueued();
     void timers();
 };
@@ -744,6 +746,42 @@ void TestGraphBoard::decorationsReachItems()
     w.g.slot_set_node_radius(12.5);
     for (int i = 0; i < QVN_MAX_NODES; ++i)
         QCOMPARE(w.b.nodeItem(i)->getRadius(), 12.5);
+}
+
+void TestGraphBoard::labelsWholeOnBoard_data()
+{
+    QTest::addColumn<double>("radius");
+    QTest::newRow("node size 20") << 20.0;
+    QTest::newRow("node size 30") << 30.0;
+    QTest::newRow("node size 40") << 40.0;
+}
+
+// A label longer than its disc shows whole on the board, whose items are
+// cached in device pixels: its text goes on past the disc's right side, to
+// within the box's margin of the box's right side.
+void TestGraphBoard::labelsWholeOnBoard()
+{
+    QFETCH(double, radius);
+    Board w;
+    place(w, "P3");
+    w.g.slot_set_node_radius(radius);
+    w.g.setLabels({0.0769231, 0.0714286, 1});
+    w.g.update_display();
+    const QImage shown = w.vp()->grab().toImage();
+    for (int i = 0; i < 2; ++i) {
+        const QRect box = w.b.mapFromScene(w.b.nodeItem(i)->labelRect().translated(w.b.nodeItem(i)->pos())).boundingRect();
+        const int discRight = w.at(i).x() + int(radius) + 3;
+        QVERIFY(box.right() > discRight);
+        int textRight = -1;
+        for (int x = discRight; x < box.right() - 2; ++x)
+            for (int y = box.top() + 3; y <= box.bottom() - 3; ++y)
+                if (qGray(shown.pixel(x, y)) < 100)
+                    textRight = x;
+        QVERIFY2(textRight >= box.right() - 10, qPrintable(QStringLiteral("vertex %1: text ends at %2, its box at %3")
+                                                             .arg(i)
+                                                             .arg(textRight)
+                                                             .arg(box.right())));
+    }
 }
 
 void TestGraphBoard::workerPublicationIsQueued()

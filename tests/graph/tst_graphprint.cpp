@@ -4,11 +4,13 @@
 #include "graph/utils.h"
 #include "dialogrecorder.h"
 #include "graphfixtures.h"
+#include "pdfpage.h"
 
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -49,6 +51,8 @@ private slots:
     void pdfPage();
     void cancelledDialog();
     void unwritableFile();
+    void labelsWholeOnPage_data();
+    void labelsWholeOnPage();
 };
 
 void TestGraphPrint::offsetShiftsPicture()
@@ -111,6 +115,7 @@ void TestGraphPrint::pdfPage()
     DialogRecorder dialogs;
     const QString file = dir.filePath("petersen.pdf");
     dialogs.queueFileName(file);
+    QSignalSpy console(&w.g, &Graph::signal_console);
     QTest::keyPress(&w.b, Qt::Key_Control);
     QTest::keyClick(&w.b, Qt::Key_P);
     QTest::keyRelease(&w.b, Qt::Key_Control);
@@ -121,6 +126,10 @@ void TestGraphPrint::pdfPage()
     QCOMPARE(r.dir, QString("/nonexistent-start"));
     QCOMPARE(r.filter, QString("*.pdf"));
     QCOMPARE(w.g.getWD(), dir.path());
+    // The log says where it went.
+    QCOMPARE(console.size(), 1);
+    QCOMPARE(console.first().at(0).toString(), "Graph printed to " + file + ".");
+    QCOMPARE(console.first().at(2).toInt(), 0);
 
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -153,12 +162,57 @@ void TestGraphPrint::unwritableFile()
     DialogRecorder dialogs;
     const QString file = dir.filePath("missing/sub/graph.pdf");
     dialogs.queueFileName(file);
+    QSignalSpy console(&w.g, &Graph::signal_console);
     w.b.slot_print();
+    QVERIFY(console.isEmpty());
     const QList<DialogSeam::Request> warnings = dialogs.of(DialogSeam::Warning);
     QCOMPARE(warnings.size(), 1);
     QCOMPARE(warnings.first().title, QString("Warning"));
-    QVERIFY(warnings.first().text.contains(file));
+    QCOMPARE(warnings.first().text, "Unable to write " + file + ": the folder does not exist.");
     QVERIFY(!QFile::exists(file));
+}
+
+void TestGraphPrint::labelsWholeOnPage_data()
+{
+    QTest::addColumn<QString>("graph");
+    QTest::addColumn<double>("vertexValue"); // 0: no vertex label
+    QTest::addColumn<double>("edgeValue");   // 0: no edge label
+    QTest::newRow("vertex labels") << "C5" << 0.0769231 << 0.0;
+    QTest::newRow("long vertex labels") << "K2" << -1.23456789e-5 << 0.0;
+    QTest::newRow("edge labels") << "K2" << 0.0 << -1.23456789e-5;
+    QTest::newRow("both") << "Petersen" << 1234.5678 << 0.0714286;
+}
+
+// Every label of the exported page is whole: each glyph lies inside the page
+// and inside the white box drawn just before it.
+void TestGraphPrint::labelsWholeOnPage()
+{
+    QFETCH(QString, graph);
+    QFETCH(double, vertexValue);
+    QFETCH(double, edgeValue);
+    Printed w(graph);
+    const int n = w.g.getNbNodes();
+    if (vertexValue != 0)
+        w.g.setLabels(QVector<double>(n, vertexValue));
+    if (edgeValue != 0)
+        w.g.setELabels(QVector<QVector<double> >(n, QVector<double>(n, edgeValue)), true);
+    w.g.setSelected(0, true);
+    w.g.update_display();
+    QTemporaryDir dir;
+    DialogRecorder dialogs;
+    const QString file = dir.filePath("labels.pdf");
+    dialogs.queueFileName(file);
+    w.b.slot_print();
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    PdfPage page;
+    QVERIFY(page.read(f.readAll()));
+    QVERIFY(!page.text().isEmpty());
+    const QString outside = page.glyphOutsideItsBox();
+    QVERIFY2(outside.isEmpty(), qPrintable(outside));
+    // Every vertex's label is on the page.
+    if (vertexValue != 0)
+        QCOMPARE(page.text().count(QString::number(vertexValue, 'g', 6)), n);
 }
 
 QTEST_MAIN(TestGraphPrint)

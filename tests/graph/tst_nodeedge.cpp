@@ -5,13 +5,10 @@
 #include "graph/edge.h"
 #include "graph/node.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QImage>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QStyleOptionGraphicsItem>
 #include <QtTest>
 
@@ -41,6 +38,23 @@ QRect ink(const QImage &img, const QRect &area)
     return box;
 }
 
+// Empty when the ink of `shown` within `inside` is that of `text` written on
+// one line in `font`, else what differs.
+QString oneLineGap(const QImage &shown, const QRect &inside, const QFont &font, const QString &text)
+{
+    const QRect drawn = ink(shown, inside);
+    QImage line(400, 100, QImage::Format_ARGB32);
+    line.fill(Qt::white);
+    QPainter p(&line);
+    p.setFont(font);
+    p.drawText(QPointF(10, 60), text);
+    p.end();
+    const QRect whole = ink(line, line.rect());
+    if (qAbs(drawn.width() - whole.width()) <= 1 && drawn.height() == whole.height())
+        return QString();
+    return QStringLiteral("%1 x %2, %3 x %4 on one line").arg(drawn.width()).arg(drawn.height()).arg(whole.width()).arg(whole.height());
+}
+
 bool near(QColor a, QColor b, int tolerance = 40)
 {
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
@@ -65,6 +79,8 @@ private slots:
     void edgeLabelOnEveryDevice();
     void edgeLabelWhole_data();
     void edgeLabelWhole();
+    void vertexLabelWhole_data();
+    void vertexLabelWhole();
 };
 
 void TestNodeEdge::colourTable_data()
@@ -143,6 +159,10 @@ void TestNodeEdge::labelBox()
     v.label = "a much longer label than the box";
     QCOMPARE(render(v).pixelColor(38, 58), QColor(Qt::white));
     QVERIFY(!near(render(v).pixelColor(50, 35), Qt::white)); // above the box: still the disc
+    // The long label's box reaches past the disc, and so do the bounds.
+    QVERIFY(v.labelRect().width() > 45);
+    QVERIFY(v.boundingRect().contains(v.labelRect()));
+    v.label.clear();
     QCOMPARE(v.boundingRect(), QRectF(-22, -22, 45, 45));
     v.setRadius(15);
     QCOMPARE(v.boundingRect(), QRectF(-17, -17, 35, 35));
@@ -276,33 +296,12 @@ void TestNodeEdge::edgeLabelWhole()
     const QPointF origin(100, 20);
     const QImage screen = ItemPaint::alone(&e, 96, QSize(200, 200), origin, Qt::white);
     const QRect inside = box.translated(origin).toAlignedRect().adjusted(2, 2, -2, -2);
-    const QRect shown = ink(screen, inside);
-    QImage line(200, 40, QImage::Format_ARGB32);
-    line.fill(Qt::white);
-    QPainter p(&line);
-    p.setFont(qvn_board_font());
-    p.drawText(QPointF(10, 25), label);
-    p.end();
-    const QRect whole = ink(line, line.rect());
-    QVERIFY2(qAbs(shown.width() - whole.width()) <= 1,
-             qPrintable(QStringLiteral("%1 wide, %2 on one line").arg(shown.width()).arg(whole.width())));
-    QCOMPARE(shown.height(), whole.height());
+    const QString gap = oneLineGap(screen, inside, qvn_board_font(), label);
+    QVERIFY2(gap.isEmpty(), qPrintable(gap));
 
     // The page: every glyph of the text, on one baseline, inside the box.
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&pdf);
-        writer.setResolution(1200);
-        writer.setPageSize(QPageSize(QSizeF(20, 20), QPageSize::Millimeter));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter printer(&writer);
-        printer.translate(origin);
-        QStyleOptionGraphicsItem option;
-        e.paint(&printer, &option, nullptr);
-    }
     PdfPage page;
-    QVERIFY(page.read(pdf.data()));
+    QVERIFY(page.read(ItemPaint::pdf(&e, 1200, 20, origin)));
     QCOMPARE(page.text(), label);
     const double point = 72.0 / 1200;
     const QRectF boxOnPage = box.translated(origin);
@@ -315,6 +314,65 @@ void TestNodeEdge::edgeLabelWhole()
                      && at.y() > boxOnPage.top() + 10 && at.y() < boxOnPage.bottom(),
                  qPrintable(QStringLiteral("%1 at %2, %3").arg(m.text).arg(at.x()).arg(at.y())));
     }
+}
+
+
+void TestNodeEdge::vertexLabelWhole_data()
+{
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("0.0769231 at 20") << 20.0 << "0.0769231";
+    QTest::newRow("0.0769231 at 30") << 30.0 << "0.0769231";
+    QTest::newRow("0.0714286 at 40") << 40.0 << "0.0714286";
+    QTest::newRow("-1.23457e-05 at 15") << 15.0 << "-1.23457e-05";
+    QTest::newRow("integer at 20") << 20.0 << "3";
+}
+
+// A vertex label is shown whole, on one line inside its white box, and the
+// item's bounds cover all it paints, as the board's cache keeps no more; on
+// a page the glyphs lie in the box drawn for them. A short label keeps the
+// box of 2r - 3 by r + 3.
+void TestNodeEdge::vertexLabelWhole()
+{
+    QFETCH(double, radius);
+    QFETCH(QString, label);
+    Node v(0, 0, "v", true);
+    v.colorIndex = 8;
+    v.setRadius(radius);
+    v.setLabel(label);
+    const QRectF box = v.labelRect();
+    const QRectF bounds = v.boundingRect();
+    QVERIFY(bounds.contains(box));
+    if (label.size() == 1)
+        QCOMPARE(box, QRectF(-1 - radius, -0.5 * radius - 1, 2 * radius - 3, radius + 3));
+
+    // The screen: nothing painted outside the bounds; the text's ink inside
+    // the box is that of the text on one line.
+    const QPointF origin(200, 100);
+    const QImage screen = ItemPaint::alone(&v, 96, QSize(400, 200), origin, Qt::white);
+    const QRect inBounds = bounds.translated(origin).toAlignedRect();
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            if (!inBounds.contains(x, y) && screen.pixel(x, y) != QColor(Qt::white).rgb())
+                QFAIL(qPrintable(QStringLiteral("painted at %1, %2 outside the bounds").arg(x).arg(y)));
+    const QRect inside = box.translated(origin).toAlignedRect().adjusted(2, 2, -2, -2);
+    QFont font(QStringLiteral("Times"));
+    font.setWeight(75);
+    font.setPointSize(int(radius * 0.5));
+    const QString gap = oneLineGap(screen, inside, font, label);
+    QVERIFY2(gap.isEmpty(), qPrintable(gap));
+
+    // The page, as printed (8 points on 300 dpi): every glyph in the box
+    // drawn just before it, on one baseline.
+    v.setSmallLabel(true);
+    PdfPage page;
+    QVERIFY(page.read(ItemPaint::pdf(&v, 300, 40, QPointF(236, 236))));
+    QCOMPARE(page.text(), label);
+    const QString outside = page.glyphOutsideItsBox();
+    QVERIFY2(outside.isEmpty(), qPrintable(outside));
+    for (const PdfPage::Mark &m : qAsConst(page.marks))
+        if (m.glyph)
+            QCOMPARE(m.origin.y(), page.marks.last().origin.y());
 }
 
 #include "tst_nodeedge.moc"

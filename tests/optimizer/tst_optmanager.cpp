@@ -231,7 +231,10 @@ void TestOPTManager::groupsOfThreadsPerJob()
     const QStringList lines = texts(console);
     QVERIFY(lines.contains("Starting job 1/3"));
     QVERIFY(lines.contains("Starting job 3/3"));
-    QVERIFY(lines.contains("Nb Sols = " + QString::number(expected.size())));
+    // The end says in one line what the search did.
+    const int end = lines.indexOf("Nb Sols = " + QString::number(expected.size()));
+    QVERIFY(end > 0);
+    QCOMPARE(lines.at(end - 1), QString("Search done: 3 jobs ran, %1 graphs found.").arg(expected.size()));
     // The graph table tells how many of them it took.
     QVERIFY(lines.filter("Graphs added").isEmpty());
     QVERIFY(lines.filter("graphs waiting").isEmpty());
@@ -278,6 +281,7 @@ void TestOPTManager::haltDuringTheFirstJob()
     m.slot_set_p1max(25);
     m.slot_set_max_time(0);
     QSignalSpy started(&m, &OPTManager::signal_start_job_on_process);
+    QSignalSpy console(&m, qOverload<QString, bool, int, QColor>(&OPTManager::signal_console));
     m.slot_startVNS();
     QTRY_VERIFY_WITH_TIMEOUT(m.jobSet(0)->size() > 0, 10000);
     m.slot_stopVNS();
@@ -286,6 +290,9 @@ void TestOPTManager::haltDuringTheFirstJob()
     QCOMPARE(started.count(), 1);
     QCOMPARE(fx.loader.getGraphs(), m.jobSet(0)->graphs());
     QVERIFY(fx.loader.size() > 0);
+    const int found = fx.loader.size();
+    QVERIFY(texts(console).contains(
+        QString("Search halted: 1 of 6 jobs ran, %1.").arg(found == 1 ? QString("1 graph found") : QString("%1 graphs found").arg(found))));
     for (int i = 0; i < 16; ++i)
         QVERIFY(!m.getVns(i)->isRunning());
 }

@@ -503,11 +503,15 @@ void TestWhiteBoard::printThroughSeam()
     const QString pdf = dir.filePath(QStringLiteral("board.pdf"));
     DialogRecorder dialogs;
     dialogs.queueFileName(QString());
+    QSignalSpy console(w.b->problem(), &Problem::signal_console);
     w.b->slot_print();
     QCOMPARE(dialogs.of(DialogSeam::Print).size(), 1);
     QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    QVERIFY(console.isEmpty());
     dialogs.queueFileName(pdf);
     w.b->slot_print();
+    QCOMPARE(console.size(), 1);
+    QCOMPARE(console.first().at(0).toString(), "White board printed to " + pdf + ".");
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");

@@ -365,9 +365,12 @@ void TestSaveCommands::fullDisk()
                                           {"Save all graphs", "Save failed: Failed to save graphs"},
                                           {"Export all (g6)", "Save failed: Failed to save graphs"},
                                           {"Export all (g6), long", "Save failed: Failed to save graphs"}};
+    const QString why = "Unable to write " + QDir::toNativeSeparators(path) + ": the file is too large.";
     if (named.contains(tag))
-        QCOMPARE(warnings, QStringList(named.value(tag) + "\nUnable to write " + QDir::toNativeSeparators(path)
-                                       + ": the file is too large."));
+        QCOMPARE(warnings, QStringList(named.value(tag) + '\n' + why));
+    // A PDF's box is that sentence alone.
+    if (fileName.endsWith(QLatin1String(".pdf")))
+        QCOMPARE(warnings, QStringList("Warning: " + why));
     QVERIFY(FileKit::read(path) == old);
     QCOMPARE(FileKit::entries(folder), alone);
 

@@ -1,7 +1,10 @@
 #include "itempaint.h"
 
+#include <QBuffer>
 #include <QGraphicsItem>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QStyleOptionGraphicsItem>
 
 namespace ItemPaint {
@@ -18,6 +21,23 @@ QImage alone(QGraphicsItem *item, int dpi, const QSize &size, const QPointF &ori
     item->paint(&painter, &option, nullptr);
     painter.end();
     return img;
+}
+
+QByteArray pdf(QGraphicsItem *item, int dpi, double side, const QPointF &origin)
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&out);
+        writer.setResolution(dpi);
+        writer.setPageSize(QPageSize(QSizeF(side, side), QPageSize::Millimeter));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        painter.translate(origin);
+        QStyleOptionGraphicsItem option;
+        item->paint(&painter, &option, nullptr);
+    }
+    return out.data();
 }
 
 } // namespace ItemPaint

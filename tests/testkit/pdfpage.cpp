@@ -251,3 +251,28 @@ QString PdfPage::text() const
         out += m.text;
     return out;
 }
+
+QString PdfPage::glyphOutsideItsBox() const
+{
+    QRectF drawn;
+    for (const Mark &m : marks) {
+        if (!m.glyph) {
+            drawn = m.box;
+            continue;
+        }
+        const QRectF glyph(m.origin.x(), m.origin.y() - 0.2 * m.size, 0.5 * m.size, 0.9 * m.size);
+        if (!drawn.contains(glyph) || !mediaBox.contains(glyph))
+            return QStringLiteral("%1 at %2, %3 of size %4; its box %5, %6 to %7, %8; the page %9 by %10")
+                .arg(m.text)
+                .arg(m.origin.x())
+                .arg(m.origin.y())
+                .arg(m.size)
+                .arg(drawn.left())
+                .arg(drawn.top())
+                .arg(drawn.right())
+                .arg(drawn.bottom())
+                .arg(mediaBox.width())
+                .arg(mediaBox.height());
+    }
+    return QString();
+}

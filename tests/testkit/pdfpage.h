@@ -30,6 +30,12 @@ public:
     // The texts of the glyphs in drawing order, run together.
     QString text() const;
 
+    // The first glyph that lies outside the path drawn just before it (the
+    // box it is written in), or outside the media box, told with both boxes;
+    // empty when there is none. A glyph is taken as 0.5 of its size wide and
+    // 0.9 high from 0.2 below its baseline: a digit and its descent.
+    QString glyphOutsideItsBox() const;
+
     QVector<Mark> marks;
     QRectF mediaBox;
 };
