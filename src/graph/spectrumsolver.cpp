@@ -1,5 +1,7 @@
 #include "graph/spectrumsolver.h"
 
+#include "graph/roundingnoise.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -44,32 +46,101 @@ bool SpectrumSolver::solve(const QVector<QVector<double> > &m, int n)
 bool SpectrumSolver::solve(int n)
 {
     count = 0;
+    noise = 0.0;
     if (n < 0 || n > MAX_ORDER)
         return false;
     // Entries beyond 1e150 are refused like non-finite ones: the rotations
     // below square them without scaling.
+    quint32 linked[MAX_ORDER] = {};
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j <= i; ++j)
+        for (int j = 0; j <= i; ++j) {
             if (!(std::fabs(a[i][j]) <= 1e150))
                 return false;
+            if (j < i && a[i][j] != 0.0) {
+                linked[i] |= 1u << j;
+                linked[j] |= 1u << i;
+            }
+        }
     count = n;
     if (n == 0)
         return true;
-    tridiagonalise();
-    if (!diagonalise())
-        return false;
+    // Each block of rows linked by nonzero entries (a component of the graph)
+    // is decomposed alone: its rounding then follows its own entries, and a
+    // row with nothing off the diagonal gives its entry exactly, whatever the
+    // scale of the others.
+    const quint32 all = n == 32 ? ~0u : (1u << n) - 1u;
+    quint32 reached = 0;
+    quint32 blocks[MAX_ORDER];
+    int blockCount = 0;
+    while (reached != all) {
+        quint32 block = 0;
+        quint32 fresh = 1u << qCountTrailingZeroBits(~reached & all);
+        while (fresh) {
+            block |= fresh;
+            quint32 next = 0;
+            for (quint32 f = fresh; f; f &= f - 1)
+                next |= linked[qCountTrailingZeroBits(f)];
+            fresh = next & ~block;
+        }
+        reached |= block;
+        blocks[blockCount++] = block;
+    }
+    if (blockCount == 1)
+        return solveBlock(n, d);
+    double whole[MAX_ORDER][MAX_ORDER];
     for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= i; ++j)
+            whole[i][j] = a[i][j];
+    double found[MAX_ORDER];
+    int done = 0;
+    double largest = 0.0;
+    for (int b = 0; b < blockCount; ++b) {
+        int member[MAX_ORDER];
+        int k = 0;
+        for (quint32 m = blocks[b]; m; m &= m - 1)
+            member[k++] = qCountTrailingZeroBits(m);
+        for (int r = 0; r < k; ++r)
+            for (int c = 0; c <= r; ++c)
+                a[r][c] = whole[member[r]][member[c]];
+        if (!solveBlock(k, found + done))
+            return false;
+        done += k;
+        largest = std::max(largest, noise);
+    }
+    noise = largest;
+    std::copy(found, found + n, d);
+    std::sort(d, d + n, std::greater<double>());
+    return true;
+}
+
+// The eigenvalues of the leading n x n block of a into out, decreasing; those
+// within the block's rounding of 0 as exactly 0, the rounding into noise.
+bool SpectrumSolver::solveBlock(int n, double *out)
+{
+    double norm = 0.0;
+    for (int i = 0; i < n; ++i) {
+        double rowSum = 0.0;
+        for (int j = 0; j < n; ++j)
+            rowSum += std::fabs(j <= i ? a[i][j] : a[j][i]);
+        norm = std::max(norm, rowSum);
+    }
+    noise = roundingNoise(n, norm);
+    tridiagonalise(n);
+    if (!diagonalise(n))
+        return false;
+    for (int i = 0; i < n; ++i) {
         if (!std::isfinite(d[i]))
             return false;
-    std::sort(d, d + n, std::greater<double>());
+        out[i] = std::fabs(d[i]) <= noise ? 0.0 : d[i];
+    }
+    std::sort(out, out + n, std::greater<double>());
     return true;
 }
 
 // Householder reflections from the last row up, on the lower triangle: the
 // diagonal into d, the subdiagonal into e[1..n-1].
-void SpectrumSolver::tridiagonalise()
+void SpectrumSolver::tridiagonalise(int n)
 {
-    const int n = count;
     for (int i = n - 1; i > 0; --i) {
         const int l = i - 1;
         double h = 0.0;
@@ -119,9 +190,8 @@ void SpectrumSolver::tridiagonalise()
 
 // Implicit QL with shifts on the tridiagonal (d, e); false when an
 // eigenvalue does not converge within 50 iterations.
-bool SpectrumSolver::diagonalise()
+bool SpectrumSolver::diagonalise(int n)
 {
-    const int n = count;
     for (int i = 1; i < n; ++i)
         e[i - 1] = e[i];
     e[n - 1] = 0.0;
