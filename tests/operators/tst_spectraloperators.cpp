@@ -74,6 +74,8 @@ void TestSpectralOperators::values_data()
     QTest::newRow("CHOLESKY indefinite") << "CHOLESKY" << "1,2;2,1" << "!CHOLESKY matrix not positive definite";
     QTest::newRow("CHOLESKY singular") << "CHOLESKY" << "1,1;1,1" << "!CHOLESKY matrix not positive definite";
     QTest::newRow("CHOLESKY zero") << "CHOLESKY" << "0,0;0,0" << "!CHOLESKY matrix not positive definite";
+    // A Laplacian is singular: its last pivot is a rounding residue, never a factor entry.
+    QTest::newRow("CHOLESKY Laplacian") << "CHOLESKY" << "2,-1,-1;-1,1,0;-1,0,1" << "!CHOLESKY matrix not positive definite";
 
     QTest::newRow("LAPLACIANOF P3") << "LAPLACIANOF" << "0,1,0;1,0,1;0,1,0|n|m" << "1,-1,0;-1,2,-1;0,-1,1|n|n";
     QTest::newRow("LAPLACIANOF diagonal ignored") << "LAPLACIANOF" << "5,1;1,0" << "1,-1;-1,1";
