@@ -25,6 +25,8 @@ class TestSpectralZeros : public QObject
 private slots:
     void everySmallGraph_data();
     void everySmallGraph();
+    void eigenvectors_data();
+    void eigenvectors();
     void largeOrders_data();
     void largeOrders();
 };
@@ -247,24 +249,33 @@ struct Chain {
     }
 };
 
-// Empty when the value has no rounding residue (every entry +0 or beyond
-// 1e-9 in magnitude: no true value of these items on graphs of order 7 or
-// less lies closer to 0), no negative entry where none is allowed, and as
-// many zeros as the rule says.
+// Empty when entry (i, j) is no rounding residue (+0 or beyond 1e-9 in
+// magnitude: no true value of these items on graphs of order 7 or less lies
+// closer to 0) and not negative where that is not allowed.
+QString checkEntry(const Calculus &item, int i, int j, bool nonNegative)
+{
+    const double x = item.value[i][j];
+    const QString at = QStringLiteral("entry (%1, %2) = %3").arg(i).arg(j).arg(x, 0, 'g', 17);
+    if (x == 0.0 && std::signbit(x))
+        return at + QStringLiteral(": a negative zero");
+    if (x != 0.0 && std::fabs(x) <= 1e-9)
+        return at + QStringLiteral(": a rounding residue");
+    if (nonNegative && x < 0.0)
+        return at + QStringLiteral(": below 0");
+    return QString();
+}
+
+// Empty when every entry passes checkEntry and there are as many zeros as
+// the rule says.
 QString checkValue(const Calculus &item, bool nonNegative, int zeros)
 {
     int found = 0;
     for (int i = 0; i < item.getNbRows(); ++i)
         for (int j = 0; j < item.getNbCols(); ++j) {
-            const double x = item.value[i][j];
-            const QString at = QStringLiteral("entry (%1, %2) = %3").arg(i).arg(j).arg(x, 0, 'g', 17);
-            if (x == 0.0 && std::signbit(x))
-                return at + QStringLiteral(": a negative zero");
-            if (x != 0.0 && std::fabs(x) <= 1e-9)
-                return at + QStringLiteral(": a rounding residue");
-            if (nonNegative && x < 0.0)
-                return at + QStringLiteral(": below 0");
-            found += x == 0.0;
+            const QString problem = checkEntry(item, i, j, nonNegative);
+            if (!problem.isEmpty())
+                return problem;
+            found += item.value[i][j] == 0.0;
         }
     if (zeros >= 0 && found != zeros)
         return QStringLiteral("%1 zeros, expected %2").arg(found).arg(zeros);
@@ -330,6 +341,46 @@ void TestSpectralZeros::everySmallGraph()
         QVERIFY2(problem.isEmpty(), qPrintable(describe(rows) + QStringLiteral(": ") + problem));
     }
     QVERIFY(values >= 853);
+}
+
+void TestSpectralZeros::eigenvectors_data()
+{
+    QTest::addColumn<QString>("matrix");
+    for (const char *keyword : {"ADJACENCY", "LAPLACIAN", "SLLAPLACIAN", "NLAPLACIAN"})
+        QTest::newRow(keyword) << keyword;
+}
+
+// The eigenvector of a simple eigenvalue is defined up to its sign, and so are
+// its zero components (P3's middle vertex on the eigenvalue 0); the vectors
+// of a repeated eigenvalue are any basis of their space, and not checked.
+void TestSpectralZeros::eigenvectors()
+{
+    QFETCH(QString, matrix);
+    Graph g(QStringLiteral("every"), false);
+    Chain vectors(QStringLiteral("EIGENVECTORS ") + matrix);
+    Chain values(QStringLiteral("EIGENVALUES ") + matrix);
+    int zeros = 0;
+    for (const Rows &rows : everyGraph()) {
+        if (rows.size() < 2)
+            continue;
+        setGraph(g, rows);
+        vectors.compute(g);
+        values.compute(g);
+        QVERIFY(!vectors.item->getError() && !values.item->getError());
+        const int n = int(rows.size());
+        for (int k = 0; k < n; ++k) {
+            const double lambda = values.item->value[k][0];
+            if ((k > 0 && values.item->value[k - 1][0] - lambda <= 1e-6)
+                || (k + 1 < n && lambda - values.item->value[k + 1][0] <= 1e-6))
+                continue;
+            for (int i = 0; i < n; ++i) {
+                const QString problem = checkEntry(*vectors.item, i, k, false);
+                QVERIFY2(problem.isEmpty(), qPrintable(describe(rows) + QStringLiteral(": ") + problem));
+                zeros += vectors.item->value[i][k] == 0.0;
+            }
+        }
+    }
+    QVERIFY(zeros > 0);
 }
 
 void TestSpectralZeros::largeOrders_data()
