@@ -52,11 +52,15 @@ bool SpectrumSolver::solve(int n)
     // Entries beyond 1e150 are refused like non-finite ones: the rotations
     // below square them without scaling.
     quint32 linked[MAX_ORDER] = {};
+    double rowSum[MAX_ORDER] = {};
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j) {
-            if (!(std::fabs(a[i][j]) <= 1e150))
+            const double x = std::fabs(a[i][j]);
+            if (!(x <= 1e150))
                 return false;
-            if (j < i && a[i][j] != 0.0) {
+            rowSum[i] += x;
+            if (j < i && x != 0.0) {
+                rowSum[j] += x;
                 linked[i] |= 1u << j;
                 linked[j] |= 1u << i;
             }
@@ -85,12 +89,24 @@ bool SpectrumSolver::solve(int n)
         reached |= block;
         blocks[blockCount++] = block;
     }
-    if (blockCount == 1)
+    // A row's sum lies within its block: the largest in a block bounds the
+    // block's 2-norm.
+    double norms[MAX_ORDER] = {};
+    for (int b = 0; b < blockCount; ++b)
+        for (quint32 m = blocks[b]; m; m &= m - 1)
+            norms[b] = std::max(norms[b], rowSum[qCountTrailingZeroBits(m)]);
+    if (blockCount == 1) {
+        noise = roundingNoise(n, norms[0]);
         return solveBlock(n, d);
-    double whole[MAX_ORDER][MAX_ORDER];
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j <= i; ++j)
-            whole[i][j] = a[i][j];
+    }
+    // The matrix is kept in the upper triangle, which the decomposition of a
+    // block in the leading rows never touches, and its diagonal aside.
+    double diagonal[MAX_ORDER];
+    for (int i = 0; i < n; ++i) {
+        diagonal[i] = a[i][i];
+        for (int j = 0; j < i; ++j)
+            a[j][i] = a[i][j];
+    }
     double found[MAX_ORDER];
     int done = 0;
     double largest = 0.0;
@@ -99,13 +115,16 @@ bool SpectrumSolver::solve(int n)
         int k = 0;
         for (quint32 m = blocks[b]; m; m &= m - 1)
             member[k++] = qCountTrailingZeroBits(m);
-        for (int r = 0; r < k; ++r)
-            for (int c = 0; c <= r; ++c)
-                a[r][c] = whole[member[r]][member[c]];
+        for (int r = 0; r < k; ++r) {
+            for (int c = 0; c < r; ++c)
+                a[r][c] = a[member[c]][member[r]];
+            a[r][r] = diagonal[member[r]];
+        }
+        noise = roundingNoise(k, norms[b]);
+        largest = std::max(largest, noise);
         if (!solveBlock(k, found + done))
             return false;
         done += k;
-        largest = std::max(largest, noise);
     }
     noise = largest;
     std::copy(found, found + n, d);
@@ -114,17 +133,9 @@ bool SpectrumSolver::solve(int n)
 }
 
 // The eigenvalues of the leading n x n block of a into out, decreasing; those
-// within the block's rounding of 0 as exactly 0, the rounding into noise.
+// within noise of 0 as exactly 0.
 bool SpectrumSolver::solveBlock(int n, double *out)
 {
-    double norm = 0.0;
-    for (int i = 0; i < n; ++i) {
-        double rowSum = 0.0;
-        for (int j = 0; j < n; ++j)
-            rowSum += std::fabs(j <= i ? a[i][j] : a[j][i]);
-        norm = std::max(norm, rowSum);
-    }
-    noise = roundingNoise(n, norm);
     tridiagonalise(n);
     if (!diagonalise(n))
         return false;

@@ -14,7 +14,7 @@ public:
     static constexpr int MAX_ORDER = 32;
 
     // Cell (i, j) of the matrix to decompose; solve() reads the lower
-    // triangle (j <= i) of the leading n x n block and overwrites it.
+    // triangle (j <= i) of the leading n x n block and overwrites the block.
     double &at(int i, int j) { return a[i][j]; }
 
     // False for n out of 0..32, an entry that is NaN, infinite or beyond
