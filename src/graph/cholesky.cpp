@@ -1,5 +1,7 @@
 #include "cholesky.h"
 
+#include "roundingnoise.h"
+
 #include <QVarLengthArray>
 
 #include <cmath>
@@ -26,19 +28,22 @@ Cholesky::Cholesky(QVector<QVector<double> > matrix, int n)
     QVarLengthArray<double *, 32> rows(n);
     for (int i = 0; i < n; ++i)
         rows[i] = factor[i].data();
-    if (!factorRows(rows.data(), n))
+    if (!factorRows(rows.data(), n, RoundingFails))
         success = false;
 }
 
-bool Cholesky::factorRows(double *const *M, int n)
+bool Cholesky::factorRows(double *const *M, int n, PivotTest test)
 {
     for (int k = 0; k < n; ++k) {
         double *Mk = M[k];
+        const double least = test == RoundingFails ? roundingNoise(n, std::fabs(Mk[k])) : 0.0;
         for (int j = 0; j < k; ++j)
             Mk[k] = Mk[k] - Mk[j] * Mk[j];
         // A NaN or infinite pivot would spread through the factor and be
-        // taken for a result: it fails like a non-positive one.
-        if (!(Mk[k] > 0.0) || !std::isfinite(Mk[k])) {
+        // taken for a result: it fails like a non-positive one. So does a
+        // pivot that is only the rounding of the subtractions (a singular
+        // Laplacian leaves 3e-16, whose root would show as 1.8e-8).
+        if (!(Mk[k] > least) || !std::isfinite(Mk[k])) {
             for (int i = 0; i < n; ++i)
                 for (int j = 0; j < n; ++j)
                     M[i][j] = 0.0;

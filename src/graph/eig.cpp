@@ -12,7 +12,8 @@ int Eig::rotationCap(int n)
     return n < 2 ? 0 : 1000 + 50 * n * n;
 }
 
-Eig::Eig(QVector<QVector<double> > matrix, int n, int maxRotations, bool withVectors, const std::atomic<bool> *stop)
+Eig::Eig(QVector<QVector<double> > matrix, int n, int maxRotations, bool withVectors, const std::atomic<bool> *stop,
+         double tolerance)
     : order(n < 0 ? 0 : n)
 {
     const int N = order;
@@ -70,25 +71,26 @@ Eig::Eig(QVector<QVector<double> > matrix, int n, int maxRotations, bool withVec
         refresh(i);
     while (N >= 2) {
         // Pivot: the first entry of the upper triangle, row by row, that beats
-        // the running candidate by more than 1e-6.
+        // the running candidate by more than the tolerance.
         int p = 0, q = 1;
         double m = std::fabs(W[1]);
         for (int i = 0; i + 1 < N; ++i) {
-            if (rowMax[i] <= m + 1e-6)
+            if (rowMax[i] <= m + tolerance)
                 continue;
             const double *row = &W[size_t(i) * N];
             for (int j = i + 1; j < N; ++j) {
                 const double a = std::fabs(row[j]);
-                if (a > m + 1e-6) {
+                if (a > m + tolerance) {
                     p = i;
                     q = j;
                     m = a;
-                    if (rowMax[i] <= m + 1e-6)
+                    if (rowMax[i] <= m + tolerance)
                         break;
                 }
             }
         }
-        if (m < 1e-6)
+        // A zero pivot ends it too: a rotation by it would change nothing.
+        if (m < tolerance || m == 0.0)
             break;
         if (rotations >= cap || (stop && (rotations & 255) == 255 && stop->load(std::memory_order_relaxed))) {
             success = false;
@@ -152,6 +154,15 @@ Eig::Eig(QVector<QVector<double> > matrix, int n, int maxRotations, bool withVec
         }
         refresh(p);
         refresh(q);
+    }
+
+    // The upper triangle is the matrix the rotations work on.
+    if (withVectors) {
+        double sum = 0.0;
+        for (int i = 0; i < N; ++i)
+            for (int j = i + 1; j < N; ++j)
+                sum += W[size_t(i) * N + j] * W[size_t(i) * N + j];
+        leftOver = std::sqrt(2.0 * sum);
     }
 
     eigenvalues.resize(N);

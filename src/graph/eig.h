@@ -21,9 +21,10 @@ class Eig
 public:
     // maxRotations < 0 takes rotationCap(n). Without vectors only the
     // eigenvalues are computed (the same values, bit for bit) and the
-    // eigenvector matrix stays empty.
+    // eigenvector matrix stays empty. The rotations stop once no
+    // off-diagonal entry reaches tolerance.
     Eig(QVector<QVector<double> > matrix, int n, int maxRotations = -1, bool withVectors = true,
-        const std::atomic<bool> *stop = nullptr);
+        const std::atomic<bool> *stop = nullptr, double tolerance = 1e-6);
     ~Eig();
 
     QVector<double> eigvals() const { return eigenvalues; }
@@ -32,6 +33,9 @@ public:
     QVector<double> eigvec(int i) const;
 
     bool succeeded() const { return success; }
+    // With vectors: the Frobenius norm of the off-diagonal part that the stop
+    // test left, by which the decomposition misses the matrix.
+    double residual() const { return leftOver; }
     int getRotations() const { return rotations; }
 
     // Rotations allowed before giving up; the stop test normally ends far sooner.
@@ -43,6 +47,7 @@ private:
     int order;
     bool success = true;
     int rotations = 0;
+    double leftOver = 0.0;
 };
 
 #endif

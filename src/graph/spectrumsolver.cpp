@@ -1,5 +1,7 @@
 #include "graph/spectrumsolver.h"
 
+#include "graph/roundingnoise.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -44,32 +46,112 @@ bool SpectrumSolver::solve(const QVector<QVector<double> > &m, int n)
 bool SpectrumSolver::solve(int n)
 {
     count = 0;
+    noise = 0.0;
     if (n < 0 || n > MAX_ORDER)
         return false;
     // Entries beyond 1e150 are refused like non-finite ones: the rotations
     // below square them without scaling.
+    quint32 linked[MAX_ORDER] = {};
+    double rowSum[MAX_ORDER] = {};
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j <= i; ++j)
-            if (!(std::fabs(a[i][j]) <= 1e150))
+        for (int j = 0; j <= i; ++j) {
+            const double x = std::fabs(a[i][j]);
+            if (!(x <= 1e150))
                 return false;
+            rowSum[i] += x;
+            if (j < i && x != 0.0) {
+                rowSum[j] += x;
+                linked[i] |= 1u << j;
+                linked[j] |= 1u << i;
+            }
+        }
     count = n;
     if (n == 0)
         return true;
-    tridiagonalise();
-    if (!diagonalise())
+    // Each block of rows linked by nonzero entries (a component of the graph)
+    // is decomposed alone: its rounding then follows its own entries, and a
+    // row with nothing off the diagonal gives its entry exactly, whatever the
+    // scale of the others.
+    const quint32 all = n == 32 ? ~0u : (1u << n) - 1u;
+    quint32 reached = 0;
+    quint32 blocks[MAX_ORDER];
+    int blockCount = 0;
+    while (reached != all) {
+        quint32 block = 0;
+        quint32 fresh = 1u << qCountTrailingZeroBits(~reached & all);
+        while (fresh) {
+            block |= fresh;
+            quint32 next = 0;
+            for (quint32 f = fresh; f; f &= f - 1)
+                next |= linked[qCountTrailingZeroBits(f)];
+            fresh = next & ~block;
+        }
+        reached |= block;
+        blocks[blockCount++] = block;
+    }
+    // A row's sum lies within its block: the largest in a block bounds the
+    // block's 2-norm.
+    double norms[MAX_ORDER] = {};
+    for (int b = 0; b < blockCount; ++b)
+        for (quint32 m = blocks[b]; m; m &= m - 1)
+            norms[b] = std::max(norms[b], rowSum[qCountTrailingZeroBits(m)]);
+    if (blockCount == 1) {
+        noise = roundingNoise(n, norms[0]);
+        return solveBlock(n, d);
+    }
+    // The matrix is kept in the upper triangle, which the decomposition of a
+    // block in the leading rows never touches, and its diagonal aside.
+    double diagonal[MAX_ORDER];
+    for (int i = 0; i < n; ++i) {
+        diagonal[i] = a[i][i];
+        for (int j = 0; j < i; ++j)
+            a[j][i] = a[i][j];
+    }
+    double found[MAX_ORDER];
+    int done = 0;
+    double largest = 0.0;
+    for (int b = 0; b < blockCount; ++b) {
+        int member[MAX_ORDER];
+        int k = 0;
+        for (quint32 m = blocks[b]; m; m &= m - 1)
+            member[k++] = qCountTrailingZeroBits(m);
+        for (int r = 0; r < k; ++r) {
+            for (int c = 0; c < r; ++c)
+                a[r][c] = a[member[c]][member[r]];
+            a[r][r] = diagonal[member[r]];
+        }
+        noise = roundingNoise(k, norms[b]);
+        largest = std::max(largest, noise);
+        if (!solveBlock(k, found + done))
+            return false;
+        done += k;
+    }
+    noise = largest;
+    std::copy(found, found + n, d);
+    std::sort(d, d + n, std::greater<double>());
+    return true;
+}
+
+// The eigenvalues of the leading n x n block of a into out, decreasing; those
+// within noise of 0 as exactly 0.
+bool SpectrumSolver::solveBlock(int n, double *out)
+{
+    tridiagonalise(n);
+    if (!diagonalise(n))
         return false;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         if (!std::isfinite(d[i]))
             return false;
-    std::sort(d, d + n, std::greater<double>());
+        out[i] = std::fabs(d[i]) <= noise ? 0.0 : d[i];
+    }
+    std::sort(out, out + n, std::greater<double>());
     return true;
 }
 
 // Householder reflections from the last row up, on the lower triangle: the
 // diagonal into d, the subdiagonal into e[1..n-1].
-void SpectrumSolver::tridiagonalise()
+void SpectrumSolver::tridiagonalise(int n)
 {
-    const int n = count;
     for (int i = n - 1; i > 0; --i) {
         const int l = i - 1;
         double h = 0.0;
@@ -119,9 +201,8 @@ void SpectrumSolver::tridiagonalise()
 
 // Implicit QL with shifts on the tridiagonal (d, e); false when an
 // eigenvalue does not converge within 50 iterations.
-bool SpectrumSolver::diagonalise()
+bool SpectrumSolver::diagonalise(int n)
 {
-    const int n = count;
     for (int i = 1; i < n; ++i)
         e[i - 1] = e[i];
     e[n - 1] = 0.0;

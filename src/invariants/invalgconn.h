@@ -6,9 +6,10 @@
 
 #include <QVector>
 
-// Algebraic connectivity, the second smallest Laplacian eigenvalue: near 0
-// (no threshold, no error) on a disconnected graph; an error on the empty
-// graph and on one vertex, which have no second eigenvalue.
+// Algebraic connectivity, the second smallest Laplacian eigenvalue: exactly
+// 0 (no error) on a disconnected graph, as the solver gives zero eigenvalues;
+// an error on the empty graph and on one vertex, which have no second
+// eigenvalue.
 class invALGCONN : public Invariant
 {
 public:

@@ -27,7 +27,11 @@ void invHOMOLUMO::recompute()
     const double *lambda = solver.eigenvalues();
     const int n = solver.order();
     const int h = n / 2;
-    const double s = lambda[h - 1] - lambda[h];
+    double s = lambda[h - 1] - lambda[h];
+    // Two equal eigenvalues (both 1 on the Petersen graph) each carry the
+    // solver's rounding: their gap within that is no gap.
+    if (s <= 2.0 * solver.noiseBound())
+        s = 0.0;
     nbRows = nbCols = 1;
     sRows = sCols = QStringLiteral("1");
     value[0][0] = s;

@@ -9,7 +9,7 @@
 // HOMO-LUMO gap lambda_{h-1} - lambda_h of the adjacency eigenvalues in
 // decreasing order, h = floor(n / 2) (for odd n the eigenvalue above the
 // middle one minus the middle one): an error on the empty graph and on one
-// vertex; 0 on an edgeless graph.
+// vertex; 0 on an edgeless graph, and whenever the two are equal.
 class invHOMOLUMO : public Invariant
 {
 public:

@@ -1,5 +1,7 @@
 #include "operators/spectraloperator.h"
 
+#include "graph/roundingnoise.h"
+
 #include <cmath>
 
 SpectralOperator::~SpectralOperator() = default;
@@ -17,12 +19,23 @@ bool SpectralOperator::checkArgument(const QString &prefix, const QString &succe
     return true;
 }
 
-bool SpectralOperator::decompose(const QString &prefix, const QString &success, bool withVectors,
-                                 std::optional<Eig> &eig)
+bool SpectralOperator::decompose(const QString &prefix, const QString &success, std::optional<Eig> &eig,
+                                 double &miss)
 {
     if (!checkArgument(prefix, success))
         return false;
-    eig.emplace(argument1->value, argument1->nbRows, -1, withVectors);
+    const int n = argument1->nbRows;
+    const QVector<QVector<double> > &m = terms(argument1);
+    double norm = 0.0;
+    for (int i = 0; i < n; ++i) {
+        double rowSum = 0.0;
+        for (int j = 0; j < n; ++j)
+            rowSum += std::fabs(m[i][j]);
+        norm = std::fmax(norm, rowSum);
+    }
+    const double rounding = roundingNoise(n, norm);
+    eig.emplace(m, n, -1, true, nullptr, rounding);
+    miss = eig->residual() + rounding;
     if (!eig->succeeded()) {
         failWith(prefix + QStringLiteral(" eigen-decomposition failed"));
         return false;

@@ -19,10 +19,13 @@ public:
 
 protected:
     // The argument checks under the item's message prefix, then the success
-    // message and the decomposition of argument 1 into eig (eigenvectors only
-    // when asked). False when the error protocol has run: a refused argument,
-    // or a decomposition that failed (an overflow, the rotation cap).
-    bool decompose(const QString &prefix, const QString &success, bool withVectors, std::optional<Eig> &eig);
+    // message and the decomposition of argument 1 into eig, with its
+    // eigenvectors, by rotations that go on until what is left off the
+    // diagonal is rounding. miss is by how much the decomposition may miss
+    // the matrix (what is left, and the rounding). False when the error
+    // protocol has run: a refused argument, or a decomposition that failed
+    // (an overflow, the rotation cap).
+    bool decompose(const QString &prefix, const QString &success, std::optional<Eig> &eig, double &miss);
     // The same for the eigenvalues only, decreasing into lambda[0..n-1], by
     // the solver's work space: no allocation. Entries beyond the solver's
     // range are scaled by a power of two first, which changes no digit.

@@ -43,6 +43,9 @@ void TestCholesky::factors_data()
                                                       << Matrix{{3, 0}, {1, 2}};
     QTest::newRow("3 x 3") << Matrix{{4, 12, -16}, {12, 37, -43}, {-16, -43, 98}} << 3
                            << Matrix{{2, 0, 0}, {6, 1, 0}, {-8, 5, 3}};
+    // Small pivots that are no rounding residue of their diagonal entries.
+    QTest::newRow("nearly singular") << Matrix{{1, 1}, {1, 1 + 1e-10}} << 2 << Matrix{{1, 0}, {1, 1e-5}};
+    QTest::newRow("small scale") << Matrix{{1e-200, 0}, {0, 4e-300}} << 2 << Matrix{{1e-100, 0}, {0, 2e-150}};
 }
 
 void TestCholesky::factors()
@@ -76,6 +79,15 @@ void TestCholesky::failures_data()
     QTest::newRow("infinity below the diagonal") << Matrix{{1, 0}, {Inf, 1}} << 2;
     QTest::newRow("too few rows") << Matrix{{1, 0}} << 2;
     QTest::newRow("short row") << Matrix{{1, 0}, {0}} << 2;
+    // Singular Laplacians whose last pivot comes out as 3.3e-16, a factor
+    // entry of 1.8e-8, in place of 0; at any scale.
+    const Matrix star{{2, -1, -1}, {-1, 1, 0}, {-1, 0, 1}};
+    QTest::newRow("Laplacian of P3, rounding pivot") << star << 3;
+    Matrix tiny = star;
+    for (QVector<double> &row : tiny)
+        for (double &x : row)
+            x *= 1e-100;
+    QTest::newRow("Laplacian of P3 times 1e-100") << tiny << 3;
 }
 
 void TestCholesky::failures()

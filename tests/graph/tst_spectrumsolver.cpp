@@ -25,6 +25,8 @@ private slots:
     void unusableInput_data();
     void unusableInput();
     void sizes();
+    void zeroEigenvalues_data();
+    void zeroEigenvalues();
 };
 
 namespace {
@@ -270,6 +272,61 @@ void TestSpectrumSolver::sizes()
     s->at(0, 0) = -3.5;
     QVERIFY(s->solve(1));
     QCOMPARE(s->eigenvalue(0), -3.5);
+}
+
+void TestSpectrumSolver::zeroEigenvalues_data()
+{
+    QTest::addColumn<Matrix>("matrix");
+    QTest::addColumn<int>("zeros");
+
+    const auto scaled = [](Matrix m, double f) {
+        for (QVector<double> &row : m)
+            for (double &x : row)
+                x *= f;
+        return m;
+    };
+    const auto firstEdge = [](int i, int j) { return i + j == 1; };
+    const auto path = [](int i, int j) { return std::abs(i - j) == 1; };
+    const auto twoCliques = [](int i, int j) { return (i < 16) == (j < 16); };
+    // Without the snap: 2.2e-16, -4.4e-16 and -1.0e-17 in place of 0.
+    QTest::newRow("Laplacian of an edge and a vertex") << graphMatrix(3, Laplacian, firstEdge) << 2;
+    QTest::newRow("Laplacian K3") << graphMatrix(3, Laplacian, [](int, int) { return true; }) << 1;
+    QTest::newRow("adjacency P3") << graphMatrix(3, Adjacency, path) << 1;
+    QTest::newRow("Laplacian of two K16") << graphMatrix(32, Laplacian, twoCliques) << 2;
+    QTest::newRow("signless Laplacian of two K16") << graphMatrix(32, SignlessLaplacian, twoCliques) << 0;
+    QTest::newRow("normalized Laplacian of an edge and a vertex") << graphMatrix(3, NormalizedLaplacian, firstEdge) << 1;
+    // The bound follows the matrix's scale.
+    QTest::newRow("Laplacian K3 times 1e100") << scaled(graphMatrix(3, Laplacian, [](int, int) { return true; }), 1e100) << 1;
+    QTest::newRow("Laplacian K3 times 1e-100") << scaled(graphMatrix(3, Laplacian, [](int, int) { return true; }), 1e-100) << 1;
+    // True small eigenvalues stay: 2 - 2cos(pi/32) = 0.0096 on P32, and values
+    // far below 1 that the solver resolves.
+    QTest::newRow("Laplacian P32") << graphMatrix(32, Laplacian, path) << 1;
+    QTest::newRow("small but resolved") << Matrix{{1, 0, 0}, {0, 1e-12, 0}, {0, 0, -1e-13}} << 0;
+    QTest::newRow("small scale") << Matrix{{1e-200, 0}, {0, 3e-210}} << 0;
+    // Each block of linked rows has its own scale: 1e-3 stays beside a block
+    // of order 1e100, whose own zero goes.
+    QTest::newRow("blocks of different scales") << Matrix{{1e100, 0, 1e100}, {0, 1e-3, 0}, {1e100, 0, 1e100}} << 1;
+    QTest::newRow("zero matrix") << Matrix(4, QVector<double>(4, 0.0)) << 4;
+    QTest::newRow("negative zero") << Matrix{{-0.0, 0}, {0, 1}} << 1;
+}
+
+// An eigenvalue that is 0 in truth comes out as +0.0, any other as it was
+// computed.
+void TestSpectrumSolver::zeroEigenvalues()
+{
+    QFETCH(Matrix, matrix);
+    QFETCH(int, zeros);
+    bool ok = false;
+    const QVector<double> got = solved(matrix, &ok);
+    QVERIFY(ok);
+    int found = 0;
+    for (double x : got) {
+        QVERIFY2(x != 0.0 || !std::signbit(x), "a negative zero");
+        found += x == 0.0;
+    }
+    QCOMPARE(found, zeros);
+    const QString problem = agree(got, eigenReference(matrix), 1e-12);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 QTEST_GUILESS_MAIN(TestSpectrumSolver)

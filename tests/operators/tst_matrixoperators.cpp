@@ -171,6 +171,8 @@ void TestMatrixOperators::failures_data()
     QTest::newRow("INVERT indefinite") << "INVERT" << matrixOf(2, 2, {1, 2, 2, 1}) << -1 << "Matrix not positive definite";
     QTest::newRow("INVERT zero diagonal") << "INVERT" << matrixOf(2, 2, {0, 0, 0, 1}) << -1 << "Matrix not positive definite";
     QTest::newRow("INVERT negative diagonal") << "INVERT" << matrixOf(2, 2, {3, 0, 0, -1}) << -1 << "Matrix not positive definite";
+    QTest::newRow("INVERT Laplacian") << "INVERT" << matrixOf(3, 3, {2, -1, -1, -1, 1, 0, -1, 0, 1}) << -1
+                                      << "Matrix not positive definite";
 }
 
 void TestMatrixOperators::failures()

@@ -55,6 +55,10 @@ void TestSpectralOperators::values_data()
     QTest::newRow("INERTIA 2x2") << "INERTIA" << "2,1;1,2|n|n" << "0,0,2|1|3";
     QTest::newRow("INERTIA P3") << "INERTIA" << p3 << "1,1,1|1|3";
     QTest::newRow("EIGENVALUES P3") << "EIGENVALUES" << p3 << "1.4142135623730951;0;-1.4142135623730951|n|1";
+    // The middle vertex is 0 on the eigenvalue 0, not what the rotations leave.
+    QTest::newRow("EIGENVECTORS P3") << "EIGENVECTORS" << p3
+                                     << "0.5,-0.7071067811865476,0.5;0.7071067811865476,0,-0.7071067811865476;"
+                                        "0.5,0.7071067811865476,0.5|n|n";
     QTest::newRow("INERTIA C4") << "INERTIA" << "0,1,0,1;1,0,1,0;0,1,0,1;1,0,1,0" << "1,2,1";
     QTest::newRow("DETERMINANT C4") << "DETERMINANT" << "0,1,0,1;1,0,1,0;0,1,0,1;1,0,1,0" << "0";
     QTest::newRow("DETERMINANT K3") << "DETERMINANT" << "0,1,1;1,0,1;1,1,0" << "2";
@@ -74,6 +78,8 @@ void TestSpectralOperators::values_data()
     QTest::newRow("CHOLESKY indefinite") << "CHOLESKY" << "1,2;2,1" << "!CHOLESKY matrix not positive definite";
     QTest::newRow("CHOLESKY singular") << "CHOLESKY" << "1,1;1,1" << "!CHOLESKY matrix not positive definite";
     QTest::newRow("CHOLESKY zero") << "CHOLESKY" << "0,0;0,0" << "!CHOLESKY matrix not positive definite";
+    // A Laplacian is singular: its last pivot is a rounding residue, never a factor entry.
+    QTest::newRow("CHOLESKY Laplacian") << "CHOLESKY" << "2,-1,-1;-1,1,0;-1,0,1" << "!CHOLESKY matrix not positive definite";
 
     QTest::newRow("LAPLACIANOF P3") << "LAPLACIANOF" << "0,1,0;1,0,1;0,1,0|n|m" << "1,-1,0;-1,2,-1;0,-1,1|n|n";
     QTest::newRow("LAPLACIANOF diagonal ignored") << "LAPLACIANOF" << "5,1;1,0" << "1,-1;-1,1";
