@@ -242,6 +242,11 @@ private:
                               bool &graphLaidOut);
     QString restoreNote(const QStringList &faults, const QString &source,
                         const QString &header = QStringLiteral("These copies of the last session could not be used:"));
+    // Keeps aside each newest whole copy this build cannot load and leaves
+    // it out of `left`; gives a line for the box for each.
+    QStringList setAsideUnloadable(SessionCopies &left);
+    // Where copies are kept aside: the folder the work is autosaved in, else the data folder.
+    QString keptParent() const;
     // Both autosave files and their side file into dir, with their stamp at
     // the current save counter; gives the paths of the files when the folder
     // did not take them all.
@@ -294,6 +299,9 @@ private:
     // save of the session (tick, quit, signal quit, preference change) goes
     // through autosave(), which honours it.
     bool sessionCopiesHeld = false;
+    // A copy the restore could not load could not be kept aside either: the
+    // stored copies are held for the whole run.
+    bool unloadableHeld = false;
     // The stamps (as text) of the copies this run wrote or brought back.
     QSet<QString> ownCopies;
     // For each autosave folder, the copy its files hold.

@@ -209,6 +209,9 @@ void TestProgramEnd::init()
 {
     ShellSandbox::clearSettings();
     sandbox->removeAutosaves();
+    const QString data = ShellSandbox::dataFolder();
+    for (const QString &kept : QDir(data).entryList({"Quelvan session kept *"}, QDir::Dirs))
+        QDir(data + "/" + kept).removeRecursively();
 }
 
 // A session kept by a quit with "Reload environment" ticked: the keys, the
@@ -363,7 +366,9 @@ void TestProgramEnd::endDuringStartBox()
         settings.sync();
         QCOMPARE(settings.status(), QSettings::NoError);
     } else {
-        // The newest copy, stamped whole, holds a problem this build cannot open.
+        // The newest copy, stamped whole, holds a problem this build cannot
+        // open, and no other copy holds one.
+        QVERIFY(QFile::remove(Problem::autosavePath(data)));
         QSettings settings;
         SessionStamp stamp;
         QVERIFY(SessionStamp::fromText(settings.value("autosave").toString(), stamp));
@@ -374,7 +379,15 @@ void TestProgramEnd::endDuringStartBox()
         settings.sync();
         QCOMPARE(settings.status(), QSettings::NoError);
     }
-    const QMap<QString, QByteArray> dataFiles = filesIn({data});
+    // Left as stored, but for the folder a copy that cannot be loaded is kept aside in.
+    const auto storedFiles = [&data] {
+        QMap<QString, QByteArray> files = filesIn({data});
+        for (const QString &path : files.keys())
+            if (path.startsWith(data + "/Quelvan session kept "))
+                files.remove(path);
+        return files;
+    };
+    const QMap<QString, QByteArray> dataFiles = storedFiles();
     const int runs = QSettings().value("runs").toInt();
 
     QProcess child;
@@ -413,7 +426,11 @@ void TestProgramEnd::endDuringStartBox()
     }
     QCOMPARE(settings.value("reload").toBool(), true);
     if (box == "unable") {
-        QVERIFY(filesIn({data}) == dataFiles);
+        QVERIFY(storedFiles() == dataFiles);
+        // What could not be loaded is kept aside as well.
+        const QStringList kept = QDir(data).entryList({"Quelvan session kept *"}, QDir::Dirs);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(FileKit::read(Problem::autosavePath(data + "/" + kept.first())), storedProblem.toLatin1());
         return;
     }
     // The next start brings it back, the files written again by the quit.
