@@ -14,6 +14,7 @@
 #include "problem/problem.h"
 #include "shell/console.h"
 #include "shell/sessioncopies.h"
+#include "shell/stalefiles.h"
 #include "shell/updateprompt.h"
 #include "shell/versionchecker.h"
 
@@ -156,6 +157,9 @@ bool MainWidget::quit(bool interactive)
 void MainWidget::slot_init_qvn()
 {
     QVN_ASSERT_GUI_THREAD();
+    // Left by a run killed in a write of the settings: a lock no one holds
+    // would hold up each write of this run, and with it the start and its end.
+    StaleFiles::clearSettingsLock(settings.fileName());
     const SessionCopies copies(settings, dataFolder());
     wd = copies.wd;
     reload = copies.reload;
@@ -707,6 +711,7 @@ QStringList MainWidget::writeAutosaves(const QString &dir, const QByteArray &pro
 
 QString MainWidget::syncSettings()
 {
+    StaleFiles::clearSettingsLock(settings.fileName());
     SettingsFormat::takeWriteError();
     settings.sync();
     // A store keeps the first error it met for good: a fresh one on the same
