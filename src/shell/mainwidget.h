@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 class Analyst;
 class AnalystWidget;
 class BuildCalculus;
@@ -50,6 +52,7 @@ class QTimerEvent;
 class QToolBar;
 class QToolBox;
 class Report;
+class RunMark;
 class SessionCopies;
 class SessionFolder;
 class UpdatePrompt;
@@ -306,6 +309,8 @@ private:
     QSet<QString> ownCopies;
     // For each autosave folder, the copy its files hold.
     QHash<QString, SessionStamp> knownCopies;
+    // Held while the run lasts; taken at start, when stale files are cleared.
+    std::unique_ptr<RunMark> runMark;
 
     // Graph-values (G) and vertex-values (V) stacks.
     Analyst *analyst = nullptr;

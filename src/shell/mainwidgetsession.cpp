@@ -13,6 +13,7 @@
 #include "optimizer/optmanager.h"
 #include "problem/problem.h"
 #include "shell/console.h"
+#include "shell/runmark.h"
 #include "shell/sessioncopies.h"
 #include "shell/stalefiles.h"
 #include "shell/updateprompt.h"
@@ -43,6 +44,9 @@ const QString damagedFile = SessionFolder::reason(CappedRead::TooLarge);
 const QString earlierSave = QStringLiteral("not the last save");
 // Set while a restore runs: found at start, the last start stopped in it.
 const char *const restoringKey = "restoring";
+// A temporary no one touched for this long has no writer, even one this run
+// cannot see (another machine on a shared working directory).
+constexpr int staleAfterSeconds = 60;
 
 // Why the folder's problem autosave file does not hold the stored problem
 // text byte for byte; empty when it does. A text that still reads is an
@@ -158,10 +162,17 @@ void MainWidget::slot_init_qvn()
 {
     QVN_ASSERT_GUI_THREAD();
     // Left by a run killed in a write of the settings: a lock no one holds
-    // would hold up each write of this run, and with it the start and its end.
-    StaleFiles::clearSettingsLock(settings.fileName());
+    // would hold up each write of this run, and with it the start and its
+    // end; its temporaries are removed while the lock is held here.
+    StaleFiles::removeSettingsTemporaries(settings.fileName());
     const SessionCopies copies(settings, dataFolder());
     wd = copies.wd;
+    // Temporaries of writes a kill cut short, once no other run may be writing them.
+    runMark.reset(new RunMark(dataFolder()));
+    if (runMark->alone())
+        for (const QString &dir : {dataFolder(), wd})
+            if (!dir.isEmpty())
+                StaleFiles::removeSessionTemporaries(dir, settings.fileName(), staleAfterSeconds);
     reload = copies.reload;
     saveCounter = qMax<qint64>(copies.newestCounter, 0);
     for (const SessionFolder &folder : copies.folders)
