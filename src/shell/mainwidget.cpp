@@ -26,6 +26,7 @@
 #include "shell/console.h"
 #include "shell/loadmonitor.h"
 #include "shell/preferencewindow.h"
+#include "shell/runmark.h"
 #include "shell/workspacekit.h"
 
 #include <QButtonGroup>

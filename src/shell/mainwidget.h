@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 class Analyst;
 class AnalystWidget;
 class BuildCalculus;
@@ -50,6 +52,7 @@ class QTimerEvent;
 class QToolBar;
 class QToolBox;
 class Report;
+class RunMark;
 class SessionCopies;
 class SessionFolder;
 class UpdatePrompt;
@@ -242,6 +245,11 @@ private:
                               bool &graphLaidOut);
     QString restoreNote(const QStringList &faults, const QString &source,
                         const QString &header = QStringLiteral("These copies of the last session could not be used:"));
+    // Keeps aside each newest whole copy this build cannot load and leaves
+    // it out of `left`; gives a line for the box for each.
+    QStringList setAsideUnloadable(SessionCopies &left);
+    // Where copies are kept aside: the folder the work is autosaved in, else the data folder.
+    QString keptParent() const;
     // Both autosave files and their side file into dir, with their stamp at
     // the current save counter; gives the paths of the files when the folder
     // did not take them all.
@@ -294,8 +302,13 @@ private:
     // save of the session (tick, quit, signal quit, preference change) goes
     // through autosave(), which honours it.
     bool sessionCopiesHeld = false;
+    // A copy the restore could not load could not be kept aside either: the
+    // stored copies are held for the whole run.
+    bool unloadableHeld = false;
     // The stamps (as text) of the copies this run wrote or brought back.
     QSet<QString> ownCopies;
+    // Held while the run lasts; taken at start, when stale files are cleared.
+    std::unique_ptr<RunMark> runMark;
 
     // Graph-values (G) and vertex-values (V) stacks.
     Analyst *analyst = nullptr;

@@ -13,7 +13,9 @@
 #include "optimizer/optmanager.h"
 #include "problem/problem.h"
 #include "shell/console.h"
+#include "shell/runmark.h"
 #include "shell/sessioncopies.h"
+#include "shell/stalefiles.h"
 #include "shell/updateprompt.h"
 #include "shell/versionchecker.h"
 
@@ -42,6 +44,9 @@ const QString damagedFile = SessionFolder::reason(CappedRead::TooLarge);
 const QString earlierSave = QStringLiteral("not the last save");
 // Set while a restore runs: found at start, the last start stopped in it.
 const char *const restoringKey = "restoring";
+// A temporary no one touched for this long has no writer, even one this run
+// cannot see (another machine on a shared working directory).
+constexpr int staleAfterSeconds = 60;
 
 // Why the folder's problem autosave file does not hold the stored problem
 // text byte for byte; empty when it does. A text that still reads is an
@@ -55,6 +60,43 @@ QString problemFault(const SessionFolder &folder, const QString &problemText)
     Graph scratch(QStringLiteral("check"), false);
     Problem other(&scratch, QStringLiteral("check"), false);
     return other.openBytes(folder.problem) ? earlierSave : damagedFile;
+}
+
+// Why this build cannot load a problem that checks whole (an item of a later
+// release, say): the reader's first complaint; empty when `open` loads it on
+// a scratch board.
+template <typename Open>
+QString problemLoadFault(Open open)
+{
+    Graph scratch(QStringLiteral("check"), false);
+    Problem check(&scratch, QStringLiteral("check"), false);
+    QString why;
+    QObject::connect(&check, &Problem::signal_console, [&why](const QString &line, bool, int, const QColor &colour) {
+        if (why.isEmpty() && colour == QColor(Qt::red))
+            why = line;
+    });
+    if (open(check))
+        return QString();
+    while (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    return why.isEmpty() ? QStringLiteral("a problem this build cannot read") : why;
+}
+
+// The same for a graph, given as the text it is read from (the graph file or
+// the graph string, both led by the order).
+template <typename Open>
+QString graphLoadFault(const QByteArray &text, Open open)
+{
+    Graph check(QStringLiteral("check"), false);
+    if (open(check))
+        return QString();
+    int digits = 0;
+    while (digits < qMin(text.size(), 9) && text.at(digits) >= '0' && text.at(digits) <= '9')
+        ++digits;
+    const int order = text.left(digits).toInt();
+    if (digits > 0 && order > QVN_MAX_NODES)
+        return QStringLiteral("a graph of %1 vertices, more than the %2 this build takes").arg(order).arg(QVN_MAX_NODES);
+    return QStringLiteral("a graph this build cannot read");
 }
 
 // The same for the graph autosave file and the stored graph string.
@@ -119,8 +161,18 @@ bool MainWidget::quit(bool interactive)
 void MainWidget::slot_init_qvn()
 {
     QVN_ASSERT_GUI_THREAD();
+    // Left by a run killed in a write of the settings: a lock no one holds
+    // would hold up each write of this run, and with it the start and its
+    // end; its temporaries are removed while the lock is held here.
+    StaleFiles::removeSettingsTemporaries(settings.fileName());
     const SessionCopies copies(settings, dataFolder());
     wd = copies.wd;
+    // Temporaries of writes a kill cut short, once no other run may be writing them.
+    runMark.reset(new RunMark(dataFolder()));
+    if (runMark->alone())
+        for (const QString &dir : {dataFolder(), wd})
+            if (!dir.isEmpty())
+                StaleFiles::removeSessionTemporaries(dir, settings.fileName(), staleAfterSeconds);
     reload = copies.reload;
     saveCounter = qMax<qint64>(copies.newestCounter, 0);
     // Kept by the files while the settings could not keep them: the keys
@@ -167,7 +219,7 @@ void MainWidget::slot_init_qvn()
         // Until the problem is on the board, the stored copies stay the
         // session: a run ended by a signal during the boxes below writes
         // nothing over them.
-        sessionCopiesHeld = !problemBack;
+        sessionCopiesHeld = !problemBack || unloadableHeld;
         // What the board now holds is the newest whole copy; stored at once, a
         // run that ends before its first autosave leaves it to the next start.
         if (problemBack) {
@@ -193,7 +245,7 @@ void MainWidget::slot_init_qvn()
         if (!note.isEmpty())
             DialogSeam::warning(this, QStringLiteral("Warning"), note);
         // A box the researcher saw: from now on the board is the session.
-        sessionCopiesHeld = sessionCopiesHeld && DialogSeam::ending();
+        sessionCopiesHeld = (sessionCopiesHeld && DialogSeam::ending()) || unloadableHeld;
     }
     // A graph not read from the autosave file has all its vertices on one
     // point: a circle shows every vertex apart, whatever the graph.
@@ -346,8 +398,7 @@ bool MainWidget::openFolderSession(const SessionFolder &folder, bool &graphBack)
 bool MainWidget::askAfterStoppedRestore(const SessionCopies &copies)
 {
     sessionCopiesHeld = true;
-    const QString parent = QFileInfo(autosaveFolder()).isDir() ? autosaveFolder() : dataFolder();
-    const QString kept = SessionFolder::keptName(parent);
+    const QString kept = SessionFolder::keptName(keptParent());
     const QMessageBox::StandardButton answer = DialogSeam::question(
         this, QStringLiteral("Last session"),
         QStringLiteral("The last start stopped while it was bringing the session back.\n\nYes brings it back now.\n"
@@ -363,13 +414,7 @@ bool MainWidget::askAfterStoppedRestore(const SessionCopies &copies)
         sessionCopiesHeld = false;
         return true;
     }
-    QByteArray problemFile, graphFile;
-    qint64 counter = 0;
-    QString why;
-    if (copies.newestCopy(problemFile, graphFile, counter))
-        why = SessionFolder::keepAside(
-            kept, problemFile, graphFile,
-            SessionFolder::sideText(counter, true, kept, {SessionStamp::of(counter, problemFile, graphFile)}));
+    const QString why = copies.keepNewestAside(kept);
     if (why.isEmpty()) {
         sessionCopiesHeld = false;
     } else {
@@ -428,12 +473,71 @@ QString MainWidget::restoreSession(const SessionCopies &copies, bool &problemBac
                                    bool &graphLaidOut)
 {
     problemBack = graphBack = graphLaidOut = false;
-    const int newest = copies.newestFolder();
+    SessionCopies left = copies;
+    left.unloadable = setAsideUnloadable(left);
+    // The copy brought back is stored as newer than those set aside.
+    if (!left.unloadable.isEmpty())
+        ++saveCounter;
+    QString note;
+    const int newest = left.newestFolder();
     if (newest >= 0)
-        return restoreFromFolder(copies, newest, problemBack, graphBack, graphLaidOut);
-    if (copies.keys == SessionCopies::Whole || copies.keys == SessionCopies::Legacy)
-        return restoreFromKeys(copies, problemBack, graphBack, graphLaidOut);
-    return restoreUnchecked(copies, problemBack, graphBack, graphLaidOut);
+        note = restoreFromFolder(left, newest, problemBack, graphBack, graphLaidOut);
+    else if (left.keys == SessionCopies::Whole || left.keys == SessionCopies::Legacy)
+        note = restoreFromKeys(left, problemBack, graphBack, graphLaidOut);
+    else
+        note = restoreUnchecked(left, problemBack, graphBack, graphLaidOut);
+    if (!problemBack && !left.unloadable.isEmpty())
+        note += QStringLiteral("\nNo other copy could be loaded: the start begins with an empty board.");
+    return note;
+}
+
+QString MainWidget::keptParent() const
+{
+    return QFileInfo(autosaveFolder()).isDir() ? autosaveFolder() : dataFolder();
+}
+
+// A whole copy this build cannot load (an item of a later release, a graph of
+// more vertices than it takes) is kept aside as it is, before anything is
+// written over it, and left out: the restore goes on to the next newest
+// whole copy. When one cannot be kept aside, the stored copies are held for
+// the whole run.
+QStringList MainWidget::setAsideUnloadable(SessionCopies &left)
+{
+    QStringList lines;
+    for (;;) {
+        const int index = left.newestFolder();
+        QString path, why;
+        if (index >= 0) {
+            const SessionFolder &folder = left.folders.at(index);
+            path = Problem::autosavePath(folder.dir);
+            why = problemLoadFault([&folder](Problem &p) { return p.openBytes(folder.problem); });
+            if (why.isEmpty()) {
+                path = Graph::autosavePath(folder.dir);
+                why = graphLoadFault(folder.graph, [&folder](Graph &g) { return g.loadAutosaveText(folder.graph); });
+            }
+        } else if (left.keys == SessionCopies::Whole || left.keys == SessionCopies::Legacy) {
+            path = left.settingsFile;
+            why = problemLoadFault([&left](Problem &p) { return p.openString(left.problemKey); });
+            if (why.isEmpty())
+                why = graphLoadFault(left.graphKey.toLatin1(), [&left](Graph &g) {
+                    return left.graphKey.isEmpty() || g.loadqvn(left.graphKey, true);
+                });
+        }
+        if (why.isEmpty())
+            return lines;
+        const QString kept = SessionFolder::keptName(keptParent());
+        const QString failed = left.keepNewestAside(kept);
+        QString line = path + QStringLiteral(": cannot be loaded (") + why + QStringLiteral("); ");
+        if (failed.isEmpty()) {
+            line += QStringLiteral("kept aside in ") + kept;
+        } else {
+            unloadableHeld = true;
+            line += QStringLiteral("it could not be kept aside (") + failed
+                    + QStringLiteral("): nothing of this run is saved over it");
+        }
+        lines << line;
+        left.leaveOutNewest();
+    }
 }
 
 // No copy is whole by its stamp. One that still reads may yet be the last
@@ -548,6 +652,9 @@ QString MainWidget::restoreFromKeys(const SessionCopies &copies, bool &problemBa
         }
         if (graphWrong.isEmpty() && !graphFolder)
             graphFolder = &folder;
+        // A whole copy older than the keys is no news, loaded or not: the next save replaces it.
+        if (folder.copy.isSet())
+            continue;
         // The data folder only stands in for a working directory: files it never held are no news.
         const bool standIn = !wd.isEmpty() && dir == data;
         if (!problemWrong.isEmpty() && !(standIn && problemWrong == missingFile))
@@ -562,6 +669,7 @@ QString MainWidget::restoreFromKeys(const SessionCopies &copies, bool &problemBa
         if (whole->copy.isSet())
             ownCopies.insert(whole->copy.text());
     }
+    faults = copies.unloadable + faults;
 
     // A file that holds the problem holds the stored text byte for byte.
     problemBack = problem_->openString(problemText);
@@ -581,15 +689,16 @@ QString MainWidget::restoreFromKeys(const SessionCopies &copies, bool &problemBa
         }
     }
 
-    // An earlier release keeps the session in the keys alone: nothing to
-    // tell then, unless the box says more.
-    const bool keysAlone =
-        faults.isEmpty() && copies.keys == SessionCopies::Legacy && (wd.isEmpty() || QFileInfo(wd).isDir());
-    return restoreNote(faults,
-                       !whole && !keysAlone ? QStringLiteral("The last session was brought back from the copy kept in "
-                                                             "the settings.")
-                                            : QString(),
-                       QStringLiteral("The autosave files could not be used:"));
+    // An earlier release keeps the session in the keys alone, and older
+    // whole files are no news: nothing to tell then, unless the box says more.
+    const bool keysAlone = faults.isEmpty() && (wd.isEmpty() || QFileInfo(wd).isDir());
+    QString source;
+    if (!whole && !keysAlone)
+        source = QStringLiteral("The last session was brought back from the copy kept in the settings.");
+    else if (whole && !faults.isEmpty())
+        source = QStringLiteral("The last session was brought back from the autosave files in ") + whole->dir
+                 + QStringLiteral(".");
+    return restoreNote(faults, source, QStringLiteral("The autosave files could not be used:"));
 }
 
 // Read afresh at each save: another run on the same settings may have
@@ -621,6 +730,7 @@ QStringList MainWidget::writeAutosaves(const QString &dir, const QByteArray &pro
 
 QString MainWidget::syncSettings()
 {
+    StaleFiles::clearSettingsLock(settings.fileName());
     SettingsFormat::takeWriteError();
     settings.sync();
     // A store keeps the first error it met for good: a fresh one on the same

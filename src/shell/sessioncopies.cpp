@@ -1,5 +1,7 @@
 #include "shell/sessioncopies.h"
 
+#include "common/cappedread.h"
+#include "common/safewrite.h"
 #include "graph/graph.h"
 #include "problem/problem.h"
 
@@ -121,7 +123,7 @@ QString graphOf(const QByteArray &file)
 QStringList SessionCopies::faults(const QByteArray &problemBack, const QString &graphBack) const
 {
     const bool back = !problemBack.isEmpty();
-    QStringList out;
+    QStringList out = unloadable;
     // An earlier release empties the problem key at start and leaves our stamp.
     if (keys == Damaged
         && ((problemKey.isEmpty() && keysStamp.holdsSession())
@@ -195,4 +197,47 @@ bool SessionCopies::newestCopy(QByteArray &problem, QByteArray &graph, qint64 &c
     if (read.loadqvn(graphKey, true))
         graph = read.autosaveText();
     return true;
+}
+
+QString SessionCopies::keepNewestAside(const QString &kept) const
+{
+    QByteArray problem, graph;
+    qint64 counter = 0;
+    if (!newestCopy(problem, graph, counter))
+        return QStringLiteral("no copy holds a problem");
+    const QString why = SessionFolder::keepAside(
+        kept, problem, graph, SessionFolder::sideText(counter, true, kept, {SessionStamp::of(counter, problem, graph)}));
+    const bool fromKeys = newestFolder() < 0 && (keys == Whole || keys == Legacy);
+    if (!why.isEmpty() || !fromKeys)
+        return why;
+    // The keys may hold what the files above leave out: a graph string this
+    // build cannot write as a graph file.
+    QByteArray settingsBytes;
+    if (CappedRead::read(settingsFile, Problem::maxAutosaveSize + Graph::maxFileSize, settingsBytes) != CappedRead::Read
+        || !SafeWrite::write(kept + QLatin1Char('/') + QFileInfo(settingsFile).fileName(), settingsBytes))
+        return QStringLiteral("cannot copy ") + settingsFile + QStringLiteral(" to ") + kept;
+    return QString();
+}
+
+void SessionCopies::leaveOutNewest()
+{
+    const int newest = newestFolder();
+    if (newest < 0) {
+        keys = NoKeys;
+        problemKey.clear();
+        graphKey.clear();
+        return;
+    }
+    const SessionFolder folder = folders.takeAt(newest);
+    // A save writes the keys and one folder's files under one counter.
+    if (keys != Whole || keysStamp.counter != folder.copy.counter || problemKey.toLatin1() != folder.problem)
+        return;
+    const QString graph = graphOf(folder.graph);
+    Graph read(QStringLiteral("read"), false);
+    const bool keysGraphReads = !graphKey.isEmpty() && read.loadqvn(graphKey, true);
+    if (graph.isEmpty() ? !keysGraphReads : graph == graphKey) {
+        keys = NoKeys;
+        problemKey.clear();
+        graphKey.clear();
+    }
 }

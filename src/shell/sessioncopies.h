@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QSettings;
 
@@ -35,6 +36,13 @@ public:
     // The copy a restore would bring back as its two autosave files, with
     // the save it dates from; false when no copy holds a problem.
     bool newestCopy(QByteArray &problem, QByteArray &graph, qint64 &counter) const;
+    // Writes that copy, stamped, into the new folder `kept`; one from the
+    // keys also keeps the settings file as it is, whatever this build can
+    // read of it. Gives why it could not, or an empty text.
+    QString keepNewestAside(const QString &kept) const;
+    // Leaves out the copy a restore would bring back, and any other copy of
+    // the same save, so that the next newest is the one brought back.
+    void leaveOutNewest();
 
     // The preferences, and whether a side file held newer ones than the keys.
     QString wd;
@@ -52,6 +60,9 @@ public:
 
     // The working directory (when it exists), then the data folder.
     QList<SessionFolder> folders;
+    // "path: reason" of each copy left out because this build cannot load
+    // it; listed first among the faults.
+    QStringList unloadable;
 };
 
 #endif

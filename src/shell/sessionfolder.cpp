@@ -13,6 +13,7 @@
 
 namespace {
 const QByteArray header = "Quelvan session 1";
+const QString keptPrefix = QStringLiteral("Quelvan session kept ");
 // Far above what the side file holds: a larger one is damaged.
 constexpr qint64 maxSideSize = 64 * 1024;
 
@@ -121,11 +122,16 @@ QByteArray SessionFolder::sideText(qint64 counter, bool reload, const QString &w
 QString SessionFolder::keptName(const QString &parent)
 {
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
-    const QString base = QDir(parent).filePath(QStringLiteral("Quelvan session kept ") + now);
+    const QString base = QDir(parent).filePath(keptPrefix + now);
     QString name = base;
     for (int n = 2; QFileInfo::exists(name); ++n)
         name = base + QStringLiteral(" (%1)").arg(n);
     return name;
+}
+
+QString SessionFolder::keptPattern()
+{
+    return keptPrefix + QLatin1Char('*');
 }
 
 namespace {

@@ -34,6 +34,8 @@ public:
     // A new folder inside parent, named for now, for session files kept
     // aside before anything replaces them; a name no file takes yet.
     static QString keptName(const QString &parent);
+    // The name filter of the folders keptName() gives.
+    static QString keptPattern();
     // Makes the folder `kept` and writes into it each of the three files
     // given (an empty one is left out); gives why it could not, or an empty text.
     static QString keepAside(const QString &kept, const QByteArray &problem, const QByteArray &graph,

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTimerEvent>
@@ -30,8 +31,11 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 namespace {
 using ChildReport::field;
@@ -184,6 +188,8 @@ private slots:
     void endDuringStartBox();
     void endWhileBoxOpen_data();
     void endWhileBoxOpen();
+    void staleSettingsLock_data();
+    void staleSettingsLock();
 
 private:
     void storeSession(const QString &invariant);
@@ -209,6 +215,9 @@ void TestProgramEnd::init()
 {
     ShellSandbox::clearSettings();
     sandbox->removeAutosaves();
+    const QString data = ShellSandbox::dataFolder();
+    for (const QString &kept : QDir(data).entryList({"Quelvan session kept *"}, QDir::Dirs))
+        QDir(data + "/" + kept).removeRecursively();
 }
 
 // A session kept by a quit with "Reload environment" ticked: the keys, the
@@ -363,7 +372,9 @@ void TestProgramEnd::endDuringStartBox()
         settings.sync();
         QCOMPARE(settings.status(), QSettings::NoError);
     } else {
-        // The newest copy, stamped whole, holds a problem this build cannot open.
+        // The newest copy, stamped whole, holds a problem this build cannot
+        // open, and no other copy holds one.
+        QVERIFY(QFile::remove(Problem::autosavePath(data)));
         QSettings settings;
         SessionStamp stamp;
         QVERIFY(SessionStamp::fromText(settings.value("autosave").toString(), stamp));
@@ -374,7 +385,15 @@ void TestProgramEnd::endDuringStartBox()
         settings.sync();
         QCOMPARE(settings.status(), QSettings::NoError);
     }
-    const QMap<QString, QByteArray> dataFiles = filesIn({data});
+    // Left as stored, but for the folder a copy that cannot be loaded is kept aside in.
+    const auto storedFiles = [&data] {
+        QMap<QString, QByteArray> files = filesIn({data});
+        for (const QString &path : files.keys())
+            if (path.startsWith(data + "/Quelvan session kept "))
+                files.remove(path);
+        return files;
+    };
+    const QMap<QString, QByteArray> dataFiles = storedFiles();
     const int runs = QSettings().value("runs").toInt();
 
     QProcess child;
@@ -413,7 +432,11 @@ void TestProgramEnd::endDuringStartBox()
     }
     QCOMPARE(settings.value("reload").toBool(), true);
     if (box == "unable") {
-        QVERIFY(filesIn({data}) == dataFiles);
+        QVERIFY(storedFiles() == dataFiles);
+        // What could not be loaded is kept aside as well.
+        const QStringList kept = QDir(data).entryList({"Quelvan session kept *"}, QDir::Dirs);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(FileKit::read(Problem::autosavePath(data + "/" + kept.first())), storedProblem.toLatin1());
         return;
     }
     // The next start brings it back, the files written again by the quit.
@@ -450,6 +473,89 @@ void TestProgramEnd::endWhileBoxOpen()
     QCOMPARE(w.problem()->saveString(), changed.value("problem"));
     QCOMPARE(w.graph()->graphData(), changed.value("graph"));
     QVERIFY(dialogs.of(DialogSeam::Warning).isEmpty());
+}
+
+void TestProgramEnd::staleSettingsLock_data()
+{
+    QTest::addColumn<QString>("holder"); // what the lock file says of its holder
+    QTest::addColumn<bool>("atStart");   // left before the start, else while the run goes on
+    QTest::newRow("empty, found at start") << "nothing" << true;
+    QTest::newRow("no process id, found at start") << "no process id" << true;
+    QTest::newRow("a process that is gone, found at start") << "gone" << true;
+    QTest::newRow("empty, left while the run goes on") << "nothing" << false;
+}
+
+// A kill in the middle of a write of the settings can leave their lock file
+// behind, empty. Held by no living process, it is taken over at once: the
+// start goes on to its window and a signal ends the run, keeping the
+// session. The lock is kept looking fresh meanwhile, so that Qt's own rule
+// (a lock that names no process is stale once 30 s old) never takes it.
+void TestProgramEnd::staleSettingsLock()
+{
+    QFETCH(QString, holder);
+    QFETCH(bool, atStart);
+    storeSession(QStringLiteral("ORDER"));
+    const QByteArray lockPath = QFile::encodeName(settingsFile() + ".lock");
+    QByteArray lockText;
+    if (holder == "no process id") {
+        lockText = "\nquelvan\n\n";
+    } else if (holder == "gone") {
+        QProcess gone;
+        gone.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        QVERIFY(gone.waitForStarted(hangMs));
+        lockText = QByteArray::number(gone.processId()) + "\nquelvan\n" + QSysInfo::machineHostName().toLocal8Bit()
+                   + "\n";
+        gone.kill();
+        QVERIFY(gone.waitForFinished(hangMs));
+    }
+    // Made only where no lock is: a lock the program holds is its own.
+    const auto leaveLock = [&lockPath, &lockText] {
+        const int fd = ::open(lockPath.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0)
+            return false;
+        const bool written = ::write(fd, lockText.constData(), size_t(lockText.size())) == lockText.size();
+        ::close(fd);
+        return written;
+    };
+    QTimer fresh;
+    QObject::connect(&fresh, &QTimer::timeout, [&lockPath] { ::utimes(lockPath.constData(), nullptr); });
+    fresh.start(100);
+    if (atStart)
+        QVERIFY(leaveLock());
+
+    QProcess child;
+    startProgram(child);
+    QByteArray told;
+    const bool going = QTest::qWaitFor(
+        [&] {
+            told += child.readAllStandardError();
+            return told.contains("QVN running\n") || child.state() == QProcess::NotRunning;
+        },
+        hangMs);
+    if (!going) {
+        child.kill();
+        child.waitForFinished(-1);
+    }
+    QVERIFY2(going, "the start did not get going");
+    QCOMPARE(child.state(), QProcess::Running);
+    if (!atStart)
+        QVERIFY(QTest::qWaitFor(leaveLock, hangMs));
+    QCOMPARE(::kill(pid_t(child.processId()), SIGTERM), 0);
+    const bool ended = child.waitForFinished(hangMs);
+    fresh.stop();
+    if (!ended) {
+        child.kill();
+        child.waitForFinished(-1);
+    }
+    QVERIFY2(ended, "the run did not end");
+    told += child.readAllStandardError();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY2(told.contains(" terminated."), told.constData());
+    // The quit kept the session it brought back, and left no lock behind.
+    QCOMPARE(QSettings().value("problem").toString(), problemText);
+    QCOMPARE(QSettings().value("graph").toString(), graphText);
+    QVERIFY(!QFileInfo::exists(QFile::decodeName(lockPath)));
 }
 
 int main(int argc, char **argv)

@@ -252,20 +252,26 @@ void TestRestore::failedRestore()
     QSettings().setValue("graph", graphKey);
     QSettings().setValue("reload", true);
 
-    // "reload" as the box finds it: false during the attempt.
+    // "reload" as the failure's box finds it: false during the attempt.
     QVariant reloadDuring;
     QList<DialogSeam::Request> asked;
     DialogSeam::setHandler([&](const DialogSeam::Request &r) {
+        if (asked.isEmpty())
+            reloadDuring = stored("reload");
         asked.append(r);
-        reloadDuring = stored("reload");
         return DialogSeam::Answer{QString(), QMessageBox::Ok};
     });
     auto w = start();
     DialogSeam::setHandler(DialogSeam::Handler());
-    QCOMPARE(asked.size(), 1);
+    // A problem that does not load is kept aside, and a second box says where.
+    QCOMPARE(asked.size(), problemReads ? 1 : 2);
     QCOMPARE(asked.first().kind, DialogSeam::Warning);
     QCOMPARE(asked.first().title, QString("Error"));
     QCOMPARE(asked.first().text, message);
+    if (!problemReads)
+        QVERIFY2(asked.last().text.contains(QSettings().fileName() + ": cannot be loaded (")
+                     && asked.last().text.contains("; kept aside in " + workDir->path() + "/Quelvan session kept "),
+                 qPrintable(asked.last().text));
     QCOMPARE(reloadDuring.toBool(), false);
     QVERIFY(reloadDuring.isValid());
     QCOMPARE(stored("reload").toBool(), true);

@@ -14,6 +14,7 @@
 #include "shell/mainwindow.h"
 #include "shell/preferencewindow.h"
 #include "shell/sessionfolder.h"
+#include "shell/sessionstamp.h"
 #include "shellsandbox.h"
 
 #include <QCheckBox>
@@ -327,6 +328,33 @@ int childAnswer(const QString &store)
     return 1;
 }
 
+// A graph file of `order` vertices, all apart and no edge, as a later
+// release that takes more vertices may write it.
+QByteArray graphFileOfOrder(int order)
+{
+    QByteArray text = QByteArray::number(order) + "\n7\n";
+    for (int v = 0; v < order; ++v)
+        text += QByteArray::number(v) + '\t' + QByteArray::number(10 * v) + "\t0\n";
+    for (int k = 0; k < order * order; ++k)
+        text += "0\t";
+    return text;
+}
+
+// Every file below dir, with its bytes.
+QMap<QString, QByteArray> filesBelow(const QString &dir)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : FileKit::tree(dir))
+        files.insert(name, FileKit::read(dir + QLatin1Char('/') + name));
+    return files;
+}
+
+// The folders kept aside in dir.
+QStringList keptFolders(const QString &dir)
+{
+    return QDir(dir).entryList({QStringLiteral("Quelvan session kept *")}, QDir::Dirs | QDir::Hidden);
+}
+
 int childRun(const QString &store)
 {
     ShellSandbox::joinStore(QLatin1String(applicationName), store);
@@ -366,6 +394,8 @@ private slots:
     void answerKeptWhenRunEnds();
     void twoRunsAnswerApart_data();
     void twoRunsAnswerApart();
+    void unloadableCopyKeptAside_data();
+    void unloadableCopyKeptAside();
 
 private:
     std::unique_ptr<MainWidget> start() { return std::unique_ptr<MainWidget>(new MainWidget(calculus.get())); }
@@ -1217,6 +1247,138 @@ void TestSessionKept::twoRunsAnswerApart()
     QVERIFY2(!warningsText(dialogs).contains("damaged"), qPrintable(warningsText(dialogs)));
     QCOMPARE(w->problem()->saveString(), lastProblem);
     QCOMPARE(w->graph()->graphData(), lastGraph);
+}
+
+void TestSessionKept::unloadableCopyKeptAside_data()
+{
+    QTest::addColumn<QString>("unloadable"); // what of the newest copy this build cannot load
+    QTest::addColumn<QString>("heldIn");     // "files", "keys", or "both" (then no older copy is left)
+    QTest::addColumn<QString>("named");      // the file the box names (WD, SETTINGS)
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("from");       // where the older copy came from; empty: nothing came back
+
+    const QString item = QStringLiteral("LATERITEM is not a valid name in problem description");
+    const QString order = QStringLiteral("a graph of 33 vertices");
+    const QString keys = QStringLiteral("the copy kept in the settings");
+    const QString files = QStringLiteral("the autosave files in WD");
+    QTest::newRow("problem of a later release in the files, older copy in the keys")
+        << "problem" << "files" << "WD/.qvnpb" << item << keys;
+    QTest::newRow("graph of 33 vertices in the files, older copy in the keys")
+        << "graph" << "files" << "WD/.qvngr" << order << keys;
+    QTest::newRow("problem of a later release in the keys, older copy in the files")
+        << "problem" << "keys" << "SETTINGS" << item << files;
+    QTest::newRow("graph of 33 vertices in the keys, older copy in the files")
+        << "graph" << "keys" << "SETTINGS" << order << files;
+    QTest::newRow("problem of a later release, no other copy") << "problem" << "both" << "WD/.qvnpb" << item << "";
+    QTest::newRow("graph of 33 vertices, no other copy") << "graph" << "both" << "WD/.qvngr" << order << "";
+}
+
+// The newest copy of the session checks whole but this build cannot load it
+// (an item of a later release, a graph of more vertices than it takes): it is
+// kept aside as it is before anything is written over it, the restore brings
+// back the next newest copy that loads, and the box names the file, why, and
+// where it was kept. When no copy loads the start begins empty, and nothing
+// of the stored session is lost.
+void TestSessionKept::unloadableCopyKeptAside()
+{
+    QFETCH(QString, unloadable);
+    QFETCH(QString, heldIn);
+    QFETCH(QString, named);
+    QFETCH(QString, why);
+    QFETCH(QString, from);
+    const QString wd = workDir->filePath("runs");
+    QVERIFY(QDir().mkpath(wd));
+    QSettings().setValue("wd", wd);
+    const QString settingsFile = QSettings().fileName();
+
+    DialogRecorder dialogs;
+    QString olderProblem, olderGraph;
+    {
+        auto w = start();
+        w->slot_set_reload(true);
+        QVERIFY(putSession(*w, "SIZE", "max", "paw"));
+        olderProblem = w->problem()->saveString();
+        olderGraph = w->graph()->graphData();
+        QVERIFY(w->quit());
+    }
+    SessionStamp older;
+    QVERIFY(SessionStamp::fromText(stored("autosave").toString(), older));
+
+    // The newer copy, stamped whole, as a later release writes it.
+    Graph petersen(QStringLiteral("later"), false);
+    QVERIFY(GraphFixtures::load(petersen, QStringLiteral("Petersen")));
+    const bool badGraph = unloadable == "graph";
+    const QString newerProblem = ProblemTexts::single(badGraph ? "ORDER" : "LATERITEM", "min");
+    const QString newerGraph = badGraph ? "33 " + QString(33 * 32 / 2, QLatin1Char('0')) : petersen.graphData();
+    const QByteArray problemFile = newerProblem.toLatin1();
+    const QByteArray graphFile = badGraph ? graphFileOfOrder(33) : petersen.autosaveText();
+    const qint64 counter = older.counter + 1;
+    if (heldIn != "keys") {
+        QVERIFY(FileKit::write(Problem::autosavePath(wd), problemFile));
+        QVERIFY(FileKit::write(Graph::autosavePath(wd), graphFile));
+        QVERIFY(FileKit::write(SessionFolder::sidePath(wd),
+                               SessionFolder::sideText(counter, true, wd,
+                                                       {SessionStamp::of(counter, problemFile, graphFile)})));
+    }
+    if (heldIn != "files") {
+        QSettings settings;
+        settings.setValue("problem", newerProblem);
+        settings.setValue("graph", newerGraph);
+        settings.setValue("autosave", SessionStamp::of(counter, newerProblem.toUtf8(), newerGraph.toUtf8()).text());
+        settings.sync();
+        QCOMPARE(settings.status(), QSettings::NoError);
+    }
+
+    dialogs.requests.clear();
+    auto w = start();
+    const QString shown = warningsText(dialogs);
+    if (from.isEmpty()) {
+        QVERIFY(!w->problem()->saveString().startsWith("SIZE") && !w->problem()->saveString().startsWith("ORDER"));
+        QVERIFY2(shown.contains("Unable to load problem "), qPrintable(shown));
+    } else {
+        QCOMPARE(w->problem()->saveString(), olderProblem);
+        QCOMPARE(w->graph()->graphData(), olderGraph);
+        QVERIFY2(shown.contains("brought back from " + QString(from).replace("WD", wd)), qPrintable(shown));
+    }
+    const QString line = QString(named).replace("WD", wd).replace("SETTINGS", settingsFile)
+                         + ": cannot be loaded (" + why;
+    QVERIFY2(shown.contains(line), qPrintable(line + "\nnot in\n" + shown));
+    QVERIFY2(!shown.contains("damaged"), qPrintable(shown));
+    // One folder, named in the box, holds the copy as it was.
+    QCOMPARE(keptFolders(wd).size(), 1);
+    const QString kept = wd + "/" + keptFolders(wd).first();
+    QVERIFY2(shown.contains("; kept aside in " + kept), qPrintable(shown));
+    QCOMPARE(FileKit::read(Problem::autosavePath(kept)), problemFile);
+    if (heldIn == "keys") {
+        const QByteArray settingsKept = FileKit::read(kept + "/" + QFileInfo(settingsFile).fileName());
+        QVERIFY(settingsKept.contains("\ngraph=" + newerGraph.toLatin1() + "\n"));
+    } else {
+        QCOMPARE(FileKit::read(Graph::autosavePath(kept)), graphFile);
+    }
+    const QMap<QString, QByteArray> keptFiles = filesBelow(kept);
+
+    // A run killed before its first tick: the next start brings back what the
+    // board showed. The copy brought back is stored as the newest at once, so
+    // nothing is asked and nothing kept aside again.
+    if (!from.isEmpty()) {
+        DialogRecorder again;
+        auto next = start();
+        QCOMPARE(next->problem()->saveString(), olderProblem);
+        QCOMPARE(next->graph()->graphData(), olderGraph);
+        QVERIFY2(again.of(DialogSeam::Warning).isEmpty(), qPrintable(warningsText(again)));
+        QCOMPARE(keptFolders(wd).size(), 1);
+    }
+    // Ticks and the quit write the board over the stored copies, never into the kept folder.
+    tick(*w);
+    QVERIFY(w->quit());
+    w.reset();
+    QVERIFY(filesBelow(kept) == keptFiles);
+    dialogs.requests.clear();
+    auto last = start();
+    QVERIFY2(dialogs.of(DialogSeam::Warning).isEmpty(), qPrintable(warningsText(dialogs)));
+    if (!from.isEmpty())
+        QCOMPARE(last->problem()->saveString(), olderProblem);
+    QCOMPARE(keptFolders(wd).size(), 1);
 }
 
 int main(int argc, char **argv)

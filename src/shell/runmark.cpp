@@ -1,0 +1,30 @@
+#include "shell/runmark.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+RunMark::RunMark(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder + QStringLiteral("/.qvnrun"));
+    fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    onlyRun = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    // Shared from here on, so that every later run sees this one. A start
+    // that looks just while the lock changes hands may find itself alone
+    // too; both then clean only what has long been idle, which neither writes.
+    if (::flock(fd, LOCK_SH) != 0) {
+        ::close(fd);
+        fd = -1;
+        onlyRun = false;
+    }
+}
+
+RunMark::~RunMark()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
