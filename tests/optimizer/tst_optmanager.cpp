@@ -5,6 +5,7 @@
 #include "optimizer/optmanager.h"
 #include "problem/problem.h"
 #include "problemtexts.h"
+#include "threadrefusal.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -71,6 +72,8 @@ private slots:
     void boardShowsTheNewestBest();
     void publicationOfAnotherOrderIsLaidOut();
     void sixteenThreads();
+    void jobsWithoutThreads_data();
+    void jobsWithoutThreads();
 };
 
 void TestOPTManager::jobs_data()
@@ -378,6 +381,110 @@ void TestOPTManager::sixteenThreads()
     for (int k = 0; k < 4; ++k)
         expected += m.jobSet(k)->graphs();
     QCOMPARE(fx.loader.getGraphs(), expected);
+}
+
+namespace {
+// When threads stop being made, in the course of a search.
+enum Refused { BeforeRun, AtItsStart, AfterFirstJob };
+
+// Makes threads stop being made at the given point of the search.
+void refuseAt(OPTManager &m, ThreadRefusal &refusal, Refused at)
+{
+    if (at == BeforeRun)
+        refusal.engage();
+    else if (at == AtItsStart)
+        QObject::connect(&m, &OPTManager::signal_optimization_starts, &m, [&refusal] { refusal.engage(); },
+                         Qt::DirectConnection);
+    else
+        QObject::connect(&m, &OPTManager::signal_start_job_on_process, &m, [&refusal](int job) {
+            if (job == 0)
+                refusal.engage();
+        }, Qt::DirectConnection);
+}
+} // namespace
+
+void TestOPTManager::jobsWithoutThreads_data()
+{
+    QTest::addColumn<int>("refused");
+    QTest::addColumn<bool>("lifted"); // threads are made again once a job waits
+    QTest::addColumn<int>("ran");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("no thread for the search")
+        << int(BeforeRun) << false << 0
+        << "None of its 3 jobs ran. Jobs not run: order 5 (max); order 6 (max); order 7 (max).";
+    QTest::newRow("no thread for any job")
+        << int(AtItsStart) << false << 0
+        << "None of its 3 jobs ran. Jobs not run: order 5 (max); order 6 (max); order 7 (max).";
+    QTest::newRow("none after the first job")
+        << int(AfterFirstJob) << false << 1
+        << "could not run 2 of its 3 jobs: a thread could not be made: not enough memory for its stack. Jobs not "
+           "run: order 6 (max); order 7 (max).";
+    // The job waits for the running one to end, and then runs.
+    QTest::newRow("a job waits for a running one") << int(AfterFirstJob) << true << 3 << "";
+}
+
+// A job whose thread cannot be made waits for a running job to end; jobs
+// that cannot run at all are named, in the log and for a box, before the
+// search is reported as ended. The jobs that ran keep their graphs, and the
+// next search runs whole once threads can be made.
+void TestOPTManager::jobsWithoutThreads()
+{
+    QFETCH(int, refused);
+    QFETCH(bool, lifted);
+    QFETCH(int, ran);
+    QFETCH(QString, told);
+    Fixture fx(ProblemTexts::single("SIZE", "max"));
+    REQUIRE_OBJECTIVE(fx);
+    OPTManager &m = *fx.manager;
+    m.slot_set_nb_threads(2);
+    m.slot_set_p1min(5);
+    m.slot_set_p1max(7);
+    m.slot_set_max_time(0);
+    m.slot_set_max_evals(3000);
+    // In the order they come, from whichever thread sends them.
+    QStringList events;
+    connect(&m, &OPTManager::signal_jobs_not_run, &m, [&events](const QString &text) { events << text; },
+            Qt::DirectConnection);
+    connect(&m, &OPTManager::signal_optimization_complete, &m, [&events] { events << "complete"; },
+            Qt::DirectConnection);
+    QSignalSpy console(&m, qOverload<QString, bool, int, QColor>(&OPTManager::signal_console));
+    {
+        ThreadRefusal refusal(false);
+        refuseAt(m, refusal, Refused(refused));
+        if (lifted)
+            connect(&m, qOverload<QString, bool, int, QColor>(&OPTManager::signal_console), &m,
+                    [&refusal](const QString &text) {
+                        if (text == "Job 2/3 waits: a thread could not be made: not enough memory for its stack")
+                            refusal.release();
+                    },
+                    Qt::DirectConnection);
+        m.slot_startVNS();
+        QVERIFY(m.join(60000));
+    }
+    QCoreApplication::processEvents();
+    if (told.isEmpty()) {
+        QCOMPARE(events, QStringList("complete"));
+    } else {
+        QCOMPARE(events.size(), refused == BeforeRun ? 1 : 2);
+        QVERIFY2(events.first().endsWith(told), qPrintable(events.first()));
+        QVERIFY(texts(console).contains(events.first()));
+    }
+    QVector<QString> found;
+    for (int k = 0; k < 3; ++k) {
+        QCOMPARE(m.jobSet(k)->size() > 0, k < ran);
+        found += m.jobSet(k)->graphs();
+    }
+    if (refused != BeforeRun)
+        QCOMPARE(fx.loader.getGraphs(), found);
+
+    disconnect(&m, nullptr, &m, nullptr);
+    events.clear();
+    connect(&m, &OPTManager::signal_jobs_not_run, &m, [&events](const QString &text) { events << text; },
+            Qt::DirectConnection);
+    QVERIFY(fx.runToEnd());
+    QVERIFY(events.isEmpty());
+    for (int k = 0; k < 3; ++k)
+        QVERIFY(m.jobSet(k)->size() > 0);
 }
 
 QTEST_GUILESS_MAIN(TestOPTManager)
