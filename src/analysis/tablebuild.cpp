@@ -2,6 +2,7 @@
 
 #include "analysis/dataloader.h"
 #include "analysis/memorybudget.h"
+#include "common/threadstart.h"
 #include "graph/graph.h"
 #include "problem/eval.h"
 #include "problem/problem.h"
@@ -75,8 +76,9 @@ TableBuild::~TableBuild()
     wait();
 }
 
-// This thread computes slices as well, beside its helpers; what a stopped
-// or failed build made is freed here, off the GUI thread.
+// This thread computes slices as well, beside its helpers (as many as can
+// be made); what a stopped or failed build made is freed here, off the GUI
+// thread.
 void TableBuild::run()
 {
     const int slices = (count + SLICE - 1) / SLICE;
@@ -109,7 +111,10 @@ void TableBuild::run()
         for (size_t t = 1; t < copies.size(); ++t) {
             Problem *copy = copies[t].get();
             helpers.emplace_back(QThread::create([&work, copy] { work(copy); }));
-            helpers.back()->start();
+            if (!ThreadStart::start(helpers.back().get())) {
+                helpers.pop_back();
+                break;
+            }
         }
     } catch (const std::bad_alloc &) {
         failed.store(true);
