@@ -4,16 +4,25 @@
 #include "optimizer/optimizer.h"
 #include "optimizer/optmanager.h"
 #include "problem/problem.h"
+#include "childreport.h"
 #include "problemtexts.h"
 #include "threadrefusal.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+
+#include <grp.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using Factors = QVector<QVector<double> >;
 Q_DECLARE_METATYPE(Factors)
@@ -74,6 +83,7 @@ private slots:
     void sixteenThreads();
     void jobsWithoutThreads_data();
     void jobsWithoutThreads();
+    void searchUnderAProcessLimit();
 };
 
 void TestOPTManager::jobs_data()
@@ -487,5 +497,87 @@ void TestOPTManager::jobsWithoutThreads()
         QVERIFY(m.jobSet(k)->size() > 0);
 }
 
-QTEST_GUILESS_MAIN(TestOPTManager)
+namespace {
+const char *const limitedChild = "--search-under-a-process-limit";
+
+// Threads of this process now.
+int threadCount()
+{
+    int threads = -1;
+    if (FILE *f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, "Threads:", 8) == 0)
+                threads = std::atoi(line + 8);
+        std::fclose(f);
+    }
+    return threads;
+}
+
+// The child: a user of its own, whose process limit leaves room for the
+// manager's thread and two more, runs six jobs on eight threads.
+int searchUnderALimit(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const uid_t user = 40000 + uid_t(getpid() % 20000);
+    if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)
+        return 3;
+    const rlimit limit{rlim_t(threadCount() + 3), rlim_t(threadCount() + 3)};
+    if (setrlimit(RLIMIT_NPROC, &limit) != 0)
+        return 4;
+    Fixture fx(ProblemTexts::single("SIZE", "max"));
+    OPTManager &m = *fx.manager;
+    m.slot_set_nb_threads(8);
+    m.slot_set_p1min(5);
+    m.slot_set_p1max(10);
+    m.slot_set_max_time(0);
+    m.slot_set_max_evals(3000);
+    QStringList notRun;
+    QObject::connect(&m, &OPTManager::signal_jobs_not_run, &m, [&notRun](const QString &text) { notRun << text; },
+                     Qt::DirectConnection);
+    QSignalSpy console(&m, qOverload<QString, bool, int, QColor>(&OPTManager::signal_console));
+    if (!fx.runToEnd())
+        return 5;
+    int ran = 0;
+    for (int k = 0; k < m.nbJobs(); ++k)
+        ran += m.jobSet(k)->size() > 0 ? 1 : 0;
+    std::fputs(ChildReport::field("ran", QString::number(ran)).constData(), stdout);
+    std::fputs(ChildReport::field("notRun", notRun.join('\n')).constData(), stdout);
+    std::fputs(ChildReport::field("waited", QString::number(texts(console).filter(" waits: ").size())).constData(), stdout);
+    return 0;
+}
+} // namespace
+
+// The process limit of an ordinary user leaves room for two search threads
+// of eight: the jobs wait for each other, and all six run.
+void TestOPTManager::searchUnderAProcessLimit()
+{
+    if (geteuid() != 0)
+        QSKIP("only root can give the child a user of its own");
+    Fixture fx(ProblemTexts::single("SIZE", "max"));
+    REQUIRE_OBJECTIVE(fx);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The leak check at the end needs a thread of its own.
+    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(limitedChild)});
+    QVERIFY(child.waitForStarted(20000));
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitCode(), 0);
+    const QMap<QByteArray, QString> report = ChildReport::fields(child.readAllStandardOutput());
+    QCOMPARE(report.value("notRun"), QString());
+    QCOMPARE(report.value("ran"), QString("6"));
+    QVERIFY(report.value("waited").toInt() > 0);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], limitedChild) == 0)
+        return searchUnderALimit(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestOPTManager test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_optmanager.moc"
