@@ -159,7 +159,7 @@ QString AnalystWidget::build(Plan &plan)
     }
     job = new TableBuild(problem, stored, plan.added, from, setup, plan.full ? Analyst::Rows() : analyst->rows(),
                          plan.full ? Analyst::Statistics() : analyst->statistics(), this);
-    connect(job, &QThread::finished, this, &AnalystWidget::slot_build_finished);
+    connect(job, &TableBuild::signal_ended, this, &AnalystWidget::slot_build_finished);
     // Freed by the build before it computes, so that its rows have the room.
     job->freeFirst(std::move(givenUp));
     running = plan;
@@ -315,6 +315,7 @@ void AnalystWidget::slot_build_finished()
     endReservation();
     Plan plan;
     std::swap(plan, running);
+    done->join();
     bool failed = done->outOfMemory();
     if (!failed) {
         try {
