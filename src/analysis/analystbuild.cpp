@@ -9,6 +9,7 @@
 #include "analysis/tablebuild.h"
 #include "common/dialogseam.h"
 #include "common/disposal.h"
+#include "common/threadstart.h"
 #include "graph/graph.h"
 #include "problem/problem.h"
 
@@ -105,7 +106,8 @@ void AnalystWidget::schedule()
 
 // Rows computed with what the table's rows were computed with are kept, and
 // only the graphs after them are computed; a small rebuild is done here.
-// Refused (why) when the new rows cannot fit even without the table's rows.
+// Refused (why, a sentence) when the new rows cannot fit even without the
+// table's rows, or when no thread can be made for the rebuild.
 QString AnalystWidget::build(Plan &plan)
 {
     std::unique_ptr<Problem> copy;
@@ -141,7 +143,8 @@ QString AnalystWidget::build(Plan &plan)
         const qint64 room = available < 0 ? -1 : qMax<qint64>(0, available - reservedByBuilds);
         const qint64 held = MemoryBudget::rowsCost(analyst->nbRows(), analyst->getHeader().size());
         if (room >= 0 && plan.need > room + held)
-            return tr("its rows would take about %1 MB, and %2 MB are available with its present rows freed")
+            return tr("Not enough memory to rebuild the table: its rows would take about %1 MB, and %2 MB are "
+                      "available with its present rows freed")
                 .arg(megabytes(plan.need))
                 .arg(megabytes(room + held));
         // Rows are kept only where the other tables could be rebuilt beside them.
@@ -156,15 +159,18 @@ QString AnalystWidget::build(Plan &plan)
     }
     job = new TableBuild(problem, stored, plan.added, from, setup, plan.full ? Analyst::Rows() : analyst->rows(),
                          plan.full ? Analyst::Statistics() : analyst->statistics(), this);
-    connect(job, &QThread::finished, this, &AnalystWidget::slot_build_finished);
+    connect(job, &TableBuild::signal_ended, this, &AnalystWidget::slot_build_finished);
     // Freed by the build before it computes, so that its rows have the room.
     job->freeFirst(std::move(givenUp));
     running = plan;
     reservedByBuilds += plan.need;
-    job->start();
-    // A thread that could not be made (no room for its stack) never runs.
-    if (!job->isRunning() && !job->isFinished())
-        throw std::bad_alloc();
+    if (!ThreadStart::start(job)) {
+        delete job;
+        job = nullptr;
+        endReservation();
+        running = Plan();
+        return tr("The table could not be rebuilt: %1").arg(ThreadStart::failure());
+    }
     progressTimer->start();
     return QString();
 }
@@ -258,8 +264,7 @@ void AnalystWidget::setColumns(const QStringList &names)
 // rebuild did not start; empty, memory ran out.
 void AnalystWidget::buildFailed(const Plan &plan, const QString &refusal)
 {
-    const QString why = refusal.isEmpty() ? tr("Out of memory while rebuilding the table")
-                                          : tr("Not enough memory to rebuild the table: %1").arg(refusal);
+    const QString why = refusal.isEmpty() ? tr("Out of memory while rebuilding the table") : refusal;
     if (plan.rowsGivenUp) {
         setColumns(plan.basis.names);
         releaseRows();
@@ -289,8 +294,8 @@ void AnalystWidget::buildFailed(const Plan &plan, const QString &refusal)
     emit signal_data_loaded();
     if (plan.rowsGivenUp)
         DialogSeam::warning(this, tr("Warning"),
-                            tr("Out of memory while rebuilding the table: it is left without rows. Its %1 graphs "
-                               "are kept; Update builds it again.")
+                            tr("%1: it is left without rows. Its %2 graphs are kept; Update builds it again.")
+                                .arg(why)
                                 .arg(stored.size()));
     else
         DialogSeam::warning(this, tr("Warning"),
@@ -310,6 +315,7 @@ void AnalystWidget::slot_build_finished()
     endReservation();
     Plan plan;
     std::swap(plan, running);
+    done->join();
     bool failed = done->outOfMemory();
     if (!failed) {
         try {

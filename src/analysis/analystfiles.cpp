@@ -6,6 +6,7 @@
 #include "analysis/graphprinter.h"
 #include "common/dialogseam.h"
 #include "common/printrun.h"
+#include "common/threadstart.h"
 #include "common/writefailure.h"
 
 #include <QDir>
@@ -103,7 +104,10 @@ void AnalystWidget::slot_load_data()
         DialogSeam::warning(this, tr("Opening"), tr("Cannot open file %1").arg(QDir::toNativeSeparators(name)));
         return;
     }
-    loader->startLoad();
+    if (!loader->startLoad())
+        DialogSeam::warning(this, tr("Opening"),
+                            tr("Cannot load %1: %2. The tables are as they were.")
+                                .arg(QDir::toNativeSeparators(name), ThreadStart::failure()));
 }
 
 void AnalystWidget::slot_set_type_qvn()

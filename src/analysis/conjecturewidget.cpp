@@ -2,6 +2,7 @@
 
 #include "analyst.h"
 #include "common/dialogseam.h"
+#include "common/threadstart.h"
 #include "conjectureengine.h"
 #include "conjectureformula.h"
 #include "conjecturepoints.h"
@@ -17,10 +18,12 @@
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QThread>
 #include <QTimerEvent>
 
 #include <cstdio>
 #include <new>
+#include <utility>
 
 ConjectureWidget::ConjectureWidget(Analyst *analyst, ConjectureSettings *settings, ConjecturesDisplay *display)
     : QWidget(nullptr), settings(settings), analyst(analyst),
@@ -235,6 +238,7 @@ void ConjectureWidget::slot_run()
     forgetKept();
     tableChanged = false;
     outOfMemory = false;
+    threadFailure.clear();
     shortPoints = -1;
     const int threads = threadsBox->value();
     bool enough = false;
@@ -302,7 +306,8 @@ void ConjectureWidget::slot_run()
     nextJob = 0;
     cancelled = false;
     for (int i = 0; i < engines.size(); ++i)
-        handOut(i);
+        if (!handOut(i))
+            break;
     if (!busy.contains(true))
         endUnstarted();
 }
@@ -321,11 +326,16 @@ bool ConjectureWidget::handOut(int i)
     engine->setWeights(jobs.at(nextJob));
     engine->setPoints(points);
     engine->setTimeLimit(timeLimit);
-    engine->start();
-    // A thread that cannot be made (its stack is memory too) never reports.
-    if (!engine->QThread::isRunning() && !engine->isFinished()) {
-        outOfMemory = true;
-        cancel();
+    // A job whose thread cannot be made waits for a running engine to end.
+    // With none running it is tried a few times: a thread that has just
+    // ended may still count against the process limit for a moment.
+    bool started = ThreadStart::start(engine);
+    for (int t = 0; !started && t < 5 && !busy.contains(true); ++t) {
+        QThread::msleep(50);
+        started = ThreadStart::start(engine);
+    }
+    if (!started) {
+        threadFailure = ThreadStart::failure();
         return false;
     }
     busy[i] = true;
@@ -340,6 +350,7 @@ void ConjectureWidget::endUnstarted()
         collect();
     }
     warnOfMemory();
+    warnOfThreads();
 }
 
 void ConjectureWidget::slot_job_complete()
@@ -355,10 +366,13 @@ void ConjectureWidget::slot_job_complete()
             outOfMemory = true;
             cancel();
         }
+        // The free engines are alike: what one cannot start, none can.
         for (int i = 0; i < engines.size(); ++i)
-            if (!busy.at(i))
+            if (!busy.at(i)) {
                 if (handOut(i))
                     return;
+                break;
+            }
         if (busy.contains(true))
             return;
         collect();
@@ -366,6 +380,7 @@ void ConjectureWidget::slot_job_complete()
     // The box runs an event loop of its own: never with the mutex held.
     warnOfShortage();
     warnOfMemory();
+    warnOfThreads();
 }
 
 void ConjectureWidget::collect()
@@ -432,12 +447,33 @@ void ConjectureWidget::warnOfMemory()
     if (!outOfMemory || tableChanged)
         return;
     outOfMemory = false;
-    const int found = conjectures.size();
     DialogSeam::warning(this, QStringLiteral("Conjecture engine"),
-                        QStringLiteral("The conjecture search ran out of memory and stopped. ")
-                            + (found == 0   ? QStringLiteral("It had found no relation.")
-                               : found == 1 ? QStringLiteral("The relation it found is listed.")
-                                            : QStringLiteral("The %1 relations it found are listed.").arg(found)));
+                        QStringLiteral("The conjecture search ran out of memory and stopped. ") + foundText());
+}
+
+// Jobs left when the last engine ended could not run; a Cancel or a
+// shortage of memory says why in its own way.
+void ConjectureWidget::warnOfThreads()
+{
+    const QString why = std::exchange(threadFailure, QString());
+    if (why.isEmpty() || cancelled || tableChanged || nextJob >= jobs.size())
+        return;
+    const QString text = nextJob == 0 ? QStringLiteral("The conjecture search could not run: %1.").arg(why)
+                                      : QStringLiteral("The conjecture search could not run %1 of its %2 jobs: %3. ")
+                                                .arg(jobs.size() - nextJob)
+                                                .arg(jobs.size())
+                                                .arg(why)
+                                            + foundText();
+    tell(text);
+    DialogSeam::warning(this, QStringLiteral("Conjecture engine"), text);
+}
+
+QString ConjectureWidget::foundText() const
+{
+    const int found = conjectures.size();
+    return found == 0   ? QStringLiteral("It had found no relation.")
+           : found == 1 ? QStringLiteral("The relation it found is listed.")
+                        : QStringLiteral("The %1 relations it found are listed.").arg(found);
 }
 
 void ConjectureWidget::slot_not_enough_points(int count, int variables)

@@ -126,6 +126,9 @@ private:
     void tell(const QString &text);
     void warnOfShortage();
     void warnOfMemory();
+    void warnOfThreads();
+    // What a search that ended early had found, for its box.
+    QString foundText() const;
     // Ends a search that failed before any engine ran.
     void endUnstarted();
 
@@ -152,6 +155,7 @@ private:
     std::shared_ptr<ConjecturePoints> points; // the snapshot's, for every job of the search
     int leftOut = 0;          // snapshot rows with a value that is no number
     bool outOfMemory = false; // an engine of this search ran out of memory
+    QString threadFailure;    // why a thread of this search could not be made
     bool tableChanged = false; // the search's relations belong to an old table
     int shortPoints = -1;     // the first shortage an engine met in this search
     int shortVariables = 0;

@@ -3,6 +3,7 @@
 #include "analysis/memorybudget.h"
 #include "common/disposal.h"
 #include "common/progressbar.h"
+#include "common/threadstart.h"
 #include "graph/graph.h"
 #include "problem/eval.h"
 #include "problem/problem.h"
@@ -131,8 +132,11 @@ bool DataLoader::startLoad()
     skipped.store(0);
     if (progress)
         progress->show();
-    start();
-    return true;
+    if (ThreadStart::start(this))
+        return true;
+    if (progress)
+        progress->hide();
+    return false;
 }
 
 // A load's batch stays: its completion may still be on its way to the stacks.

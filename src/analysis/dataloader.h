@@ -57,7 +57,8 @@ public:
     void setFilter(bool on) { filter.store(on); }
     bool getFilter() const { return filter.load(); }
     // Takes the board problem's text and starts the thread; refused (false)
-    // while a load runs or when no file is open.
+    // while a load runs, when no file is open, or when the thread cannot be
+    // made (ThreadStart::failure says why): the list is then as it was.
     bool startLoad();
     int skippedLines() const { return skipped.load(); }
     // Waits for the thread like wait(), then takes over everything the load

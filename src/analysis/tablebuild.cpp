@@ -2,6 +2,8 @@
 
 #include "analysis/dataloader.h"
 #include "analysis/memorybudget.h"
+#include "common/handoffscope.h"
+#include "common/threadstart.h"
 #include "graph/graph.h"
 #include "problem/eval.h"
 #include "problem/problem.h"
@@ -72,12 +74,35 @@ TableBuild::TableBuild(Problem *board, QVector<QString> list, QVector<QString> m
 TableBuild::~TableBuild()
 {
     stop();
-    wait();
+    join();
 }
 
-// This thread computes slices as well, beside its helpers; what a stopped
-// or failed build made is freed here, off the GUI thread.
+bool TableBuild::join(unsigned long ms)
+{
+    if (!wait(ms))
+        return false;
+    (void)ended.load(std::memory_order_acquire);
+    return true;
+}
+
+// The end is told by a signal of the build's own, queued to the GUI thread
+// from inside a HandOffScope: the event, and what Qt keeps of the connection,
+// are made here and freed there, through locks thread checkers do not see.
+// QThread::finished is emitted by Qt after run(), out of any such scope.
 void TableBuild::run()
+{
+    build();
+    {
+        HandOffScope scope;
+        emit signal_ended();
+    }
+    ended.store(true, std::memory_order_release);
+}
+
+// This thread computes slices as well, beside its helpers (as many as can
+// be made); what a stopped or failed build made is freed here, off the GUI
+// thread.
+void TableBuild::build()
 {
     const int slices = (count + SLICE - 1) / SLICE;
     discard = Analyst::Rows();
@@ -103,13 +128,22 @@ void TableBuild::run()
             halt.store(true);
         }
     };
+    // Each helper's last act, so that what it computed is handed over in a
+    // way thread checkers see (they do not see QThread::wait).
+    std::atomic<int> helpersDone{0};
     std::vector<std::unique_ptr<QThread> > helpers;
     try {
         parts.resize(slices);
         for (size_t t = 1; t < copies.size(); ++t) {
             Problem *copy = copies[t].get();
-            helpers.emplace_back(QThread::create([&work, copy] { work(copy); }));
-            helpers.back()->start();
+            helpers.emplace_back(QThread::create([&work, &helpersDone, copy] {
+                work(copy);
+                helpersDone.fetch_add(1, std::memory_order_acq_rel);
+            }));
+            if (!ThreadStart::start(helpers.back().get())) {
+                helpers.pop_back();
+                break;
+            }
         }
     } catch (const std::bad_alloc &) {
         failed.store(true);
@@ -118,6 +152,7 @@ void TableBuild::run()
     work(copies.front().get());
     for (const std::unique_ptr<QThread> &h : helpers)
         h->wait();
+    (void)helpersDone.load(std::memory_order_acquire);
     try {
         if (!halt.load())
             join(parts);

@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -21,7 +22,7 @@ class Problem;
 // and the statistics continued over them in that order, so rows and figures
 // are those one thread would give. stop() ends the work within a graph; a
 // failed allocation ends it too. The object lives on the GUI thread, which
-// hears of the end through finished().
+// hears of the end through signal_ended().
 class TableBuild : public QThread
 {
     Q_OBJECT
@@ -58,6 +59,10 @@ public:
     void freeFirst(Analyst::Rows old) { discard = std::move(old); }
 
     void stop() { halt.store(true); }
+    // QThread::wait, then the acquire of the flag run() sets last: what the
+    // build wrote is then handed over, also for thread checkers, which do
+    // not see Qt's own end-of-thread signalling. False on timeout.
+    bool join(unsigned long ms = ULONG_MAX);
     qint64 total() const { return count; }
     qint64 done() const { return counted.load(); }
     // After the end: whether memory ran out, and what was built when it
@@ -71,12 +76,18 @@ public:
     QVector<QString> takeGraphs() { return std::move(graphs); }
     QVector<QString> takeHandOver() { return std::move(handOver); }
 
+signals:
+    // From the build's thread as it ends, stopped, failed or whole; join()
+    // then hands over what it built.
+    void signal_ended();
+
 protected:
     void run() override;
 
 private:
     Q_DISABLE_COPY(TableBuild)
 
+    void build();
     void join(std::vector<Analyst::Rows> &parts);
 
     // Shared with the stack until joined into `graphs`, then let go.
@@ -94,6 +105,7 @@ private:
     std::atomic<bool> halt{false};
     std::atomic<bool> failed{false};
     std::atomic<qint64> counted{0};
+    std::atomic<bool> ended{false};
 };
 
 #endif

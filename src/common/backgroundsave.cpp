@@ -3,6 +3,7 @@
 #include "common/countedsavefile.h"
 #include "common/progressbar.h"
 #include "common/safewrite.h"
+#include "common/threadstart.h"
 
 #include <QThread>
 #include <QTimer>
@@ -62,7 +63,11 @@ void BackgroundSave::start()
     connect(thread, &QThread::finished, this, &BackgroundSave::ended);
     ticks = 0;
     timer->start();
-    thread->start();
+    if (ThreadStart::start(thread))
+        return;
+    // No thread can be made: the file is written here, as a small one is.
+    run();
+    ended();
 }
 
 void BackgroundSave::cancel()

@@ -19,7 +19,8 @@ class QTimer;
 // meanwhile changes the file. A save that lasts longer than about a second
 // shows the progress window, whose Cancel drops the new copy: the old file
 // keeps its bytes and no temporary file stays. The file is replaced only
-// whole (SafeWrite::commit). finished() comes on the thread that made it.
+// whole (SafeWrite::commit). finished() comes on the thread that made it;
+// when no thread can be made, the file is written before start() returns.
 class BackgroundSave : public QObject
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "handoverlist.h"
 #include "optimalsolutions.h"
 #include "optimizer.h"
+#include "common/threadstart.h"
 #include "problem/problem.h"
 
 #include <QMutexLocker>
@@ -16,6 +17,11 @@ namespace {
 constexpr int NB_OPTIMIZERS = 16;
 // Safety net for the blocking waits of run(); every change also wakes it at once.
 constexpr int WAKE_TIMEOUT_MS = 200;
+// Tries, one wait apart, to make a thread when none of the search's runs: a
+// thread that has just ended may still count against the process limit.
+constexpr int LONE_TRIES = 5;
+// Jobs named in a report; the rest are counted.
+constexpr int NAMED_JOBS = 40;
 } // namespace
 
 OPTManager::OPTManager(Problem *p, Graph *g, AnalystWidget *ag, AnalystWidget *av, HandOverList *l)
@@ -245,7 +251,13 @@ void OPTManager::slot_startVNS()
     }
     emit signal_nb_jobs(orders.size());
     run_ended.store(false, std::memory_order_relaxed);
-    start();
+    if (!ThreadStart::start(this)) {
+        run_ended.store(true, std::memory_order_release);
+        QVector<int> all;
+        for (int k = 0; k < orders.size(); ++k)
+            all.append(k);
+        reportNotRun(all, ThreadStart::failure());
+    }
 }
 
 void OPTManager::slot_stopVNS()
@@ -274,26 +286,69 @@ void OPTManager::waitForChange(quint64 seen)
     wakeCondition.wait_for(locker, std::chrono::milliseconds(WAKE_TIMEOUT_MS), [&] { return wakeCount != seen; });
 }
 
-// Forgets the optimizers whose thread has ended.
-void OPTManager::reap()
+// Forgets the optimizers whose thread has ended; how many.
+int OPTManager::reap()
 {
+    int freed = 0;
     for (int i = 0; i < NB_OPTIMIZERS; ++i)
         if (busy[i] && (optimizers[i]->hasEnded() || optimizers[i]->isFinished())) {
             optimizers[i]->join();
             busy[i] = false;
+            ++freed;
         }
+    return freed;
 }
 
+bool OPTManager::anyBusy() const
+{
+    for (int i = 0; i < NB_OPTIMIZERS; ++i)
+        if (busy[i])
+            return true;
+    return false;
+}
+
+void OPTManager::reportNotRun(const QVector<int> &jobs, const QString &why)
+{
+    QStringList named;
+    for (int k : jobs) {
+        if (named.size() == NAMED_JOBS)
+            break;
+        QStringList senses;
+        for (double f : factors.value(k))
+            senses << (f < 0 ? QStringLiteral("max") : QStringLiteral("min"));
+        named << QStringLiteral("order %1 (%2)").arg(orders.value(k)).arg(senses.join(QStringLiteral(", ")));
+    }
+    if (jobs.size() > named.size())
+        named << QStringLiteral("%1 more").arg(jobs.size() - named.size());
+    const int total = orders.size();
+    QString text = jobs.size() == total
+                       ? QStringLiteral("The search could not run: %1. None of its %2 jobs ran").arg(why).arg(total)
+                       : QStringLiteral("The search could not run %1 of its %2 jobs: %3")
+                             .arg(jobs.size())
+                             .arg(total)
+                             .arg(why);
+    text += QStringLiteral(". Jobs not run: ") + named.join(QStringLiteral("; ")) + QLatin1Char('.');
+    emit signal_console(text, false, 0, Qt::red);
+    emit signal_jobs_not_run(text);
+}
+
+// A job whose thread cannot be made waits until a thread of the search ends
+// and makes room; while none runs it is tried a few times, and then it and
+// the jobs after it are left unrun.
 void OPTManager::handOut(const QStringList &start)
 {
     const int jobs = orders.size();
+    bool refused = false;
+    int loneTries = 0;
+    int told = -1;
     for (;;) {
         quint64 seen;
         {
             std::unique_lock<std::mutex> locker(wakeMutex);
             seen = wakeCount;
         }
-        reap();
+        if (reap() > 0)
+            refused = false;
         {
             std::lock_guard<std::mutex> locker(mutex);
             if (cursor >= jobs || halted)
@@ -305,7 +360,10 @@ void OPTManager::handOut(const QStringList &start)
         for (int i = 0; i < threads; ++i)
             if (!busy[i] && !optimizers[i]->isRunning())
                 idle.append(i);
-        if (idle.size() >= perJob) {
+        // Nothing of the search runs to make room: try again after the wait.
+        if (refused && !anyBusy())
+            refused = false;
+        if (!refused && idle.size() >= perJob) {
             int started = 0;
             int job = -1;
             for (int i : qAsConst(idle)) {
@@ -317,29 +375,50 @@ void OPTManager::handOut(const QStringList &start)
                     if (cursor >= jobs || halted)
                         break;
                     job = cursor;
-                    jobs_begun = qMax(jobs_begun, job + 1);
                     text = QStringLiteral("Starting job ") + QString::number(job + 1) + QStringLiteral("/")
                            + QString::number(jobs);
                     optimizers[i]->init(orders[job], max_time, job_sets[job], factors[job], job, start, problem_text);
                     busy[i] = true;
-                    optimizers[i]->start();
+                    if (!ThreadStart::start(optimizers[i])) {
+                        busy[i] = false;
+                        refused = true;
+                    } else {
+                        jobs_begun = qMax(jobs_begun, job + 1);
+                    }
                 }
+                if (refused)
+                    break;
                 ++started;
                 emit signal_console(text, false, 0, Qt::black);
                 emit signal_start_job_on_process(job, i);
                 emit signal_jobs_remaining(jobs - job);
             }
-            if (started == perJob) {
+            // A job runs on the threads that could be made for it.
+            if (started > 0) {
+                loneTries = 0;
                 std::lock_guard<std::mutex> locker(mutex);
                 if (cursor == job)
                     ++cursor;
+            } else if (refused && job >= 0) {
+                if (!anyBusy() && ++loneTries >= LONE_TRIES) {
+                    std::lock_guard<std::mutex> locker(mutex);
+                    for (int k = job; k < jobs; ++k)
+                        not_run.append(k);
+                    not_run_why = ThreadStart::failure();
+                    cursor = jobs;
+                    return;
+                }
+                if (told != job)
+                    emit signal_console(QStringLiteral("Job %1/%2 waits: %3").arg(job + 1).arg(jobs).arg(ThreadStart::failure()),
+                                        false, 0, Qt::red);
+                told = job;
             }
         }
         // Optimizers beyond a lowered thread count stop.
         for (int i = threads; i < NB_OPTIMIZERS; ++i)
             if (busy[i] && !optimizers[i]->isStopped())
                 optimizers[i]->slot_terminate();
-        if (idle.size() < perJob)
+        if (refused || idle.size() < perJob)
             waitForChange(seen);
     }
 }
@@ -351,6 +430,7 @@ void OPTManager::run()
         new_bests[i] = 0;
         busy[i] = false;
     }
+    not_run.clear();
     QStringList start;
     if (loader)
         for (const QString &g : loader->getGraphs())
@@ -382,12 +462,14 @@ void OPTManager::run()
     // What this run put in and what now waits, whatever a stack or a load
     // meanwhile made of the list.
     const int added = loader ? count : 0;
+    if (!not_run.isEmpty())
+        reportNotRun(not_run, not_run_why);
     bool wasHalted;
     int begun;
     {
         std::lock_guard<std::mutex> locker(mutex);
         wasHalted = halted;
-        begun = jobs_begun;
+        begun = wasHalted ? jobs_begun : orders.size() - not_run.size();
     }
     emit signal_console(endLine(wasHalted, begun, orders.size(), count), false, 0, Qt::blue);
     emit signal_console(QStringLiteral("Nb Sols = ") + QString::number(count), false, 0, Qt::blue);
@@ -416,6 +498,9 @@ QString OPTManager::endLine(bool halted, int jobsRun, int jobs, int graphs)
             .arg(jobs)
             .arg(jobs == 1 ? QStringLiteral("job") : QStringLiteral("jobs"))
             .arg(found);
+    // Jobs no thread could be made for did not run.
+    if (jobsRun < jobs)
+        return QStringLiteral("Search ended: %1 of %2 jobs ran, %3.").arg(jobsRun).arg(jobs).arg(found);
     return QStringLiteral("Search done: %1 %2 ran, %3.").arg(jobs).arg(jobs == 1 ? QStringLiteral("job") : QStringLiteral("jobs")).arg(found);
 }
 

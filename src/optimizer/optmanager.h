@@ -86,6 +86,9 @@ signals:
     void signal_jobs_remaining(int);
     void signal_exhaustive(bool);
     void signal_early_exit(bool);
+    // Some jobs could not run (no thread could be made for them): which,
+    // and why, for a box; sent before the search is reported as ended.
+    void signal_jobs_not_run(QString text);
 
 public slots:
     void slot_set_nb_threads(int n);
@@ -122,7 +125,10 @@ private:
     Q_DISABLE_COPY(OPTManager)
 
     void handOut(const QStringList &start);
-    void reap();
+    int reap();
+    bool anyBusy() const;
+    // Tells which jobs did not run and why, in the log and by signal_jobs_not_run.
+    void reportNotRun(const QVector<int> &jobs, const QString &why);
     void wakeRun();
     void waitForChange(quint64 seen);
     void publishBest();
@@ -144,6 +150,9 @@ private:
     int cursor = 0;       // guarded by mutex
     bool halted = false;  // guarded by mutex
     int jobs_begun = 0;   // guarded by mutex: jobs handed to a thread so far
+    // Jobs left unrun because no thread could be made, and why (run()'s thread).
+    QVector<int> not_run;
+    QString not_run_why;
     std::atomic<bool> auto_add{true};
     std::atomic<bool> start_random{false};
     int p1min = 10;

@@ -211,6 +211,11 @@ void MainWidget::slot_jobs_remaining(int n)
     jobsRemaining->setVisible(n >= 1);
 }
 
+void MainWidget::slot_jobs_not_run(const QString &text)
+{
+    DialogSeam::warning(this, QStringLiteral("Optimization"), text);
+}
+
 void MainWidget::slot_set_sb_p1_min(int v)
 {
     sbP1Max->setMinimum(v);

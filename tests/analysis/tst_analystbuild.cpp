@@ -4,9 +4,12 @@
 // the progress window keeps the tables as they were before the load.
 #include "analysis/analystwidget.h"
 #include "analysiskit.h"
+#include "dialogrecorder.h"
 #include "items/buildcalculus.h"
 #include "items/calculus.h"
 #include "randomgraphs.h"
+#include "stderrcapture.h"
+#include "threadrefusal.h"
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -29,6 +32,8 @@ private slots:
     void cancelKeepsTables();
     void rowsFollowChanges_data();
     void rowsFollowChanges();
+    void refusedWithoutThreads_data();
+    void refusedWithoutThreads();
 
 private:
     // Runs each step on the session, rebuilding at once or on threads.
@@ -212,6 +217,59 @@ void TestAnalystBuild::rowsFollowChanges()
         fresh.search(s.graphs.getGraphs());
         QCOMPARE(s.state(), fresh.state());
     }
+}
+
+void TestAnalystBuild::refusedWithoutThreads_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("outcome");
+    const QString why = "The table could not be rebuilt: a thread could not be made: not enough memory for its stack. ";
+    // %1: the graphs the step brings, or those Update computes again.
+    QTest::newRow("the search's graphs") << "search A" << why + "The %1 graphs being added were dropped; the tables "
+                                                              "are as they were.";
+    QTest::newRow("a load") << "load A" << why + "The %1 graphs being added were dropped; the tables are as they were.";
+    QTest::newRow("Update") << "update" << why + "It keeps the rows it had; its %1 graphs are kept.";
+}
+
+// A rebuild whose thread cannot be made is refused, and the box says so
+// rather than blame memory; the tables stay as they were, and once threads
+// can be made the same step builds them.
+void TestAnalystBuild::refusedWithoutThreads()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, outcome);
+    const QStringList base = {"search B", "settle"};
+    Session s({"ORDER", "SIZE", "ENERGY"});
+    run(s, base, true);
+    const QStringList before = s.state();
+    DialogRecorder dialogs;
+    int brought = step == "update" ? listB.size() : listA.size();
+    {
+        ThreadRefusal refusal(false);
+        if (step == "load A") {
+            captureStderr([&] { QVERIFY(s.loader.setFilename(fileA) && s.loader.startLoad() && s.loader.join(60000)); });
+            // Graphs that violate the constraints are not kept.
+            brought = s.loader.getBatch().size();
+            QVERIFY(brought > 0 && brought < listA.size());
+            refusal.engage();
+            QCoreApplication::processEvents();
+        } else {
+            refusal.engage();
+            captureStderr([&] { run(s, {step}, true); });
+        }
+        QVERIFY(s.settle());
+    }
+    QVERIFY(s.window.isHidden());
+    QCOMPARE(s.state(), before);
+    const QList<DialogSeam::Request> warnings = dialogs.of(DialogSeam::Warning);
+    QVERIFY(!warnings.isEmpty());
+    for (const DialogSeam::Request &w : warnings)
+        QCOMPARE(w.text, outcome.arg(brought));
+
+    run(s, {step, "settle"}, true);
+    Session ref({"ORDER", "SIZE", "ENERGY"});
+    run(ref, base + QStringList(step), false);
+    QCOMPARE(s.state(), ref.state());
 }
 
 QTEST_MAIN(TestAnalystBuild)

@@ -10,6 +10,7 @@
 #include "common/printrun.h"
 #include "filekit.h"
 #include "stderrcapture.h"
+#include "threadrefusal.h"
 
 #include <QSignalSpy>
 #include <QDir>
@@ -53,6 +54,9 @@ private slots:
     void largePrintAsks();
     void listPrintLogged_data();
     void listPrintLogged();
+    void writtenWithoutThreads_data();
+    void writtenWithoutThreads();
+    void loadWithoutThreadRefused();
 
 private:
     QString path(const QString &name) const { return dir->filePath(name); }
@@ -621,6 +625,81 @@ void TestAnalystFiles::listPrintLogged()
     QCOMPARE(console.last().at(2).toInt(), 0);
     QCOMPARE(QFile::exists(file), !cancel);
     QVERIFY(dialogs.of(DialogSeam::Warning).isEmpty());
+void TestAnalystFiles::writtenWithoutThreads_data()
+{
+    QTest::addColumn<int>("slot"); // of saveSlots; -1 prints to a PDF file
+    for (int i = 0; i < saveSlots.size(); ++i)
+        QTest::newRow(qPrintable(saveSlotNames.at(i))) << i;
+    QTest::newRow("Save all (pdf)") << -1;
+}
+
+// A long save, whose own thread cannot be made, is written all the same,
+// byte for byte as on its thread; so is a print, which needs no thread.
+void TestAnalystFiles::writtenWithoutThreads()
+{
+    QFETCH(int, slot);
+    const SaveSlot call = slot < 0 ? &AnalystWidget::slot_save_graphs_pdf : saveSlots.at(slot);
+    const QString kind = slot < 0 ? ".pdf" : ".out";
+    AnalysisKit::Stack s({"ORDER"}, false);
+    s.add({"3 101", "3 100", "2 1"});
+    AnalystWidget::setInlineSaveLimit(0);
+    DialogRecorder dialogs;
+    auto ended = [&s] { return !s.widget.saving() && !s.widget.printRun(); };
+    dialogs.queueFileName(path("threads" + kind));
+    (s.widget.*call)();
+    QTRY_VERIFY_WITH_TIMEOUT(ended(), 20000);
+    {
+        ThreadRefusal refusal;
+        dialogs.queueFileName(path("none" + kind));
+        captureStderr([&] {
+            (s.widget.*call)();
+            QTRY_VERIFY_WITH_TIMEOUT(ended(), 20000);
+        });
+    }
+    QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
+    const QByteArray written = AnalysisKit::readFile(path("none" + kind));
+    if (slot >= 0)
+        QCOMPARE(written, AnalysisKit::readFile(path("threads" + kind)));
+    else
+        QVERIFY(written.startsWith("%PDF") && written.trimmed().endsWith("%%EOF"));
+    QCOMPARE(FileKit::tree(dir->path()), QStringList({"none" + kind, "threads" + kind}));
+}
+
+// A load whose thread cannot be made is refused with a box that says why;
+// the tables and the loader's list stay as they were, and the next load runs.
+void TestAnalystFiles::loadWithoutThreadRefused()
+{
+    const QString list = path("list.dqvn3");
+    QVERIFY(AnalysisKit::writeFile(list, "3 101\n4 110110\n"));
+    AnalysisKit::Session s({"ORDER"});
+    s.search({"2 1", "3 011"});
+    QVERIFY(s.settle());
+    const QStringList before = s.state();
+    DialogRecorder dialogs;
+    dialogs.queueFileName(list);
+    {
+        ThreadRefusal refusal;
+        captureStderr([&] { s.graphs.slot_load_data(); });
+    }
+    QVERIFY(!s.loader.isRunning());
+    QVERIFY(s.window.isHidden());
+    const QList<DialogSeam::Request> warnings = dialogs.of(DialogSeam::Warning);
+    QCOMPARE(warnings.size(), 1);
+    QCOMPARE(warnings.first().title, QString("Opening"));
+    QCOMPARE(warnings.first().text, "Cannot load " + QDir::toNativeSeparators(list)
+                                        + ": a thread could not be made: not enough memory for its stack. The "
+                                          "tables are as they were.");
+    QCoreApplication::processEvents();
+    QCOMPARE(s.state(), before);
+
+    dialogs.queueFileName(list);
+    captureStderr([&] {
+        s.graphs.slot_load_data();
+        QVERIFY(AnalysisKit::finishLoad(s.loader));
+    });
+    QVERIFY(s.settle());
+    QCOMPARE(s.graphs.getGraphs().size(), 4);
+    QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 1);
 }
 
 QTEST_MAIN(TestAnalystFiles)

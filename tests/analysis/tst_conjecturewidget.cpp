@@ -9,6 +9,7 @@
 #include "conjecturereference.h"
 #include "dialogrecorder.h"
 #include "stderrcapture.h"
+#include "threadrefusal.h"
 
 #include <QCheckBox>
 #include <QListView>
@@ -61,6 +62,8 @@ private slots:
     void littleMemoryRunsFewerThreads();
     void engineOutOfMemory_data();
     void engineOutOfMemory();
+    void enginesWithoutThreads_data();
+    void enginesWithoutThreads();
 };
 
 namespace {
@@ -886,6 +889,69 @@ void TestConjectureWidget::engineOutOfMemory()
     MemoryBudget::failAt(0);
     f.searchUntilKept();
     QCOMPARE(dialogs.requests.size(), 1);
+}
+
+void TestConjectureWidget::enginesWithoutThreads_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<bool>("atSearch"); // refused from Search on, or once the engines run
+    QTest::addColumn<bool>("lifted");   // again made once a first engine has ended
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no thread at all") << 4 << true << false
+                                      << "The conjecture search could not run: a thread could not be made: not "
+                                         "enough memory for its stack.";
+    QTest::newRow("none after the first job") << 1 << false << false
+                                              << "The conjecture search could not run 3 of its 4 jobs: a thread could "
+                                                 "not be made: not enough memory for its stack. ";
+    QTest::newRow("a job waits for a running engine") << 2 << false << true << "";
+}
+
+// A job whose engine thread cannot be made waits for a running engine; when
+// none is left, the jobs not run are told in the log and a box (never as a
+// lack of memory), with what was found listed. The next search runs.
+void TestConjectureWidget::enginesWithoutThreads()
+{
+    QFETCH(int, threads);
+    QFETCH(bool, atSearch);
+    QFETCH(bool, lifted);
+    QFETCH(QString, text);
+    Fixture f;
+    f.fill(2, 12, 5);
+    f.widget.setTimeLimit(300);
+    f.widget.getThreadsBox()->setValue(threads);
+    DialogRecorder dialogs;
+    QSignalSpy console(&f.widget, &ConjectureWidget::signal_console);
+    {
+        ThreadRefusal refusal(atSearch);
+        captureStderr([&] {
+            f.widget.getSearchButton()->click();
+            if (!atSearch) {
+                QCOMPARE(f.widget.jobsHandedOut(), threads);
+                refusal.engage();
+            }
+            // Heard after the search itself has handled the engine's end.
+            for (ConjectureEngine *engine : f.widget.getEngines())
+                connect(engine, &ConjectureEngine::signal_complete, &f.widget, [&refusal, lifted] {
+                    if (lifted)
+                        refusal.release();
+                }, Qt::QueuedConnection);
+            QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 60000);
+        });
+    }
+    QVERIFY(f.widget.getEngines().isEmpty());
+    if (text.isEmpty()) {
+        QVERIFY(dialogs.requests.isEmpty());
+        QCOMPARE(f.widget.jobsHandedOut(), 4);
+    } else {
+        QCOMPARE(dialogs.requests.size(), 1);
+        QCOMPARE(dialogs.requests.at(0).kind, DialogSeam::Warning);
+        QCOMPARE(dialogs.requests.at(0).title, QString("Conjecture engine"));
+        QVERIFY2(dialogs.requests.at(0).text.startsWith(text), qPrintable(dialogs.requests.at(0).text));
+        QVERIFY(shownLines(console).contains(dialogs.requests.at(0).text));
+    }
+    QCOMPARE(f.display.getModel()->rowCount(), f.widget.getKept().size());
+    f.searchUntilKept();
+    QCOMPARE(dialogs.requests.size(), text.isEmpty() ? 0 : 1);
 }
 
 QTEST_MAIN(TestConjectureWidget)

@@ -4,15 +4,25 @@
 #include "optimizer/optimizer.h"
 #include "optimizer/optmanager.h"
 #include "problem/problem.h"
+#include "childreport.h"
 #include "problemtexts.h"
+#include "threadrefusal.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+
+#include <grp.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using Factors = QVector<QVector<double> >;
 Q_DECLARE_METATYPE(Factors)
@@ -71,6 +81,9 @@ private slots:
     void boardShowsTheNewestBest();
     void publicationOfAnotherOrderIsLaidOut();
     void sixteenThreads();
+    void jobsWithoutThreads_data();
+    void jobsWithoutThreads();
+    void searchUnderAProcessLimit();
 };
 
 void TestOPTManager::jobs_data()
@@ -387,5 +400,200 @@ void TestOPTManager::sixteenThreads()
     QCOMPARE(fx.loader.getGraphs(), expected);
 }
 
-QTEST_GUILESS_MAIN(TestOPTManager)
+namespace {
+// When threads stop being made, in the course of a search.
+enum Refused { BeforeRun, AtItsStart, AfterFirstJob };
+
+// Makes threads stop being made at the given point of the search.
+void refuseAt(OPTManager &m, ThreadRefusal &refusal, Refused at)
+{
+    if (at == BeforeRun)
+        refusal.engage();
+    else if (at == AtItsStart)
+        QObject::connect(&m, &OPTManager::signal_optimization_starts, &m, [&refusal] { refusal.engage(); },
+                         Qt::DirectConnection);
+    else
+        QObject::connect(&m, &OPTManager::signal_start_job_on_process, &m, [&refusal](int job) {
+            if (job == 0)
+                refusal.engage();
+        }, Qt::DirectConnection);
+}
+} // namespace
+
+void TestOPTManager::jobsWithoutThreads_data()
+{
+    QTest::addColumn<int>("refused");
+    QTest::addColumn<bool>("lifted"); // threads are made again once a job waits
+    QTest::addColumn<int>("ran");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("no thread for the search")
+        << int(BeforeRun) << false << 0
+        << "None of its 3 jobs ran. Jobs not run: order 5 (max); order 6 (max); order 7 (max).";
+    QTest::newRow("no thread for any job")
+        << int(AtItsStart) << false << 0
+        << "None of its 3 jobs ran. Jobs not run: order 5 (max); order 6 (max); order 7 (max).";
+    QTest::newRow("none after the first job")
+        << int(AfterFirstJob) << false << 1
+        << "could not run 2 of its 3 jobs: a thread could not be made: not enough memory for its stack. Jobs not "
+           "run: order 6 (max); order 7 (max).";
+    // The job waits for the running one to end, and then runs.
+    QTest::newRow("a job waits for a running one") << int(AfterFirstJob) << true << 3 << "";
+}
+
+// A job whose thread cannot be made waits for a running job to end; jobs
+// that cannot run at all are named, in the log and for a box, before the
+// search is reported as ended. The jobs that ran keep their graphs, and the
+// next search runs whole once threads can be made.
+void TestOPTManager::jobsWithoutThreads()
+{
+    QFETCH(int, refused);
+    QFETCH(bool, lifted);
+    QFETCH(int, ran);
+    QFETCH(QString, told);
+    Fixture fx(ProblemTexts::single("SIZE", "max"));
+    REQUIRE_OBJECTIVE(fx);
+    OPTManager &m = *fx.manager;
+    m.slot_set_nb_threads(2);
+    m.slot_set_p1min(5);
+    m.slot_set_p1max(7);
+    m.slot_set_max_time(0);
+    m.slot_set_max_evals(3000);
+    // In the order they come, from whichever thread sends them.
+    QStringList events;
+    connect(&m, &OPTManager::signal_jobs_not_run, &m, [&events](const QString &text) { events << text; },
+            Qt::DirectConnection);
+    connect(&m, &OPTManager::signal_optimization_complete, &m, [&events] { events << "complete"; },
+            Qt::DirectConnection);
+    QSignalSpy console(&m, qOverload<QString, bool, int, QColor>(&OPTManager::signal_console));
+    {
+        ThreadRefusal refusal(false);
+        refuseAt(m, refusal, Refused(refused));
+        if (lifted)
+            connect(&m, qOverload<QString, bool, int, QColor>(&OPTManager::signal_console), &m,
+                    [&refusal](const QString &text) {
+                        if (text == "Job 2/3 waits: a thread could not be made: not enough memory for its stack")
+                            refusal.release();
+                    },
+                    Qt::DirectConnection);
+        m.slot_startVNS();
+        QVERIFY(m.join(60000));
+    }
+    QCoreApplication::processEvents();
+    if (told.isEmpty()) {
+        QCOMPARE(events, QStringList("complete"));
+    } else {
+        QCOMPARE(events.size(), refused == BeforeRun ? 1 : 2);
+        QVERIFY2(events.first().endsWith(told), qPrintable(events.first()));
+        QVERIFY(texts(console).contains(events.first()));
+    }
+    // The end line counts the jobs that ran, not those that were meant to.
+    if (refused != BeforeRun) {
+        const QString end = ran == 3 ? QStringLiteral("Search done: 3 jobs ran")
+                                     : QStringLiteral("Search ended: %1 of 3 jobs ran").arg(ran);
+        bool said = false;
+        for (const QString &line : texts(console))
+            said = said || line.startsWith(end);
+        QVERIFY2(said, qPrintable(texts(console).join('\n')));
+    }
+    QVector<QString> found;
+    for (int k = 0; k < 3; ++k) {
+        QCOMPARE(m.jobSet(k)->size() > 0, k < ran);
+        found += m.jobSet(k)->graphs();
+    }
+    if (refused != BeforeRun)
+        QCOMPARE(fx.loader.getGraphs(), found);
+
+    disconnect(&m, nullptr, &m, nullptr);
+    events.clear();
+    connect(&m, &OPTManager::signal_jobs_not_run, &m, [&events](const QString &text) { events << text; },
+            Qt::DirectConnection);
+    QVERIFY(fx.runToEnd());
+    QVERIFY(events.isEmpty());
+    for (int k = 0; k < 3; ++k)
+        QVERIFY(m.jobSet(k)->size() > 0);
+}
+
+namespace {
+const char *const limitedChild = "--search-under-a-process-limit";
+
+// Threads of this process now.
+int threadCount()
+{
+    int threads = -1;
+    if (FILE *f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, "Threads:", 8) == 0)
+                threads = std::atoi(line + 8);
+        std::fclose(f);
+    }
+    return threads;
+}
+
+// The child: a user of its own, whose process limit leaves room for the
+// manager's thread and two more, runs six jobs on eight threads.
+int searchUnderALimit(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const uid_t user = 40000 + uid_t(getpid() % 20000);
+    if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)
+        return 3;
+    const rlimit limit{rlim_t(threadCount() + 3), rlim_t(threadCount() + 3)};
+    if (setrlimit(RLIMIT_NPROC, &limit) != 0)
+        return 4;
+    Fixture fx(ProblemTexts::single("SIZE", "max"));
+    OPTManager &m = *fx.manager;
+    m.slot_set_nb_threads(8);
+    m.slot_set_p1min(5);
+    m.slot_set_p1max(10);
+    m.slot_set_max_time(0);
+    m.slot_set_max_evals(3000);
+    QStringList notRun;
+    QObject::connect(&m, &OPTManager::signal_jobs_not_run, &m, [&notRun](const QString &text) { notRun << text; },
+                     Qt::DirectConnection);
+    QSignalSpy console(&m, qOverload<QString, bool, int, QColor>(&OPTManager::signal_console));
+    if (!fx.runToEnd())
+        return 5;
+    int ran = 0;
+    for (int k = 0; k < m.nbJobs(); ++k)
+        ran += m.jobSet(k)->size() > 0 ? 1 : 0;
+    std::fputs(ChildReport::field("ran", QString::number(ran)).constData(), stdout);
+    std::fputs(ChildReport::field("notRun", notRun.join('\n')).constData(), stdout);
+    std::fputs(ChildReport::field("waited", QString::number(texts(console).filter(" waits: ").size())).constData(), stdout);
+    return 0;
+}
+} // namespace
+
+// The process limit of an ordinary user leaves room for two search threads
+// of eight: the jobs wait for each other, and all six run.
+void TestOPTManager::searchUnderAProcessLimit()
+{
+    if (geteuid() != 0)
+        QSKIP("only root can give the child a user of its own");
+    Fixture fx(ProblemTexts::single("SIZE", "max"));
+    REQUIRE_OBJECTIVE(fx);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The leak check at the end needs a thread of its own.
+    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(limitedChild)});
+    QVERIFY(child.waitForStarted(20000));
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitCode(), 0);
+    const QMap<QByteArray, QString> report = ChildReport::fields(child.readAllStandardOutput());
+    QCOMPARE(report.value("notRun"), QString());
+    QCOMPARE(report.value("ran"), QString("6"));
+    QVERIFY(report.value("waited").toInt() > 0);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], limitedChild) == 0)
+        return searchUnderALimit(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestOPTManager test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_optmanager.moc"

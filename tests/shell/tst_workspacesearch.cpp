@@ -15,6 +15,8 @@
 #include "problem/whiteboard.h"
 #include "problemtexts.h"
 #include "shell/console.h"
+#include "stderrcapture.h"
+#include "threadrefusal.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -45,6 +47,7 @@ private slots:
     void waitingGraphs();
     void endOfSearchLog_data();
     void endOfSearchLog();
+    void searchWithoutThreadsSaysSo();
     void screenshot();
 
 private:
@@ -318,6 +321,31 @@ void TestWorkspaceSearch::endOfSearchLog()
         QCOMPARE(tail, QStringList(n + QStringLiteral(" graphs found, none in the table: ") + reason + QLatin1Char(' ') + n));
         QCOMPARE(w->graphTable()->nbRows(), 0);
     }
+}
+
+// Run when no thread can be made: a box and the log name the jobs that did
+// not run and why, and the tables stay as they were.
+void TestWorkspaceSearch::searchWithoutThreadsSaysSo()
+{
+    DialogRecorder dialogs;
+    QVERIFY(w->problem()->openString(ProblemTexts::single(QStringLiteral("SIZE"), QStringLiteral("max"))));
+    optimizationBox(0)->setValue(5);
+    optimizationBox(1)->setValue(6);
+    const QStringList stored = w->graphFront()->getGraphs();
+    {
+        ThreadRefusal refusal;
+        captureStderr([&] { w->slot_start_vns(); });
+    }
+    const QList<DialogSeam::Request> boxes = dialogs.of(DialogSeam::Warning);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().title, QStringLiteral("Optimization"));
+    QCOMPARE(boxes.first().text, QStringLiteral("The search could not run: a thread could not be made: not enough memory "
+                                                "for its stack. None of its 2 jobs ran. Jobs not run: order 5 (max); "
+                                                "order 6 (max)."));
+    QVERIFY(w->console()->textArea()->toPlainText().contains(boxes.first().text));
+    QVERIFY(!w->jobManager()->isRunning());
+    QCoreApplication::processEvents();
+    QCOMPARE(w->graphFront()->getGraphs(), stored);
 }
 
 // With QVN_WORKSPACE_SHOT set: the whole workspace during a second search
