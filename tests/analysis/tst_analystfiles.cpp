@@ -625,6 +625,8 @@ void TestAnalystFiles::listPrintLogged()
     QCOMPARE(console.last().at(2).toInt(), 0);
     QCOMPARE(QFile::exists(file), !cancel);
     QVERIFY(dialogs.of(DialogSeam::Warning).isEmpty());
+}
+
 void TestAnalystFiles::writtenWithoutThreads_data()
 {
     QTest::addColumn<int>("slot"); // of saveSlots; -1 prints to a PDF file
