@@ -96,12 +96,36 @@ void AnalystWidget::schedule()
             job = nullptr;
             endReservation();
             running = Plan();
+            retries = 0;
             buildFailed(plan);
         }
-        if (!refusal.isEmpty())
+        if (refusal.isEmpty()) {
+            retries = 0;
+        } else if (plan.noThread && retries < BUILD_RETRIES) {
+            // Tried again as it was, without holding up the window.
+            ++retries;
+            queued = plan.deliveries + queued;
+            fullWanted = fullWanted || plan.full;
+            retryTimer->start();
+        } else {
+            retries = 0;
             buildFailed(plan, refusal);
+        }
     }
     reportBuild();
+}
+
+bool AnalystWidget::isBuilding() const
+{
+    return job != nullptr || retryTimer->isActive();
+}
+
+int AnalystWidget::heldGraphs() const
+{
+    int count = 0;
+    for (const Delivery &d : held)
+        count += d.graphs.size();
+    return count;
 }
 
 // Rows computed with what the table's rows were computed with are kept, and
@@ -134,6 +158,8 @@ QString AnalystWidget::build(Plan &plan)
     }
     copy.reset();
     Analyst::Rows givenUp;
+    Analyst::Statistics statsGivenUp;
+    const Basis builtBefore = built;
     if (plan.full && analyst->nbRows() > 0) {
         // Chosen before anything is dropped. Rows as many as the load that
         // brought the graphs could hold fit once the table's own are freed.
@@ -149,12 +175,10 @@ QString AnalystWidget::build(Plan &plan)
                 .arg(megabytes(room + held));
         // Rows are kept only where the other tables could be rebuilt beside them.
         if (room >= 0 && plan.need + othersHeld() > room) {
+            statsGivenUp = analyst->statistics();
             givenUp = analyst->replaceRows(Analyst::Rows(), Analyst::Statistics());
             built = Basis();
             plan.rowsGivenUp = true;
-            emit signal_console(tr("Not enough memory to keep the table's rows while it is rebuilt: it shows none "
-                                   "until the rebuild ends."),
-                                false, 0, Qt::red);
         }
     }
     job = new TableBuild(problem, stored, plan.added, from, setup, plan.full ? Analyst::Rows() : analyst->rows(),
@@ -165,12 +189,23 @@ QString AnalystWidget::build(Plan &plan)
     running = plan;
     reservedByBuilds += plan.need;
     if (!ThreadStart::start(job)) {
+        // The rows given up come back: the table stays as it was.
+        if (plan.rowsGivenUp) {
+            analyst->replaceRows(job->takeFreeFirst(), statsGivenUp);
+            built = builtBefore;
+            plan.rowsGivenUp = false;
+        }
         delete job;
         job = nullptr;
         endReservation();
         running = Plan();
+        plan.noThread = true;
         return tr("The table could not be rebuilt: %1").arg(ThreadStart::failure());
     }
+    if (plan.rowsGivenUp)
+        emit signal_console(tr("Not enough memory to keep the table's rows while it is rebuilt: it shows none "
+                               "until the rebuild ends."),
+                            false, 0, Qt::red);
     progressTimer->start();
     return QString();
 }
@@ -269,6 +304,10 @@ void AnalystWidget::buildFailed(const Plan &plan, const QString &refusal)
         setColumns(plan.basis.names);
         releaseRows();
     }
+    if (plan.noThread && !plan.deliveries.isEmpty()) {
+        hold(plan, why);
+        return;
+    }
     if (!plan.deliveries.isEmpty()) {
         int dropped = 0;
         for (const Delivery &d : plan.deliveries)
@@ -302,6 +341,41 @@ void AnalystWidget::buildFailed(const Plan &plan, const QString &refusal)
                             tr("%1. It keeps the rows it had; its %2 graphs are kept.").arg(why).arg(stored.size()));
 }
 
+// Graphs no thread could be made for are kept by this stack alone: a stack
+// that took them keeps them, and "Add graphs" brings them here.
+void AnalystWidget::hold(const Plan &plan, const QString &why)
+{
+    int count = 0;
+    for (const Delivery &d : plan.deliveries)
+        count += d.graphs.size();
+    held += plan.deliveries;
+    if (loader)
+        loader->setGraphs(stored);
+    emit signal_data_loaded();
+    emit signal_graphs_held(heldGraphs());
+    DialogSeam::warning(this, tr("Warning"),
+                        tr("%1. The %2 graphs being added are kept; they wait: press Add graphs when more threads "
+                           "can be made. %3")
+                            .arg(why)
+                            .arg(count)
+                            .arg(holdings()));
+}
+
+// What each table holds, and what waits for it.
+QString AnalystWidget::holdings() const
+{
+    QStringList parts;
+    for (const AnalystWidget *s : qAsConst(stacks)) {
+        QString part = tr("The %1 table holds %2 graphs")
+                           .arg(s->vertexMode ? tr("vertex") : tr("graph"))
+                           .arg(s->stored.size());
+        if (s->heldGraphs() > 0)
+            part += tr(" and %1 wait for it").arg(s->heldGraphs());
+        parts << part;
+    }
+    return parts.join(QStringLiteral(". ")) + QLatin1Char('.');
+}
+
 // A build that was stopped or given up ends here too, and is only deleted.
 void AnalystWidget::slot_build_finished()
 {
@@ -331,6 +405,8 @@ void AnalystWidget::slot_build_finished()
 
 void AnalystWidget::abortBuild()
 {
+    retryTimer->stop();
+    retries = 0;
     if (!job)
         return;
     job->stop();
@@ -356,7 +432,7 @@ void AnalystWidget::restartBuild()
 // stacks; single graphs wait for the next rebuild.
 void AnalystWidget::slot_cancel_build()
 {
-    if (!job)
+    if (!isBuilding())
         return;
     QList<Delivery> dropped;
     QList<Delivery> kept;

@@ -57,6 +57,8 @@ public:
     // Rows the table gave up so that the new ones fit: freed here, before
     // anything is computed. Called before start().
     void freeFirst(Analyst::Rows old) { discard = std::move(old); }
+    // Those rows again, when the thread could not be started.
+    Analyst::Rows takeFreeFirst() { return std::move(discard); }
 
     void stop() { halt.store(true); }
     // QThread::wait, then the acquire of the flag run() sets last: what the
