@@ -157,9 +157,7 @@ QString AnalystWidget::build(Plan &plan)
         return QString();
     }
     copy.reset();
-    Analyst::Rows givenUp;
-    Analyst::Statistics statsGivenUp;
-    const Basis builtBefore = built;
+    bool giveUp = false;
     if (plan.full && analyst->nbRows() > 0) {
         // Chosen before anything is dropped. Rows as many as the load that
         // brought the graphs could hold fit once the table's own are freed.
@@ -174,27 +172,18 @@ QString AnalystWidget::build(Plan &plan)
                 .arg(megabytes(plan.need))
                 .arg(megabytes(room + held));
         // Rows are kept only where the other tables could be rebuilt beside them.
-        if (room >= 0 && plan.need + othersHeld() > room) {
-            statsGivenUp = analyst->statistics();
-            givenUp = analyst->replaceRows(Analyst::Rows(), Analyst::Statistics());
-            built = Basis();
-            plan.rowsGivenUp = true;
-        }
+        giveUp = room >= 0 && plan.need + othersHeld() > room;
     }
     job = new TableBuild(problem, stored, plan.added, from, setup, plan.full ? Analyst::Rows() : analyst->rows(),
                          plan.full ? Analyst::Statistics() : analyst->statistics(), this);
     connect(job, &TableBuild::signal_ended, this, &AnalystWidget::slot_build_finished);
-    // Freed by the build before it computes, so that its rows have the room.
-    job->freeFirst(std::move(givenUp));
+    // Freed by the build before it computes, so that its rows have the room;
+    // given up only once its thread runs, so a refused one leaves the table be.
+    if (giveUp)
+        job->willFree();
     running = plan;
     reservedByBuilds += plan.need;
     if (!ThreadStart::start(job)) {
-        // The rows given up come back: the table stays as it was.
-        if (plan.rowsGivenUp) {
-            analyst->replaceRows(job->takeFreeFirst(), statsGivenUp);
-            built = builtBefore;
-            plan.rowsGivenUp = false;
-        }
         delete job;
         job = nullptr;
         endReservation();
@@ -202,10 +191,14 @@ QString AnalystWidget::build(Plan &plan)
         plan.noThread = true;
         return tr("The table could not be rebuilt: %1").arg(ThreadStart::failure());
     }
-    if (plan.rowsGivenUp)
+    if (giveUp) {
+        job->freeFirst(analyst->replaceRows(Analyst::Rows(), Analyst::Statistics()));
+        built = Basis();
+        plan.rowsGivenUp = running.rowsGivenUp = true;
         emit signal_console(tr("Not enough memory to keep the table's rows while it is rebuilt: it shows none "
                                "until the rebuild ends."),
                             false, 0, Qt::red);
+    }
     progressTimer->start();
     return QString();
 }

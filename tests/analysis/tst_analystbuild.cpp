@@ -255,6 +255,9 @@ void TestAnalystBuild::refusedWithoutThreads()
     run(s, base, true);
     const QStringList before = s.state();
     DialogRecorder dialogs;
+    // Untouched, not emptied and filled again: a conjecture search over it goes on.
+    QSignalSpy graphTable(s.graphs.getAnalyst(), &Analyst::signal_total_data);
+    QSignalSpy vertexTable(s.vertices.getAnalyst(), &Analyst::signal_total_data);
     const bool adds = step != "update";
     int brought = adds ? listA.size() : listB.size();
     {
@@ -277,6 +280,8 @@ void TestAnalystBuild::refusedWithoutThreads()
     }
     QVERIFY(s.window.isHidden());
     QCOMPARE(s.state(), before);
+    QCOMPARE(graphTable.count(), 0);
+    QCOMPARE(vertexTable.count(), 0);
     const QList<DialogSeam::Request> warnings = dialogs.of(DialogSeam::Warning);
     QCOMPARE(warnings.size(), 2);
     for (const DialogSeam::Request &w : warnings)
