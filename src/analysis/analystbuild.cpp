@@ -287,8 +287,9 @@ void AnalystWidget::setColumns(const QStringList &names)
         filter->setVariables(names);
 }
 
-// Graphs being added are dropped from both stacks; the table keeps the rows
-// it had, unless it gave them up for the rebuild. `refusal` says why a
+// Graphs being added are dropped from both stacks, or wait here when no
+// thread could be made; the table keeps the rows it had, unless it gave them
+// up for the rebuild. `refusal` says why a
 // rebuild did not start; empty, memory ran out.
 void AnalystWidget::buildFailed(const Plan &plan, const QString &refusal)
 {

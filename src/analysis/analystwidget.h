@@ -49,7 +49,9 @@ class TableBuild;
 // fit, not to start: then the graphs it was adding are dropped from both
 // stacks and the table keeps its rows. When memory still runs out, the
 // graphs it was adding are dropped from both stacks and the table keeps its
-// rows, unless it gave them up. Either way a box says so.
+// rows, unless it gave them up. Either way a box says so. A rebuild whose
+// thread cannot be made is tried again for a moment; then the table keeps
+// its rows and the graphs it was adding wait in this stack for "Add graphs".
 class AnalystWidget : public QWidget
 {
     Q_OBJECT
