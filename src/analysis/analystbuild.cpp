@@ -96,12 +96,36 @@ void AnalystWidget::schedule()
             job = nullptr;
             endReservation();
             running = Plan();
+            retries = 0;
             buildFailed(plan);
         }
-        if (!refusal.isEmpty())
+        if (refusal.isEmpty()) {
+            retries = 0;
+        } else if (plan.noThread && retries < BUILD_RETRIES) {
+            // Tried again as it was, without holding up the window.
+            ++retries;
+            queued = plan.deliveries + queued;
+            fullWanted = fullWanted || plan.full;
+            retryTimer->start();
+        } else {
+            retries = 0;
             buildFailed(plan, refusal);
+        }
     }
     reportBuild();
+}
+
+bool AnalystWidget::isBuilding() const
+{
+    return job != nullptr || retryTimer->isActive();
+}
+
+int AnalystWidget::heldGraphs() const
+{
+    int count = 0;
+    for (const Delivery &d : held)
+        count += d.graphs.size();
+    return count;
 }
 
 // Rows computed with what the table's rows were computed with are kept, and
@@ -133,7 +157,7 @@ QString AnalystWidget::build(Plan &plan)
         return QString();
     }
     copy.reset();
-    Analyst::Rows givenUp;
+    bool giveUp = false;
     if (plan.full && analyst->nbRows() > 0) {
         // Chosen before anything is dropped. Rows as many as the load that
         // brought the graphs could hold fit once the table's own are freed.
@@ -148,20 +172,15 @@ QString AnalystWidget::build(Plan &plan)
                 .arg(megabytes(plan.need))
                 .arg(megabytes(room + held));
         // Rows are kept only where the other tables could be rebuilt beside them.
-        if (room >= 0 && plan.need + othersHeld() > room) {
-            givenUp = analyst->replaceRows(Analyst::Rows(), Analyst::Statistics());
-            built = Basis();
-            plan.rowsGivenUp = true;
-            emit signal_console(tr("Not enough memory to keep the table's rows while it is rebuilt: it shows none "
-                                   "until the rebuild ends."),
-                                false, 0, Qt::red);
-        }
+        giveUp = room >= 0 && plan.need + othersHeld() > room;
     }
     job = new TableBuild(problem, stored, plan.added, from, setup, plan.full ? Analyst::Rows() : analyst->rows(),
                          plan.full ? Analyst::Statistics() : analyst->statistics(), this);
     connect(job, &TableBuild::signal_ended, this, &AnalystWidget::slot_build_finished);
-    // Freed by the build before it computes, so that its rows have the room.
-    job->freeFirst(std::move(givenUp));
+    // Freed by the build before it computes, so that its rows have the room;
+    // given up only once its thread runs, so a refused one leaves the table be.
+    if (giveUp)
+        job->willFree();
     running = plan;
     reservedByBuilds += plan.need;
     if (!ThreadStart::start(job)) {
@@ -169,7 +188,16 @@ QString AnalystWidget::build(Plan &plan)
         job = nullptr;
         endReservation();
         running = Plan();
+        plan.noThread = true;
         return tr("The table could not be rebuilt: %1").arg(ThreadStart::failure());
+    }
+    if (giveUp) {
+        job->freeFirst(analyst->replaceRows(Analyst::Rows(), Analyst::Statistics()));
+        built = Basis();
+        plan.rowsGivenUp = running.rowsGivenUp = true;
+        emit signal_console(tr("Not enough memory to keep the table's rows while it is rebuilt: it shows none "
+                               "until the rebuild ends."),
+                            false, 0, Qt::red);
     }
     progressTimer->start();
     return QString();
@@ -259,8 +287,9 @@ void AnalystWidget::setColumns(const QStringList &names)
         filter->setVariables(names);
 }
 
-// Graphs being added are dropped from both stacks; the table keeps the rows
-// it had, unless it gave them up for the rebuild. `refusal` says why a
+// Graphs being added are dropped from both stacks, or wait here when no
+// thread could be made; the table keeps the rows it had, unless it gave them
+// up for the rebuild. `refusal` says why a
 // rebuild did not start; empty, memory ran out.
 void AnalystWidget::buildFailed(const Plan &plan, const QString &refusal)
 {
@@ -268,6 +297,10 @@ void AnalystWidget::buildFailed(const Plan &plan, const QString &refusal)
     if (plan.rowsGivenUp) {
         setColumns(plan.basis.names);
         releaseRows();
+    }
+    if (plan.noThread && !plan.deliveries.isEmpty()) {
+        hold(plan, why);
+        return;
     }
     if (!plan.deliveries.isEmpty()) {
         int dropped = 0;
@@ -302,6 +335,41 @@ void AnalystWidget::buildFailed(const Plan &plan, const QString &refusal)
                             tr("%1. It keeps the rows it had; its %2 graphs are kept.").arg(why).arg(stored.size()));
 }
 
+// Graphs no thread could be made for are kept by this stack alone: a stack
+// that took them keeps them, and "Add graphs" brings them here.
+void AnalystWidget::hold(const Plan &plan, const QString &why)
+{
+    int count = 0;
+    for (const Delivery &d : plan.deliveries)
+        count += d.graphs.size();
+    held += plan.deliveries;
+    if (loader)
+        loader->setGraphs(stored);
+    emit signal_data_loaded();
+    emit signal_graphs_held(heldGraphs());
+    DialogSeam::warning(this, tr("Warning"),
+                        tr("%1. The %2 graphs being added are kept; they wait: press Add graphs when more threads "
+                           "can be made. %3")
+                            .arg(why)
+                            .arg(count)
+                            .arg(holdings()));
+}
+
+// What each table holds, and what waits for it.
+QString AnalystWidget::holdings() const
+{
+    QStringList parts;
+    for (const AnalystWidget *s : qAsConst(stacks)) {
+        QString part = tr("The %1 table holds %2 graphs")
+                           .arg(s->vertexMode ? tr("vertex") : tr("graph"))
+                           .arg(s->stored.size());
+        if (s->heldGraphs() > 0)
+            part += tr(" and %1 wait for it").arg(s->heldGraphs());
+        parts << part;
+    }
+    return parts.join(QStringLiteral(". ")) + QLatin1Char('.');
+}
+
 // A build that was stopped or given up ends here too, and is only deleted.
 void AnalystWidget::slot_build_finished()
 {
@@ -331,6 +399,8 @@ void AnalystWidget::slot_build_finished()
 
 void AnalystWidget::abortBuild()
 {
+    retryTimer->stop();
+    retries = 0;
     if (!job)
         return;
     job->stop();
@@ -356,7 +426,7 @@ void AnalystWidget::restartBuild()
 // stacks; single graphs wait for the next rebuild.
 void AnalystWidget::slot_cancel_build()
 {
-    if (!job)
+    if (!isBuilding())
         return;
     QList<Delivery> dropped;
     QList<Delivery> kept;

@@ -19,17 +19,21 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 AnalystWidget::AnalystWidget(Problem *p, Graph *g, Analyst *a, DataLoader *l, FilterWidget *f, ConjectureSettings *c,
                              bool vertex)
     : QWidget(nullptr), problem(p), graph(g), analyst(a), settings(c), loader(l), filter(f),
       next(new QPushButton(QIcon(QStringLiteral(":/src/images/redo.png")), tr("Next"), this)),
       prev(new QPushButton(QIcon(QStringLiteral(":/src/images/undo.png")), tr("Prev"), this)), bar(new QProgressBar(this)),
-      vertexMode(vertex), progressTimer(new QTimer(this))
+      vertexMode(vertex), progressTimer(new QTimer(this)), retryTimer(new QTimer(this))
 {
     enlist(this, true);
     progressTimer->setInterval(100);
     connect(progressTimer, &QTimer::timeout, this, &AnalystWidget::reportBuild);
+    retryTimer->setSingleShot(true);
+    retryTimer->setInterval(RETRY_MS);
+    connect(retryTimer, &QTimer::timeout, this, &AnalystWidget::schedule);
     bar->setMaximum(100);
     bar->setValue(0);
     next->setEnabled(false);
@@ -87,7 +91,15 @@ void AnalystWidget::addGraph(QString g)
 // handed back, so each stack takes every new graph once.
 void AnalystWidget::slot_data_loaded()
 {
-    enqueue(Delivery::Waiting, loader ? loader->getWaiting() : QVector<QString>(), QString());
+    queued += std::exchange(held, QList<Delivery>());
+    quint64 round = 0;
+    QVector<QString> waiting = loader ? loader->getWaiting(&round) : QVector<QString>();
+    // Taken once: "Add graphs" pressed for the graphs a stack holds brings
+    // those, not again what this stack took.
+    if (round == takenRound)
+        waiting.clear();
+    takenRound = round;
+    enqueue(Delivery::Waiting, std::move(waiting), QString());
 }
 
 // The graphs of the load that has just ended; kept apart from the search's
@@ -110,6 +122,12 @@ void AnalystWidget::slot_batch_dropped(QVector<QString> graphs)
     auto same = [&graphs](const Delivery &d) {
         return d.kind != Delivery::Single && d.graphs.size() == graphs.size() && DataLoader::holds(d.graphs, 0, graphs);
     };
+    for (int i = 0; i < held.size(); ++i)
+        if (same(held.at(i))) {
+            held.removeAt(i);
+            emit signal_graphs_held(heldGraphs());
+            return;
+        }
     bool inBuild = false;
     for (const Delivery &d : qAsConst(running.deliveries))
         inBuild = inBuild || same(d);
@@ -187,6 +205,7 @@ void AnalystWidget::slot_clear_only()
 {
     abortBuild();
     queued.clear();
+    held.clear();
     fullWanted = false;
     const QStringList names = problem ? problem->getReportNames(vertexMode) : QStringList();
     analyst->setHeader(names);

@@ -49,7 +49,9 @@ class TableBuild;
 // fit, not to start: then the graphs it was adding are dropped from both
 // stacks and the table keeps its rows. When memory still runs out, the
 // graphs it was adding are dropped from both stacks and the table keeps its
-// rows, unless it gave them up. Either way a box says so.
+// rows, unless it gave them up. Either way a box says so. A rebuild whose
+// thread cannot be made is tried again for a moment; then the table keeps
+// its rows and the graphs it was adding wait in this stack for "Add graphs".
 class AnalystWidget : public QWidget
 {
     Q_OBJECT
@@ -62,7 +64,16 @@ public:
     static constexpr int INLINE_GRAPHS = 2000;
     // Test seam: another limit (INLINE_GRAPHS again to restore it).
     static void setInlineLimit(int graphs);
-    bool isBuilding() const { return job != nullptr; }
+    // A rebuild whose thread cannot be made is tried again this many times,
+    // this far apart: the threads of a search or a load that has just ended
+    // may still count against the user's limit for a moment.
+    static constexpr int BUILD_RETRIES = 5;
+    static constexpr int RETRY_MS = 200;
+    // A rebuild runs on worker threads, or waits to be tried again.
+    bool isBuilding() const;
+    // Graphs a rebuild could not add for want of a thread: they wait here
+    // until the next "Add graphs" (or the next search's graphs).
+    int heldGraphs() const;
     // Prints of more graphs than this ask first, giving pages and size.
     static constexpr int LARGE_PRINT = 5000;
     // The print running in slices ("Save pdf", "Save all (pdf)"), if any.
@@ -115,6 +126,8 @@ signals:
     // computes), then that it ended (done, failed, or cancelled).
     void signal_build_progress(qint64 done, qint64 total);
     void signal_build_ended();
+    // Graphs now wait here for "Add graphs" (heldGraphs()).
+    void signal_graphs_held(int graphs);
 
 public slots:
     void slot_save_data();
@@ -127,7 +140,7 @@ public slots:
     void slot_load_data();
     void slot_load_graph(int graph);
     // The search's graphs that wait in the loader ("Add graphs", or at the
-    // end of a search that adds them itself).
+    // end of a search that adds them itself), after any this stack holds.
     void slot_data_loaded();
     // The graphs of the load that has just ended.
     void slot_list_loaded();
@@ -184,6 +197,8 @@ private:
         bool rowsGivenUp = false;
         // Bytes of memory the rows to come were expected to take.
         qint64 need = 0;
+        // Refused because no thread could be made for it.
+        bool noThread = false;
     };
 
     void tellRows(int from, int count);
@@ -193,6 +208,8 @@ private:
     void commit(const Plan &plan, Analyst::Rows rows, const Analyst::Statistics &stats, bool follow,
                 QVector<QString> graphs, QVector<QString> handOver);
     void buildFailed(const Plan &plan, const QString &refusal = QString());
+    void hold(const Plan &plan, const QString &why);
+    QString holdings() const;
     void endReservation();
     // Every stack, for the room the rows of the others may need.
     static void enlist(AnalystWidget *stack, bool in);
@@ -231,6 +248,10 @@ private:
     int loaded = 0;
     bool vertexMode;
     QList<Delivery> queued;
+    // Deliveries no thread could be made for; they wait for "Add graphs".
+    QList<Delivery> held;
+    // The loader's round of waiting graphs this stack took last.
+    quint64 takenRound = 0;
     // Every stored graph is to be computed again.
     bool fullWanted = false;
     Basis built;
@@ -238,6 +259,8 @@ private:
     TableBuild *job = nullptr;
     Plan running;
     QTimer *progressTimer;
+    QTimer *retryTimer;
+    int retries = 0;
     bool buildReported = false;
     bool dropping = false;
     // Rebuilds that reached the table, for telling whether one did.

@@ -145,6 +145,7 @@ void DataLoader::clear()
     std::lock_guard<std::mutex> locker(listMutex);
     list.clear();
     waiting.clear();
+    ++waitingRound;
 }
 
 void DataLoader::addGraph(QString g)
@@ -152,6 +153,7 @@ void DataLoader::addGraph(QString g)
     std::lock_guard<std::mutex> locker(listMutex);
     list.append(g);
     waiting.append(g);
+    ++waitingRound;
 }
 
 void DataLoader::addGraphs(QVector<QString> graphs)
@@ -162,6 +164,7 @@ void DataLoader::addGraphs(QVector<QString> graphs)
             list.append(g);
             waiting.append(g);
         }
+        ++waitingRound;
     }
     emit signal_progress(0, 0, 100);
 }
@@ -207,9 +210,11 @@ QVector<QString> DataLoader::getBatch(QString *lastRead) const
     return batch;
 }
 
-QVector<QString> DataLoader::getWaiting() const
+QVector<QString> DataLoader::getWaiting(quint64 *round) const
 {
     std::lock_guard<std::mutex> locker(listMutex);
+    if (round)
+        *round = waitingRound;
     return fresh(waiting);
 }
 

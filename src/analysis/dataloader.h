@@ -81,8 +81,9 @@ public:
     // The last load's graphs; with lastRead, also the graph string of the
     // last graph it read, empty when it read none.
     QVector<QString> getBatch(QString *lastRead = nullptr) const;
-    // The graphs the job manager put in since its last clear.
-    QVector<QString> getWaiting() const;
+    // The graphs the job manager put in since its last clear; with round,
+    // also a number that changes whenever it puts graphs in or clears.
+    QVector<QString> getWaiting(quint64 *round = nullptr) const;
     int size() const override;
     // A stack could not take, or gave up, a delivery: a load's batch or
     // waiting graphs, as getBatch or getWaiting gave them. They leave the
@@ -124,6 +125,7 @@ private:
     QVector<QString> list;
     QVector<QString> batch;
     QVector<QString> waiting;
+    quint64 waitingRound = 0;
     QString batchLastRead;
     ProgressBar *progress;
     // A standard mutex, so thread checkers see it.

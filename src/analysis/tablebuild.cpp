@@ -77,6 +77,25 @@ TableBuild::~TableBuild()
     join();
 }
 
+void TableBuild::freeFirst(Analyst::Rows old)
+{
+    {
+        std::lock_guard<std::mutex> lock(handMutex);
+        discard = std::move(old);
+        awaiting = false;
+    }
+    handed.notify_all();
+}
+
+void TableBuild::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(handMutex);
+        halt.store(true);
+    }
+    handed.notify_all();
+}
+
 bool TableBuild::join(unsigned long ms)
 {
     if (!wait(ms))
@@ -105,7 +124,14 @@ void TableBuild::run()
 void TableBuild::build()
 {
     const int slices = (count + SLICE - 1) / SLICE;
-    discard = Analyst::Rows();
+    {
+        Analyst::Rows old;
+        {
+            std::unique_lock<std::mutex> lock(handMutex);
+            handed.wait(lock, [this] { return !awaiting || halt.load(); });
+            old = std::move(discard);
+        }
+    }
     try {
         graphs = added.isEmpty() ? stored : stored + added;
         stored = QVector<QString>();

@@ -10,7 +10,9 @@
 
 #include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class Problem;
@@ -54,11 +56,14 @@ public:
                Analyst::Rows before, Analyst::Statistics statistics, QObject *parent);
     ~TableBuild() override;
 
-    // Rows the table gave up so that the new ones fit: freed here, before
-    // anything is computed. Called before start().
-    void freeFirst(Analyst::Rows old) { discard = std::move(old); }
+    // Rows the table gives up so that the new ones fit: freed here, before
+    // anything is computed. willFree() before start() has the build wait for
+    // them; freeFirst() hands them over once it runs, so that a build whose
+    // thread cannot be made leaves the table its rows.
+    void willFree() { awaiting = true; }
+    void freeFirst(Analyst::Rows old);
 
-    void stop() { halt.store(true); }
+    void stop();
     // QThread::wait, then the acquire of the flag run() sets last: what the
     // build wrote is then handed over, also for thread checkers, which do
     // not see Qt's own end-of-thread signalling. False on timeout.
@@ -99,6 +104,10 @@ private:
     const Setup setup;
     std::vector<std::unique_ptr<Problem> > copies;
     Analyst::Rows discard;
+    bool awaiting = false;
+    // A standard mutex and condition, so thread checkers see the hand-over.
+    std::mutex handMutex;
+    std::condition_variable handed;
     Analyst::Rows rows;
     Analyst::Statistics stats;
     QVector<QString> handOver;

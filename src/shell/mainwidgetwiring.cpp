@@ -192,6 +192,15 @@ void MainWidget::connectJobManager()
     connect(m, static_cast<void (OPTManager::*)(QString, bool, int, QColor)>(&OPTManager::signal_console), console_,
             WorkspaceKit::consoleLine);
     connect(m, &OPTManager::signal_nb_graphs, nbGraphsLabel, &QLabel::setText);
+    // Graphs a table could not add for want of a thread wait like a search's.
+    for (AnalystWidget *w : {analystWidget, vanalystWidget})
+        connect(w, &AnalystWidget::signal_graphs_held, this, [this] {
+            const int held = qMax(analystWidget->heldGraphs(), vanalystWidget->heldGraphs());
+            if (held == 0)
+                return;
+            nbGraphsLabel->setText(QString::number(held) + QStringLiteral(" graphs waiting"));
+            pbAddGraphs->setEnabled(true);
+        });
 
     connect(cbAutoAdd, &QCheckBox::clicked, m, &OPTManager::slot_auto_add_graphs);
     connect(cbAmnesy, &QCheckBox::clicked, m, &OPTManager::slot_set_amnesy_mode);

@@ -3,6 +3,7 @@
 // rebuild runs end in the tables that rebuilds done at once give; Cancel in
 // the progress window keeps the tables as they were before the load.
 #include "analysis/analystwidget.h"
+#include "analysis/memorybudget.h"
 #include "analysiskit.h"
 #include "dialogrecorder.h"
 #include "items/buildcalculus.h"
@@ -34,6 +35,9 @@ private slots:
     void rowsFollowChanges();
     void refusedWithoutThreads_data();
     void refusedWithoutThreads();
+    void retriedUntilThreadsComeBack_data();
+    void retriedUntilThreadsComeBack();
+    void oneTableRefused();
 
 private:
     // Runs each step on the session, rebuilding at once or on threads.
@@ -74,6 +78,7 @@ void TestAnalystBuild::initTestCase()
 void TestAnalystBuild::cleanup()
 {
     AnalystWidget::setInlineLimit(AnalystWidget::INLINE_GRAPHS);
+    MemoryBudget::setCap(-1);
 }
 
 void TestAnalystBuild::run(Session &s, const QStringList &steps, bool threads)
@@ -222,28 +227,39 @@ void TestAnalystBuild::rowsFollowChanges()
 void TestAnalystBuild::refusedWithoutThreads_data()
 {
     QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("noRoom");
     QTest::addColumn<QString>("outcome");
     const QString why = "The table could not be rebuilt: a thread could not be made: not enough memory for its stack. ";
     // %1: the graphs the step brings, or those Update computes again.
-    QTest::newRow("the search's graphs") << "search A" << why + "The %1 graphs being added were dropped; the tables "
-                                                              "are as they were.";
-    QTest::newRow("a load") << "load A" << why + "The %1 graphs being added were dropped; the tables are as they were.";
-    QTest::newRow("Update") << "update" << why + "It keeps the rows it had; its %1 graphs are kept.";
+    const QString wait = why + "The %1 graphs being added are kept; they wait: press Add graphs when more threads can "
+                               "be made.";
+    const QString kept = why + "It keeps the rows it had; its %1 graphs are kept.";
+    QTest::newRow("the search's graphs") << "search A" << false << wait;
+    QTest::newRow("a load") << "load A" << false << wait;
+    QTest::newRow("Update") << "update" << false << kept;
+    // The rows given up to make room come back.
+    QTest::newRow("Update, rows given up") << "update" << true << kept;
 }
 
-// A rebuild whose thread cannot be made is refused, and the box says so
-// rather than blame memory; the tables stay as they were, and once threads
-// can be made the same step builds them.
+// A rebuild whose thread cannot be made, even when tried again, is refused;
+// the box says so rather than blame memory; the tables stay as they were and
+// the graphs being added wait in both stacks, which "Add graphs" rebuilds
+// once threads can be made.
 void TestAnalystBuild::refusedWithoutThreads()
 {
     QFETCH(QString, step);
+    QFETCH(bool, noRoom);
     QFETCH(QString, outcome);
     const QStringList base = {"search B", "settle"};
     Session s({"ORDER", "SIZE", "ENERGY"});
     run(s, base, true);
     const QStringList before = s.state();
     DialogRecorder dialogs;
-    int brought = step == "update" ? listB.size() : listA.size();
+    // Untouched, not emptied and filled again: a conjecture search over it goes on.
+    QSignalSpy graphTable(s.graphs.getAnalyst(), &Analyst::signal_total_data);
+    QSignalSpy vertexTable(s.vertices.getAnalyst(), &Analyst::signal_total_data);
+    const bool adds = step != "update";
+    int brought = adds ? listA.size() : listB.size();
     {
         ThreadRefusal refusal(false);
         if (step == "load A") {
@@ -255,20 +271,116 @@ void TestAnalystBuild::refusedWithoutThreads()
             QCoreApplication::processEvents();
         } else {
             refusal.engage();
+            if (noRoom)
+                MemoryBudget::setCap(0);
             captureStderr([&] { run(s, {step}, true); });
         }
         QVERIFY(s.settle());
+        MemoryBudget::setCap(-1);
     }
     QVERIFY(s.window.isHidden());
     QCOMPARE(s.state(), before);
+    QCOMPARE(graphTable.count(), 0);
+    QCOMPARE(vertexTable.count(), 0);
     const QList<DialogSeam::Request> warnings = dialogs.of(DialogSeam::Warning);
-    QVERIFY(!warnings.isEmpty());
+    QCOMPARE(warnings.size(), 2);
     for (const DialogSeam::Request &w : warnings)
-        QCOMPARE(w.text, outcome.arg(brought));
+        QVERIFY2(w.text.startsWith(outcome.arg(brought)), qPrintable(w.text));
+    const int stored = listB.size();
+    for (AnalystWidget *w : {&s.graphs, &s.vertices})
+        QCOMPARE(w->heldGraphs(), adds ? brought : 0);
+    if (adds)
+        QVERIFY2(warnings.last().text.endsWith(QString(" The graph table holds %1 graphs and %2 wait for it. The "
+                                                       "vertex table holds %1 graphs and %2 wait for it.")
+                                                   .arg(stored)
+                                                   .arg(brought)),
+                 qPrintable(warnings.last().text));
 
-    run(s, {step, "settle"}, true);
+    if (adds) {
+        // As "Add graphs" hands them over.
+        s.graphs.slot_data_loaded();
+        s.vertices.slot_data_loaded();
+        QVERIFY(s.settle());
+    } else {
+        run(s, {step, "settle"}, true);
+    }
+    QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 2);
     Session ref({"ORDER", "SIZE", "ENERGY"});
     run(ref, base + QStringList(step), false);
+    QCOMPARE(s.state(), ref.state());
+    QCOMPARE(s.graphs.heldGraphs(), 0);
+    QCOMPARE(s.vertices.heldGraphs(), 0);
+}
+
+void TestAnalystBuild::retriedUntilThreadsComeBack_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("the search's graphs") << "search A";
+    QTest::newRow("Update") << "update";
+}
+
+// Threads of a search that has just ended may still count against the limit:
+// a rebuild refused its thread is tried again, and builds once one can be made.
+void TestAnalystBuild::retriedUntilThreadsComeBack()
+{
+    QFETCH(QString, step);
+    const QStringList base = {"search B", "settle"};
+    Session s({"ORDER", "SIZE", "ENERGY"});
+    run(s, base, true);
+    DialogRecorder dialogs;
+    {
+        ThreadRefusal refusal;
+        captureStderr([&] { run(s, {step}, true); });
+        QVERIFY(s.graphs.isBuilding());
+        QVERIFY(s.vertices.isBuilding());
+    }
+    QVERIFY(s.settle());
+    QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
+    Session ref({"ORDER", "SIZE", "ENERGY"});
+    run(ref, base + QStringList(step), false);
+    QCOMPARE(s.state(), ref.state());
+}
+
+// The graph table took the search's graphs, the vertex table could not: the
+// box says what each holds, and "Add graphs" brings them to the vertex table
+// alone.
+void TestAnalystBuild::oneTableRefused()
+{
+    const QStringList base = {"search B", "settle"};
+    Session s({"ORDER", "SIZE", "ENERGY"});
+    run(s, base, true);
+    DialogRecorder dialogs;
+    AnalystWidget::setInlineLimit(0);
+    s.loader.clear();
+    for (const QString &g : listA)
+        s.loader.addGraph(g);
+    s.graphs.slot_data_loaded();
+    {
+        ThreadRefusal refusal;
+        captureStderr([&] {
+            s.vertices.slot_data_loaded();
+            QVERIFY(s.settle());
+        });
+    }
+    const int all = listB.size() + listA.size();
+    QCOMPARE(s.graphs.getGraphs().size(), all);
+    QCOMPARE(s.vertices.getGraphs().size(), listB.size());
+    QCOMPARE(s.graphs.heldGraphs(), 0);
+    QCOMPARE(s.vertices.heldGraphs(), listA.size());
+    const QList<DialogSeam::Request> warnings = dialogs.of(DialogSeam::Warning);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().text.endsWith(QString(" The graph table holds %1 graphs. The vertex table holds %2 "
+                                                    "graphs and %3 wait for it.")
+                                                .arg(all)
+                                                .arg(listB.size())
+                                                .arg(listA.size())),
+             qPrintable(warnings.first().text));
+
+    s.graphs.slot_data_loaded();
+    s.vertices.slot_data_loaded();
+    QVERIFY(s.settle());
+    Session ref({"ORDER", "SIZE", "ENERGY"});
+    run(ref, base + QStringList("search A"), false);
     QCOMPARE(s.state(), ref.state());
 }
 

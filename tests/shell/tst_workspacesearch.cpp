@@ -48,6 +48,7 @@ private slots:
     void endOfSearchLog_data();
     void endOfSearchLog();
     void searchWithoutThreadsSaysSo();
+    void tablesWithoutThreadsKeepGraphs();
     void screenshot();
 
 private:
@@ -57,6 +58,14 @@ private:
     void choose(const QString &entry, QPoint at);
     // A short search of orders 5 and 6 run to its end; the graphs it found, in job order.
     QVector<QString> runToEnd();
+    // "Auto add Graphs", the waiting count and "Add graphs" of the Optimization
+    // page, for a problem that reports SIZE, with "Auto add Graphs" unticked.
+    struct AddControls {
+        QCheckBox *autoAdd;
+        QLabel *label;
+        QPushButton *add;
+    };
+    AddControls untickAutoAdd();
 
     QTemporaryDir home;
     QString startDir;
@@ -116,6 +125,18 @@ QVector<QString> TestWorkspaceSearch::runToEnd()
     for (int k = 0; k < m->nbJobs(); ++k)
         found += m->jobSet(k)->graphs();
     return found;
+}
+
+TestWorkspaceSearch::AddControls TestWorkspaceSearch::untickAutoAdd()
+{
+    if (!w->problem()->openString(ProblemTexts::single(QStringLiteral("SIZE"), QStringLiteral("max"))))
+        return {nullptr, nullptr, nullptr};
+    w->problem()->getInvariants().first()->setInReport(true);
+    AddControls c{qobject_cast<QCheckBox *>(optimizationControl(2, 0)), qobject_cast<QLabel *>(optimizationControl(3, 0)),
+                  qobject_cast<QPushButton *>(optimizationControl(3, 1))};
+    if (c.autoAdd && c.autoAdd->isChecked())
+        c.autoAdd->click();
+    return c;
 }
 
 // Chooses the entry of the white board's menu as if opened at the point.
@@ -208,15 +229,12 @@ void TestWorkspaceSearch::waitingGraphs()
 {
     QFETCH(QString, then);
     DialogRecorder dialogs;
-    QVERIFY(w->problem()->openString(ProblemTexts::single(QStringLiteral("SIZE"), QStringLiteral("max"))));
-    w->problem()->getInvariants().first()->setInReport(true);
-    auto *autoAdd = qobject_cast<QCheckBox *>(optimizationControl(2, 0));
-    auto *label = qobject_cast<QLabel *>(optimizationControl(3, 0));
-    auto *add = qobject_cast<QPushButton *>(optimizationControl(3, 1));
-    QVERIFY(autoAdd && label && add);
+    const AddControls c = untickAutoAdd();
+    QCheckBox *autoAdd = c.autoAdd;
+    QLabel *label = c.label;
+    QPushButton *add = c.add;
+    QVERIFY(autoAdd && label && add && !autoAdd->isChecked());
     QCOMPARE(add->text(), QStringLiteral("Add graphs"));
-    if (autoAdd->isChecked())
-        autoAdd->click();
     const QVector<QString> found = runToEnd();
     QVERIFY(!found.isEmpty());
     const QString waiting = QString::number(found.size()) + QStringLiteral(" graphs waiting");
@@ -346,6 +364,57 @@ void TestWorkspaceSearch::searchWithoutThreadsSaysSo()
     QVERIFY(!w->jobManager()->isRunning());
     QCoreApplication::processEvents();
     QCOMPARE(w->graphFront()->getGraphs(), stored);
+}
+
+// "Add graphs" when no thread can be made for the tables' rebuild: the
+// graphs wait again, counted on the Optimization page, and the button adds
+// them once threads can be made.
+void TestWorkspaceSearch::tablesWithoutThreadsKeepGraphs()
+{
+    DialogRecorder dialogs;
+    const AddControls c = untickAutoAdd();
+    QCheckBox *autoAdd = c.autoAdd;
+    QLabel *label = c.label;
+    QPushButton *add = c.add;
+    QVERIFY(autoAdd && label && add && !autoAdd->isChecked());
+    w->slot_clear_analyst();
+    const QVector<QString> found = runToEnd();
+    QVERIFY(!found.isEmpty());
+    const QString waiting = QString::number(found.size()) + QStringLiteral(" graphs waiting");
+    QCOMPARE(label->text(), waiting);
+    AnalystWidget::setInlineLimit(0);
+    const QVector<AnalystWidget *> fronts = {w->graphFront(), w->vertexFront()};
+    {
+        ThreadRefusal refusal;
+        captureStderr([&] {
+            add->click();
+            QVERIFY(AnalysisKit::finishBuilds(fronts));
+        });
+    }
+    const QList<DialogSeam::Request> boxes = dialogs.of(DialogSeam::Warning);
+    QCOMPARE(boxes.size(), 2);
+    QVERIFY2(boxes.last().text.contains(QString::number(found.size()) + " graphs being added are kept; they wait: "
+                                                                         "press Add graphs"),
+             qPrintable(boxes.last().text));
+    QCOMPARE(w->graphFront()->getGraphs().size(), 0);
+    QCOMPARE(w->vertexFront()->getGraphs().size(), 0);
+    QCOMPARE(label->text(), waiting);
+    QVERIFY(add->isEnabled());
+
+    add->click();
+    QVERIFY(AnalysisKit::finishBuilds(fronts));
+    AnalystWidget::setInlineLimit(AnalystWidget::INLINE_GRAPHS);
+    QStringList expected;
+    for (const QString &g : found)
+        expected << g;
+    QCOMPARE(w->graphFront()->getGraphs(), expected);
+    QCOMPARE(w->vertexFront()->getGraphs(), expected);
+    QCOMPARE(w->graphTable()->nbRows(), found.size());
+    QCOMPARE(label->text(), QStringLiteral("0 graphs waiting"));
+    QVERIFY(!add->isEnabled());
+    QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 2);
+    autoAdd->click();
+    QVERIFY(autoAdd->isChecked());
 }
 
 // With QVN_WORKSPACE_SHOT set: the whole workspace during a second search
