@@ -80,10 +80,16 @@ qint64 MemoryBudget::available()
     };
     const qint64 free = procKiB("/proc/meminfo", "MemAvailable:");
     least(free < 0 ? -1 : free * 1024);
-    least(roomUnder(RLIMIT_AS, "VmSize:"));
-    least(roomUnder(RLIMIT_DATA, "VmData:"));
+    least(roomUnderLimits());
     least(cap.load());
     return room;
+}
+
+qint64 MemoryBudget::roomUnderLimits()
+{
+    const qint64 space = roomUnder(RLIMIT_AS, "VmSize:");
+    const qint64 data = roomUnder(RLIMIT_DATA, "VmData:");
+    return space < 0 ? data : data < 0 ? space : qMin(space, data);
 }
 
 qint64 MemoryBudget::graphCost(int order, int graphColumns, int vertexColumns)

@@ -15,6 +15,9 @@ public:
     // reports available and the room left under the address-space and
     // data-size limits; -1 when none of them can be read.
     static qint64 available();
+    // The room left under the address-space and data-size limits alone; -1
+    // without either.
+    static qint64 roomUnderLimits();
 
     // Bytes a graph of `order` vertices holds once both stacks have it: its
     // graph string, shared by the loader's lists and the stored graphs of both
