@@ -28,8 +28,9 @@ public:
 
     // Bytes `rows` table rows of `columns` values hold, as graphCost counts them.
     static qint64 rowsCost(qint64 rows, int columns);
-    // Bytes of available() a new thread takes: its stack and, under an
-    // address-space limit, the address space the allocator reserves for it.
+    // Bytes of available() a new thread takes: under an address-space limit
+    // its whole stack, and the heap the allocator reserves for it unless
+    // fitAllocator() has all threads share one.
     static qint64 threadCost();
 
     // Under an address-space or data-size limit, has every thread allocate
