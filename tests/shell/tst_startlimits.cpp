@@ -248,8 +248,10 @@ void TestStartLimits::startUnderLimit()
     QVERIFY2(child.exitStatus() == QProcess::NormalExit,
              qPrintable(QStringLiteral("ended by signal %1: ").arg(child.exitCode()) + told));
     const bool ran = started && child.exitCode() == 0 && told.contains(" terminated.");
-    const bool refused = child.exitCode() == 1 && !told.contains(" terminated.")
-                         && (told.contains("Quelvan cannot start: ") || told.contains("Quelvan ran out of memory"));
+    const bool refused = (child.exitCode() == 1 && !told.contains(" terminated.")
+                          && (told.contains("Quelvan cannot start: ") || told.contains("Quelvan ran out of memory")))
+                         // The smallest limits leave the system's loader no room for the libraries.
+                         || (child.exitCode() == 127 && told.contains("error while loading shared libraries"));
     const QString status = QString::number(child.exitCode()) + QLatin1Char(' ') + QString::fromLocal8Bit(told);
     if (outcome == "runs")
         QVERIFY2(ran, qPrintable(status));
