@@ -92,7 +92,10 @@ void Analyst::Rows::take(Rows &more)
     g6s.detach();
     for (QVector<double> &v : more.values)
         values.append(std::move(v));
-    graphs += more.graphs;
+    // Not +=: into an empty list it takes the other's block in place of the
+    // room made here.
+    for (int g : qAsConst(more.graphs))
+        graphs.append(g);
     for (QString &g : more.g6s)
         g6s.append(std::move(g));
     more = Rows();

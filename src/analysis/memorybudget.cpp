@@ -17,6 +17,8 @@
 namespace {
 std::atomic<qint64> cap{-1};
 std::atomic<int> failCountdown{0};
+// Set once fitAllocator() has every thread allocate from the one arena.
+std::atomic<bool> oneArena{false};
 
 // The kibibytes after `key` in a /proc file of "Key:  value kB" lines; -1
 // when the file or the key is missing.
@@ -80,10 +82,16 @@ qint64 MemoryBudget::available()
     };
     const qint64 free = procKiB("/proc/meminfo", "MemAvailable:");
     least(free < 0 ? -1 : free * 1024);
-    least(roomUnder(RLIMIT_AS, "VmSize:"));
-    least(roomUnder(RLIMIT_DATA, "VmData:"));
+    least(roomUnderLimits());
     least(cap.load());
     return room;
+}
+
+qint64 MemoryBudget::roomUnderLimits()
+{
+    const qint64 space = roomUnder(RLIMIT_AS, "VmSize:");
+    const qint64 data = roomUnder(RLIMIT_DATA, "VmData:");
+    return space < 0 ? data : data < 0 ? space : qMin(space, data);
 }
 
 qint64 MemoryBudget::graphCost(int order, int graphColumns, int vertexColumns)
@@ -104,15 +112,17 @@ qint64 MemoryBudget::rowsCost(qint64 rows, int columns)
 
 qint64 MemoryBudget::threadCost()
 {
+    const qint64 bookkeeping = 256 * 1024; // the stack pages a thread touches, its guard and its own data
     rlimit as{};
     if (getrlimit(RLIMIT_AS, &as) != 0 || as.rlim_cur == RLIM_INFINITY)
-        return 256 * 1024; // the stack pages a thread touches, and its bookkeeping
+        return bookkeeping;
     rlimit stack{};
     const qint64 stackBytes = getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY
                                   ? qint64(stack.rlim_cur)
                                   : qint64(32) << 20; // glibc's stack without a limit
-    // glibc gives a thread its own heap, reserving 64 MiB of address space.
-    return stackBytes + (qint64(64) << 20);
+    // Unless all share one arena, glibc gives a thread its own heap,
+    // reserving 64 MiB of address space.
+    return stackBytes + bookkeeping + (oneArena.load() ? 0 : qint64(64) << 20);
 }
 
 // Each arena glibc gives a thread reserves 64 MiB of address space, and what
@@ -131,6 +141,7 @@ void MemoryBudget::fitAllocator()
                          || (getrlimit(RLIMIT_DATA, &data) == 0 && data.rlim_cur != RLIM_INFINITY);
     if (limited) {
         mallopt(M_ARENA_MAX, 1);
+        oneArena.store(true);
         mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     }
 #endif

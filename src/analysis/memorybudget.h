@@ -15,6 +15,9 @@ public:
     // reports available and the room left under the address-space and
     // data-size limits; -1 when none of them can be read.
     static qint64 available();
+    // The room left under the address-space and data-size limits alone; -1
+    // without either.
+    static qint64 roomUnderLimits();
 
     // Bytes a graph of `order` vertices holds once both stacks have it: its
     // graph string, shared by the loader's lists and the stored graphs of both
@@ -25,8 +28,9 @@ public:
 
     // Bytes `rows` table rows of `columns` values hold, as graphCost counts them.
     static qint64 rowsCost(qint64 rows, int columns);
-    // Bytes of available() a new thread takes: its stack and, under an
-    // address-space limit, the address space the allocator reserves for it.
+    // Bytes of available() a new thread takes: under an address-space limit
+    // its whole stack, and the heap the allocator reserves for it unless
+    // fitAllocator() has all threads share one.
     static qint64 threadCost();
 
     // Under an address-space or data-size limit, has every thread allocate

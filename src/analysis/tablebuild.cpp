@@ -146,9 +146,17 @@ void TableBuild::build()
     auto work = [&](Problem *copy) {
         lowerPriority();
         try {
-            for (int s = next.fetch_add(1); s < slices && !halt.load(); s = next.fetch_add(1))
-                compute(copy, graphs, from + s * SLICE, from + qMin(count, (s + 1) * SLICE), 0, setup, parts[s],
-                        halt, counted);
+            for (int s = next.fetch_add(1); s < slices && !halt.load(); s = next.fetch_add(1)) {
+                Analyst::Rows &part = parts[s];
+                compute(copy, graphs, from + s * SLICE, from + qMin(count, (s + 1) * SLICE), 0, setup, part, halt,
+                        counted);
+                // The room a slice's lists grew into beyond its rows (up to
+                // half of it) goes back for the next slices' rows: it held
+                // tens of megabytes beside the join's lists.
+                part.values.squeeze();
+                part.graphs.squeeze();
+                part.g6s.squeeze();
+            }
         } catch (const std::bad_alloc &) {
             failed.store(true);
             halt.store(true);

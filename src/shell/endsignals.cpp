@@ -1,5 +1,7 @@
 #include "shell/endsignals.h"
 
+#include "shell/limitwatch.h"
+
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -14,6 +16,13 @@ const int caught[] = {SIGTERM, SIGHUP, SIGINT};
 // The end the handler writes to; -1 while no object catches.
 volatile sig_atomic_t wakeSocket = -1;
 
+// During the start a signal that no event loop has read after this long ends
+// the run at once: the start may be held in a call that never returns (a
+// file that never answers, a wait inside Qt).
+const unsigned startGraceSeconds = 5;
+// The signal the start has not read yet; 0 for none.
+volatile sig_atomic_t unheard = 0;
+
 // Only what is safe in a handler: one write() to a non-blocking socket. A
 // full socket drops the byte; the ones before it wake the loop all the same.
 void onSignal(int number)
@@ -25,7 +34,30 @@ void onSignal(int number)
         const ssize_t written = ::write(socket, &byte, 1);
         static_cast<void>(written);
     }
+    if (LimitWatch::startUnderWay()) {
+        unheard = number;
+        ::alarm(startGraceSeconds);
+    }
     errno = savedErrno;
+}
+
+// The signal then ends the run as it does by default. Nothing is written: the
+// stored session stays as the start found it.
+void onStartGraceOver(int)
+{
+    const int number = unheard;
+    if (number == 0)
+        return;
+    static const char told[] = "Quelvan: the start could not act on the end signal within 5 s and ends at once; "
+                               "the stored session is kept as it was.\n";
+    const ssize_t written = ::write(STDERR_FILENO, told, sizeof told - 1);
+    static_cast<void>(written);
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(number, &action, nullptr);
+    ::raise(number);
+    ::_exit(128 + number);
 }
 } // namespace
 
@@ -44,6 +76,9 @@ EndSignals::EndSignals(QObject *parent)
     action.sa_flags = SA_RESTART;
     for (int number : caught)
         ::sigaction(number, &action, nullptr);
+    action.sa_handler = onStartGraceOver;
+    action.sa_flags = 0;
+    ::sigaction(SIGALRM, &action, nullptr);
 }
 
 EndSignals::~EndSignals()
@@ -53,8 +88,11 @@ EndSignals::~EndSignals()
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
+    ::alarm(0);
+    unheard = 0;
     for (int number : caught)
         ::sigaction(number, &action, nullptr);
+    ::sigaction(SIGALRM, &action, nullptr);
     wakeSocket = -1;
     delete notifier;
     ::close(sockets[0]);
@@ -75,6 +113,9 @@ void EndSignals::readSignals()
     char bytes[16];
     int first = 0;
     ssize_t got = 0;
+    // Heard: the end runs from here, however long its save takes.
+    ::alarm(0);
+    unheard = 0;
     while ((got = ::read(sockets[1], bytes, sizeof bytes)) > 0)
         if (first == 0)
             first = bytes[0];

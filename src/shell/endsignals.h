@@ -10,7 +10,9 @@ class QSocketNotifier;
 // nothing but write the signal's number to a socket; the event loop reads it
 // and emits signal_end, whose receiver keeps the session and closes the
 // windows. The default actions come back when the object is destroyed. One
-// such object at a time.
+// such object at a time. While the start is under way (LimitWatch), a signal
+// that no event loop reads within 5 s ends the run at once, as it does by
+// default.
 class EndSignals : public QObject
 {
     Q_OBJECT

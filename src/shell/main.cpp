@@ -3,9 +3,10 @@
 #include "common/filelimitsignal.h"
 #include "common/settingsformat.h"
 #include "shell/endsignals.h"
+#include "shell/limitwatch.h"
 #include "shell/mainwindow.h"
+#include "shell/qvnapplication.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QPixmap>
@@ -21,6 +22,10 @@ int main(int argc, char **argv)
 {
     // Before any write: a file-size limit fails a write as a full disk does.
     FileLimitSignal::install();
+    // Until the window is on screen, a thread Qt cannot make or a signal not
+    // heard ends the start with a message; an allocation that nothing catches
+    // ends the run with one, never an abort.
+    LimitWatch::begin();
     // Before any thread allocates: under a memory limit all share one arena.
     MemoryBudget::fitAllocator();
     // From here on SIGTERM, SIGHUP and SIGINT keep the session as a quit does;
@@ -34,11 +39,15 @@ int main(int argc, char **argv)
     // The same file as before, written so that a full disk cannot empty it.
     SettingsFormat::install();
 
-    std::unique_ptr<QApplication> app(new QApplication(argc, argv));
+    // The program draws nothing with OpenGL, and the X platform's probe for it
+    // maps some 170 MB (the driver and its compiler) that a memory limit may
+    // not have.
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
+    std::unique_ptr<QvnApplication> app(new QvnApplication(argc, argv));
     // Null until made and once released.
     QPointer<MainWindow> window;
     bool endedWhileMade = false;
-    QObject::connect(endSignals.get(), &EndSignals::signal_end, app.get(), [&window, &endedWhileMade] {
+    const auto endRun = [&window, &endedWhileMade] {
         if (window) {
             window->endBySignal();
             return;
@@ -47,7 +56,9 @@ int main(int argc, char **argv)
         // once; the window ends as soon as it is made.
         endedWhileMade = true;
         DialogSeam::endAll();
-    });
+    };
+    QObject::connect(endSignals.get(), &EndSignals::signal_end, app.get(), endRun);
+    QObject::connect(app.get(), &QvnApplication::signal_out_of_memory, app.get(), endRun);
     // Heard from now on, also while a box of the start is open: the restore
     // inside the window's constructor writes already.
     endSignals->start();
@@ -82,15 +93,17 @@ int main(int argc, char **argv)
                 return;
             wait->stop();
             splash->close();
+            LimitWatch::startEnded();
         });
         wait->start(10);
     }
 
     app->setQuitOnLastWindowClosed(true);
     const int code = app->exec();
+    const bool memoryShort = app->ranOutOfMemory();
     // Its socket notifier goes before the event loop it is registered with.
     endSignals.reset();
     splash.reset();
     app.reset();
-    return code;
+    return memoryShort && code == 0 ? 1 : code;
 }

@@ -261,13 +261,19 @@ void MainWidget::slot_init_qvn()
 
     autosaveTimer = startTimer(60000, Qt::CoarseTimer);
 
-    // Made without a parent, then adopted after the checker: children die in
-    // order, so the checker drops its request while the manager still lives.
-    network = new QNetworkAccessManager;
-    versionChecker = new VersionChecker(network);
+    // A network object makes Qt start threads of its own (bearer, D-Bus) and
+    // wait for them: made only when there is an update directory to ask.
+    // Without one, the checker and the prompt never reach it. Made without a
+    // parent, then adopted after the checker: children die in order, so the
+    // checker drops its request while the manager still lives.
+    const UpdateSite site = UpdateSite::fromSettings();
+    if (site.isValid())
+        network = new QNetworkAccessManager;
+    versionChecker = new VersionChecker(network, site);
     versionChecker->setParent(this);
-    network->setParent(this);
-    updatePrompt = new UpdatePrompt(network, this);
+    if (network)
+        network->setParent(this);
+    updatePrompt = new UpdatePrompt(network, this, site);
     updatePrompt->setParent(this);
     connect(versionChecker, &VersionChecker::signal_new_version_available, this,
             &MainWidget::slot_new_version_available);

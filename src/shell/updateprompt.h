@@ -14,7 +14,8 @@ class QWidget;
 
 // The workspace's answer to the update check: unless "Ignore updates" is set
 // (settings key "noAskUpdate"), asks "New Version" and on Yes starts a
-// download of the release file from the update directory.
+// download of the release file from the update directory. Without a valid
+// directory nothing is downloaded, and the manager may be null.
 class UpdatePrompt : public QObject
 {
     Q_OBJECT

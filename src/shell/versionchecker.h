@@ -16,7 +16,8 @@ class QNetworkAccessManager;
 // at most 1 KiB, whose text (one trailing line end trimmed) is a safe file name
 // counts; anything else is dropped, refused names with a line on standard error.
 // Without a valid update directory, or with the network known to be down, no
-// request is sent and the checker deletes itself.
+// request is sent and the checker deletes itself; without a valid directory
+// the manager is never used and may be null.
 class VersionChecker : public QObject
 {
     Q_OBJECT

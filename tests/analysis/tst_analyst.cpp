@@ -25,6 +25,7 @@ private slots:
     void newPageShownFromItsTop_data();
     void newPageShownFromItsTop();
     void statistics();
+    void takeKeepsRoomMade();
     void rangeChecks();
     void headerDropsEmptyNames();
     void vertexRowsShareLabel();
@@ -220,6 +221,31 @@ void TestAnalyst::statistics()
     QCOMPARE(s->columnCount(), 1);
     QCOMPARE(a.pageTable()->columnCount(), 1);
     QCOMPARE(cell(s, 2, 0), QString("7"));
+}
+
+// A table build makes room for all its rows before it joins its slices, the
+// first into empty lists: each list keeps that room, so that the next slices
+// cost no copy of the millions already in.
+void TestAnalyst::takeKeepsRoomMade()
+{
+    const int room = 1000;
+    Analyst::Rows rows;
+    rows.values.reserve(room);
+    rows.graphs.reserve(room);
+    rows.g6s.reserve(room);
+    for (int first : {0, 3}) {
+        Analyst::Rows slice;
+        for (int i = first; i < first + 3; ++i)
+            slice.append({double(i)}, i, QStringLiteral("B_"));
+        rows.take(slice);
+        QCOMPARE(slice.size(), 0);
+    }
+    QCOMPARE(rows.graphs, QVector<int>({0, 1, 2, 3, 4, 5}));
+    QCOMPARE(rows.values.last(), QVector<double>({5.0}));
+    QCOMPARE(rows.g6s.size(), 6);
+    QCOMPARE(rows.values.capacity(), room);
+    QCOMPARE(rows.graphs.capacity(), room);
+    QCOMPARE(rows.g6s.capacity(), room);
 }
 
 void TestAnalyst::rangeChecks()

@@ -1,0 +1,30 @@
+#ifndef QVN_QVNAPPLICATION_H
+#define QVN_QVNAPPLICATION_H
+
+#include <QApplication>
+
+// The program's application object. An allocation that fails in an event
+// handler throws std::bad_alloc through Qt's code, which catches nothing:
+// the run would abort. Caught here, it is said (LimitWatch::outOfMemory); after
+// the start, signal_out_of_memory then asks for the run to end as a signal
+// ends it, keeping the session, and the run's status is 1.
+class QvnApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    QvnApplication(int &argc, char **argv);
+    ~QvnApplication() override;
+    Q_DISABLE_COPY(QvnApplication)
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    bool ranOutOfMemory() const { return outOfMemory; }
+
+signals:
+    void signal_out_of_memory();
+
+private:
+    bool outOfMemory = false;
+};
+
+#endif
