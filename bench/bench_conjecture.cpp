@@ -1,5 +1,6 @@
-// Prints what the conjecture engine does: evaluations per second for 2, 5 and
-// 10 variables on 100 and 10,000 rows, the share of the convex hull's facets
+// Prints what the conjecture engine does: evaluations per second (of the wall
+// clock and of the engine thread's CPU) for 2, 5 and 10 variables on 100 and
+// 10,000 rows, the share of the convex hull's facets
 // that a search over every sign pattern finds on random tables of 2 and 3
 // variables, and the time from a cancel to the end of the run.
 #include "analysis/conjectureengine.h"
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <random>
 
 namespace {
@@ -38,6 +40,15 @@ void feed(ConjectureEngine &e, const Rows &rows, const QVector<double> &weights)
         e.addPoint(rows.at(r), r);
 }
 
+// The calling thread's CPU time: on a shared machine the wall clock counts
+// the other programs' turns too.
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 void evaluationRate(int d, int n, int limitMs)
 {
     ConjectureEngine e(0);
@@ -45,10 +56,13 @@ void evaluationRate(int d, int n, int limitMs)
     e.setTimeLimit(limitMs);
     QElapsedTimer clock;
     clock.start();
+    const double cpuBefore = threadCpuSeconds();
     e.run();
     const double seconds = clock.nsecsElapsed() / 1e9;
-    std::printf("  d=%2d n=%6d: %10.0f evaluations/s (%lld in %.2f s)\n", d, n, e.getEvaluations() / seconds,
-                static_cast<long long>(e.getEvaluations()), seconds);
+    const double cpu = threadCpuSeconds() - cpuBefore;
+    std::printf("  d=%2d n=%6d: %10.0f evaluations/s (%lld in %.2f s), %10.0f per CPU second\n", d, n,
+                e.getEvaluations() / seconds, static_cast<long long>(e.getEvaluations()), seconds,
+                e.getEvaluations() / cpu);
 }
 
 void hullShare(int d, int n, int tables, int limitMs)

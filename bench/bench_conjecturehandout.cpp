@@ -10,7 +10,7 @@
 // time destroying the panel takes while a search runs (as at Quit).
 // Usage: bench_conjecturehandout [list.g6 [rows ...]]
 #include "analysis/analyst.h"
-#include "analysis/conjectureengine.h"
+#include "analysis/conjecturepoints.h"
 #include "analysis/conjecturesdisplay.h"
 #include "analysis/conjecturesettings.h"
 #include "analysis/conjecturewidget.h"
@@ -91,13 +91,15 @@ void measure(const QVector<QVector<double> > &rows)
     const int n = rows.size();
     QElapsedTimer clock;
 
-    ConjectureEngine engine(0);
-    engine.setHeader(NAMES);
-    clock.start();
+    ConjecturePoints points(NAMES.size());
+    QVector<int> graphs(n);
     for (int r = 0; r < n; ++r)
-        engine.addPoint(rows.at(r), r);
-    std::printf("%7d rows: one job's duplicate test %.3f s (%d distinct points)\n", n, clock.nsecsElapsed() / 1e9,
-                engine.nbPoints());
+        graphs[r] = r;
+    clock.start();
+    points.offer(rows, graphs);
+    points.complete([] { return false; });
+    std::printf("%7d rows: one job's duplicate test %.3f s (%d distinct points, %d rows read back)\n", n,
+                clock.nsecsElapsed() / 1e9, points.size(), points.rowCount());
 
     {
         Panel panel(rows);

@@ -202,21 +202,24 @@ void ConjectureEngine::addDerivedVariables()
     for (int k = 0; k < d0; ++k)
         if (!std::isfinite(weights.at(k)) || weights.at(k) == 0.0)
             weights[k] = 1.0;
-    if (sq) {
-        for (int k = 0; k < d0; ++k) {
-            header.append(header.at(k) + QStringLiteral("^2"));
-            weights.append(weights.at(k) * weights.at(k));
-        }
-    }
+    // The search reads each column divided by its scale, so that its
+    // tolerances follow the scale; a derived value's is that of its factors.
+    scaledWeights.resize(d0);
+    for (int k = 0; k < d0; ++k)
+        scaledWeights[k] = weights.at(k) / (source && k < source->columns() ? source->scale(k) : 1.0);
+    const auto append = [this](const QString &name, int i, int k) {
+        header.append(name);
+        weights.append(weights.at(i) * weights.at(k));
+        scaledWeights.append(scaledWeights.at(i) * scaledWeights.at(k));
+    };
+    if (sq)
+        for (int k = 0; k < d0; ++k)
+            append(header.at(k) + QStringLiteral("^2"), k, k);
     const int D = combine ? header.size() : d0;
-    if (prod) {
-        for (int k = 1; k < D; ++k) {
-            for (int i = 0; i < k; ++i) {
-                header.append(QLatin1Char('[') + header.at(i) + QLatin1Char('*') + header.at(k) + QLatin1Char(']'));
-                weights.append(weights.at(i) * weights.at(k));
-            }
-        }
-    }
+    if (prod)
+        for (int k = 1; k < D; ++k)
+            for (int i = 0; i < k; ++i)
+                append(QLatin1Char('[') + header.at(i) + QLatin1Char('*') + header.at(k) + QLatin1Char(']'), i, k);
 }
 
 template <typename T, typename Value>
@@ -235,7 +238,7 @@ bool ConjectureEngine::fillInSlices(std::vector<T> &list, size_t n, Value valueA
 
 bool ConjectureEngine::prepareSearch()
 {
-    values.reset(source->values(), source->columns(), sq, prod, combine, weights);
+    values.reset(source->values(), source->columns(), sq, prod, combine, scaledWeights);
     rowRoom.assign(size_t(d), 0.0);
     // Each list is fresh memory, slow to come on a loaded machine with every
     // engine asking at once: it is filled a slice at a time.
@@ -271,6 +274,7 @@ void ConjectureEngine::releaseRunMemory()
     std::vector<qint64>().swap(slotStamp);
     touchedGraphs = QVector<int>();
     storedCoefs = QVector<QVector<double> >();
+    scaledWeights = QVector<double>();
     exact.reset();
     pointCount = 0;
 }
@@ -391,6 +395,21 @@ bool ConjectureEngine::compute_m()
 
 bool ConjectureEngine::computeNormal()
 {
+    // Jacobi stops once no entry off the diagonal reaches 1e-6: the matrix is
+    // brought to a size where that is about 1e-13 of its largest entry,
+    // whatever the scale of the values. A power of two changes no vector.
+    double largest = 0.0;
+    for (const QVector<double> &row : qAsConst(m))
+        for (double x : row)
+            largest = std::max(largest, std::fabs(x));
+    if (largest > 0.0 && std::isfinite(largest)) {
+        int e = 0;
+        std::frexp(largest, &e);
+        const double factor = std::ldexp(1.0, 24 - e);
+        for (QVector<double> &row : m)
+            for (double &x : row)
+                x *= factor;
+    }
     const Eig eig(m, d, -1, true, &cancelled);
     if (!eig.succeeded())
         return false;
@@ -448,18 +467,24 @@ bool ConjectureEngine::update_stats()
 
 void ConjectureEngine::store()
 {
-    QVector<double> c(d);
+    // Planes are told apart in the scaled values the search reads, where the
+    // normal's 1e-6 is the same for every column.
+    QVector<double> unit(d);
     for (int i = 0; i < d; ++i)
-        c[i] = normal[size_t(i)] * weights.at(i);
+        unit[i] = normal[size_t(i)] * weights.at(i);
     for (const QVector<double> &stored : qAsConst(storedCoefs)) {
         bool same = true;
         for (int i = 0; i < d && same; ++i)
-            same = std::fabs(stored.at(i) - c.at(i)) <= 1e-6;
+            same = std::fabs(stored.at(i) - unit.at(i)) <= 1e-6;
         if (same)
             return;
     }
     MemoryBudget::checkpoint();
-    storedCoefs.append(c);
+    storedCoefs.append(unit);
+    // The relation in the values as the table gives them.
+    QVector<double> c(d);
+    for (int i = 0; i < d; ++i)
+        c[i] = normal[size_t(i)] * scaledWeights.at(i);
     // What is listed is the relation as written, true on every point and
     // measured as it reads; the 1e-6 of the search is no part of it.
     if (!exact)

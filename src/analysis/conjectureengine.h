@@ -16,7 +16,9 @@
 // Searches a cloud of data points (table rows, each with its graph number) for
 // hyperplanes that leave every point on one side. A hyperplane is fitted to a
 // support of d points (d variables): through their mean, normal to the
-// smallest-eigenvalue eigenvector of their scatter matrix. A local search with
+// smallest-eigenvalue eigenvector of their scatter matrix. The search reads
+// each column over its scale (ConjecturePoints::scale), squares and products
+// over theirs, so that its 1e-6 follows every column's scale. A local search with
 // repair, swap scan and random perturbation moves the support; every fitted
 // hyperplane without violations is reported as a Conjecture, by value, in
 // the words of ConjectureExact: true as written and measured as written.
@@ -127,6 +129,7 @@ private:
     std::shared_ptr<ConjecturePoints> source;
     QStringList header;
     QVector<double> weights;
+    QVector<double> scaledWeights; // the weights over the columns' scales, for the run
     QVector<int> touchedGraphs;
     int id;
     bool sq = false;

@@ -2,6 +2,7 @@
 
 #include "conjecturepoints.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -40,11 +41,15 @@ ConjectureExact::ConjectureExact(const ConjecturePoints &points, const QStringLi
     : points(points), names(names)
 {
     factors.resize(names.size());
-    for (int k = 0; k < names.size(); ++k)
+    scales.fill(1.0, names.size());
+    for (int k = 0; k < names.size(); ++k) {
         if (k < points.columns())
             factors[k] = {k};
         else if (!resolve(names.at(k), factors[k]))
             resolved = false;
+        for (int f : qAsConst(factors.at(k)))
+            scales[k] *= points.scale(f);
+    }
 }
 
 bool ConjectureExact::resolve(const QString &name, QVector<int> &into) const
@@ -77,16 +82,15 @@ bool ConjectureExact::resolve(const QString &name, QVector<int> &into) const
 
 bool ConjectureExact::evaluate(const QVector<double> &coefs)
 {
-    const int n = points.size();
-    const int width = points.columns();
+    const int n = points.rowCount();
     sums.assign(size_t(n), 0.0);
     sizes.assign(size_t(n), 0.0);
     QVector<int> used;
     for (int k = 0; k < coefs.size(); ++k)
         if (coefs.at(k) != 0.0)
             used.append(k);
-    const double *row = points.values();
-    for (int i = 0; i < n; ++i, row += width) {
+    for (int i = 0; i < n; ++i) {
+        const double *row = points.row(i);
         double sum = 0.0;
         double size = 0.0;
         for (int k : qAsConst(used)) {
@@ -149,7 +153,29 @@ Conjecture ConjectureExact::written(const QVector<double> &c, double b)
     Q_UNUSED(b) // the constant is what the written coefficients need
     if (!resolved || c.size() != names.size())
         return Conjecture();
-    const double s = ConjectureFormula::scale(c);
+    // The search's normal is good to about 1e-6 in the columns over their
+    // scales: that is where a term is told from noise, and where the noise
+    // of a coefficient is measured.
+    double rawNorm = 0.0;
+    double scaledNorm = 0.0;
+    for (int k = 0; k < c.size(); ++k) {
+        rawNorm += c.at(k) * c.at(k);
+        scaledNorm += (c.at(k) * scales.at(k)) * (c.at(k) * scales.at(k));
+    }
+    rawNorm = std::sqrt(rawNorm);
+    scaledNorm = std::sqrt(scaledNorm);
+    if (!(rawNorm > 0.0) || !(scaledNorm > 0.0) || !std::isfinite(scaledNorm))
+        return Conjecture();
+    // Written to its smallest coefficient of some size, as the formula reads.
+    QVector<double> unit(c.size());
+    for (int k = 0; k < c.size(); ++k)
+        unit[k] = c.at(k) / rawNorm;
+    const double unitScale = ConjectureFormula::scale(unit);
+    int reference = -1;
+    for (int k = 0; k < c.size(); ++k)
+        if (std::fabs(unit.at(k)) == unitScale)
+            reference = k;
+    const double s = unitScale * rawNorm / scaledNorm; // in c over scaledNorm
     QVector<ConjectureFormula::Term> plain(c.size());
     QVector<ConjectureFormula::Term> snapped(c.size());
     bool allSnapped = true;
@@ -158,16 +184,18 @@ Conjecture ConjectureExact::written(const QVector<double> &c, double b)
     QVector<int> denominators(c.size(), 1);
     for (int k = 0; k < c.size(); ++k) {
         plain[k].name = snapped[k].name = names.at(k);
-        if (std::fabs(c.at(k)) <= 1e-6)
+        if (std::fabs(c.at(k) * scales.at(k)) <= 1e-6 * scaledNorm)
             continue;
-        const double a = c.at(k) / s;
+        const double a = c.at(k) / scaledNorm / s;
         plain[k].value = a;
         plain[k].number = ConjectureFormula::number(std::fabs(a));
         long long p = 0;
         int q = 1;
-        // The engine's coefficients are unit-normal components good to about
-        // 1e-6; written to the smallest one, that noise grows as 1/s.
-        if (snap(a, std::max(1e-4 * std::max(1.0, std::fabs(a)), 1e-5 / s), p, q)) {
+        // A coefficient as large as the reference's, in the columns over their
+        // scales, is snapped to 1e-4 of the reference; the normal's noise,
+        // written to the reference, grows as 1/s.
+        const double like = reference >= 0 ? scales.at(reference) / scales.at(k) : 1.0;
+        if (snap(a, std::max(1e-4 * std::max(like, std::fabs(a)), 1e-5 / (s * scales.at(k))), p, q)) {
             snapped[k].value = double(p) / q;
             whole[k] = p;
             denominators[k] = q;
@@ -209,16 +237,27 @@ Conjecture ConjectureExact::written(const QVector<double> &c, double b)
     return plainOne;
 }
 
-double ConjectureExact::distance(const Conjecture &written, const QVector<double> &c)
+QVector<double> ConjectureExact::scaledUnit(const QVector<double> &coefs) const
 {
+    QVector<double> u(coefs.size());
     double norm = 0.0;
-    for (double x : c)
-        norm += x * x;
+    for (int k = 0; k < coefs.size() && k < scales.size(); ++k) {
+        u[k] = coefs.at(k) * scales.at(k);
+        norm += u.at(k) * u.at(k);
+    }
     norm = std::sqrt(norm);
-    const QVector<double> coefs = written.getCoefs();
+    for (double &x : u)
+        x = norm > 0.0 ? x / norm : 0.0;
+    return u;
+}
+
+double ConjectureExact::distance(const Conjecture &written, const QVector<double> &c) const
+{
+    const QVector<double> found = scaledUnit(c);
+    const QVector<double> coefs = scaledUnit(written.getCoefs());
     double far = 0.0;
-    for (int k = 0; k < c.size() && k < coefs.size(); ++k)
-        far = std::max(far, std::fabs(coefs.at(k) - c.at(k) / norm));
+    for (int k = 0; k < found.size() && k < coefs.size(); ++k)
+        far = std::max(far, std::fabs(coefs.at(k) - found.at(k)));
     return far;
 }
 
@@ -234,8 +273,10 @@ bool ConjectureExact::measure(const QString &formula, Conjecture &out)
     norm = std::sqrt(norm);
     if (!(norm > 0.0))
         return false;
+    // Every graph with a row of values on the bound counts, in the order of
+    // the graph numbers.
     seen.assign(size_t(points.slotCount()), 0);
-    QVector<int> support;
+    std::vector<int> touched;
     double sumErr = 0.0;
     for (int i = 0; i < int(sums.size()); ++i) {
         const double gap = sums[size_t(i)] - offset;
@@ -243,15 +284,21 @@ bool ConjectureExact::measure(const QString &formula, Conjecture &out)
         if (gap > tol)
             return false;
         if (gap >= -tol) {
-            char &mark = seen[size_t(points.slot(i))];
-            if (!mark) {
-                mark = 1;
-                support.append(points.graph(i));
+            for (const int *slot = points.slotsBegin(i); slot != points.slotsEnd(i); ++slot) {
+                if (!seen[size_t(*slot)]) {
+                    seen[size_t(*slot)] = 1;
+                    touched.push_back(*slot);
+                }
             }
         } else {
             sumErr += (gap / norm) * (gap / norm);
         }
     }
+    std::sort(touched.begin(), touched.end());
+    QVector<int> support;
+    support.reserve(int(touched.size()));
+    for (int slot : touched)
+        support.append(points.graphOfSlot(slot));
     for (double &a : coefs)
         a /= norm;
     out = Conjecture(formula, coefs, offset / norm, support.size(), sumErr, support);

@@ -26,15 +26,15 @@ QString ConjectureListModel::numberText(const Row &row)
 
 QString ConjectureListModel::figuresText(const Row &row)
 {
-    return QString::number(row.sumErr, 'g', 6) + QLatin1Char('\t') + QString::number(row.touching);
+    return errorText(row) + QLatin1Char('\t') + countText(row);
 }
 
 QString ConjectureListModel::toolTipText(const Row &row)
 {
-    return QStringLiteral("%1: the number of graphs on which the relation, as written, holds with equality on a "
-                          "row of values. A row that repeats the values of an earlier row is left out with its "
-                          "graph, so graphs with the same values count once.\n%2: the sum of the squared gaps "
-                          "by which the other rows stay inside the bound.")
+    return QStringLiteral("%1: the number of graphs whose own values lie on the bound, that is on which the "
+                          "relation, as written, holds with equality; graphs with the same values count each.\n%2: "
+                          "the sum of the squared gaps by which the other rows stay inside the bound, each distinct "
+                          "row of values once.")
         .arg(row.touching)
         .arg(QString::number(row.sumErr, 'g', 6));
 }

@@ -33,6 +33,8 @@ public:
     static Row row(const Conjecture &conjecture);
     static QString numberText(const Row &row);
     static QString figuresText(const Row &row);
+    static QString errorText(const Row &row) { return QString::number(row.sumErr, 'g', 6); }
+    static QString countText(const Row &row) { return QString::number(row.touching); }
     // What the figures count, for the row's tool tip.
     static QString toolTipText(const Row &row);
 

@@ -49,15 +49,23 @@ void ConjecturePointIndex::handOverCount()
 
 bool ConjecturePointIndex::duplicates(const QVector<double> &kept, const QVector<double> &values)
 {
-    return kept.size() >= values.size() && duplicates(kept.constData(), values);
+    return kept.size() >= values.size() && ConjecturePointIndex().duplicates(kept.constData(), values);
 }
 
-bool ConjecturePointIndex::duplicates(const double *kept, const QVector<double> &values)
+bool ConjecturePointIndex::duplicates(const double *kept, const QVector<double> &values) const
 {
-    for (int j = 0; j < values.size(); ++j)
-        if (!(kept[j] - 1e-6 <= values.at(j) && values.at(j) <= kept[j] + 1e-6))
+    for (int j = 0; j < values.size(); ++j) {
+        const double k = scaled(kept[j], size_t(j));
+        const double v = scaled(values.at(j), size_t(j));
+        if (!(k - 1e-6 <= v && v <= k + 1e-6))
             return false;
+    }
     return true;
+}
+
+void ConjecturePointIndex::setScales(std::vector<double> factors)
+{
+    scales = std::move(factors);
 }
 
 long long ConjecturePointIndex::cellOf(double x)
@@ -124,7 +132,7 @@ void ConjecturePointIndex::file(const QVector<double> &values, int position)
 {
     cell.resize(size_t(values.size()));
     for (int j = 0; j < values.size(); ++j)
-        cell[size_t(j)] = cellOf(values.at(j));
+        cell[size_t(j)] = cellOf(scaled(values.at(j), size_t(j)));
     if (next.size() <= size_t(position))
         next.resize(size_t(position) + 1, -1);
     if ((filedKeys + 1) * 4 > heads.size() * 3)
@@ -141,20 +149,25 @@ void ConjecturePointIndex::file(const QVector<double> &values, int position)
 
 bool ConjecturePointIndex::holdsDuplicate(const QVector<QVector<double> > &points, const QVector<double> &values)
 {
-    return holds([&points](int i) { return points.at(i).constData(); }, points.size(), values);
+    return holds([&points](int i) { return points.at(i).constData(); }, points.size(), values) >= 0;
 }
 
 bool ConjecturePointIndex::holdsDuplicate(const double *points, int count, const QVector<double> &values)
+{
+    return findDuplicate(points, count, values) >= 0;
+}
+
+int ConjecturePointIndex::findDuplicate(const double *points, int count, const QVector<double> &values)
 {
     const size_t width = size_t(values.size());
     return holds([points, width](int i) { return points + size_t(i) * width; }, count, values);
 }
 
 template <typename RowAt>
-bool ConjecturePointIndex::holds(RowAt rowAt, int count, const QVector<double> &values)
+int ConjecturePointIndex::holds(RowAt rowAt, int count, const QVector<double> &values)
 {
     if (filedKeys == 0)
-        return false;
+        return -1;
     const auto compare = [&](int i) {
         ++compared;
         return duplicates(rowAt(i), values);
@@ -162,14 +175,14 @@ bool ConjecturePointIndex::holds(RowAt rowAt, int count, const QVector<double> &
     const auto testAll = [&] {
         for (int i = 0; i < int(next.size()) && i < count; ++i)
             if (compare(i))
-                return true;
-        return false;
+                return i;
+        return -1;
     };
     const size_t d = size_t(values.size());
     low.resize(d);
     split.clear();
     for (size_t j = 0; j < d; ++j) {
-        const double x = values.at(int(j));
+        const double x = scaled(values.at(int(j)), j);
         const double reach = reachOf(x);
         low[j] = cellOf(x - reach);
         const long long high = cellOf(x + reach);
@@ -188,7 +201,7 @@ bool ConjecturePointIndex::holds(RowAt rowAt, int count, const QVector<double> &
         const Head *head = find(keyOf(cell));
         for (int i = head->position; i >= 0; i = next[size_t(i)])
             if (compare(i))
-                return true;
+                return i;
     }
-    return false;
+    return -1;
 }

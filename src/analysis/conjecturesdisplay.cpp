@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimerEvent>
 
@@ -56,6 +57,20 @@ void ConjecturesDisplay::showList()
     view->show();
     view->scrollToTop();
     view->horizontalScrollBar()->setValue(0);
+    fitWidth();
+}
+
+void ConjecturesDisplay::fitWidth()
+{
+    // Wide enough for every column of the rows, the counts at their end
+    // included, as far as the screen allows; never narrower than it is.
+    const QMargins margins = layout->contentsMargins();
+    int wanted = rowPainter->rowWidth() + 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width()
+                 + margins.left() + margins.right();
+    if (const QScreen *shown = screen())
+        wanted = qMin(wanted, shown->availableGeometry().width() - (frameGeometry().width() - width()));
+    if (wanted > width())
+        resize(wanted, height());
 }
 
 void ConjecturesDisplay::stage(const Conjecture &conjecture)

@@ -19,7 +19,8 @@ class QListView;
 // of any length is made, shown, hidden and dropped in time in proportion to
 // its rows or less. A search stages each kept conjecture as it comes (its row
 // measured then, so the columns are known), and showStaged() lists them in
-// ranked order. GUI thread only.
+// ranked order. Each list widens the window to its rows, counts included, as
+// far as the screen allows. GUI thread only.
 class ConjecturesDisplay : public QWidget
 {
     Q_OBJECT
@@ -65,6 +66,7 @@ private:
     Q_DISABLE_COPY(ConjecturesDisplay)
 
     void showList();
+    void fitWidth();
     void endListing();
     int formulaAt(const QPoint &pos) const;
     void press(int row);

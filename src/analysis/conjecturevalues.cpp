@@ -1,5 +1,17 @@
 #include "conjecturevalues.h"
 
+#include <cmath>
+
+namespace {
+// A factor that moves a value by its exponent only: multiplying by it is
+// exact, whichever side of a product it stands on.
+bool powerOfTwo(double x)
+{
+    int e = 0;
+    return std::fabs(std::frexp(x, &e)) == 0.5;
+}
+} // namespace
+
 void ConjectureValues::reset(const double *values, int columns, bool squares, bool products, bool combine,
                              const QVector<double> &w)
 {
@@ -9,14 +21,14 @@ void ConjectureValues::reset(const double *values, int columns, bool squares, bo
     prod = products;
     combined = combine && sq ? 2 * width : width;
     d = w.size();
-    bool signsOnly = true;
+    bool exact = true;
     for (double x : w)
-        signsOnly = signsOnly && (x == 1.0 || x == -1.0);
-    direct = signsOnly && d == width;
-    weighted = !signsOnly;
+        exact = exact && powerOfTwo(x);
+    direct = exact && d == width;
+    weighted = !exact;
     weights.assign(w.constBegin(), w.constEnd());
     factors.assign(size_t(d), 1.0);
-    if (signsOnly)
+    if (exact)
         factors = weights;
 }
 

@@ -9,9 +9,9 @@
 // with the job's squares and products, worked out as the point is read, so a
 // job copies nothing and has nothing to prepare. Multiplied by scale(),
 // coordinate by coordinate, they are the job's weighted values, bit for bit
-// as a copy weighed beforehand would hold them: signs wait in scale(), as a
-// product with 1 or -1 is exact, and other weights are applied as each value
-// is worked out.
+// as a copy weighed beforehand would hold them: signs and powers of two (the
+// columns' scales) wait in scale(), as a product with them is exact, and
+// other weights are applied as each value is worked out.
 class ConjectureValues
 {
 public:
@@ -42,8 +42,8 @@ private:
     int combined = 0; // the values the products are made of
     bool sq = false;
     bool prod = false;
-    bool direct = false;   // no derived values and signs only
-    bool weighted = false; // weights other than signs, applied in derive()
+    bool direct = false;   // no derived values, signs and powers of two only
+    bool weighted = false; // other weights, applied in derive()
     std::vector<double> factors;
     std::vector<double> weights;
 };

@@ -58,7 +58,8 @@ void SimpleDisplay::fit(Columns &columns, const ConjectureListModel::Row &row)
     const qreal guess = estimate(row.formula);
     if (guess < 0 || guess + 0.1 * guess + 4 >= columns.formula)
         columns.formula = qMax(columns.formula, metrics.horizontalAdvance(row.formula));
-    columns.figures = qMax(columns.figures, metrics.size(TEXT_FLAGS, ConjectureListModel::figuresText(row)).width());
+    columns.error = qMax(columns.error, metrics.horizontalAdvance(ConjectureListModel::errorText(row)));
+    columns.count = qMax(columns.count, metrics.horizontalAdvance(ConjectureListModel::countText(row)));
 }
 
 SimpleDisplay::Geometry SimpleDisplay::geometry() const
@@ -76,7 +77,8 @@ SimpleDisplay::Geometry SimpleDisplay::geometry() const
     const QSize widest = buttonSize(columns.formula);
     g.button = widest.width();
     g.buttonHeight = widest.height();
-    g.figures = columns.figures;
+    g.error = columns.error;
+    g.count = columns.count;
     g.height = qMax(g.buttonHeight, metrics.height()) + 2 * ROW_MARGIN;
     return g;
 }
@@ -113,7 +115,8 @@ void SimpleDisplay::paint(QPainter *painter, const QStyleOptionViewItem &option,
     const QRect number(r.left() + g.spacing, r.top(), g.number, r.height());
     const QString text = index.data(Qt::DisplayRole).toString();
     const QRect formula = formulaRect(r, text, g);
-    const QRect figures(r.left() + 3 * g.spacing + g.number + g.button, r.top(), g.figures, r.height());
+    const QRect error(r.left() + 3 * g.spacing + g.number + g.button, r.top(), g.error, r.height());
+    const QRect count(error.right() + 1 + g.spacing, r.top(), g.count, r.height());
 
     painter->save();
     painter->setFont(view->font());
@@ -132,7 +135,11 @@ void SimpleDisplay::paint(QPainter *painter, const QStyleOptionViewItem &option,
     view->style()->drawControl(QStyle::CE_PushButton, &button, painter, view);
 
     painter->setPen(option.palette.color(QPalette::WindowText));
-    painter->drawText(figures, Qt::AlignLeft | Qt::AlignVCenter | TEXT_FLAGS, index.data(ConjectureListModel::FiguresRole).toString());
+    // The figures as the model gives them: the error, a TAB, the count.
+    const QString figures = index.data(ConjectureListModel::FiguresRole).toString();
+    const int tab = figures.indexOf(QLatin1Char('\t'));
+    painter->drawText(error, Qt::AlignLeft | Qt::AlignVCenter | TEXT_FLAGS, figures.left(tab));
+    painter->drawText(count, Qt::AlignRight | Qt::AlignVCenter | TEXT_FLAGS, figures.mid(tab + 1));
     painter->restore();
 }
 

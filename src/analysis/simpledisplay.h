@@ -11,20 +11,21 @@ class QAbstractItemView;
 
 // Draws each row of the conjecture list: the number (from 1) of the graph the
 // row shows, in red; the inequality as a flat push button, sunken while held
-// down; the error with the touching count. The three cells line up in
-// columns as wide as the widest entry of the whole list, which the list
-// measures row by row as it takes them, so that drawing and laying out never
-// walk the list: the view asks only for the rows it shows.
+// down; the error, and the touching count ending where every count ends. The
+// cells line up in columns as wide as the widest entry of the whole list,
+// which the list measures row by row as it takes them, so that drawing and
+// laying out never walk the list: the view asks only for the rows it shows.
 class SimpleDisplay : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
     // What a list needs of its columns: the digits of its largest graph
-    // number and the text widths of its widest formula and figures.
+    // number and the text widths of its widest formula, error and count.
     struct Columns {
         int digits = 0;
         int formula = 0;
-        int figures = 0;
+        int error = 0;
+        int count = 0;
     };
 
     explicit SimpleDisplay(QAbstractItemView *view);
@@ -39,6 +40,8 @@ public:
     int getPressed() const { return pressed; }
     // Where the button of the formula drawn in rowRect lies.
     QRect formulaRect(const QRect &rowRect, const QString &formula) const;
+    // The width of a row, every column in.
+    int rowWidth() const { return geometry().width(); }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -51,9 +54,10 @@ private:
         int number = 0;
         int button = 0;
         int buttonHeight = 0;
-        int figures = 0;
+        int error = 0;
+        int count = 0;
         int height = 0;
-        int width() const { return number + button + figures + 4 * spacing; }
+        int width() const { return number + button + error + count + 5 * spacing; }
     };
     Geometry geometry() const;
     QRect formulaRect(const QRect &rowRect, const QString &formula, const Geometry &g) const;

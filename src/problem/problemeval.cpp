@@ -9,6 +9,7 @@
 #include "items/infonode.h"
 
 #include <QMutexLocker>
+#include <QSet>
 
 namespace {
 // The system's undefined value: what an item in error contributes.
@@ -280,11 +281,26 @@ double reportValue(const Calculus *c, int k)
         return c->getValue(k);
     return c->getType() == QLatin1String("Family") && c->holdsValue(k) ? c->getValue(k) : UNDEFINED;
 }
+
+// A name not in `taken`: the name itself, else the name followed by " (2)",
+// " (3)" and so on; it joins `taken`.
+QString distinctName(const QString &name, QSet<QString> &taken)
+{
+    QString out = name;
+    for (int i = 2; taken.contains(out); ++i)
+        out = name + QStringLiteral(" (") + QString::number(i) + QLatin1Char(')');
+    taken.insert(out);
+    return out;
+}
 } // namespace
 
+// Items named alike (two "*" operators) give columns told apart: every name
+// shown, saved or written in a relation then stands for one column.
 QStringList Problem::getReportNames(bool vertexRows) const
 {
     QStringList names;
+    QSet<QString> bases;
+    QSet<QString> taken;
     const int n = graph ? graph->getNbNodes() : 0;
     for (const Calculus *c : reportItems(invariants, families, zItems, reports)) {
         int k = 1;
@@ -292,13 +308,14 @@ QStringList Problem::getReportNames(bool vertexRows) const
             k = n;
         else if (!vertexRows && c->nodInReport())
             k = n;
-        const QString base = columnName(c);
+        // The same in both tables: a vector's entries keep its name.
+        const QString base = distinctName(columnName(c), bases);
         if (k == 1) {
-            names.append(base);
+            names.append(distinctName(base, taken));
             continue;
         }
         for (int i = 1; i <= k; ++i)
-            names.append(base + QLatin1Char('[') + QString::number(i) + QLatin1Char(']'));
+            names.append(distinctName(base + QLatin1Char('[') + QString::number(i) + QLatin1Char(']'), taken));
     }
     return names;
 }

@@ -228,14 +228,20 @@ void TestConjectureEngine::derivedVariables()
 
 void TestConjectureEngine::duplicatePoints()
 {
+    // Rows within 1e-6 of each column's scale (a power of two: 2 and 8 here)
+    // count once in the search.
     ConjectureEngine e(0);
     e.setHeader({"p", "q"});
+    e.setWeights({1, 1});
     e.addPoint({1, 2}, 0);
     e.addPoint({1 + 1e-6, 2 - 1e-6}, 1);
-    e.addPoint({1 + 2e-6, 2}, 2);
+    e.addPoint({1 + 3e-6, 2}, 2);
     e.addPoint({0.9999995, 7}, 3);
     e.addPoint({1.0000004, 7}, 4);
-    QCOMPARE(e.nbPoints(), 3);
+    QStringList lines;
+    connect(&e, &ConjectureEngine::signal_conjecture, this, [&](QString s) { lines.append(s); });
+    e.run();
+    QCOMPARE(lines, QStringList {"Not enough data points to find conjectures. 2 3"});
     e.setHeader({"p", "q"});
     QCOMPARE(e.nbPoints(), 0);
 }
@@ -257,15 +263,18 @@ void TestConjectureEngine::rowsOfWrongLengthOrNotFinite()
     QFETCH(QVector<double>, row);
     ConjectureEngine e(0);
     e.setHeader({"p", "q"});
+    e.setWeights({1, 1});
     e.addPoint(row, 0);
-    QCOMPARE(e.nbPoints(), 0);
     QVERIFY(!ConjectureEngine::usable(row) || row.size() != 2);
     e.addPoint({1, 2}, 0);
-    QCOMPARE(e.nbPoints(), 1);
     // Values near the undefined one, or far past it, are numbers.
     e.addPoint({1e12 + 1, -1e12}, 1);
     e.addPoint({1e13, 2}, 2);
-    QCOMPARE(e.nbPoints(), 3);
+    QVector<QPair<int, int> > shortage;
+    connect(&e, &ConjectureEngine::signal_not_enough_points, this,
+            [&](int points, int variables) { shortage.append({points, variables}); });
+    e.run();
+    QCOMPARE(shortage, (QVector<QPair<int, int> > {{3, 2}}));
 }
 
 // Rows handed over together are tested and filtered as the run starts, in
@@ -276,8 +285,9 @@ void TestConjectureEngine::rowsGivenTogether_data()
     QTest::addColumn<int>("kept");
     const QVector<double> a {9, 20, 14.5};
     const QVector<double> b {9, 21, 14.5};
-    const QVector<double> near {9, 20, 14.5 + 1e-6};
-    QTest::newRow("duplicates and near copies") << QVector<QVector<double> > {a, b, a, near, b, {9, 20, 14.5 + 2e-6}}
+    // Near for the scale of the third column, 16: within 1.6e-5.
+    const QVector<double> near {9, 20, 14.5 + 1e-5};
+    QTest::newRow("duplicates and near copies") << QVector<QVector<double> > {a, b, a, near, b, {9, 20, 14.5 + 2e-5}}
                                                 << 3;
     QTest::newRow("undefined and non-finite rows") << QVector<QVector<double> > {a, {9, 1e12, 3}, {qQNaN(), 1, 1}, b}
                                                    << 2;
@@ -297,7 +307,7 @@ void TestConjectureEngine::rowsGivenTogether()
     for (int r = 0; r < rows.size(); ++r)
         graphs.append(r);
     e.setRows(rows, graphs);
-    QCOMPARE(e.nbPoints(), 1);
+    QCOMPARE(e.nbPoints(), 0); // tested as the run starts
     QStringList lines;
     QVector<QPair<int, int> > shortage;
     connect(&e, &ConjectureEngine::signal_conjecture, this, [&](QString s) { lines.append(s); });
@@ -341,13 +351,18 @@ void TestConjectureEngine::everyConjectureHoldsAndIsAFacet_data()
     QTest::addColumn<unsigned>("seed");
     QTest::addColumn<int>("rowsPerGraph");
     QTest::addColumn<bool>("shared");
-    QTest::newRow("2 variables, graph rows") << 2 << 14 << 11u << 1 << false;
-    QTest::newRow("2 variables, vertex rows") << 2 << 20 << 12u << 4 << false;
-    QTest::newRow("3 variables, graph rows") << 3 << 14 << 13u << 1 << false;
-    QTest::newRow("3 variables, vertex rows") << 3 << 18 << 14u << 3 << false;
+    QTest::addColumn<double>("factor"); // of every value
+    QTest::newRow("2 variables, graph rows") << 2 << 14 << 11u << 1 << false << 1.0;
+    QTest::newRow("2 variables, vertex rows") << 2 << 20 << 12u << 4 << false << 1.0;
+    QTest::newRow("3 variables, graph rows") << 3 << 14 << 13u << 1 << false << 1.0;
+    QTest::newRow("3 variables, vertex rows") << 3 << 18 << 14u << 3 << false << 1.0;
     // Every job of a search reads one set of points with its own signs.
-    QTest::newRow("3 variables, vertex rows, shared points") << 3 << 18 << 14u << 3 << true;
-    QTest::newRow("2 variables, graph rows, shared points") << 2 << 14 << 11u << 1 << true;
+    QTest::newRow("3 variables, vertex rows, shared points") << 3 << 18 << 14u << 3 << true << 1.0;
+    QTest::newRow("2 variables, graph rows, shared points") << 2 << 14 << 11u << 1 << true << 1.0;
+    // The same facets, whatever the scale of the values.
+    QTest::newRow("3 variables, graph rows, values about 1e-6") << 3 << 14 << 13u << 1 << false << 1e-6;
+    QTest::newRow("2 variables, vertex rows, values about 1e-6") << 2 << 20 << 12u << 4 << true << 1e-6;
+    QTest::newRow("3 variables, graph rows, values about 1e9") << 3 << 14 << 13u << 1 << false << 1e9;
 }
 
 void TestConjectureEngine::everyConjectureHoldsAndIsAFacet()
@@ -357,8 +372,10 @@ void TestConjectureEngine::everyConjectureHoldsAndIsAFacet()
     QFETCH(unsigned, seed);
     QFETCH(int, rowsPerGraph);
     QFETCH(bool, shared);
+    QFETCH(double, factor);
     Table t = randomTable(d, n, seed, rowsPerGraph);
-    // Copies of two rows under other graph numbers: only the first counts.
+    // Copies of two rows under other graph numbers: the search takes the
+    // first, the relations count both graphs.
     t.rows.append(t.rows.at(0));
     t.graphs.append(1000);
     QVector<double> near = t.rows.at(1);
@@ -373,6 +390,10 @@ void TestConjectureEngine::everyConjectureHoldsAndIsAFacet()
             distinct.append(t.rows[r]);
     const QVector<SmallHull::Facet> hull = SmallHull::facets(distinct);
     QVERIFY(hull.size() >= d + 1);
+    // The hull of the values as drawn; the search sees them times the factor.
+    for (QVector<double> &row : t.rows)
+        for (double &v : row)
+            v *= factor;
 
     ConjectureEngine e(1);
     int total = 0;
@@ -382,16 +403,17 @@ void TestConjectureEngine::everyConjectureHoldsAndIsAFacet()
         QCOMPARE(o.lines.size(), o.found.size());
         for (const Conjecture &c : o.found) {
             // The relation as written holds on every row; its touching graphs
-            // are those with a kept row on it, to the rounding of the values.
+            // are those with a row on it, copies included, to the rounding of
+            // the values.
             QVector<int> touched;
             QVector<int> near;
             for (int r = 0; r < t.rows.size(); ++r) {
                 const double s = side(c, t.rows[r]);
                 const double tol = reach(c, t.rows[r]);
                 QVERIFY2(s <= 2 * tol, qPrintable(c.getFormula() + " fails on row " + QString::number(r)));
-                if (kept[r] && std::fabs(s) <= tol / 2 && !touched.contains(t.graphs[r]))
+                if (std::fabs(s) <= tol / 2 && !touched.contains(t.graphs[r]))
                     touched.append(t.graphs[r]);
-                if (kept[r] && std::fabs(s) <= 2 * tol)
+                if (std::fabs(s) <= 2 * tol)
                     near.append(t.graphs[r]);
             }
             for (int g : qAsConst(touched))
@@ -405,7 +427,7 @@ void TestConjectureEngine::everyConjectureHoldsAndIsAFacet()
             // off by far more than this.
             double gap = 1e9;
             for (const SmallHull::Facet &f : hull) {
-                double g = std::fabs(f.offset - c.getOffset());
+                double g = std::fabs(f.offset - c.getOffset() / factor);
                 for (int i = 0; i < d; ++i)
                     g = qMax(g, std::fabs(f.normal[i] - c.getCoefs()[i]));
                 gap = qMin(gap, g);

@@ -16,6 +16,7 @@ class TestConjecturePoints : public QObject
 {
     Q_OBJECT
 private slots:
+    void keepsDistinctUsableRowsWithTheirGraphs_data();
     void keepsDistinctUsableRowsWithTheirGraphs();
     void resumesAfterAStop_data();
     void resumesAfterAStop();
@@ -31,9 +32,12 @@ struct Kept {
     QVector<int> graphs;
     QVector<int> slotOf;
     int slotCount = 0;
+    std::vector<double> readBack;  // every row read back, the points first
+    QVector<QVector<int> > groups; // the graphs of each, by slot
     bool operator==(const Kept &o) const
     {
-        return values == o.values && graphs == o.graphs && slotOf == o.slotOf && slotCount == o.slotCount;
+        return values == o.values && graphs == o.graphs && slotOf == o.slotOf && slotCount == o.slotCount
+            && readBack == o.readBack && groups == o.groups;
     }
 };
 
@@ -46,6 +50,13 @@ Kept read(const ConjecturePoints &p)
         k.slotOf.append(p.slot(i));
     }
     k.slotCount = p.slotCount();
+    for (int r = 0; r < p.rowCount(); ++r) {
+        k.readBack.insert(k.readBack.end(), p.row(r), p.row(r) + p.columns());
+        QVector<int> graphs;
+        for (const int *slot = p.slotsBegin(r); slot != p.slotsEnd(r); ++slot)
+            graphs.append(p.graphOfSlot(*slot));
+        k.groups.append(graphs);
+    }
     return k;
 }
 
@@ -81,21 +92,50 @@ bool runsOutOfMemory(ConjecturePoints &points)
 }
 } // namespace
 
+void TestConjecturePoints::keepsDistinctUsableRowsWithTheirGraphs_data()
+{
+    // The same table whatever the scale of its values: near rows are near
+    // for the scale of their column.
+    QTest::addColumn<double>("factor");
+    QTest::newRow("values about 1") << 1.0;
+    QTest::newRow("values about 1e-6") << 1e-6;
+    QTest::newRow("values about 1e9") << 1e9;
+    QTest::newRow("values about 1e-300") << 1e-300;
+}
+
 void TestConjecturePoints::keepsDistinctUsableRowsWithTheirGraphs()
 {
+    QFETCH(double, factor);
+    const auto times = [factor](Rows rows) {
+        for (QVector<double> &row : rows)
+            for (double &v : row)
+                if (v != 1e12)
+                    v *= factor;
+        return rows;
+    };
+    const auto flat = [&times](const QVector<double> &values) {
+        const QVector<double> row = times({values}).at(0);
+        return std::vector<double>(row.begin(), row.end());
+    };
     ConjecturePoints p(2);
-    p.add({5, 5}, 70);
-    p.offer({{1, 2}, {1 + 1e-6, 2}, {1, 2, 3}, {qQNaN(), 1}, {3, 1e12}, {4, 4}, {5, 5 - 5e-7}, {6, 6}},
-            {10, 11, 12, 13, 14, 10, 15, 16});
-    QCOMPARE(p.size(), 1);
+    p.add(times({{5, 5}}).at(0), 70);
+    p.offer(times({{1, 2}, {1 + 1e-6, 2}, {1, 2, 3}, {qQNaN(), 1}, {3, 1e12}, {4, 4}, {5, 5 - 5e-7}, {6, 6}, {1, 2},
+                   {1 + 1e-6, 2}, {5, 5 - 5e-7}, {6, 6 + 2e-5}}),
+            {10, 11, 12, 13, 14, 10, 15, 16, 17, 17, 70, 18});
+    QCOMPARE(p.size(), 0); // tested as the search starts, against the columns' scales
     QVERIFY(p.complete([] { return false; }));
-    QCOMPARE(p.size(), 4);
+    QCOMPARE(p.size(), 5);
     const Kept k = read(p);
-    QCOMPARE(k.values, (std::vector<double> {5, 5, 1, 2, 4, 4, 6, 6}));
-    // Graph 10 came twice: one slot; the graph of a dropped row has none.
-    QCOMPARE(k.graphs, (QVector<int> {70, 10, 10, 16}));
-    QCOMPARE(k.slotOf, (QVector<int> {0, 1, 1, 2}));
-    QCOMPARE(k.slotCount, 3);
+    QCOMPARE(k.values, flat({5, 5, 1, 2, 4, 4, 6, 6, 6, 6 + 2e-5}));
+    // Graph 10 came twice: one slot. Every graph of a usable row has one, in
+    // the order of the graph numbers.
+    QCOMPARE(k.graphs, (QVector<int> {70, 10, 10, 16, 18}));
+    QCOMPARE(k.slotOf, (QVector<int> {6, 0, 0, 3, 5}));
+    QCOMPARE(k.slotCount, 7);
+    // Near rows are read back too; a row with the very values of another
+    // adds its graph to that row's.
+    QCOMPARE(k.readBack, flat({5, 5, 1, 2, 4, 4, 6, 6, 6, 6 + 2e-5, 1 + 1e-6, 2, 5, 5 - 5e-7}));
+    QCOMPARE(k.groups, (QVector<QVector<int> > {{70}, {10, 17}, {10}, {16}, {18}, {11, 17}, {15, 70}}));
     QVERIFY(p.complete([] { return true; })); // complete once, complete for good
 }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListView>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -19,6 +20,9 @@ private slots:
     void rowsAndText();
     void figures_data();
     void figures();
+    void countsLineUp();
+    void opensWideEnoughForItsCounts_data();
+    void opensWideEnoughForItsCounts();
     void steppingThroughGraphs();
     void spaceStepsTheCurrentRow();
     void clickOnlyOnTheFormula_data();
@@ -128,6 +132,73 @@ void TestConjecturesDisplay::figures()
     list.rebuild();
     QCOMPARE(cell(list, 0, ConjectureListModel::FiguresRole), text);
     QCOMPARE(number(list, 0), QString("5"));
+}
+
+namespace {
+// The rightmost column of the row's pixels that differs from the background,
+// as the view draws it: the end of its count.
+int inkEnd(ConjecturesDisplay &list, int row)
+{
+    QListView *view = list.getView();
+    const QRect r = view->visualRect(list.getModel()->index(row));
+    const QImage image = view->viewport()->grab(r).toImage();
+    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+    for (int x = image.width() - 1; x >= 0; --x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != background)
+                return x;
+    return -1;
+}
+} // namespace
+
+void TestConjecturesDisplay::countsLineUp()
+{
+    // Errors and counts of every width: each count ends where the others do.
+    ConjecturesDisplay list;
+    list.addConjecture(Conjecture("1 p <= 2", {1.0}, 0.0, 7, 0.0, QVector<int>(7, 1)));
+    list.addConjecture(Conjecture("1 q <= 2", {1.0}, 0.0, 12, 1234567.0, QVector<int>(12, 1)));
+    list.addConjecture(Conjecture("1 r <= 2", {1.0}, 0.0, 12345, 0.000123456789, QVector<int>(12345, 1)));
+    list.addConjecture(Conjecture("1 s <= 2", {1.0}, 0.0, 11, 27515.3, QVector<int>(11, 1)));
+    list.rebuild();
+    showSized(list);
+    QCOMPARE(list.getView()->horizontalScrollBar()->maximum(), 0);
+    const int end = inkEnd(list, 0);
+    QVERIFY(end > 0);
+    for (int row = 1; row < 4; ++row)
+        QCOMPARE(inkEnd(list, row), end);
+}
+
+void TestConjecturesDisplay::opensWideEnoughForItsCounts_data()
+{
+    QTest::addColumn<int>("terms"); // of the longest formula
+    QTest::newRow("short formulas") << 1;
+    QTest::newRow("a formula about as wide as the window") << 3;
+}
+
+void TestConjecturesDisplay::opensWideEnoughForItsCounts()
+{
+    // As a search lists its relations, then Results shows the window: every
+    // column is in view, counts included, when the screen has the room.
+    QFETCH(int, terms);
+    ConjecturesDisplay list;
+    QString formula = "1 ORDER";
+    for (int k = 1; k < terms; ++k)
+        formula += QString("+%1.12345 [SIZE*WIENER]").arg(k);
+    list.stage(Conjecture(formula + " <= 3", {1.0}, 0.0, 123456, 27515.3, QVector<int>(123456, 9)));
+    list.stage(Conjecture("1 SIZE <= 21", {1.0}, 0.0, 2, 0.5, {1, 2}));
+    QSignalSpy listed(&list, &ConjecturesDisplay::signal_listed);
+    list.showStaged({0, 1});
+    QTRY_COMPARE(listed.size(), 1);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QListView *view = list.getView();
+    const int rowWidth = view->visualRect(list.getModel()->index(0)).width();
+    const QRect screen = list.screen()->availableGeometry();
+    if (list.frameGeometry().width() - view->viewport()->width() + rowWidth > screen.width())
+        QSKIP("The screen is too narrow for this list.");
+    QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(view->viewport()->width() >= rowWidth);
+    QVERIFY(list.frameGeometry().width() <= screen.width());
 }
 
 void TestConjecturesDisplay::steppingThroughGraphs()

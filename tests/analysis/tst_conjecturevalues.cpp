@@ -61,8 +61,8 @@ void TestConjectureValues::sameAsAWeighedCopy_data()
     QTest::addColumn<bool>("prod");
     QTest::addColumn<bool>("combine");
     QTest::addColumn<QVector<double> >("weights");
-    const QVector<QVector<double> > kinds {{1, 1, 1}, {-1, 1, -1}, {2, -0.5, 3.25}};
-    const QStringList kindNames {"plus signs", "mixed signs", "other weights"};
+    const QVector<QVector<double> > kinds {{1, 1, 1}, {-1, 1, -1}, {0.125, -1024, 0x1p-40}, {2, -0.5, 3.25}};
+    const QStringList kindNames {"plus signs", "mixed signs", "signs and scales", "other weights"};
     for (int options = 0; options < 8; ++options)
         for (int k = 0; k < kinds.size(); ++k) {
             const bool sq = options & 1, prod = options & 2, combine = options & 4;

@@ -44,6 +44,8 @@ private slots:
     void evaluationLimit();
     void reportColumns_data();
     void reportColumns();
+    void sameNamesToldApart_data();
+    void sameNamesToldApart();
     void reportItemsAlwaysReport();
     void bestBackupPushesDecorations();
     void bestBackupFromWorkerOnlyQueuesDecorations();
@@ -595,6 +597,53 @@ void TestProblem::reportColumns()
         QCOMPARE(p.getReportNames(true), vertexNames);
         QCOMPARE(p.getReportValues(2), vertex2);
     }
+}
+
+void TestProblem::sameNamesToldApart_data()
+{
+    // Items named alike (two "*" operators with a REPORT each) give columns
+    // that every reader of the tables can tell apart; the first keeps its name.
+    QTest::addColumn<QStringList>("given");
+    QTest::addColumn<QVector<int> >("shapes"); // 0 a number, 1 a value per vertex, 2 a vector
+    QTest::addColumn<QStringList>("graphNames");
+    QTest::addColumn<QStringList>("vertexNames");
+    QTest::newRow("two alike") << QStringList{"*", "*"} << QVector<int>{0, 0} << QStringList{"*", "* (2)"}
+                               << QStringList{"*", "* (2)"};
+    QTest::newRow("three alike, one other") << QStringList{"*", "m", "*", "*"} << QVector<int>{0, 0, 0, 0}
+                                            << QStringList{"*", "m", "* (2)", "* (3)"}
+                                            << QStringList{"*", "m", "* (2)", "* (3)"};
+    QTest::newRow("a name taken already") << QStringList{"*", "* (2)", "*"} << QVector<int>{0, 0, 0}
+                                          << QStringList{"*", "* (2)", "* (3)"} << QStringList{"*", "* (2)", "* (3)"};
+    QTest::newRow("values per vertex") << QStringList{"deg", "deg"} << QVector<int>{1, 1}
+                                       << QStringList{"deg[1]", "deg[2]", "deg[3]", "deg (2)[1]", "deg (2)[2]",
+                                                      "deg (2)[3]"}
+                                       << QStringList{"deg", "deg (2)"};
+    QTest::newRow("an entry named as a number") << QStringList{"deg[2]", "deg"} << QVector<int>{0, 2}
+                                                << QStringList{"deg[2]", "deg[1]", "deg[2] (2)", "deg[3]"}
+                                                << QStringList{"deg[2]", "deg[1]", "deg[2] (2)", "deg[3]"};
+}
+
+void TestProblem::sameNamesToldApart()
+{
+    QFETCH(QStringList, given);
+    QFETCH(QVector<int>, shapes);
+    QFETCH(QStringList, graphNames);
+    QFETCH(QStringList, vertexNames);
+    auto g = graphOf("P3");
+    Problem p(g.get(), "problem", false);
+    // Invariants go to the front of the list: add them last first.
+    for (int i = given.size() - 1; i >= 0; --i) {
+        auto *item = new CountingItem(false, shapes.at(i) == 0 ? CountingItem::NumberValue : CountingItem::ColumnValue);
+        p.addInvariantItem(item);
+        item->setInReport(true);
+        item->setNodInReport(shapes.at(i) == 1);
+        item->setVecInReport(shapes.at(i) == 2);
+        item->setGivenName(given.at(i));
+    }
+    p.compute(true);
+    QCOMPARE(p.getReportNames(false), graphNames);
+    QCOMPARE(p.getReportNames(true), vertexNames);
+    QCOMPARE(p.getReportValues().size(), graphNames.size());
 }
 
 void TestProblem::reportItemsAlwaysReport()

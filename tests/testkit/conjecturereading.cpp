@@ -69,28 +69,6 @@ bool side(const QString &text, QVector<Term> &terms)
 }
 } // namespace
 
-void ConjectureReading::keepDistinct(QVector<QVector<double> > &rows, QVector<int> &graphs)
-{
-    QVector<QVector<double> > kept;
-    QVector<int> keptGraphs;
-    for (int i = 0; i < rows.size(); ++i) {
-        const QVector<double> &row = rows.at(i);
-        bool repeat = false;
-        for (int k = 0; k < kept.size() && !repeat; ++k) {
-            bool near = true;
-            for (int j = 0; j < row.size() && near; ++j)
-                near = std::fabs(kept.at(k).at(j) - row.at(j)) <= 1e-6;
-            repeat = near;
-        }
-        if (!repeat) {
-            kept.append(row);
-            keptGraphs.append(graphs.at(i));
-        }
-    }
-    rows = kept;
-    graphs = keptGraphs;
-}
-
 ConjectureReading ConjectureReading::read(const QString &formula, const QStringList &names,
                                           const QVector<QVector<double> > &rows, const QVector<int> &graphs)
 {

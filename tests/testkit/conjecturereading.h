@@ -13,14 +13,12 @@
 struct ConjectureReading {
     bool parsed = false;
     QString failure;         // why it did not read or does not hold
-    int falseRows = 0;       // distinct rows on which it is false
-    int touching = 0;        // graphs with a distinct row on the bound
+    int falseRows = 0;       // rows on which it is false
+    int touching = 0;        // graphs with a row on the bound
     QVector<int> support;    // those graphs, in row order
 
-    // Leaves out each row within 1e-6 of an earlier one in every column,
-    // with its graph, as the search leaves it out.
-    static void keepDistinct(QVector<QVector<double> > &rows, QVector<int> &graphs);
-    // rows over the base names, distinct, with their graph numbers.
+    // rows over the base names, every row of the table, with their graph
+    // numbers.
     static ConjectureReading read(const QString &formula, const QStringList &names,
                                   const QVector<QVector<double> > &rows, const QVector<int> &graphs);
 };
