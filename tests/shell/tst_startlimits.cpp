@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -67,6 +68,60 @@ uid_t idleUser()
         ++user;
     return user;
 }
+
+// Whether a user who is neither the owner nor in the group may reach the
+// file: every folder on its path open to others, the file itself readable
+// (and runnable when `run`).
+bool openToOthers(const QString &path, bool run)
+{
+    const QFileInfo file(path);
+    QString at = file.absoluteFilePath();
+    struct stat s;
+    if (::stat(QFile::encodeName(at).constData(), &s) != 0 || !(s.st_mode & S_IROTH) || (run && !(s.st_mode & S_IXOTH)))
+        return false;
+    for (QDir dir = file.absoluteDir();; dir.cdUp()) {
+        if (::stat(QFile::encodeName(dir.absolutePath()).constData(), &s) != 0 || !(s.st_mode & S_IXOTH))
+            return false;
+        if (dir.isRoot())
+            return true;
+    }
+}
+
+// The program as another user can run it: a copy in a folder open to all,
+// with the libraries it loads from folders closed to others (a build tree
+// in a home folder of mode 700) beside it. Gives the copy's path, empty when
+// it cannot be made; *libraries says whether the copy needs its folder on
+// the library path.
+QString reachableCopy(const QString &program, const QTemporaryDir &folder, bool *libraries)
+{
+    *libraries = false;
+    if (!folder.isValid())
+        return QString();
+    const QString copy = folder.filePath(QFileInfo(program).fileName());
+    const QFileDevice::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    if (!QFile::copy(program, copy) || !QFile::setPermissions(copy, open) || !QFile::setPermissions(folder.path(), open))
+        return QString();
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {program});
+    if (!ldd.waitForFinished(hangMs))
+        return QString();
+    for (const QByteArray &line : ldd.readAllStandardOutput().split('\n')) {
+        // "\tlibname.so => /path/libname.so (0x...)"
+        const int arrow = line.indexOf("=> /");
+        if (arrow < 0)
+            continue;
+        const QString library = QFile::decodeName(line.mid(arrow + 3).split(' ').value(0));
+        if (openToOthers(library, false))
+            continue;
+        // Under the name the program asks for.
+        const QString beside = folder.filePath(QFile::decodeName(line.left(arrow).trimmed()));
+        if (!QFile::copy(library, beside) || !QFile::setPermissions(beside, open))
+            return QString();
+        *libraries = true;
+    }
+    return copy;
+}
 } // namespace
 
 // The start of the program itself (built without a sanitizer, which cannot
@@ -92,6 +147,10 @@ private:
     QProcess display;
     QString displayName;
     uid_t user = 0;
+    // The program's copy that the other user runs, and its folder.
+    QTemporaryDir programFolder;
+    QString program;
+    bool programLibraries = false;
 };
 
 void TestStartLimits::initTestCase()
@@ -102,6 +161,12 @@ void TestStartLimits::initTestCase()
     QCoreApplication::setOrganizationName(QLatin1String(organization));
     calculus.reset(new BuildCalculus);
     user = idleUser();
+    // The build tree may lie where only its owner may enter (a clone in
+    // root's home, of mode 700).
+    program = reachableCopy(QStringLiteral(QVN_PLAIN_PROGRAM), programFolder, &programLibraries);
+    QVERIFY2(!program.isEmpty(), qPrintable("no copy of the program in " + programFolder.path()));
+    QVERIFY2(openToOthers(program, true) && openToOthers(QFileInfo(sandbox->cwd.path()).absolutePath(), true),
+             qPrintable(QStringLiteral("the temporary folder %1 is closed to other users").arg(QDir::tempPath())));
     // An X display of its own for the rows on one; it picks a free number.
     const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (server.isEmpty())
@@ -222,10 +287,12 @@ void TestStartLimits::startUnderLimit()
     environment.insert(QStringLiteral("DISPLAY"), displayName);
     // As a desktop session may have it: the program probes no OpenGL whatever it says.
     environment.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("xcb_glx"));
+    if (programLibraries)
+        environment.insert(QStringLiteral("LD_LIBRARY_PATH"), programFolder.path());
     child.setProcessEnvironment(environment);
     child.setWorkingDirectory(sandbox->cwd.path());
     child.setReadChannel(QProcess::StandardError);
-    child.start(QStringLiteral(QVN_PLAIN_PROGRAM), QStringList());
+    child.start(program, QStringList());
     QVERIFY(child.waitForStarted(hangMs));
 
     QByteArray told;
