@@ -27,7 +27,8 @@ public:
     // False when the page or its content cannot be found.
     bool read(const QByteArray &pdf, int page = 0);
 
-    // The texts of the glyphs in drawing order, run together.
+    // The texts of the glyphs in drawing order, run together; a glyph painted
+    // again over itself (a bold made up by the writer) counts once.
     QString text() const;
 
     // The first glyph that lies outside the path drawn just before it (the
