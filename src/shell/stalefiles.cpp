@@ -39,16 +39,15 @@ bool namesLivingProcess(int fd)
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
-bool sameFile(int fd, const QByteArray &path)
-{
-    struct stat open = {}, named = {};
-    return ::fstat(fd, &open) == 0 && ::stat(path.constData(), &named) == 0 && open.st_dev == named.st_dev
-           && open.st_ino == named.st_ino;
-}
-
 bool same(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool sameFile(int fd, const QByteArray &path)
+{
+    struct stat open = {}, named = {};
+    return ::fstat(fd, &open) == 0 && ::stat(path.constData(), &named) == 0 && same(open, named);
 }
 
 // Removes the entry `name` of the folder open at `folder` when it is a

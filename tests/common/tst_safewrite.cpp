@@ -69,6 +69,7 @@ private slots:
     void reasonWords();
     void temporaryNames_data();
     void temporaryNames();
+    void everyTemporaryKnown();
     void temporaryOnlyWhileWriting_data();
     void temporaryOnlyWhileWriting();
     void keepsLinkAndPermissions();
@@ -251,6 +252,15 @@ void TestSafeWrite::temporaryNames()
     changed[last] = changed.at(last) == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
     QVERIFY(!CountedSaveFile::isTemporary(changed));
     QVERIFY(!CountedSaveFile::isTemporary(name.toUpper()));
+}
+
+// Whatever its random part, each temporary made is one the mark tells.
+void TestSafeWrite::everyTemporaryKnown()
+{
+    for (int i = 0; i < 2000; ++i) {
+        const QString name = CountedSaveFile::temporaryName(QStringLiteral(".qvnpb"));
+        QVERIFY2(CountedSaveFile::isTemporary(name), qPrintable(name));
+    }
 }
 
 void TestSafeWrite::temporaryOnlyWhileWriting_data()
