@@ -4,6 +4,7 @@
 #include "common/settingsformat.h"
 #include "dialogrecorder.h"
 #include "filekit.h"
+#include "idleuser.h"
 #include "items/buildcalculus.h"
 #include "shell/mainwidget.h"
 #include "shell/runmark.h"
@@ -173,25 +174,6 @@ bool chownAll(const QStringList &paths, uid_t user)
         if (::lchown(QFile::encodeName(path).constData(), user, user) != 0)
             return false;
     return true;
-}
-
-// A user no process runs as.
-uid_t idleUser(uid_t from)
-{
-    QSet<uint> busy;
-    QDirIterator procs(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (procs.hasNext()) {
-        QFile status(procs.next() + QStringLiteral("/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("Uid:"))
-                busy.insert(line.mid(4).simplified().split(' ').value(0).toUInt());
-    }
-    uid_t user = from;
-    while (busy.contains(user))
-        ++user;
-    return user;
 }
 
 // Whether `user` may start the program at `path` (the folders on the way
