@@ -245,22 +245,9 @@ int IntegerMatrix::eliminate(int prime, int n, bool pivoting, int &swaps)
 int IntegerMatrix::laplacianNullity() const
 {
     const int n = order;
-    quint32 linked[MAX_ORDER], positive[MAX_ORDER];
-    for (int i = 0; i < n; ++i) {
-        qint64 off = -m[i][i];
-        quint32 nonzero = 0, plus = 0;
-        for (int j = 0; j < n; ++j) {
-            const qint64 x = m[i][j];
-            off += x < 0 ? -x : x;
-            nonzero |= quint32(x != 0) << j;
-            plus |= quint32(x > 0) << j;
-        }
-        // The row's diagonal entry counted once among the absolute values.
-        if (off != m[i][i])
+    for (int i = 0; i < n; ++i)
+        if (offDiagonal[i] != m[i][i])
             return -1;
-        linked[i] = nonzero & ~(1u << i);
-        positive[i] = plus;
-    }
     // Signs s with s_j = -sign(a_ij) s_i along every entry: bit j of negated
     // set when s_j = -1.
     const quint32 all = n == 32 ? ~0u : (1u << n) - 1u;

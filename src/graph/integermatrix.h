@@ -48,6 +48,11 @@ private:
 
     qint64 m[MAX_ORDER][MAX_ORDER];
     quint64 w[MAX_ORDER][MAX_ORDER];
+    // Per row: the sum of the absolute values off the diagonal, and which
+    // entries off it are nonzero and which positive.
+    qint64 offDiagonal[MAX_ORDER];
+    quint32 linked[MAX_ORDER];
+    quint32 positive[MAX_ORDER];
     int order = -1;
     bool binary = false;
 };
@@ -59,13 +64,29 @@ bool IntegerMatrix::load(int n, Cell cell)
     if (n < 0 || n > MAX_ORDER)
         return false;
     bool zeroOne = true;
+    for (int i = 0; i < n; ++i) {
+        offDiagonal[i] = 0;
+        linked[i] = positive[i] = 0u;
+    }
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j) {
             const double x = cell(i, j);
             if (!(std::fabs(x) <= 9007199254740992.0) || double(qint64(x)) != x)
                 return false;
-            m[i][j] = m[j][i] = qint64(x);
-            zeroOne = zeroOne && (x == 0.0 || x == 1.0);
+            const qint64 v = qint64(x);
+            m[i][j] = m[j][i] = v;
+            zeroOne = zeroOne && (v == 0 || v == 1);
+            if (j < i && v != 0) {
+                const qint64 size = v < 0 ? -v : v;
+                offDiagonal[i] += size;
+                offDiagonal[j] += size;
+                linked[i] |= 1u << j;
+                linked[j] |= 1u << i;
+                if (v > 0) {
+                    positive[i] |= 1u << j;
+                    positive[j] |= 1u << i;
+                }
+            }
         }
     binary = zeroOne;
     order = n;
