@@ -174,10 +174,11 @@ Rows makeGraph(std::mt19937 &rng, int kind, int n)
         return g;
     }
     case 2: {
-        // K(n/2, n - n/2) in a random labelling.
+        // K(a, n - a), a from 1 to n - 1, in a random labelling.
+        const int a = 1 + int(rng() % unsigned(n - 1));
         std::vector<int> side(size_t(n), 0);
         for (int v = 0; v < n; ++v)
-            side[size_t(v)] = v < n / 2;
+            side[size_t(v)] = v < a;
         std::shuffle(side.begin(), side.end(), rng);
         Rows g(size_t(n), 0u);
         for (int i = 0; i < n; ++i)
@@ -195,7 +196,7 @@ Rows makeGraph(std::mt19937 &rng, int kind, int n)
 // them: time per matrix and per eigenvalue, and the solves refused.
 void benchSpectrumSolver(std::mt19937 &rng)
 {
-    const char *kinds[] = {"connected G(n, 0.3)", "two G(n/2, 1/2)", "K(n/2, n/2)", "G(n, 1/2)"};
+    const char *kinds[] = {"connected G(n, 0.3)", "two G(n/2, 1/2)", "K(a, n - a)", "G(n, 1/2)"};
     std::unique_ptr<SpectrumSolver> solver(new SpectrumSolver);
     for (int laplacian = 0; laplacian < 2; ++laplacian)
         for (int kind = 0; kind < 4; ++kind)

@@ -184,15 +184,16 @@ int IntegerMatrix::primesFor(double bits) const
     return std::min(k, MAX_PRIMES + 1);
 }
 
-// Rows and columns keep[0..count-1] of the matrix into w, modulo the prime:
-// in Montgomery form where pivots are to be read, else as they are (then w
-// stands for the matrix times 2^-64, of the same rank).
+// Rows and columns keep[0..count-1] of the matrix (all of it without keep)
+// into w, modulo the prime: in Montgomery form where pivots are to be read,
+// else as they are (then w stands for the matrix times 2^-64, of the same
+// rank).
 void IntegerMatrix::reduce(int prime, const int *keep, int count, bool montgomery)
 {
     const Modulus &mod = MODULI[prime];
     for (int i = 0; i < count; ++i)
         for (int j = 0; j < count; ++j) {
-            const qint64 x = m[keep[i]][keep[j]];
+            const qint64 x = keep ? m[keep[i]][keep[j]] : m[i][j];
             w[i][j] = x == 0 ? 0 : (montgomery ? mul(residue(x, mod.p), mod.r2, mod) : residue(x, mod.p));
         }
 }
@@ -305,8 +306,7 @@ int IntegerMatrix::nullity()
                 keep[count++] = i;
         }
     } else {
-        for (int i = 0; i < order; ++i)
-            keep[count++] = i;
+        count = order;
     }
     // The rank modulo a prime never exceeds the rank; it falls short only
     // when the prime divides every minor of the full rank, so once the primes
@@ -317,7 +317,7 @@ int IntegerMatrix::nullity()
     int swaps = 0;
     int rank = 0;
     for (int p = 0; p < k && rank < count; ++p) {
-        reduce(p, keep, count, false);
+        reduce(p, binary ? keep : nullptr, count, false);
         rank = std::max(rank, eliminate(p, count, true, swaps));
     }
     return order - rank;
@@ -331,13 +331,10 @@ bool IntegerMatrix::determinant(double &value)
     const int k = primesFor(minorBits(order) + 1.0);
     if (k > MAX_PRIMES)
         return false;
-    int all[MAX_ORDER];
-    for (int i = 0; i < order; ++i)
-        all[i] = i;
     quint64 residues[MAX_PRIMES];
     for (int p = 0; p < k; ++p) {
         const Modulus &mod = MODULI[p];
-        reduce(p, all, order, true);
+        reduce(p, nullptr, order, true);
         int swaps = 0;
         quint64 det = 0;
         if (eliminate(p, order, true, swaps) == order) {
@@ -364,14 +361,11 @@ IntegerMatrix::Definiteness IntegerMatrix::definiteness()
     // Leading principal minors modulo each prime, by elimination without
     // exchanges: minor j is the product of the first j pivots, and the
     // elimination stops where a prime divides the next minor.
-    int all[MAX_ORDER];
-    for (int i = 0; i < order; ++i)
-        all[i] = i;
     quint64 minor[MAX_PRIMES][MAX_ORDER];
     int reached[MAX_PRIMES];
     for (int p = 0; p < k; ++p) {
         const Modulus &mod = MODULI[p];
-        reduce(p, all, order, true);
+        reduce(p, nullptr, order, true);
         int swaps = 0;
         reached[p] = eliminate(p, order, false, swaps);
         quint64 product = mod.one;
