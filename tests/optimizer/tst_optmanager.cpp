@@ -5,6 +5,7 @@
 #include "optimizer/optmanager.h"
 #include "problem/problem.h"
 #include "childreport.h"
+#include "processusers.h"
 #include "problemtexts.h"
 #include "threadrefusal.h"
 
@@ -622,20 +623,6 @@ void TestOPTManager::startGraphsNotSeenAreKept()
 namespace {
 const char *const limitedChild = "--search-under-a-process-limit";
 
-// Threads of this process now.
-int threadCount()
-{
-    int threads = -1;
-    if (FILE *f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "Threads:", 8) == 0)
-                threads = std::atoi(line + 8);
-        std::fclose(f);
-    }
-    return threads;
-}
-
 // The child: a user of its own, whose process limit leaves room for the
 // manager's thread and two more, runs six jobs on eight threads.
 int searchUnderALimit(int argc, char **argv)
@@ -644,7 +631,7 @@ int searchUnderALimit(int argc, char **argv)
     const uid_t user = 40000 + uid_t(getpid() % 20000);
     if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)
         return 3;
-    const rlimit limit{rlim_t(threadCount() + 3), rlim_t(threadCount() + 3)};
+    const rlimit limit{rlim_t(ProcessUsers::threadCount() + 3), rlim_t(ProcessUsers::threadCount() + 3)};
     if (setrlimit(RLIMIT_NPROC, &limit) != 0)
         return 4;
     Fixture fx(ProblemTexts::single("SIZE", "max"));

@@ -1,6 +1,7 @@
 #include "dialogrecorder.h"
 #include "graph/graph.h"
 #include "graphfixtures.h"
+#include "processusers.h"
 #include "items/buildcalculus.h"
 #include "problem/problem.h"
 #include "problemtexts.h"
@@ -9,7 +10,6 @@
 #include "shellsandbox.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -49,24 +49,6 @@ protected:
     }
 };
 
-// A user no process runs as: its process count is the program's alone.
-uid_t idleUser()
-{
-    QSet<uint> busy;
-    QDirIterator procs(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (procs.hasNext()) {
-        QFile status(procs.next() + QStringLiteral("/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("Uid:"))
-                busy.insert(line.mid(4).simplified().split(' ').value(0).toUInt());
-    }
-    uid_t user = 60000 + uid_t(getpid() % 4000);
-    while (busy.contains(user))
-        ++user;
-    return user;
-}
 } // namespace
 
 // The start of the program itself (built without a sanitizer, which cannot
@@ -101,7 +83,8 @@ void TestStartLimits::initTestCase()
     sandbox.reset(new ShellSandbox(QLatin1String(application)));
     QCoreApplication::setOrganizationName(QLatin1String(organization));
     calculus.reset(new BuildCalculus);
-    user = idleUser();
+    // Its process count is the program's alone.
+    user = ProcessUsers::idleUser(60000 + uid_t(getpid() % 4000));
     // An X display of its own for the rows on one; it picks a free number.
     const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (server.isEmpty())

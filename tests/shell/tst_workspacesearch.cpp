@@ -15,6 +15,7 @@
 #include "problem/whiteboard.h"
 #include "problemtexts.h"
 #include "childreport.h"
+#include "processusers.h"
 #include "shell/console.h"
 #include "stderrcapture.h"
 #include "threadrefusal.h"
@@ -24,7 +25,6 @@
 #include <QSplitter>
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QProcess>
 #include <QGridLayout>
 #include <QLabel>
@@ -383,20 +383,6 @@ void TestWorkspaceSearch::searchWithoutThreadsSaysSo()
 namespace {
 const char *const limitedChild = "--search-under-a-process-limit";
 
-// Threads of this process now.
-int threadCount()
-{
-    int threads = -1;
-    if (FILE *f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "Threads:", 8) == 0)
-                threads = std::atoi(line + 8);
-        std::fclose(f);
-    }
-    return threads;
-}
-
 // The child: a researcher of their own user, whose first search puts 12
 // graphs in the tables; then one more process of theirs, and a process
 // limit that leaves room for `room` more threads (0: not even the search's
@@ -468,7 +454,7 @@ int searchUnderALimit(int argc, char **argv)
     // The soft limit alone, so that it can be lifted again.
     rlimit limit{};
     getrlimit(RLIMIT_NPROC, &limit);
-    limit.rlim_cur = rlim_t(threadCount() + 1 + room);
+    limit.rlim_cur = rlim_t(ProcessUsers::threadCount() + 1 + room);
     if (setrlimit(RLIMIT_NPROC, &limit) != 0)
         return 8;
     const QString log = w.console()->textArea()->toPlainText();
@@ -490,24 +476,6 @@ int searchUnderALimit(int argc, char **argv)
     return 0;
 }
 
-// A user no process runs as: its process count is the child's alone.
-uid_t idleUser()
-{
-    QSet<uint> busy;
-    QDirIterator procs(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (procs.hasNext()) {
-        QFile status(procs.next() + QStringLiteral("/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("Uid:"))
-                busy.insert(line.mid(4).simplified().split(' ').value(0).toUInt());
-    }
-    uid_t user = 42000 + uid_t(getpid() % 4000);
-    while (busy.contains(user))
-        ++user;
-    return user;
-}
 } // namespace
 
 void TestWorkspaceSearch::searchUnderAProcessLimitKeepsTables_data()
@@ -532,8 +500,9 @@ void TestWorkspaceSearch::searchUnderAProcessLimitKeepsTables()
     child.setProcessEnvironment(env);
     child.setWorkingDirectory(QDir::rootPath());
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const uid_t user = ProcessUsers::idleUser(42000 + uid_t(getpid() % 4000));
     child.start(QCoreApplication::applicationFilePath(),
-                {QString::fromLatin1(limitedChild), QString::number(idleUser()), QString::number(room)});
+                {QString::fromLatin1(limitedChild), QString::number(user), QString::number(room)});
     QVERIFY(child.waitForStarted(20000));
     QVERIFY(child.waitForFinished(300000));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
