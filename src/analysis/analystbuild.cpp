@@ -365,8 +365,14 @@ void AnalystWidget::hold(const Plan &plan, const QString &why)
     for (const Delivery &d : plan.deliveries)
         count += d.graphs.size();
     held += plan.deliveries;
-    if (loader)
-        loader->setGraphs(stored);
+    // A search started before "Add graphs" starts from them too, rather than
+    // dropping them with the tables.
+    if (loader) {
+        QVector<QString> list = stored;
+        for (const Delivery &d : qAsConst(held))
+            list += d.graphs;
+        loader->setGraphs(list);
+    }
     emit signal_data_loaded();
     emit signal_graphs_held(heldGraphs());
     DialogSeam::warning(this, tr("Warning"),

@@ -262,12 +262,14 @@ void TestAnalystBuild::refusedWithoutThreads()
     QSignalSpy vertexTable(s.vertices.getAnalyst(), &Analyst::signal_total_data);
     const bool adds = step != "update";
     int brought = adds ? listA.size() : listB.size();
+    QStringList broughtGraphs = listA;
     {
         ThreadRefusal refusal(false);
         if (step == "load A") {
             captureStderr([&] { QVERIFY(s.loader.setFilename(fileA) && s.loader.startLoad() && s.loader.join(60000)); });
             // Graphs that violate the constraints are not kept.
             brought = s.loader.getBatch().size();
+            broughtGraphs = QStringList(s.loader.getBatch().toList());
             QVERIFY(brought > 0 && brought < listA.size());
             refusal.engage();
             QCoreApplication::processEvents();
@@ -281,7 +283,10 @@ void TestAnalystBuild::refusedWithoutThreads()
         MemoryBudget::setCap(-1);
     }
     QVERIFY(s.window.isHidden());
-    QCOMPARE(s.state(), before);
+    // The tables are as they were; the list a search starts from holds the
+    // graphs that wait as well.
+    QCOMPARE(s.state().mid(0, 4), before.mid(0, 4));
+    QCOMPARE(QStringList(s.loader.getGraphs().toList()), s.graphs.getGraphs() + (adds ? broughtGraphs : QStringList()));
     QCOMPARE(graphTable.count(), 0);
     QCOMPARE(vertexTable.count(), 0);
     const QList<DialogSeam::Request> warnings = dialogs.of(DialogSeam::Warning);
