@@ -4,7 +4,7 @@
 #include "common/settingsformat.h"
 #include "dialogrecorder.h"
 #include "filekit.h"
-#include "idleuser.h"
+#include "processusers.h"
 #include "items/buildcalculus.h"
 #include "shell/mainwidget.h"
 #include "shell/runmark.h"
@@ -371,7 +371,7 @@ void TestStaleFiles::leftAlone()
         QVERIFY(QDir(wd).mkdir(name));
     } else if (kind == "other user") {
         QVERIFY(make(wd, {name}, 600));
-        QVERIFY(chownAll({wd + '/' + name}, idleUser(61000)));
+        QVERIFY(chownAll({wd + '/' + name}, ProcessUsers::idleUser(61000)));
     } else if (kind == "held") {
         writer.reset(new CountedSaveFile(wd + "/.qvnpb"));
         QVERIFY(writer->open(QIODevice::WriteOnly));
@@ -433,7 +433,7 @@ void TestStaleFiles::settingsTemporaries()
         QVERIFY(FileKit::write(noted + "-new", "a person's"));
         QCOMPARE(::rename(QFile::encodeName(noted + "-new").constData(), QFile::encodeName(noted).constData()), 0);
     } else if (temporary == "another user's") {
-        QVERIFY(chownAll({noted}, idleUser(61000)));
+        QVERIFY(chownAll({noted}, ProcessUsers::idleUser(61000)));
     }
     int holder = -1;
     if (lock == "held") {
@@ -588,7 +588,7 @@ void TestStaleFiles::programStart()
 
     uid_t user = 0;
     if (ordinaryUser) {
-        user = idleUser(60000 + uid_t(::getpid() % 1000));
+        user = ProcessUsers::idleUser(60000 + uid_t(::getpid() % 1000));
         QVERIFY(chownAll(QStringList(root) + [&] {
             QStringList all;
             for (const QString &path : everything(root))
@@ -600,7 +600,7 @@ void TestStaleFiles::programStart()
     if (::geteuid() == 0) {
         QVERIFY(FileKit::write(wd + '/' + stranger, "another user's"));
         QVERIFY(age(wd, {stranger}, 600));
-        QVERIFY(chownAll({wd + '/' + stranger}, idleUser(user == 0 ? 61000 : user + 1)));
+        QVERIFY(chownAll({wd + '/' + stranger}, ProcessUsers::idleUser(user == 0 ? 61000 : user + 1)));
     }
     const QMap<QString, QString> before = digests(root);
     QStringList gone{QDir(root).relativeFilePath(settingsTemporary), "config/Quelvan/Quelvan-III.conf.lock"};

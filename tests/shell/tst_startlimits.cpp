@@ -1,7 +1,7 @@
 #include "dialogrecorder.h"
 #include "graph/graph.h"
 #include "graphfixtures.h"
-#include "idleuser.h"
+#include "processusers.h"
 #include "items/buildcalculus.h"
 #include "problem/problem.h"
 #include "problemtexts.h"
@@ -83,7 +83,8 @@ void TestStartLimits::initTestCase()
     sandbox.reset(new ShellSandbox(QLatin1String(application)));
     QCoreApplication::setOrganizationName(QLatin1String(organization));
     calculus.reset(new BuildCalculus);
-    user = idleUser(60000 + uid_t(getpid() % 4000));
+    // Its process count is the program's alone.
+    user = ProcessUsers::idleUser(60000 + uid_t(getpid() % 4000));
     // An X display of its own for the rows on one; it picks a free number.
     const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (server.isEmpty())

@@ -1,11 +1,28 @@
-#include "idleuser.h"
+#include "processusers.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QSet>
 
-uid_t idleUser(uid_t from)
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+int ProcessUsers::threadCount()
+{
+    int threads = -1;
+    if (FILE *f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, "Threads:", 8) == 0)
+                threads = std::atoi(line + 8);
+        std::fclose(f);
+    }
+    return threads;
+}
+
+uid_t ProcessUsers::idleUser(uid_t from)
 {
     QSet<uint> busy;
     QDirIterator procs(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
