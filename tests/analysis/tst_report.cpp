@@ -12,6 +12,7 @@
 #include "items/calculus.h"
 #include "problem/problem.h"
 #include "common/printrun.h"
+#include "common/progressbar.h"
 #include "pdfpage.h"
 #include "problemtexts.h"
 #include "randomgraphs.h"
@@ -29,6 +30,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QtTest>
@@ -65,6 +67,7 @@ private slots:
     void printEdited();
     void printLong_data();
     void printLong();
+    void printCancelled();
     void problemAndTwoConjectures();
 
 private:
@@ -676,6 +679,51 @@ void TestReport::printLong()
     QCOMPARE(console.size(), 1);
     QCOMPARE(console.first().at(0).toString(),
              QStringLiteral("Report printed to %1, %2 pages.").arg(path).arg(pages.size()));
+    QVERIFY(rec.of(DialogSeam::Warning).isEmpty());
+}
+
+// One print at a time; Cancel in its progress window keeps the older file
+// and the log says how far it got.
+void TestReport::printCancelled()
+{
+    Front front;
+    QVector<int> order;
+    for (int i = 0; i < 5000; ++i) {
+        front.display.stage(conjecture(QStringLiteral("%1 SIZE <= %2 ORDER").arg(i % 97 + 1).arg(i)));
+        order.append(i);
+    }
+    front.display.showStaged(order);
+    Report r(nullptr, nullptr, &front.widget, nullptr);
+    r.box(Report::GraphConjectures)->click();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("older.pdf"));
+    QVERIFY(FileKit::write(path, "%PDF-1.4 an older print\n%%EOF\n"));
+    DialogRecorder rec;
+    rec.queueFileName(path);
+    QSignalSpy console(&r, &Report::signal_console);
+    r.printButton()->click();
+    PrintRun *run = r.printRun();
+    QVERIFY(run);
+    r.printButton()->click();
+    QCOMPARE(rec.of(DialogSeam::Print).size(), 1);
+    QCOMPARE(console.size(), 1);
+    QCOMPARE(console.first().at(0).toString(), QStringLiteral("A print of the report is still running."));
+    // Cancelled between two slices, whatever the speed of the machine.
+    ProgressBar *window = run->progressWindow();
+    connect(window->bar(0), &QProgressBar::valueChanged, window, [window](int pages) {
+        if (pages >= 2)
+            window->cancelButton()->click();
+    });
+    QVERIFY(printEnded(r));
+    QCOMPARE(FileKit::read(path), QByteArray("%PDF-1.4 an older print\n%%EOF\n"));
+    QCOMPARE(FileKit::entries(dir.path()), QStringList(QStringLiteral("older.pdf")));
+    QCOMPARE(console.size(), 2);
+    const QString line = console.last().at(0).toString();
+    QVERIFY2(QRegularExpression(QStringLiteral("^Print of Report cancelled after \\d+ of \\d+ pages: nothing was "
+                                               "written\\.$"))
+                 .match(line)
+                 .hasMatch(),
+             qPrintable(line));
     QVERIFY(rec.of(DialogSeam::Warning).isEmpty());
 }
 
