@@ -367,8 +367,10 @@ void Report::slot_print()
     std::unique_ptr<QPrinter> printer(new QPrinter(QPrinter::HighResolution));
     if (!DialogSeam::print(nullptr, printer.get()))
         return;
-    printing = new PrintRun(this, std::move(printer), std::unique_ptr<PrintRun::Pages>(new TextPrinter(*text->document())),
-                            tr("Printing the report..."));
+    std::unique_ptr<TextPrinter> pages(new TextPrinter(*text->document()));
+    if (printer->printRange() == QPrinter::PageRange)
+        pages->setPageRange(printer->fromPage(), printer->toPage());
+    printing = new PrintRun(this, std::move(printer), std::move(pages), tr("Printing the report..."));
     connect(printing, &PrintRun::signal_ended, this, [this] {
         const QString line = printing->endLine(tr("Report"));
         if (!line.isEmpty())

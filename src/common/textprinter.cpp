@@ -49,9 +49,11 @@ TextPrinter::TextPrinter(const QTextDocument &document) : source(document.clone(
 
 TextPrinter::~TextPrinter() = default;
 
-bool TextPrinter::print(QPagedPaintDevice *device, const QTextDocument &document)
+bool TextPrinter::print(QPagedPaintDevice *device, const QTextDocument &document, int first, int last)
 {
     TextPrinter printer(document);
+    if (first > 0)
+        printer.setPageRange(first, last);
     printer.prepare(device);
     QPainter painter;
     if (!painter.begin(device))
@@ -60,6 +62,12 @@ bool TextPrinter::print(QPagedPaintDevice *device, const QTextDocument &document
     while (printer.paintNext()) {
     }
     return painter.end() && printer.failure().isEmpty();
+}
+
+void TextPrinter::setPageRange(int from, int to)
+{
+    first = qMax(1, from);
+    last = qMax(0, to);
 }
 
 // As Qt prints a document without pages of its own: a page without margins
@@ -86,6 +94,7 @@ void TextPrinter::begin(QPagedPaintDevice *d, QPainter *p)
                                                             + 5 * dpiy / 72.0);
     end = source->characterCount() - 1;
     next = 0;
+    passed = 0;
     done = 0;
     run.reset();
     why.clear();
@@ -97,11 +106,12 @@ int TextPrinter::pagesToDo() const
 {
     if (!run)
         return done;
-    const int laidOut = done - run->printed + run->pages;
-    if (next >= end || next <= 0)
-        return laidOut;
-    const double perPosition = double(laidOut) / next;
-    return laidOut + int(std::ceil(perPosition * (end - next)));
+    int total = passed - run->printed + run->pages;
+    if (next < end && next > 0)
+        total += int(std::ceil(double(total) / next * (end - next)));
+    if (last > 0)
+        total = qMin(total, last);
+    return qMax(done, total - first + 1);
 }
 
 bool TextPrinter::paintNext()
@@ -112,9 +122,14 @@ bool TextPrinter::paintNext()
         if (next >= end || !layOut(next))
             return false;
     }
+    if (last > 0 && passed >= last)
+        return false;
+    const int index = run->printed++;
+    // Pages before the range are laid out and passed over, one a piece.
+    if (++passed < first)
+        return true;
     if (done > 0)
         device->newPage();
-    const int index = run->printed++;
     // QTextDocument::print's page: the layout is drawn from the page's top,
     // the page number in the document's font at the foot.
     painter->save();
@@ -127,7 +142,8 @@ bool TextPrinter::paintNext()
     run->documentLayout()->draw(painter, context);
     painter->setClipping(false);
     painter->setFont(QFont(source->defaultFont()));
-    const QString number = QString::number(++done);
+    ++done;
+    const QString number = QString::number(passed);
     painter->drawText(qRound(pageNumberAt.x() - painter->fontMetrics().horizontalAdvance(number)),
                       qRound(pageNumberAt.y() + view.top()), number);
     painter->restore();

@@ -30,16 +30,22 @@ public:
     explicit TextPrinter(const QTextDocument &document);
     ~TextPrinter() override;
 
-    // Prints every page on `device`; true when all were painted and the
-    // painter ended well.
-    static bool print(QPagedPaintDevice *device, const QTextDocument &document);
+    // Prints every page on `device` (or those from `first` to `last`, when
+    // `first` is 1 or more); true when all were painted and the painter ended
+    // well.
+    static bool print(QPagedPaintDevice *device, const QTextDocument &document, int first = 0, int last = 0);
+
+    // Only the pages from `first` to `last` (counted from 1) are painted,
+    // with their own numbers, as a print dialog's page range asks.
+    void setPageRange(int first, int last);
 
     void prepare(QPagedPaintDevice *device) override;
     void begin(QPagedPaintDevice *device, QPainter *painter) override;
     bool paintNext() override;
     int pagesDone() const override { return done; }
     // The pages printed, and those the text left is likely to fill at the
-    // rate so far; exact once the last run of pages is laid out.
+    // rate so far (within the page range); exact once the last run of pages
+    // is laid out.
     int pagesToDo() const override;
     QString failure() const override { return why; }
 
@@ -63,7 +69,10 @@ private:
     int margin = 0; // the root frame's, in screen pixels
     int end = 0;     // the source's last position
     int next = 0;    // where the next run begins in the source
+    int passed = 0;  // pages laid out and painted or skipped
     int done = 0;    // pages painted
+    int first = 1;   // the page range
+    int last = 0;    // 0: to the end
     QString why;
 };
 

@@ -32,6 +32,7 @@ private slots:
     void pastQtsLimit_data();
     void pastQtsLimit();
     void tooTallTableRefused();
+    void pageRange();
 };
 
 using Build = std::function<void(QTextDocument &)>;
@@ -272,6 +273,34 @@ void TestTextPrinter::tooTallTableRefused()
                                               + QStringLiteral(": a table or frame of the text is taller than ")),
              qPrintable(warnings.first().text));
     QCOMPARE(run.endLine(QStringLiteral("Text")), QString());
+}
+
+// A page range prints those pages alone, as they are in the whole print,
+// numbers included.
+void TestTextPrinter::pageRange()
+{
+    QTextDocument document;
+    QStringList lines;
+    for (int i = 1; i <= 3000; ++i)
+        lines << QStringLiteral("Line %1").arg(i);
+    document.setPlainText(lines.join(QLatin1Char('\n')));
+    const QVector<QStringList> whole = pageLines(printed(document, 1200, true));
+    QVERIFY(whole.size() > 40);
+    const auto range = [&document](int first, int last) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&buffer);
+            writer.setResolution(1200);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Point);
+            TextPrinter::print(&writer, document, first, last);
+        }
+        return pageLines(buffer.data());
+    };
+    QCOMPARE(range(3, 5), whole.mid(2, 3));
+    // Past the end: to the last page.
+    QCOMPARE(range(38, 1000), whole.mid(37));
 }
 
 QTEST_MAIN(TestTextPrinter)
