@@ -755,7 +755,7 @@ void TestReport::problemAndTwoConjectures()
                                           "values of the adjacency eigenvalues) is largest."));
     Front none;
     Report r(&p, &calculus, &front.widget, &none.widget);
-    for (Report::Section s : {Report::Introduction, Report::CurrentProblem, Report::GraphConjectures})
+    for (Report::Section s : {Report::Introduction, Report::ProblemDefinition, Report::CurrentProblem, Report::GraphConjectures})
         r.box(s)->click();
     const QString plain = r.textView()->toPlainText();
     QVERIFY(plain.contains("Subject to\nConstraint1 : "));
@@ -771,6 +771,8 @@ void TestReport::problemAndTwoConjectures()
     r.printButton()->click();
     QVERIFY(printEnded(r));
     QVERIFY(pdfPages(target) >= 1);
+    // The picture of the white board is printed.
+    QVERIFY(FileKit::read(target).contains("/Subtype /Image"));
 }
 
 QTEST_MAIN(TestReport)

@@ -115,9 +115,10 @@ QString charactersOf(const QVector<QStringList> &pages)
     return out.remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
+// The document's characters but blanks and the marks that stand for pictures.
 QString charactersOf(const QTextDocument &document)
 {
-    return document.toPlainText().remove(QRegularExpression(QStringLiteral("\\s")));
+    return document.toPlainText().remove(QRegularExpression(QStringLiteral("\\s"))).remove(QChar::ObjectReplacementCharacter);
 }
 
 // The first page Qt prints of the document's start.
@@ -135,6 +136,7 @@ QStringList firstPageByQt(const QTextDocument &document, int dpi)
 void TestTextPrinter::sameAsQt_data()
 {
     QTest::addColumn<Build>("build");
+    QTest::addColumn<bool>("pictures");
     QTest::newRow("headings and paragraphs") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
         paragraph(c, QStringLiteral("Quelvan-III Documentation\n"), look(36, true));
@@ -143,20 +145,20 @@ void TestTextPrinter::sameAsQt_data()
             for (int p = 0; p < 6; ++p)
                 paragraph(c, words(1000 * chapter + 100 * p, 90), look(12, false));
         }
-    });
+    }) << false;
     // Longer than a run: a run ends within each, the next goes on at its line.
     QTest::newRow("paragraphs of 25 pages") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
         paragraph(c, QStringLiteral("Title"), look(36, true));
         for (int p = 0; p < 3; ++p)
             paragraph(c, words(10000 * p, 9000), look(12, false));
-    });
+    }) << false;
     QTest::newRow("4,000 short lines") << Build([](QTextDocument &d) {
         QStringList lines;
         for (int i = 1; i <= 4000; ++i)
             lines << QStringLiteral("Line %1").arg(i);
         d.setPlainText(lines.join(QLatin1Char('\n')));
-    });
+    }) << false;
     // A table is never cut between runs: the run grows to hold it.
     QTest::newRow("a table of 40 pages among lines") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
@@ -169,17 +171,33 @@ void TestTextPrinter::sameAsQt_data()
             }
         c.movePosition(QTextCursor::End);
         paragraph(c, words(5000, 6000), look(12, false));
-    });
-    QTest::newRow("empty") << Build([](QTextDocument &) {});
+    }) << false;
+    // Pictures added to the document (pasted ones are) print from it.
+    QTest::newRow("pictures among paragraphs") << Build([](QTextDocument &d) {
+        QImage picture(200, 120, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        d.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pasted:picture")), picture);
+        QTextCursor c(&d);
+        for (int p = 0; p < 30; ++p) {
+            paragraph(c, words(100 * p, 80), look(12, false));
+            c.insertImage(QStringLiteral("pasted:picture"));
+        }
+    }) << true;
+    QTest::newRow("empty") << Build([](QTextDocument &) {}) << false;
 }
 
 void TestTextPrinter::sameAsQt()
 {
     QFETCH(Build, build);
+    QFETCH(bool, pictures);
     QTextDocument document;
     build(document);
-    const QVector<QStringList> qt = pageLines(printed(document, 1200, true));
-    const QVector<QStringList> ours = pageLines(printed(document, 1200, false));
+    const QByteArray qtPdf = printed(document, 1200, true);
+    const QByteArray ourPdf = printed(document, 1200, false);
+    const QVector<QStringList> qt = pageLines(qtPdf);
+    const QVector<QStringList> ours = pageLines(ourPdf);
+    QCOMPARE(ourPdf.count("/Subtype /Image"), qtPdf.count("/Subtype /Image"));
+    QCOMPARE(ourPdf.contains("/Subtype /Image"), pictures);
     QVERIFY(!qt.isEmpty());
     QCOMPARE(ours.size(), qt.size());
     for (int p = 0; p < qt.size(); ++p)
