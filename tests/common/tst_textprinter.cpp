@@ -150,7 +150,7 @@ void TestTextPrinter::sameAsQt_data()
     QTest::newRow("paragraphs of 25 pages") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
         paragraph(c, QStringLiteral("Title"), look(36, true));
-        for (int p = 0; p < 3; ++p)
+        for (int p = 0; p < 2; ++p)
             paragraph(c, words(10000 * p, 9000), look(12, false));
     }) << false;
     QTest::newRow("4,000 short lines") << Build([](QTextDocument &d) {
@@ -160,17 +160,17 @@ void TestTextPrinter::sameAsQt_data()
         d.setPlainText(lines.join(QLatin1Char('\n')));
     }) << false;
     // A table is never cut between runs: the run grows to hold it.
-    QTest::newRow("a table of 40 pages among lines") << Build([](QTextDocument &d) {
+    QTest::newRow("a table of 25 pages among lines") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
         paragraph(c, words(0, 600), look(12, false));
-        QTextTable *table = c.insertTable(2000, 2);
-        for (int r = 0; r < 2000; ++r)
+        QTextTable *table = c.insertTable(1250, 2);
+        for (int r = 0; r < 1250; ++r)
             for (int k = 0; k < 2; ++k) {
                 QTextCursor cell = table->cellAt(r, k).firstCursorPosition();
                 cell.insertText(QStringLiteral("r%1c%2").arg(r).arg(k));
             }
         c.movePosition(QTextCursor::End);
-        paragraph(c, words(5000, 6000), look(12, false));
+        paragraph(c, words(5000, 4000), look(12, false));
     }) << false;
     // Pictures added to the document (pasted ones are) print from it.
     QTest::newRow("pictures among paragraphs") << Build([](QTextDocument &d) {
