@@ -663,7 +663,7 @@ void TestReport::printLong()
     bool ok = false;
     const QVector<PdfPage> pages = PdfPage::readAll(FileKit::read(path), &ok);
     QVERIFY(ok);
-    QVERIFY(pages.size() > 600);
+    QVERIFY(pages.size() > 650);
     QString printed;
     for (int p = 0; p < pages.size(); ++p) {
         const QStringList lines = pages.at(p).lines();

@@ -299,7 +299,7 @@ void TestTextPrinter::pageRange()
 {
     QTextDocument document;
     QStringList lines;
-    for (int i = 1; i <= 3000; ++i)
+    for (int i = 1; i <= 4000; ++i)
         lines << QStringLiteral("Line %1").arg(i);
     document.setPlainText(lines.join(QLatin1Char('\n')));
     const QVector<QStringList> whole = pageLines(printed(document, 1200, true));
