@@ -37,6 +37,10 @@ public:
     // True for the first caller only: the one optimizer of a job that seeds
     // the job set with its start graphs.
     bool claimStart();
+    // The optimizer that seeded the set offered it every start graph of the
+    // job's order; until then the job has not searched them all.
+    void markStartTaken();
+    bool startTaken() const;
     void setFamily(bool f);
     bool isFamily() const;
     void setName(const QString &n);
@@ -68,6 +72,7 @@ private:
     bool family = true;
     std::atomic<bool> closed{false};
     bool started = false;
+    bool taken = false;
     QList<QVector<double> > points;
 };
 

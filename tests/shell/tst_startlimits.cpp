@@ -1,6 +1,7 @@
 #include "dialogrecorder.h"
 #include "graph/graph.h"
 #include "graphfixtures.h"
+#include "processusers.h"
 #include "items/buildcalculus.h"
 #include "problem/problem.h"
 #include "problemtexts.h"
@@ -9,7 +10,6 @@
 #include "shellsandbox.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -49,25 +49,6 @@ protected:
             _exit(120);
     }
 };
-
-// A user no process runs as: its process count is the program's alone.
-uid_t idleUser()
-{
-    QSet<uint> busy;
-    QDirIterator procs(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (procs.hasNext()) {
-        QFile status(procs.next() + QStringLiteral("/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("Uid:"))
-                busy.insert(line.mid(4).simplified().split(' ').value(0).toUInt());
-    }
-    uid_t user = 60000 + uid_t(getpid() % 4000);
-    while (busy.contains(user))
-        ++user;
-    return user;
-}
 
 // Whether a user who is neither the owner nor in the group may reach the
 // file: every folder on its path open to others, the file itself readable
@@ -160,7 +141,8 @@ void TestStartLimits::initTestCase()
     sandbox.reset(new ShellSandbox(QLatin1String(application)));
     QCoreApplication::setOrganizationName(QLatin1String(organization));
     calculus.reset(new BuildCalculus);
-    user = idleUser();
+    // Its process count is the program's alone.
+    user = ProcessUsers::idleUser(60000 + uid_t(getpid() % 4000));
     // The build tree may lie where only its owner may enter (a clone in
     // root's home, of mode 700).
     program = reachableCopy(QStringLiteral(QVN_PLAIN_PROGRAM), programFolder, &programLibraries);
