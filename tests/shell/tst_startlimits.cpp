@@ -50,59 +50,6 @@ protected:
     }
 };
 
-// Whether a user who is neither the owner nor in the group may reach the
-// file: every folder on its path open to others, the file itself readable
-// (and runnable when `run`).
-bool openToOthers(const QString &path, bool run)
-{
-    const QFileInfo file(path);
-    QString at = file.absoluteFilePath();
-    struct stat s;
-    if (::stat(QFile::encodeName(at).constData(), &s) != 0 || !(s.st_mode & S_IROTH) || (run && !(s.st_mode & S_IXOTH)))
-        return false;
-    for (QDir dir = file.absoluteDir();; dir.cdUp()) {
-        if (::stat(QFile::encodeName(dir.absolutePath()).constData(), &s) != 0 || !(s.st_mode & S_IXOTH))
-            return false;
-        if (dir.isRoot())
-            return true;
-    }
-}
-
-// The program as another user can run it: a copy in a folder open to all,
-// with the libraries it loads from folders closed to others (a build tree
-// in a home folder of mode 700) beside it. Gives the copy's path, empty when
-// it cannot be made; *libraries says whether the copy needs its folder on
-// the library path.
-QString reachableCopy(const QString &program, const QTemporaryDir &folder, bool *libraries)
-{
-    *libraries = false;
-    if (!folder.isValid())
-        return QString();
-    const QString copy = folder.filePath(QFileInfo(program).fileName());
-    const QFileDevice::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-    if (!QFile::copy(program, copy) || !QFile::setPermissions(copy, open) || !QFile::setPermissions(folder.path(), open))
-        return QString();
-    QProcess ldd;
-    ldd.start(QStringLiteral("ldd"), {program});
-    if (!ldd.waitForFinished(hangMs))
-        return QString();
-    for (const QByteArray &line : ldd.readAllStandardOutput().split('\n')) {
-        // "\tlibname.so => /path/libname.so (0x...)"
-        const int arrow = line.indexOf("=> /");
-        if (arrow < 0)
-            continue;
-        const QString library = QFile::decodeName(line.mid(arrow + 3).split(' ').value(0));
-        if (openToOthers(library, false))
-            continue;
-        // Under the name the program asks for.
-        const QString beside = folder.filePath(QFile::decodeName(line.left(arrow).trimmed()));
-        if (!QFile::copy(library, beside) || !QFile::setPermissions(beside, open))
-            return QString();
-        *libraries = true;
-    }
-    return copy;
-}
 } // namespace
 
 // The start of the program itself (built without a sanitizer, which cannot
@@ -145,10 +92,9 @@ void TestStartLimits::initTestCase()
     user = ProcessUsers::idleUser(60000 + uid_t(getpid() % 4000));
     // The build tree may lie where only its owner may enter (a clone in
     // root's home, of mode 700).
-    program = reachableCopy(QStringLiteral(QVN_PLAIN_PROGRAM), programFolder, &programLibraries);
-    QVERIFY2(!program.isEmpty(), qPrintable("no copy of the program in " + programFolder.path()));
-    QVERIFY2(openToOthers(program, true) && openToOthers(QFileInfo(sandbox->cwd.path()).absolutePath(), true),
-             qPrintable(QStringLiteral("the temporary folder %1 is closed to other users").arg(QDir::tempPath())));
+    program = ProcessUsers::reachableCopy(QStringLiteral(QVN_PLAIN_PROGRAM), programFolder, user, &programLibraries);
+    QVERIFY2(!program.isEmpty() && ProcessUsers::canReach(user, QFileInfo(sandbox->cwd.path()).absolutePath(), X_OK),
+             qPrintable(QStringLiteral("no copy of the program that another user can run in %1").arg(QDir::tempPath())));
     // An X display of its own for the rows on one; it picks a free number.
     const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (server.isEmpty())
