@@ -330,8 +330,8 @@ private:
     // save of the session (tick, quit, signal quit, preference change) goes
     // through autosave(), which honours it.
     bool sessionCopiesHeld = false;
-    // A copy the restore could not load could not be kept aside either: the
-    // stored copies are held for the whole run.
+    // A copy the restore could not load, or left out, could not be kept
+    // aside: the stored copies are held for the whole run.
     bool unloadableHeld = false;
     // The stamps (as text) of the copies this run wrote or brought back.
     QSet<QString> ownCopies;

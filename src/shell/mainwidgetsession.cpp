@@ -278,9 +278,11 @@ void MainWidget::slot_init_qvn()
     }
     lock.reset();
     if (!keptSince.isEmpty()) {
-        QStringList lines{QStringLiteral("Sessions kept aside since the last start, as they were:")};
+        QStringList lines{QStringLiteral("Sessions kept aside since the last start:")};
         lines << keptSince;
-        note = note.isEmpty() ? lines.join(QLatin1Char('\n')) : note + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+        if (!note.isEmpty())
+            lines.prepend(note);
+        note = lines.join(QLatin1Char('\n'));
     }
     if (!note.isEmpty())
         DialogSeam::warning(this, QStringLiteral("Warning"), note);
@@ -578,8 +580,9 @@ bool writable(const QString &dir)
 QStringList MainWidget::keepUnrestored(const SessionCopies &copies, bool problemBack, bool settingsWritable)
 {
     QStringList lines;
-    const QByteArray board =
-        problemBack ? SessionFolder::sessionPrint(problem_->saveString().toLatin1(), graph_->graphData()) : QByteArray();
+    const QByteArray board = problemBack
+                                 ? SessionFolder::sessionPrint(problem_->saveString().toLatin1(), graph_->graphData())
+                                 : QByteArray();
     const QString parent = keptParent();
     // Where the next save writes its files.
     const QString target = writable(wd) ? wd : dataFolder();
@@ -592,8 +595,9 @@ QStringList MainWidget::keepUnrestored(const SessionCopies &copies, bool problem
         const QString failed = write(kept);
         QString line = listed(files) + QStringLiteral(": not brought back (") + why + QStringLiteral("); ");
         if (failed.isEmpty()) {
-            line += QStringLiteral("kept aside as ") + (files.size() > 1 ? QStringLiteral("they were") : QStringLiteral("it was"))
-                    + QStringLiteral(" in ") + kept;
+            line += (files.size() > 1 ? QStringLiteral("kept aside as they were in ")
+                                      : QStringLiteral("kept aside as it was in "))
+                    + kept;
         } else {
             unloadableHeld = true;
             line += QStringLiteral("it could not be kept aside (") + failed
@@ -981,9 +985,9 @@ MainWidget::SaveResult MainWidget::autosave(SaveKind kind)
     if (target != data)
         saveCounter = qMax(saveCounter, SessionFolder(data).newestCounter());
     ++saveCounter;
-    // The working directory goes with the session it keeps.
-    if (readText(settings, "wd") != wd)
-        settings.setValue(QStringLiteral("wd"), wd);
+    // The working directory goes with the session it keeps, whatever
+    // another run chose since.
+    settings.setValue(QStringLiteral("wd"), wd);
     settings.setValue(QStringLiteral("problem"), problemText);
     settings.setValue(QStringLiteral("graph"), graphText);
     settings.setValue(QStringLiteral("autosave"),
@@ -1061,16 +1065,18 @@ bool MainWidget::keepOtherRunAside(const QByteArray &settingsBytes, const Sessio
                 failed = QStringLiteral("cannot write ") + file;
         }
         if (!failed.isEmpty()) {
-            console_->append(QStringLiteral("Another run of the program saved its session in ") + where.join(QStringLiteral(", "))
-                                 + QStringLiteral(", which could not be kept aside (") + failed
-                                 + QStringLiteral("): nothing of this run is saved over it."),
+            console_->append(QStringLiteral("Another run of the program saved its session in ")
+                                 + where.join(QStringLiteral(", ")) + QStringLiteral(", which could not be kept aside (")
+                                 + failed + QStringLiteral("): nothing of this run is saved over it."),
                              false, 0, QColor(Qt::red));
             return false;
         }
         const QString what = QStringLiteral("the session another run of the program saved in ")
-                             + where.join(QStringLiteral(" and ")) + QStringLiteral(", before a later run wrote its own there");
+                             + where.join(QStringLiteral(" and "))
+                             + QStringLiteral(", before a later run wrote its own there");
         KeptNotes::add(dataFolder(), folder, what);
-        console_->append(folder + QStringLiteral(" keeps ") + what + QStringLiteral("."), false, 0, QColor(Qt::darkGreen));
+        console_->append(folder + QStringLiteral(" keeps ") + what + QStringLiteral("."), false, 0,
+                         QColor(Qt::darkGreen));
     }
     if (keys)
         knownSessions << keysPrint;

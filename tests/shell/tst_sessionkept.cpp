@@ -1464,7 +1464,8 @@ void TestSessionKept::copyLeftOutKeptAside()
             QCOMPARE(FileKit::read(folder + "/" + it.key()), it.value());
     }
     // The first ticks and the quit write over the files found, never into the kept folder.
-    const QMap<QString, QByteArray> keptFiles = kept.isEmpty() ? QMap<QString, QByteArray>() : filesBelow(wd + "/" + kept.first());
+    const QMap<QString, QByteArray> keptFiles =
+        kept.isEmpty() ? QMap<QString, QByteArray>() : filesBelow(wd + "/" + kept.first());
     tick(*w);
     QVERIFY(w->quit());
     w.reset();

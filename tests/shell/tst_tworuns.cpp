@@ -62,6 +62,7 @@ void tick(MainWidget &w)
 // input and answers each with what its boards hold:
 //   "put INVARIANT GRAPH SHIFT"  a session on the boards
 //   "tick"                       the autosave timer's tick
+//   "ticks N"                    N ticks, a vertex moved before each
 //   "wd DIR"                     DIR chosen as working directory
 //   "quit"                       Exit, answered Ok
 int childRun(const QString &store)
@@ -102,6 +103,13 @@ int childRun(const QString &store)
             } else if (command == "tick") {
                 tick(*w);
                 say("ticked");
+            } else if (command == "ticks" && words.size() == 2) {
+                // A vertex moved before each: every save writes new files.
+                for (int i = 0; i < words[1].toInt(); ++i) {
+                    w->graph()->setNodePosition(0, 1.0 * i, 2.0 * i);
+                    tick(*w);
+                }
+                say("ticked");
             } else if (command == "wd" && words.size() == 2) {
                 dialogs.queueFileName(QString::fromLocal8Bit(words[1]));
                 w->preferences()->changeWdButton()->click();
@@ -141,9 +149,10 @@ public:
     // Sends a command; false unless the run answered it.
     bool send(const QByteArray &command, const QByteArray &answer)
     {
-        child.write(command + '\n');
+        write(command);
         return awaited(answer);
     }
+    void write(const QByteArray &command) { child.write(command + '\n'); }
     // Ends the run with a signal (SIGKILL: nothing of it runs any more).
     bool end(int signalNumber)
     {
@@ -163,7 +172,7 @@ public:
     bool started = false;
     QMap<QByteArray, QString> told;
 
-private:
+    // Waits for the answer to a command sent; false when none comes.
     bool awaited(const QByteArray &answer)
     {
         const QByteArray line = '\n' + answer + '\n';
@@ -177,6 +186,7 @@ private:
         return true;
     }
 
+private:
     QProcess child;
     QByteArray out;
 };
@@ -245,7 +255,8 @@ void TestTwoRuns::init()
 void TestTwoRuns::lastQuitComesBack_data()
 {
     // Each act: "a put", "b tick", "a quit", "b term" (SIGTERM), "b kill"
-    // (SIGKILL), "a wd W2" (a folder of its own chosen); the runs are started
+    // (SIGKILL), "a wd W2" (a folder of its own chosen), "both N" (N ticks
+    // of each run, at the same time); the runs are started
     // first, in this order, with Reload environment ticked and W1 as working
     // directory. "last": the run whose session the next start brings back.
     QTest::addColumn<QStringList>("acts");
@@ -263,6 +274,8 @@ void TestTwoRuns::lastQuitComesBack_data()
         << QStringList{"a put", "b put", "a wd W2", "a tick", "b tick", "b quit", "a kill"} << "b";
     QTest::newRow("a chooses a folder of its own and quits, b quits into the first")
         << QStringList{"a put", "b put", "a wd W2", "a quit", "b tick", "b quit"} << "b";
+    QTest::newRow("both save at once, many times, a quits, b killed")
+        << QStringList{"a put", "b put", "both 40", "a quit", "b tick", "b kill"} << "a";
     QTest::newRow("b quits into the first, then a quits from a folder of its own")
         << QStringList{"a put", "b put", "a wd W2", "b quit", "a tick", "a quit"} << "a";
 }
@@ -289,6 +302,14 @@ void TestTwoRuns::lastQuitComesBack()
     const QMap<QString, QString> putOf{{"a", "ORDER Petersen 0"}, {"b", "SIZE paw 3"}};
     for (const QString &act : acts) {
         const QStringList words = act.split(' ');
+        if (words[0] == "both") {
+            // Sent to both before either answers: their saves overlap.
+            a.write("ticks " + words[1].toLatin1());
+            b.write("ticks " + words[1].toLatin1());
+            QVERIFY(a.awaited("ticked") && b.awaited("ticked"));
+            saved << a.board() << b.board();
+            continue;
+        }
         Run &run = words[0] == "a" ? a : b;
         const QString &what = words[1];
         bool done = false;
