@@ -252,7 +252,8 @@ private:
     // Keeps aside each newest whole copy this build cannot load and leaves
     // it out of `left`; gives a line for the box for each.
     QStringList setAsideUnloadable(SessionCopies &left);
-    // Where copies are kept aside: the folder the work is autosaved in, else the data folder.
+    // Where copies are kept aside: the working directory while it takes
+    // files, else the data folder.
     QString keptParent() const;
     // Both autosave files and their side file into dir, with their stamp at
     // the current save counter; gives the paths of the files when the folder

@@ -652,7 +652,7 @@ bool MainWidget::restoringElsewhere() const
 
 QString MainWidget::keptParent() const
 {
-    return QFileInfo(autosaveFolder()).isDir() ? autosaveFolder() : dataFolder();
+    return writable(wd) ? wd : dataFolder();
 }
 
 // A whole copy this build cannot load (an item of a later release, a graph of
@@ -1104,15 +1104,18 @@ MainWidget::SaveResult MainWidget::saveApart(const QByteArray &problemFile, cons
                                       "saved its own in ")
                            + place);
     }
-    if (first || !failed.isEmpty())
-        console_->append(
-            failed.isEmpty()
-                ? QStringLiteral("Another run of the program saved its session in ") + place
-                      + QStringLiteral(" after this run last did: this run's session is autosaved in ") + ownFolder
-                      + QStringLiteral(" until it quits; the quit keeps the other session aside and saves this one "
-                                       "where the session is kept.")
-                : QStringLiteral("Cannot write ") + failed.join(QStringLiteral(", ")),
-            false, 0, failed.isEmpty() ? QColor(Qt::darkGreen) : QColor(Qt::red));
+    if (first && failed.isEmpty())
+        console_->append(QStringLiteral("Another run of the program saved its session in ") + place
+                             + QStringLiteral(" after this run last did: this run's session is autosaved in ")
+                             + ownFolder
+                             + QStringLiteral(" until it quits; the quit keeps the other session aside and saves "
+                                              "this one where the session is kept."),
+                         false, 0, QColor(Qt::darkGreen));
+    // Said once, as a failed autosave is.
+    if (!failed.isEmpty() && !autosaveFailureTold)
+        console_->append(QStringLiteral("Cannot write ") + failed.join(QStringLiteral(", ")), false, 0,
+                         QColor(Qt::red));
+    autosaveFailureTold = !failed.isEmpty();
     return result;
 }
 
