@@ -55,23 +55,27 @@ bool KeptNotes::add(const QString &dataFolder, const QString &folder, const QStr
     return writeNotes(path(dataFolder), notes);
 }
 
-void KeptNotes::remove(const QString &dataFolder, const QString &folder)
+void KeptNotes::remove(const QString &dataFolder, const QStringList &folders)
 {
-    QList<Note> notes = readNotes(path(dataFolder));
+    const QList<Note> notes = readNotes(path(dataFolder));
     QList<Note> left;
+    // A folder no longer there is no news either.
     for (const Note &note : notes)
-        if (note.first != folder)
+        if (!folders.contains(note.first) && QFileInfo(note.first).isDir())
             left << note;
     if (left.size() != notes.size())
         writeNotes(path(dataFolder), left);
 }
 
-QStringList KeptNotes::take(const QString &dataFolder)
+QStringList KeptNotes::list(const QString &dataFolder, QStringList *lines)
 {
-    QStringList lines;
-    for (const Note &note : readNotes(path(dataFolder)))
-        if (QFileInfo(note.first).isDir())
-            lines << note.first + QStringLiteral(": ") + note.second;
-    writeNotes(path(dataFolder), {});
-    return lines;
+    QStringList folders;
+    for (const Note &note : readNotes(path(dataFolder))) {
+        if (!QFileInfo(note.first).isDir())
+            continue;
+        folders << note.first;
+        if (lines)
+            *lines << note.first + QStringLiteral(": ") + note.second;
+    }
+    return folders;
 }

@@ -8,7 +8,7 @@
 // a quit, or an end by signal, that wrote over the session another run had
 // saved; a run that autosaved into a folder of its own because another run
 // saved the session after it. Kept in the file ".qvnkept" of the per-user
-// data folder, one line per folder, until the next start names them.
+// data folder, one line per folder, until a start has named them.
 class KeptNotes
 {
 public:
@@ -16,9 +16,10 @@ public:
     // Adds `folder` with what it holds, unless it is there already; false
     // when the list could not be written.
     static bool add(const QString &dataFolder, const QString &folder, const QString &what);
-    static void remove(const QString &dataFolder, const QString &folder);
-    // "folder: what" of each folder listed that still exists; the list is emptied.
-    static QStringList take(const QString &dataFolder);
+    // Leaves these folders out of the list, and those no longer there.
+    static void remove(const QString &dataFolder, const QStringList &folders);
+    // The folders listed that still exist, and "folder: what" of each.
+    static QStringList list(const QString &dataFolder, QStringList *lines);
 };
 
 #endif

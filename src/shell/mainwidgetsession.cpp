@@ -184,8 +184,10 @@ void MainWidget::slot_init_qvn()
     for (const SessionFolder &folder : copies.folders)
         if (folder.holdsFiles())
             knownSessions << folder.sessionPrint();
-    // Folders runs kept sessions aside in since the last start, named once.
-    const QStringList keptSince = KeptNotes::take(dataFolder());
+    // Folders runs kept sessions aside in since the last start: named in the
+    // box, and forgotten once the box was seen.
+    QStringList keptSince;
+    const QStringList keptFolders = KeptNotes::list(dataFolder(), &keptSince);
     wd = copies.wd;
     // Temporaries of writes a kill cut short, once no other run may be writing them.
     runMark.reset(new RunMark(dataFolder()));
@@ -286,6 +288,10 @@ void MainWidget::slot_init_qvn()
     }
     if (!note.isEmpty())
         DialogSeam::warning(this, QStringLiteral("Warning"), note);
+    if (!keptFolders.isEmpty() && !DialogSeam::ending()) {
+        const SessionLock named(dataFolder());
+        KeptNotes::remove(dataFolder(), keptFolders);
+    }
     // A box the researcher saw: from now on the board is the session.
     if (bringBack)
         sessionCopiesHeld = (sessionCopiesHeld && DialogSeam::ending()) || unloadableHeld;
@@ -1129,6 +1135,6 @@ void MainWidget::dropOwnFolder()
             QFile::remove(path);
         QDir().rmdir(ownFolder);
     }
-    KeptNotes::remove(dataFolder(), ownFolder);
+    KeptNotes::remove(dataFolder(), {ownFolder});
     ownFolder.clear();
 }

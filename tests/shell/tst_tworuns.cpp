@@ -35,6 +35,8 @@ using ChildReport::field;
 using ChildReport::fields;
 const char *const storeVariable = "QVN_TWORUNS_STORE";
 const char *const applicationName = "tst_tworuns";
+// Set for a start killed as its first warning box opens.
+const char *const killAtBoxVariable = "QVN_TWORUNS_KILL_AT_BOX";
 // Long enough for any machine: a child that has not answered by then never will.
 const int hangMs = 120000;
 
@@ -123,6 +125,22 @@ int childRun(const QString &store)
     });
     say("started");
     return QCoreApplication::exec();
+}
+
+// A start killed as its first warning opens, before anyone could read it.
+int childKilledAtBox(const QString &store)
+{
+    ShellSandbox::joinStore(QLatin1String(applicationName), store);
+    DialogSeam::setHandler([](const DialogSeam::Request &request) {
+        if (request.kind == DialogSeam::Warning)
+            ::raise(SIGKILL);
+        DialogSeam::Answer answer;
+        answer.button = QMessageBox::Ok;
+        return answer;
+    });
+    BuildCalculus calculus;
+    MainWidget w(&calculus);
+    return 0;
 }
 
 // One child run, from its start to its end.
@@ -335,6 +353,19 @@ void TestTwoRuns::lastQuitComesBack()
     }
     QVERIFY(held.value("a") != held.value("b"));
 
+    // A start killed before its warning could be read leaves the folders to
+    // be named by the next.
+    {
+        QProcess killed;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(storeVariable), sandbox->store.path());
+        environment.insert(QLatin1String(killAtBoxVariable), QStringLiteral("1"));
+        killed.setProcessEnvironment(environment);
+        killed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        killed.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(killed.waitForFinished(hangMs));
+        QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+    }
     DialogRecorder dialogs;
     auto w = std::unique_ptr<MainWidget>(new MainWidget(calculus.get()));
     const Session back(w->problem()->saveString(), w->graph()->graphData());
@@ -407,6 +438,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QString store = qEnvironmentVariable(storeVariable);
+    if (!store.isEmpty() && qEnvironmentVariableIsSet(killAtBoxVariable))
+        return childKilledAtBox(store);
     if (!store.isEmpty())
         return childRun(store);
     app.setAttribute(Qt::AA_Use96Dpi, true);
