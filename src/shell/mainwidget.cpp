@@ -12,6 +12,7 @@
 #include "analysis/plotwidget.h"
 #include "analysis/tableprogress.h"
 #include "analysis/report.h"
+#include "common/cappedread.h"
 #include "common/decimalspinbox.h"
 #include "common/progressbar.h"
 #include "graph/edge.h"
@@ -230,6 +231,10 @@ MainWidget::MainWidget(BuildCalculus *calculus)
     report = new Report(problem_, calculus, conjectureWidget, vconjectureWidget);
 
     mdsDimension = 2;
+    // As found, for a session kept aside from the settings: before this run's first write.
+    if (CappedRead::read(settings.fileName(), Problem::maxAutosaveSize + Graph::maxFileSize, settingsAtStart)
+        != CappedRead::Read)
+        settingsAtStart.clear();
     runs = settings.value(QStringLiteral("runs"), 0).toInt() + 1;
     settings.setValue(QStringLiteral("runs"), runs);
     nbThreads = threadCountFor(QThread::idealThreadCount());

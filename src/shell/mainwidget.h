@@ -240,7 +240,9 @@ private:
         QString filesIn; // the folder that took both files; empty when none did
         QString settingsFault;
     };
-    QString restoreSession(const SessionCopies &copies, bool &problemBack, bool &graphBack, bool &graphLaidOut);
+    // settingsWritable: the keys the start found are written over.
+    QString restoreSession(const SessionCopies &copies, bool &problemBack, bool &graphBack, bool &graphLaidOut,
+                           bool settingsWritable);
     QString restoreFromKeys(const SessionCopies &copies, bool &problemBack, bool &graphBack, bool &graphLaidOut);
     QString restoreUnchecked(const SessionCopies &copies, bool &problemBack, bool &graphBack, bool &graphLaidOut);
     QString restoreFromFolder(const SessionCopies &copies, int index, bool &problemBack, bool &graphBack,
@@ -250,16 +252,41 @@ private:
     // Keeps aside each newest whole copy this build cannot load and leaves
     // it out of `left`; gives a line for the box for each.
     QStringList setAsideUnloadable(SessionCopies &left);
-    // Where copies are kept aside: the folder the work is autosaved in, else the data folder.
+    // Where copies are kept aside: the working directory while it takes
+    // files, else the data folder.
     QString keptParent() const;
     // Both autosave files and their side file into dir, with their stamp at
     // the current save counter; gives the paths of the files when the folder
     // did not take them all.
     QStringList writeAutosaves(const QString &dir, const QByteArray &problemFile, const QByteArray &graphFile,
-                               const SessionStamp &stamp);
+                               const SessionStamp &stamp, const QString &sideWd);
     // The stamp of the copy dir's files hold now; unset when they hold none.
     SessionStamp knownCopy(const QString &dir);
-    SaveResult autosave();
+    // A tick (or a preference the settings could not take) writes where the
+    // session is kept only while no other run saved there since this run
+    // last did; else into a folder of this run's own. A quit, an end by
+    // signal or an answer of the researcher writes there whatever, keeping
+    // another run's session aside first.
+    enum class SaveKind { Tick, Claim };
+    SaveResult autosave(SaveKind kind = SaveKind::Tick);
+    // Keeps aside, as they are, the copies of another run's session that a
+    // save is about to write over: the settings file's bytes (empty: not
+    // the keys), the folder's files; false when they could not be kept.
+    bool keepOtherRunAside(const QByteArray &settingsBytes, const SessionFolder *files,
+                           const QString &settingsProblem, const QString &settingsGraph);
+    // The session into this run's own folder, while another run saves where
+    // the session is kept.
+    SaveResult saveApart(const QByteArray &problemFile, const QByteArray &graphFile, const QString &place);
+    // Once the session is saved where it is kept again: this run's own
+    // folder goes, with what it held.
+    void dropOwnFolder();
+    // Copies of the session a restore left out and the next save would write
+    // over (in the settings, in the folder the work is autosaved in), kept
+    // aside first; gives a line for the box for each.
+    QStringList keepUnrestored(const SessionCopies &copies, bool problemBack, bool settingsWritable);
+    // Whether the "restoring" mark names another run, open now, whose start
+    // is bringing the session back.
+    bool restoringElsewhere() const;
     // A start that finds the guard of a restore cut short: asks whether to
     // bring the session back now; true for yes. Otherwise keeps the copies
     // aside first, or, when that fails, holds them for the whole run.
@@ -304,11 +331,20 @@ private:
     // save of the session (tick, quit, signal quit, preference change) goes
     // through autosave(), which honours it.
     bool sessionCopiesHeld = false;
-    // A copy the restore could not load could not be kept aside either: the
-    // stored copies are held for the whole run.
+    // A copy the restore could not load, or left out, could not be kept
+    // aside: the stored copies are held for the whole run.
     bool unloadableHeld = false;
     // The stamps (as text) of the copies this run wrote or brought back.
     QSet<QString> ownCopies;
+    // The sessions (SessionFolder::sessionPrint) this run wrote, brought
+    // back, found at its start or kept aside: a copy of any other was saved
+    // by another run since.
+    QSet<QByteArray> knownSessions;
+    // The settings file as this run found it, before its first write.
+    QByteArray settingsAtStart;
+    // Where this run autosaves while another run saves where the session is
+    // kept; empty until then.
+    QString ownFolder;
     // Held while the run lasts; taken at start, when stale files are cleared.
     std::unique_ptr<RunMark> runMark;
 

@@ -14,22 +14,31 @@
 #include "optimizer/optmanager.h"
 #include "problem/problem.h"
 #include "shell/console.h"
+#include "shell/keptnotes.h"
 #include "shell/runmark.h"
 #include "shell/sessioncopies.h"
+#include "shell/sessionlock.h"
 #include "shell/stalefiles.h"
 #include "shell/updateprompt.h"
 #include "shell/versionchecker.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTimer>
 #include <QTimerEvent>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 // Every read passes an empty default: an absent key reads as 0, "" or false.
@@ -134,7 +143,7 @@ bool MainWidget::quit(bool interactive)
     // Held copies keep the guard beside them, for the next start to ask.
     if (!sessionCopiesHeld)
         settings.setValue(QStringLiteral("reload"), reload);
-    const SaveResult saved = autosave();
+    const SaveResult saved = autosave(SaveKind::Claim);
     if (saved.settingsFault.isEmpty())
         return true;
     // Said while the window is still there, even when the log said it.
@@ -164,7 +173,20 @@ void MainWidget::slot_init_qvn()
     // would hold up each write of this run, and with it the start and its
     // end; it goes with the temporary that write noted in it.
     StaleFiles::removeSettingsTemporaries(settings.fileName(), staleAfterSeconds);
-    const SessionCopies copies(settings, dataFolder());
+    // No other run writes the copies while this start reads them and stores
+    // its own; not held while a box waits for the researcher.
+    std::unique_ptr<SessionLock> lock(new SessionLock(dataFolder()));
+    const SessionCopies copies(settings, dataFolder(), settingsAtStart);
+    // Found by this start: whatever becomes of them, no other run saved them since.
+    if (!copies.problemKey.isEmpty())
+        knownSessions << SessionFolder::sessionPrint(copies.problemKey.toLatin1(), copies.graphKey);
+    for (const SessionFolder &folder : copies.folders)
+        if (folder.holdsFiles())
+            knownSessions << folder.sessionPrint();
+    // Folders runs kept sessions aside in since the last start: named in the
+    // box, and forgotten once the box was seen.
+    QStringList keptSince;
+    const QStringList keptFolders = KeptNotes::list(dataFolder(), &keptSince);
     wd = copies.wd;
     // Temporaries of writes a kill cut short, once no other run may be writing them.
     runMark.reset(new RunMark(dataFolder()));
@@ -185,36 +207,47 @@ void MainWidget::slot_init_qvn()
 
     // Left on disk by a restore that never ended: its "reload" false stands
     // in for a ticked preference, and the copies it skipped are still the
-    // last session.
+    // last session. Another run's start that is bringing the session back
+    // now leaves the same mark: no start stopped then.
     const bool guardLeft = settings.value(QLatin1String(restoringKey), false).toBool();
+    const bool stoppedRestore = guardLeft && !restoringElsewhere();
     if (guardLeft)
         reload = true;
     emit signal_reload(reload);
     const bool stored = copies.anythingStored();
-    const bool bringBack = guardLeft && stored ? askAfterStoppedRestore(copies) : reload && stored;
+    bool bringBack = reload && stored;
+    if (stoppedRestore && stored) {
+        lock.reset();
+        bringBack = askAfterStoppedRestore(copies);
+        lock.reset(new SessionLock(dataFolder()));
+    }
     if (!bringBack && !sessionCopiesHeld) {
         // Emptied at every start that brings nothing back; the stamp says
         // the keys hold no session now.
         settings.setValue(QStringLiteral("problem"), QString());
         settings.setValue(QStringLiteral("autosave"), SessionStamp(saveCounter).text());
         // Cleared by the save of the empty board below, in the same write.
-        if (guardLeft) {
+        if (stoppedRestore) {
             settings.setValue(QStringLiteral("reload"), true);
             settings.remove(QLatin1String(restoringKey));
         }
     }
     bool graphLaidOut = false;
+    QString note;
     if (bringBack) {
         // On disk before the attempt, the keys left as they are: a restore
         // that brings the program down is not tried again unasked, and the
-        // copies it skipped wait for the next start's question.
+        // copies it skipped wait for the next start's question. The mark
+        // names this run, so that a start meanwhile knows it for one under way.
         settings.setValue(QStringLiteral("reload"), false);
-        settings.setValue(QLatin1String(restoringKey), true);
-        settings.sync();
+        settings.setValue(QLatin1String(restoringKey),
+                          QString::number(::getpid()) + QLatin1Char('@') + QSysInfo::machineHostName());
+        // Settings that take no write keep their copy of the session.
+        const bool settingsWritable = syncSettings().isEmpty();
         bool problemBack = false;
         bool graphBack = false;
         sessionCopiesHeld = true;
-        const QString note = restoreSession(copies, problemBack, graphBack, graphLaidOut);
+        note = restoreSession(copies, problemBack, graphBack, graphLaidOut, settingsWritable);
         // Until the problem is on the board, the stored copies stay the
         // session: a run ended by a signal during the boxes below writes
         // nothing over them.
@@ -224,6 +257,7 @@ void MainWidget::slot_init_qvn()
         if (problemBack) {
             const QString problemText = problem_->saveString();
             const QString graphText = graph_->graphData();
+            knownSessions << SessionFolder::sessionPrint(problemText.toLatin1(), graphText);
             settings.setValue(QStringLiteral("problem"), problemText);
             settings.setValue(QStringLiteral("graph"), graphText);
             settings.setValue(QStringLiteral("autosave"),
@@ -231,6 +265,7 @@ void MainWidget::slot_init_qvn()
         }
         SaveResult restoreSave;
         restoreSave.settingsFault = syncSettings();
+        lock.reset();
         logSettingsFault(restoreSave);
         if (!problemBack)
             DialogSeam::warning(this, QStringLiteral("Error"), QStringLiteral("Unable to load problem "));
@@ -241,11 +276,24 @@ void MainWidget::slot_init_qvn()
         settings.sync();
         // Later autosaves go where the workspace writes, wherever the restore read.
         passWorkingDirectory();
-        if (!note.isEmpty())
-            DialogSeam::warning(this, QStringLiteral("Warning"), note);
-        // A box the researcher saw: from now on the board is the session.
-        sessionCopiesHeld = (sessionCopiesHeld && DialogSeam::ending()) || unloadableHeld;
     }
+    lock.reset();
+    if (!keptSince.isEmpty()) {
+        QStringList lines{QStringLiteral("Sessions kept aside since the last start:")};
+        lines << keptSince;
+        if (!note.isEmpty())
+            lines.prepend(note);
+        note = lines.join(QLatin1Char('\n'));
+    }
+    if (!note.isEmpty())
+        DialogSeam::warning(this, QStringLiteral("Warning"), note);
+    if (!keptFolders.isEmpty() && !DialogSeam::ending()) {
+        const SessionLock named(dataFolder());
+        KeptNotes::remove(dataFolder(), keptFolders);
+    }
+    // A box the researcher saw: from now on the board is the session.
+    if (bringBack)
+        sessionCopiesHeld = (sessionCopiesHeld && DialogSeam::ending()) || unloadableHeld;
     // A graph not read from the autosave file has all its vertices on one
     // point: a circle shows every vertex apart, whatever the graph.
     if (!graphLaidOut)
@@ -255,8 +303,8 @@ void MainWidget::slot_init_qvn()
     // Started empty instead of the session a stopped restore skipped: the
     // empty board is the session from now on, on disk before anything else
     // happens, or a run that ends early brings the skipped one back unasked.
-    if (guardLeft && !bringBack && !sessionCopiesHeld)
-        autosave();
+    if (stoppedRestore && !bringBack && !sessionCopiesHeld)
+        autosave(SaveKind::Claim);
 
     autosaveTimer = startTimer(60000, Qt::CoarseTimer);
 
@@ -326,12 +374,14 @@ void MainWidget::slot_set_qvn_wd()
         QString refused;
         if (answer == QMessageBox::No) {
             const QString why = SessionFolder::copyAside(chosen, kept);
-            if (!why.isEmpty())
+            if (why.isEmpty())
+                knownSessions << found.sessionPrint();
+            else
                 refused = QStringLiteral("The files found in ") + chosen + QStringLiteral(" could not be kept aside: ")
                           + why + QStringLiteral(".");
         } else if (answer == QMessageBox::Yes) {
             // The current session first, where it is kept now.
-            autosave();
+            autosave(SaveKind::Claim);
             bool graphBack = false;
             if (!openFolderSession(found, graphBack))
                 refused = QStringLiteral("The session found in ") + chosen
@@ -364,7 +414,7 @@ void MainWidget::slot_set_qvn_wd()
     if (sessionCopiesHeld)
         keepPreferenceChange();
     else
-        autosave();
+        autosave(SaveKind::Claim);
     if (autosaveFailureTold)
         DialogSeam::warning(this, QStringLiteral("Warning"),
                             QStringLiteral("Cannot write to ") + chosen + QStringLiteral(".\nThe work is autosaved in ")
@@ -476,7 +526,7 @@ QString MainWidget::autosaveFolder() const
 // whose files hold it, else from the keys. Gives what the user must hear,
 // empty when the newest copy served.
 QString MainWidget::restoreSession(const SessionCopies &copies, bool &problemBack, bool &graphBack,
-                                   bool &graphLaidOut)
+                                   bool &graphLaidOut, bool settingsWritable)
 {
     problemBack = graphBack = graphLaidOut = false;
     SessionCopies left = copies;
@@ -494,12 +544,121 @@ QString MainWidget::restoreSession(const SessionCopies &copies, bool &problemBac
         note = restoreUnchecked(left, problemBack, graphBack, graphLaidOut);
     if (!problemBack && !left.unloadable.isEmpty())
         note += QStringLiteral("\nNo other copy could be loaded: the start begins with an empty board.");
+    const QStringList kept = keepUnrestored(left, problemBack, settingsWritable);
+    if (!kept.isEmpty())
+        note += (note.isEmpty() ? QString() : QStringLiteral("\n")) + kept.join(QLatin1Char('\n'));
     return note;
+}
+
+namespace {
+// "a, b and c".
+QString listed(const QStringList &items)
+{
+    if (items.size() < 2)
+        return items.join(QString());
+    return QStringList(items.mid(0, items.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ")
+           + items.last();
+}
+
+// Why a folder's files were not brought back, as the box says it.
+QString notBroughtBack(const SessionFolder &folder)
+{
+    const QMap<QString, QString> faults = folder.faultsByFile();
+    if (!faults.isEmpty()) {
+        QStringList lines;
+        for (auto it = faults.constBegin(); it != faults.constEnd(); ++it)
+            lines << QFileInfo(it.key()).fileName() + QLatin1Char(' ') + it.value();
+        return listed(lines);
+    }
+    if (folder.sideState != SessionFolder::SideRead)
+        return QStringLiteral("no .qvnsave dates them");
+    if (folder.stamps.isEmpty())
+        return QStringLiteral("their .qvnsave, of a later release, dates them in a way this build cannot read");
+    return QStringLiteral("they do not hold the session brought back");
+}
+
+bool writable(const QString &dir)
+{
+    return QFileInfo(dir).isDir() && ::access(QFile::encodeName(dir).constData(), W_OK | X_OK) == 0;
+}
+} // namespace
+
+QStringList MainWidget::keepUnrestored(const SessionCopies &copies, bool problemBack, bool settingsWritable)
+{
+    QStringList lines;
+    const QByteArray board = problemBack
+                                 ? SessionFolder::sessionPrint(problem_->saveString().toLatin1(), graph_->graphData())
+                                 : QByteArray();
+    const QString parent = keptParent();
+    // Where the next save writes its files.
+    const QString target = writable(wd) ? wd : dataFolder();
+    const auto keep = [&](const QStringList &files, const QString &why, const QByteArray &problem,
+                          const QByteArray &graph, const std::function<QString(const QString &)> &write) {
+        // Kept at an earlier start, and not yet written over.
+        if (!SessionFolder::keptAlready(parent, problem, graph).isEmpty())
+            return;
+        const QString kept = SessionFolder::keptName(parent);
+        const QString failed = write(kept);
+        QString line = listed(files) + QStringLiteral(": not brought back (") + why + QStringLiteral("); ");
+        if (failed.isEmpty()) {
+            line += (files.size() > 1 ? QStringLiteral("kept aside as they were in ")
+                                      : QStringLiteral("kept aside as it was in "))
+                    + kept;
+        } else {
+            unloadableHeld = true;
+            line += QStringLiteral("it could not be kept aside (") + failed
+                    + QStringLiteral("): nothing of this run is saved over it");
+        }
+        lines << line;
+    };
+    // A whole copy left out while another came back is an earlier save: the
+    // newest that loads came back. Whatever else is left out is kept.
+    for (const SessionFolder &folder : copies.folders) {
+        if (folder.dir != target || !folder.holdsFiles() || folder.sessionPrint() == board || !writable(target)
+            || (problemBack && folder.copy.isSet()))
+            continue;
+        QStringList files;
+        for (const QString &path : {Problem::autosavePath(folder.dir), Graph::autosavePath(folder.dir),
+                                    SessionFolder::sidePath(folder.dir)})
+            if (QFileInfo(path).isFile())
+                files << path;
+        if (files.isEmpty())
+            continue;
+        keep(files, notBroughtBack(folder), folder.problem, folder.graph,
+             [&folder](const QString &kept) { return SessionFolder::copyAside(folder.dir, kept); });
+    }
+    const bool keysHold = (copies.keys == SessionCopies::Whole && !problemBack)
+                          || copies.keys == SessionCopies::Legacy || copies.keys == SessionCopies::Damaged;
+    if (settingsWritable && keysHold && !copies.problemKey.isEmpty()
+        && SessionFolder::sessionPrint(copies.problemKey.toLatin1(), copies.graphKey) != board) {
+        QByteArray problem, graph;
+        copies.keysAsFiles(problem, graph);
+        const QString why = copies.keys == SessionCopies::Damaged ? QStringLiteral("damaged")
+                            : copies.keys == SessionCopies::Legacy ? QStringLiteral("written without a save number")
+                                                                   : QStringLiteral("it could not be loaded");
+        keep({copies.settingsFile}, why, problem, graph, [&](const QString &kept) {
+            const QString failed = SessionFolder::keepAside(kept, problem, graph, QByteArray());
+            return failed.isEmpty() ? copies.keepSettingsFile(kept) : failed;
+        });
+    }
+    return lines;
+}
+
+bool MainWidget::restoringElsewhere() const
+{
+    const QString mark = settings.value(QLatin1String(restoringKey)).toString();
+    const int at = mark.indexOf(QLatin1Char('@'));
+    bool ok = false;
+    const qint64 pid = mark.left(at).toLongLong(&ok);
+    if (at <= 0 || !ok || pid <= 0 || pid == qint64(::getpid()) || mark.mid(at + 1) != QSysInfo::machineHostName()
+        || !runMark || runMark->alone())
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 QString MainWidget::keptParent() const
 {
-    return QFileInfo(autosaveFolder()).isDir() ? autosaveFolder() : dataFolder();
+    return writable(wd) ? wd : dataFolder();
 }
 
 // A whole copy this build cannot load (an item of a later release, a graph of
@@ -715,7 +874,7 @@ SessionStamp MainWidget::knownCopy(const QString &dir)
 }
 
 QStringList MainWidget::writeAutosaves(const QString &dir, const QByteArray &problemFile, const QByteArray &graphFile,
-                                       const SessionStamp &stamp)
+                                       const SessionStamp &stamp, const QString &sideWd)
 {
     // The side file first, naming the copy the folder holds and the one it
     // is about to hold: cut short anywhere, the folder keeps a dated copy
@@ -726,7 +885,7 @@ QStringList MainWidget::writeAutosaves(const QString &dir, const QByteArray &pro
         stamps << held;
     stamps << stamp;
     const QStringList paths{Problem::autosavePath(dir), Graph::autosavePath(dir)};
-    if (!SessionFolder::writeSide(dir, saveCounter, reload, wd, stamps) || !SafeWrite::write(paths[0], problemFile))
+    if (!SessionFolder::writeSide(dir, saveCounter, reload, sideWd, stamps) || !SafeWrite::write(paths[0], problemFile))
         return paths;
     if (!SafeWrite::write(paths[1], graphFile))
         return paths;
@@ -777,13 +936,15 @@ QString MainWidget::settingsNotSaved(const SaveResult &result)
 }
 
 // The keys and the files each hold the session whole, stamped with one new
-// save counter. The keys reach the disk first, so a run cut short between
-// the two leaves the newer copy in the keys. Files the working directory
-// cannot take go to the data folder, which the next start also reads; wd and
-// "wd" stay as they are. The data folder's side file keeps the preferences
-// whatever folder took the files. Each failure is said once, not at every
-// tick, until a write succeeds again.
-MainWidget::SaveResult MainWidget::autosave()
+// save counter, above that of every copy any run saved there. The keys reach
+// the disk first, so a run cut short between the two leaves the newer copy
+// in the keys. Files the working directory cannot take go to the data
+// folder, which the next start also reads; wd and "wd" stay as they are. The
+// data folder's side file keeps the preferences whatever folder took the
+// files. Each failure is said once, not at every tick, until a write
+// succeeds again. A copy of another run's session found there is never
+// written over unkept: see SaveKind.
+MainWidget::SaveResult MainWidget::autosave(SaveKind kind)
 {
     // Whoever saves (a tick, a quit, a signal, a preference), copies the
     // researcher has not yet settled stay as they are.
@@ -791,7 +952,48 @@ MainWidget::SaveResult MainWidget::autosave()
         return SaveResult();
     const QString problemText = problem_->saveString();
     const QString graphText = graph_->graphData();
+    const QByteArray problemFile = problemText.toLatin1();
+    const QByteArray graphFile = graph_->autosaveText();
+    const QByteArray board = SessionFolder::sessionPrint(problemFile, graphText);
+    const QString data = dataFolder();
+    const SessionLock lock(data);
+
+    // What the places hold now, whoever saved it: another run open at the
+    // same time may have saved since this one last did. Read from the file
+    // itself: this run's own changes still go in one write with the session.
+    QByteArray settingsBytes;
+    if (CappedRead::read(settings.fileName(), Problem::maxAutosaveSize + Graph::maxFileSize, settingsBytes)
+        != CappedRead::Read)
+        settingsBytes.clear();
+    QSettings::SettingsMap onDisk;
+    {
+        QBuffer buffer(&settingsBytes);
+        if (buffer.open(QIODevice::ReadOnly))
+            SettingsFormat::read(buffer, onDisk);
+    }
+    const QString storedProblem = onDisk.value(QStringLiteral("problem")).toString();
+    const QString storedGraph = onDisk.value(QStringLiteral("graph")).toString();
+    SessionStamp storedStamp;
+    SessionStamp::fromText(onDisk.value(QStringLiteral("autosave")).toString(), storedStamp);
+    const QString target = writable(wd) ? wd : data;
+    const SessionFolder place(target);
+    const auto another = [&](const QByteArray &print) { return print != board && !knownSessions.contains(print); };
+    const bool keysOther =
+        !storedProblem.isEmpty() && another(SessionFolder::sessionPrint(storedProblem.toLatin1(), storedGraph));
+    const bool filesOther = place.holdsFiles() && another(place.sessionPrint());
+    if ((keysOther || filesOther)
+        && (kind == SaveKind::Tick
+            || !keepOtherRunAside(keysOther ? settingsBytes : QByteArray(), filesOther ? &place : nullptr,
+                                  storedProblem, storedGraph)))
+        return saveApart(problemFile, graphFile, keysOther ? settings.fileName() : target);
+
+    saveCounter = qMax(saveCounter, qMax(storedStamp.counter, place.newestCounter()));
+    if (target != data)
+        saveCounter = qMax(saveCounter, SessionFolder(data).newestCounter());
     ++saveCounter;
+    // The working directory goes with the session it keeps, whatever
+    // another run chose since.
+    settings.setValue(QStringLiteral("wd"), wd);
     settings.setValue(QStringLiteral("problem"), problemText);
     settings.setValue(QStringLiteral("graph"), graphText);
     settings.setValue(QStringLiteral("autosave"),
@@ -799,17 +1001,14 @@ MainWidget::SaveResult MainWidget::autosave()
     SaveResult result;
     result.settingsFault = syncSettings();
 
-    const QByteArray problemFile = problemText.toLatin1();
-    const QByteArray graphFile = graph_->autosaveText();
-    const QString data = dataFolder();
     // Digested once, whichever folders take the files.
     const SessionStamp stamp = SessionStamp::of(saveCounter, problemFile, graphFile);
-    QStringList failed = writeAutosaves(autosaveFolder(), problemFile, graphFile, stamp);
+    QStringList failed = writeAutosaves(autosaveFolder(), problemFile, graphFile, stamp, wd);
     if (failed.isEmpty()) {
         autosaveFailureTold = false;
         result.filesIn = autosaveFolder();
     } else if (!wd.isEmpty()) {
-        const QStringList alsoFailed = writeAutosaves(data, problemFile, graphFile, stamp);
+        const QStringList alsoFailed = writeAutosaves(data, problemFile, graphFile, stamp, wd);
         if (alsoFailed.isEmpty())
             result.filesIn = data;
         else
@@ -820,6 +1019,10 @@ MainWidget::SaveResult MainWidget::autosave()
         SessionFolder::writeSide(data, saveCounter, reload, wd,
                                  held.isSet() ? QList<SessionStamp>{held} : QList<SessionStamp>());
     }
+    knownSessions << board;
+    // Saved where the session is kept: the copy apart is an earlier one of it.
+    if (!ownFolder.isEmpty() && !result.filesIn.isEmpty() && result.settingsFault.isEmpty())
+        dropOwnFolder();
 
     logSettingsFault(result);
     if (!failed.isEmpty() && !autosaveFailureTold) {
@@ -830,4 +1033,108 @@ MainWidget::SaveResult MainWidget::autosave()
         console_->append(line, false, 0, QColor(Qt::red));
     }
     return result;
+}
+
+bool MainWidget::keepOtherRunAside(const QByteArray &settingsBytes, const SessionFolder *files,
+                                   const QString &settingsProblem, const QString &settingsGraph)
+{
+    const bool keys = !settingsBytes.isEmpty();
+    const QByteArray keysPrint = SessionFolder::sessionPrint(settingsProblem.toLatin1(), settingsGraph);
+    // One folder when both hold the same session.
+    const bool together = keys && files && files->sessionPrint() == keysPrint;
+    struct Kept {
+        bool keys;
+        const SessionFolder *files;
+    };
+    QList<Kept> kept;
+    if (files)
+        kept << Kept{together, files};
+    if (keys && !together)
+        kept << Kept{true, nullptr};
+    for (const Kept &copy : kept) {
+        const QString folder = SessionFolder::keptName(keptParent());
+        QString failed;
+        QStringList where;
+        if (copy.files) {
+            failed = SessionFolder::copyAside(copy.files->dir, folder);
+            where << copy.files->dir;
+        } else {
+            // As autosave files too, for the folder to open as a working directory.
+            Graph read(QStringLiteral("kept"), false);
+            const QByteArray graph = read.loadqvn(settingsGraph, true) ? read.autosaveText() : QByteArray();
+            failed = SessionFolder::keepAside(folder, settingsProblem.toLatin1(), graph, QByteArray());
+        }
+        if (copy.keys) {
+            where << settings.fileName();
+            const QString file = folder + QLatin1Char('/') + QFileInfo(settings.fileName()).fileName();
+            if (failed.isEmpty() && !SafeWrite::write(file, settingsBytes))
+                failed = QStringLiteral("cannot write ") + file;
+        }
+        if (!failed.isEmpty()) {
+            console_->append(QStringLiteral("Another run of the program saved its session in ")
+                                 + where.join(QStringLiteral(", ")) + QStringLiteral(", which could not be kept aside (")
+                                 + failed + QStringLiteral("): nothing of this run is saved over it."),
+                             false, 0, QColor(Qt::red));
+            return false;
+        }
+        const QString what = QStringLiteral("the session another run of the program saved in ")
+                             + where.join(QStringLiteral(" and "))
+                             + QStringLiteral(", before a later run wrote its own there");
+        KeptNotes::add(dataFolder(), folder, what);
+        console_->append(folder + QStringLiteral(" keeps ") + what + QStringLiteral("."), false, 0,
+                         QColor(Qt::darkGreen));
+    }
+    if (keys)
+        knownSessions << keysPrint;
+    if (files)
+        knownSessions << files->sessionPrint();
+    return true;
+}
+
+MainWidget::SaveResult MainWidget::saveApart(const QByteArray &problemFile, const QByteArray &graphFile,
+                                             const QString &place)
+{
+    const bool first = ownFolder.isEmpty();
+    if (first)
+        ownFolder = SessionFolder::keptName(keptParent());
+    SaveResult result;
+    ++saveCounter;
+    QDir().mkpath(ownFolder);
+    const QStringList failed = writeAutosaves(ownFolder, problemFile, graphFile,
+                                              SessionStamp::of(saveCounter, problemFile, graphFile), ownFolder);
+    if (failed.isEmpty()) {
+        result.filesIn = ownFolder;
+        // Named at the next start, unless this run's quit saves the session where it is kept.
+        KeptNotes::add(dataFolder(), ownFolder,
+                       QStringLiteral("the session of a run open beside another, autosaved there while the other "
+                                      "saved its own in ")
+                           + place);
+    }
+    if (first && failed.isEmpty())
+        console_->append(QStringLiteral("Another run of the program saved its session in ") + place
+                             + QStringLiteral(" after this run last did: this run's session is autosaved in ")
+                             + ownFolder
+                             + QStringLiteral(" until it quits; the quit keeps the other session aside and saves "
+                                              "this one where the session is kept."),
+                         false, 0, QColor(Qt::darkGreen));
+    // Said once, as a failed autosave is.
+    if (!failed.isEmpty() && !autosaveFailureTold)
+        console_->append(QStringLiteral("Cannot write ") + failed.join(QStringLiteral(", ")), false, 0,
+                         QColor(Qt::red));
+    autosaveFailureTold = !failed.isEmpty();
+    return result;
+}
+
+void MainWidget::dropOwnFolder()
+{
+    // Only the files this run wrote there.
+    const SessionFolder own(ownFolder);
+    if (own.copy.isSet() && ownCopies.contains(own.copy.text())) {
+        for (const QString &path :
+             {Problem::autosavePath(ownFolder), Graph::autosavePath(ownFolder), SessionFolder::sidePath(ownFolder)})
+            QFile::remove(path);
+        QDir().rmdir(ownFolder);
+    }
+    KeptNotes::remove(dataFolder(), {ownFolder});
+    ownFolder.clear();
 }

@@ -17,7 +17,8 @@ QString readText(QSettings &store, const char *key)
 }
 } // namespace
 
-SessionCopies::SessionCopies(QSettings &settings, const QString &dataFolder)
+SessionCopies::SessionCopies(QSettings &settings, const QString &dataFolder, const QByteArray &settingsAtStart)
+    : settingsBytes(settingsAtStart)
 {
     settingsFile = settings.fileName();
     problemKey = readText(settings, "problem");
@@ -112,11 +113,9 @@ bool SessionCopies::anythingStored() const
 namespace {
 const QString earlierRelease = QStringLiteral("written by an earlier release");
 
-// The graph string of a graph autosave file's bytes; empty when they do not read.
 QString graphOf(const QByteArray &file)
 {
-    Graph read(QStringLiteral("read"), false);
-    return read.loadAutosaveText(file) ? read.graphData() : QString();
+    return SessionFolder::graphString(file);
 }
 } // namespace
 
@@ -182,21 +181,26 @@ bool SessionCopies::newestCopy(QByteArray &problem, QByteArray &graph, qint64 &c
         }
         return false;
     }
+    keysAsFiles(problem, graph);
+    return true;
+}
+
+void SessionCopies::keysAsFiles(QByteArray &problem, QByteArray &graph) const
+{
     problem = problemKey.toLatin1();
     graph.clear();
     if (graphKey.isEmpty())
-        return true;
+        return;
     // With its layout when a graph file still holds the stored graph.
     for (const SessionFolder &folder : folders) {
         if (folder.graphRead == CappedRead::Read && graphOf(folder.graph) == graphKey) {
             graph = folder.graph;
-            return true;
+            return;
         }
     }
     Graph read(QStringLiteral("kept"), false);
     if (read.loadqvn(graphKey, true))
         graph = read.autosaveText();
-    return true;
 }
 
 QString SessionCopies::keepNewestAside(const QString &kept) const
@@ -212,9 +216,16 @@ QString SessionCopies::keepNewestAside(const QString &kept) const
         return why;
     // The keys may hold what the files above leave out: a graph string this
     // build cannot write as a graph file.
-    QByteArray settingsBytes;
-    if (CappedRead::read(settingsFile, Problem::maxAutosaveSize + Graph::maxFileSize, settingsBytes) != CappedRead::Read
-        || !SafeWrite::write(kept + QLatin1Char('/') + QFileInfo(settingsFile).fileName(), settingsBytes))
+    return keepSettingsFile(kept);
+}
+
+QString SessionCopies::keepSettingsFile(const QString &kept) const
+{
+    QByteArray bytes = settingsBytes;
+    if (bytes.isEmpty()
+        && CappedRead::read(settingsFile, Problem::maxAutosaveSize + Graph::maxFileSize, bytes) != CappedRead::Read)
+        bytes.clear();
+    if (bytes.isEmpty() || !SafeWrite::write(kept + QLatin1Char('/') + QFileInfo(settingsFile).fileName(), bytes))
         return QStringLiteral("cannot copy ") + settingsFile + QStringLiteral(" to ") + kept;
     return QString();
 }

@@ -21,7 +21,8 @@ class SessionCopies
 public:
     enum KeysState { NoKeys, Legacy, Whole, Damaged, Unreadable, Empty };
 
-    SessionCopies(QSettings &settings, const QString &dataFolder);
+    // `settingsAtStart`: the settings file's bytes before this run wrote it.
+    SessionCopies(QSettings &settings, const QString &dataFolder, const QByteArray &settingsAtStart = QByteArray());
 
     // The folder copy to bring back: the newest whole one, unless the keys
     // hold a newer whole copy; -1 when no folder holds one.
@@ -40,6 +41,12 @@ public:
     // keys also keeps the settings file as it is, whatever this build can
     // read of it. Gives why it could not, or an empty text.
     QString keepNewestAside(const QString &kept) const;
+    // The keys' session as its two autosave files: the graph file of a
+    // folder when it holds the stored graph (for its layout).
+    void keysAsFiles(QByteArray &problem, QByteArray &graph) const;
+    // Writes the settings file as it was before this run wrote it into the
+    // folder `kept`; gives why it could not, or an empty text.
+    QString keepSettingsFile(const QString &kept) const;
     // Leaves out the copy a restore would bring back, and any other copy of
     // the same save, so that the next newest is the one brought back.
     void leaveOutNewest();
@@ -52,6 +59,7 @@ public:
     qint64 newestCounter = -1;
 
     QString settingsFile;
+    QByteArray settingsBytes;
     QString problemKey;
     QString graphKey;
     QString stampKey;

@@ -12,7 +12,11 @@
 #include <QUrl>
 
 namespace {
-const QByteArray header = "Quelvan session 1";
+// The first line, with the version of the layout. A later version keeps the
+// name and meaning of every field this one has and may add fields and copy
+// lines; a field it no longer means the same way gets a new name.
+const QByteArray headerStart = "Quelvan session ";
+constexpr int layoutVersion = 1;
 const QString keptPrefix = QStringLiteral("Quelvan session kept ");
 // Far above what the side file holds: a larger one is damaged.
 constexpr qint64 maxSideSize = 64 * 1024;
@@ -56,34 +60,18 @@ SessionFolder::SessionFolder(const QString &dir)
     case CappedRead::TooLarge:
         sideState = SideDamaged;
         break;
-    case CappedRead::Read: {
-        QList<QByteArray> lines = side.split('\n');
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        QByteArray counterText, reloadText, wdText;
-        bool ok = lines.size() >= 4 && lines.size() <= 6 && lines[0] == header && field(lines[1], "counter", counterText)
-                  && field(lines[2], "reload", reloadText) && field(lines[3], "wd", wdText)
-                  && (reloadText == "0" || reloadText == "1");
-        counter = ok ? counterText.toLongLong(&ok) : -1;
-        ok = ok && counter >= 0;
-        for (int i = 4; ok && i < lines.size(); ++i) {
-            QByteArray stampText;
-            SessionStamp stamp;
-            ok = field(lines[i], "copy", stampText) && SessionStamp::fromText(QString::fromLatin1(stampText), stamp)
-                 && stamp.holdsSession();
-            stamps << stamp;
-        }
-        if (ok) {
+    case CappedRead::Read:
+        if (readSide(side)) {
             sideState = SideRead;
-            reload = reloadText == "1";
-            wd = QString::fromUtf8(QByteArray::fromPercentEncoding(wdText));
         } else {
             sideState = SideDamaged;
+            sideVersion = 0;
             counter = -1;
+            reload = false;
+            wd.clear();
             stamps.clear();
         }
         break;
-    }
     }
     // Only stamps are matched against: files no side file dates are not digested.
     if (stamps.isEmpty())
@@ -95,6 +83,61 @@ SessionFolder::SessionFolder(const QString &dir)
             if (stamp.counter > copy.counter && stamp.problemDigest == problemDigest
                 && stamp.graphDigest == graphDigest)
                 copy = stamp;
+}
+
+bool SessionFolder::readSide(const QByteArray &side)
+{
+    QList<QByteArray> lines = side.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    if (lines.isEmpty() || !lines.first().startsWith(headerStart))
+        return false;
+    bool ok = false;
+    const QByteArray versionText = lines.first().mid(headerStart.size());
+    sideVersion = versionText.toInt(&ok);
+    if (!ok || sideVersion < 1 || QByteArray::number(sideVersion) != versionText)
+        return false;
+    // Each field once; lines of fields this build does not know (a later
+    // build's, or one added by hand) are passed over.
+    QByteArray counterText, reloadText, wdText;
+    bool counterSeen = false, reloadSeen = false, wdSeen = false;
+    for (int i = 1; i < lines.size(); ++i) {
+        const QByteArray &line = lines.at(i);
+        QByteArray value;
+        if (field(line, "counter", value)) {
+            if (counterSeen)
+                return false;
+            counterSeen = true;
+            counterText = value;
+        } else if (field(line, "reload", value)) {
+            if (reloadSeen)
+                return false;
+            reloadSeen = true;
+            reloadText = value;
+        } else if (field(line, "wd", value) || line == "wd") {
+            if (wdSeen)
+                return false;
+            wdSeen = true;
+            wdText = value;
+        } else if (field(line, "copy", value)) {
+            SessionStamp stamp;
+            const bool read = SessionStamp::fromText(QString::fromLatin1(value), stamp) && stamp.holdsSession();
+            // A later layout may date its copies in a way this build cannot
+            // read: those copies are left undated, not the file called damaged.
+            if (!read && sideVersion == layoutVersion)
+                return false;
+            if (read)
+                stamps << stamp;
+        }
+    }
+    if (!counterSeen || !reloadSeen || !wdSeen || !(reloadText == "0" || reloadText == "1"))
+        return false;
+    counter = counterText.toLongLong(&ok);
+    if (!ok || counter < 0)
+        return false;
+    reload = reloadText == "1";
+    wd = QString::fromUtf8(QByteArray::fromPercentEncoding(wdText));
+    return true;
 }
 
 QString SessionFolder::sidePath(const QString &dir)
@@ -110,7 +153,8 @@ bool SessionFolder::writeSide(const QString &dir, qint64 counter, bool reload, c
 
 QByteArray SessionFolder::sideText(qint64 counter, bool reload, const QString &wd, const QList<SessionStamp> &stamps)
 {
-    QByteArray text = header + '\n';
+    // Exactly the lines earlier builds of this layout take: they refuse any other.
+    QByteArray text = headerStart + QByteArray::number(layoutVersion) + '\n';
     text += "counter " + QByteArray::number(counter) + '\n';
     text += QByteArray("reload ") + (reload ? "1" : "0") + '\n';
     text += "wd " + QUrl::toPercentEncoding(wd) + '\n';
@@ -154,9 +198,15 @@ QString SessionFolder::copyAside(const QString &from, const QString &kept)
     const QList<QPair<QString, QString>> files{{Problem::autosavePath(from), Problem::autosavePath(kept)},
                                                {Graph::autosavePath(from), Graph::autosavePath(kept)},
                                                {sidePath(from), sidePath(kept)}};
-    for (const auto &file : files)
-        if (QFileInfo::exists(file.first) && !SafeWrite::copy(file.first, file.second))
+    // Only files: a folder or a pipe in a file's place holds nothing to keep.
+    // One this user may not read is moved, as it is, since it is about to be
+    // replaced.
+    for (const auto &file : files) {
+        const QFileInfo info(file.first);
+        if (info.isFile() && !(info.isReadable() ? SafeWrite::copy(file.first, file.second)
+                                                 : QFile::rename(file.first, file.second)))
             return QStringLiteral("cannot copy ") + file.first + QStringLiteral(" to ") + kept;
+    }
     return QString();
 }
 
@@ -224,4 +274,42 @@ QMap<QString, QString> SessionFolder::faultsByFile() const
     judge(Problem::autosavePath(dir), problemRead, problemSave, graphSave);
     judge(Graph::autosavePath(dir), graphRead, graphSave, problemSave);
     return out;
+}
+
+QString SessionFolder::graphString(const QByteArray &file)
+{
+    Graph read(QStringLiteral("read"), false);
+    return read.loadAutosaveText(file) ? read.graphData() : QString();
+}
+
+QByteArray SessionFolder::sessionPrint(const QByteArray &problem, const QString &graph)
+{
+    return SessionStamp::digest(problem) + SessionStamp::digest(graph.toUtf8());
+}
+
+QByteArray SessionFolder::sessionPrint() const
+{
+    if (!holdsFiles())
+        return QByteArray();
+    // A file that does not read stands for itself.
+    const QString read = graphString(graph);
+    return sessionPrint(problem, read.isEmpty() ? QString::fromLatin1(graph.toHex()) : read);
+}
+
+QString SessionFolder::keptAlready(const QString &parent, const QByteArray &problem, const QByteArray &graph)
+{
+    const QDir dir(parent);
+    for (const QString &name : dir.entryList({keptPattern()}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden)) {
+        const QString kept = dir.filePath(name);
+        QByteArray keptProblem, keptGraph;
+        const CappedRead::Result problemRead =
+            CappedRead::read(Problem::autosavePath(kept), Problem::maxAutosaveSize, keptProblem);
+        const CappedRead::Result graphRead = CappedRead::read(Graph::autosavePath(kept), Graph::maxFileSize, keptGraph);
+        // A file the copy lacks (or that holds nothing) is no news.
+        if ((problemRead == CappedRead::Read || problemRead == CappedRead::Missing)
+            && (graphRead == CappedRead::Read || graphRead == CappedRead::Missing)
+            && (problem.isEmpty() || keptProblem == problem) && (graph.isEmpty() || keptGraph == graph))
+            return kept;
+    }
+    return QString();
 }

@@ -40,8 +40,20 @@ public:
     // given (an empty one is left out); gives why it could not, or an empty text.
     static QString keepAside(const QString &kept, const QByteArray &problem, const QByteArray &graph,
                              const QByteArray &side);
-    // Copies the three files of `from` that exist, as they are, into the new folder `kept`.
+    // Copies the three files of `from` that exist, as they are, into the new
+    // folder `kept`; one this user cannot read is moved there.
     static QString copyAside(const QString &from, const QString &kept);
+
+    // The graph string of a graph autosave file's bytes; empty when they do not read.
+    static QString graphString(const QByteArray &file);
+    // What tells one session from another, whatever its layout or the
+    // copy that holds it: digests of the problem text and the graph string.
+    static QByteArray sessionPrint(const QByteArray &problem, const QString &graph);
+    // That of the session the folder's files hold; empty without files.
+    QByteArray sessionPrint() const;
+    // A folder kept aside in parent that holds these two files as they are
+    // (an empty one left out); empty when none does.
+    static QString keptAlready(const QString &parent, const QByteArray &problem, const QByteArray &graph);
 
     // Whether the folder holds a problem or a graph autosave file.
     bool holdsFiles() const { return problemRead != CappedRead::Missing || graphRead != CappedRead::Missing; }
@@ -61,6 +73,9 @@ public:
     CappedRead::Result problemRead = CappedRead::Missing;
     CappedRead::Result graphRead = CappedRead::Missing;
     SideState sideState = NoSide;
+    // The layout version the side file names; above 1 for a later build's,
+    // read for the fields this build knows.
+    int sideVersion = 0;
     // What the side file says, when it was read: the save that wrote it, the
     // preferences then in force and the stamps of the files.
     qint64 counter = -1;
@@ -71,6 +86,9 @@ public:
     SessionStamp copy;
 
 private:
+    // Takes what the side file's text says; false when it is damaged.
+    bool readSide(const QByteArray &side);
+
     QByteArray problemDigest;
     QByteArray graphDigest;
 };

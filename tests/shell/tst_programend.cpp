@@ -190,6 +190,7 @@ private slots:
     void endWhileBoxOpen();
     void staleSettingsLock_data();
     void staleSettingsLock();
+    void leftOutCopyKept();
 
 private:
     void storeSession(const QString &invariant);
@@ -556,6 +557,43 @@ void TestProgramEnd::staleSettingsLock()
     QCOMPARE(QSettings().value("problem").toString(), problemText);
     QCOMPARE(QSettings().value("graph").toString(), graphText);
     QVERIFY(!QFileInfo::exists(QFile::decodeName(lockPath)));
+}
+
+// The program itself, started on autosave files copied from elsewhere
+// without their side file, newer than the session the settings keep: before
+// its box is answered the files are kept aside byte for byte, and a signal
+// then ends the run with the session it brought back saved over them.
+void TestProgramEnd::leftOutCopyKept()
+{
+    storeSession(QStringLiteral("ORDER"));
+    const QString data = ShellSandbox::dataFolder();
+    QString otherProblem, otherGraph;
+    QVERIFY(ShellSandbox::writeSession(data, QStringLiteral("SIZE"), 8, otherProblem, otherGraph));
+    QVERIFY(QFile::remove(data + "/.qvnsave"));
+    const QMap<QString, QByteArray> found = filesIn({data});
+
+    QProcess child;
+    startProgram(child);
+    const auto keptFolder = [&data] {
+        const QStringList kept = QDir(data).entryList({"Quelvan session kept *"}, QDir::Dirs);
+        return kept.isEmpty() ? QString() : data + "/" + kept.first();
+    };
+    // Kept before the box opens; the box then waits for an answer.
+    QTRY_VERIFY_WITH_TIMEOUT(!keptFolder().isEmpty() || child.state() == QProcess::NotRunning, hangMs);
+    QCOMPARE(child.state(), QProcess::Running);
+    QCOMPARE(::kill(pid_t(child.processId()), SIGTERM), 0);
+    QVERIFY(child.waitForFinished(hangMs));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    const QString kept = keptFolder();
+    QVERIFY2(!kept.isEmpty(), "nothing was kept aside");
+    for (auto it = found.constBegin(); it != found.constEnd(); ++it)
+        QCOMPARE(FileKit::read(kept + "/" + QFileInfo(it.key()).fileName()), it.value());
+    DialogRecorder dialogs;
+    MainWidget w(calculus.get());
+    QCOMPARE(w.problem()->saveString(), problemText);
+    QCOMPARE(w.graph()->graphData(), graphText);
+    QVERIFY(dialogs.requests.isEmpty());
 }
 
 int main(int argc, char **argv)

@@ -263,15 +263,20 @@ void TestRestore::failedRestore()
     });
     auto w = start();
     DialogSeam::setHandler(DialogSeam::Handler());
-    // A problem that does not load is kept aside, and a second box says where.
-    QCOMPARE(asked.size(), problemReads ? 1 : 2);
+    // A problem that does not load is kept aside, and a second box says where;
+    // so are the undated files that hold a graph the keys lack, before the
+    // first save writes the empty one over them.
+    QCOMPARE(asked.size(), 2);
     QCOMPARE(asked.first().kind, DialogSeam::Warning);
     QCOMPARE(asked.first().title, QString("Error"));
     QCOMPARE(asked.first().text, message);
-    if (!problemReads)
-        QVERIFY2(asked.last().text.contains(QSettings().fileName() + ": cannot be loaded (")
-                     && asked.last().text.contains("; kept aside in " + workDir->path() + "/Quelvan session kept "),
-                 qPrintable(asked.last().text));
+    const QString kept = problemReads ? workDir->path() + "/.qvnpb and " + workDir->path()
+                                            + "/.qvngr: not brought back (no .qvnsave dates them); kept aside as "
+                                              "they were in "
+                                      : QSettings().fileName() + ": cannot be loaded (";
+    QVERIFY2(asked.last().text.contains(kept)
+                 && asked.last().text.contains(workDir->path() + "/Quelvan session kept "),
+             qPrintable(asked.last().text));
     QCOMPARE(reloadDuring.toBool(), false);
     QVERIFY(reloadDuring.isValid());
     QCOMPARE(stored("reload").toBool(), true);

@@ -27,6 +27,7 @@
 #include <QTemporaryFile>
 #include <QTextEdit>
 #include <QTimerEvent>
+#include <QUrl>
 #include <QtTest>
 
 #include <csignal>
@@ -396,6 +397,8 @@ private slots:
     void twoRunsAnswerApart();
     void unloadableCopyKeptAside_data();
     void unloadableCopyKeptAside();
+    void copyLeftOutKeptAside_data();
+    void copyLeftOutKeptAside();
 
 private:
     std::unique_ptr<MainWidget> start() { return std::unique_ptr<MainWidget>(new MainWidget(calculus.get())); }
@@ -1329,6 +1332,7 @@ void TestSessionKept::unloadableCopyKeptAside()
         QCOMPARE(settings.status(), QSettings::NoError);
     }
 
+    const QByteArray settingsBefore = FileKit::read(settingsFile);
     dialogs.requests.clear();
     auto w = start();
     const QString shown = warningsText(dialogs);
@@ -1350,8 +1354,8 @@ void TestSessionKept::unloadableCopyKeptAside()
     QVERIFY2(shown.contains("; kept aside in " + kept), qPrintable(shown));
     QCOMPARE(FileKit::read(Problem::autosavePath(kept)), problemFile);
     if (heldIn == "keys") {
-        const QByteArray settingsKept = FileKit::read(kept + "/" + QFileInfo(settingsFile).fileName());
-        QVERIFY(settingsKept.contains("\ngraph=" + newerGraph.toLatin1() + "\n"));
+        // The settings file as it was, before the start wrote a byte.
+        QCOMPARE(FileKit::read(kept + "/" + QFileInfo(settingsFile).fileName()), settingsBefore);
     } else {
         QCOMPARE(FileKit::read(Graph::autosavePath(kept)), graphFile);
     }
@@ -1379,6 +1383,99 @@ void TestSessionKept::unloadableCopyKeptAside()
     if (!from.isEmpty())
         QCOMPARE(last->problem()->saveString(), olderProblem);
     QCOMPARE(keptFolders(wd).size(), 1);
+}
+
+void TestSessionKept::copyLeftOutKeptAside_data()
+{
+    QTest::addColumn<QString>("found");    // what the working directory holds, newer than the keys
+    QTest::addColumn<bool>("broughtBack"); // that newer session comes back
+    QTest::addColumn<QString>("why");      // said beside the folder kept aside, when it is not
+
+    QTest::newRow("a side file of a later layout version") << "version 2" << true << "";
+    QTest::newRow("a side file with one more field line") << "one more field" << true << "";
+    QTest::newRow("a later side file that dates its copies otherwise")
+        << "dated otherwise" << false << "their .qvnsave, of a later release, dates them in a way";
+    QTest::newRow("a graph file cut in half beside an intact problem file")
+        << "graph cut" << false << "not brought back (.qvngr damaged)";
+    QTest::newRow("both files copied from another machine, without a side file")
+        << "no side file" << false << "not brought back (no .qvnsave dates them)";
+}
+
+// A newer session in the working directory that the start does not bring
+// back, and that its first save would write over, is first kept aside as it
+// was, byte for byte, in a folder the box names with the reason; one whose
+// side file this build reads for what it knows comes back. Either way no
+// file the start found is lost: each is still where it was, or kept.
+void TestSessionKept::copyLeftOutKeptAside()
+{
+    QFETCH(QString, found);
+    QFETCH(bool, broughtBack);
+    QFETCH(QString, why);
+    const QString wd = workDir->filePath("runs");
+    QVERIFY(QDir().mkpath(wd));
+    QSettings().setValue("wd", wd);
+    QString olderProblem, olderGraph;
+    quitWithSession(1, olderProblem, olderGraph);
+    SessionStamp older;
+    QVERIFY(SessionStamp::fromText(stored("autosave").toString(), older));
+
+    // The newer session, as another build or another machine left it.
+    QString newerProblem, newerGraph;
+    QVERIFY(ShellSandbox::writeSession(wd, "ORDER", 8, newerProblem, newerGraph));
+    const QByteArray problemFile = FileKit::read(Problem::autosavePath(wd));
+    const QByteArray graphFile = FileKit::read(Graph::autosavePath(wd));
+    const qint64 counter = older.counter + 5;
+    const QByteArray copy = "copy " + SessionStamp::of(counter, problemFile, graphFile).text().toLatin1() + "\n";
+    const QByteArray fields = "counter " + QByteArray::number(counter) + "\nreload 1\nwd "
+                              + QUrl::toPercentEncoding(wd) + "\n";
+    const QString side = SessionFolder::sidePath(wd);
+    if (found == "version 2")
+        QVERIFY(FileKit::write(side, "Quelvan session 2\n" + fields + "layout graphs\n" + copy));
+    else if (found == "one more field")
+        QVERIFY(FileKit::write(side, "Quelvan session 1\n" + fields + copy + "machine elsewhere\n"));
+    else if (found == "dated otherwise")
+        QVERIFY(FileKit::write(side, "Quelvan session 2\n" + fields + "copy " + QByteArray::number(counter)
+                                         + " sha3-256:0f 0e\n"));
+    else if (found == "graph cut")
+        QVERIFY(FileKit::write(side, "Quelvan session 1\n" + fields + copy)
+                && FileKit::write(Graph::autosavePath(wd), graphFile.left(graphFile.size() / 2)));
+    else
+        QVERIFY(QFile::remove(side));
+    const QMap<QString, QByteArray> before = filesBelow(wd);
+
+    DialogRecorder dialogs;
+    auto w = start();
+    const QString shown = warningsText(dialogs);
+    const QStringList kept = keptFolders(wd);
+    if (broughtBack) {
+        QCOMPARE(w->problem()->saveString(), newerProblem);
+        QCOMPARE(w->graph()->graphData(), newerGraph);
+        QVERIFY2(shown.isEmpty(), qPrintable(shown));
+        QVERIFY(kept.isEmpty());
+    } else {
+        QCOMPARE(w->problem()->saveString(), olderProblem);
+        QCOMPARE(w->graph()->graphData(), olderGraph);
+        QCOMPARE(kept.size(), 1);
+        const QString folder = wd + "/" + kept.first();
+        QVERIFY2(shown.contains(why) && shown.contains("kept aside as they were in " + folder), qPrintable(shown));
+        QVERIFY2(!shown.contains(".qvnsave damaged"), qPrintable(shown));
+        // Each file the working directory held, byte for byte.
+        for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+            QCOMPARE(FileKit::read(folder + "/" + it.key()), it.value());
+    }
+    // The first ticks and the quit write over the files found, never into the kept folder.
+    const QMap<QString, QByteArray> keptFiles =
+        kept.isEmpty() ? QMap<QString, QByteArray>() : filesBelow(wd + "/" + kept.first());
+    tick(*w);
+    QVERIFY(w->quit());
+    w.reset();
+    if (!kept.isEmpty())
+        QVERIFY(filesBelow(wd + "/" + kept.first()) == keptFiles);
+    dialogs.requests.clear();
+    auto again = start();
+    QCOMPARE(again->problem()->saveString(), broughtBack ? newerProblem : olderProblem);
+    QVERIFY2(dialogs.of(DialogSeam::Warning).isEmpty(), qPrintable(warningsText(dialogs)));
+    QCOMPARE(keptFolders(wd), kept);
 }
 
 int main(int argc, char **argv)
