@@ -5,6 +5,8 @@
 #include "handoverlist.h"
 #include "optimalsolutions.h"
 #include "optimizer.h"
+#include "common/allocationfault.h"
+#include "common/memoryreserve.h"
 #include "common/threadstart.h"
 #include "problem/problem.h"
 
@@ -12,6 +14,7 @@
 #include <QTimerEvent>
 
 #include <chrono>
+#include <new>
 
 namespace {
 constexpr int NB_OPTIMIZERS = 16;
@@ -307,7 +310,7 @@ bool OPTManager::anyBusy() const
     return false;
 }
 
-void OPTManager::reportNotRun(const QVector<int> &jobs, const QString &why)
+QString OPTManager::jobNames(const QVector<int> &jobs) const
 {
     QStringList named;
     for (int k : jobs) {
@@ -320,6 +323,11 @@ void OPTManager::reportNotRun(const QVector<int> &jobs, const QString &why)
     }
     if (jobs.size() > named.size())
         named << QStringLiteral("%1 more").arg(jobs.size() - named.size());
+    return named.join(QStringLiteral("; "));
+}
+
+void OPTManager::reportNotRun(const QVector<int> &jobs, const QString &why)
+{
     const int total = orders.size();
     QString text = jobs.size() == total
                        ? QStringLiteral("The search could not run: %1. None of its %2 jobs ran").arg(why).arg(total)
@@ -327,7 +335,7 @@ void OPTManager::reportNotRun(const QVector<int> &jobs, const QString &why)
                              .arg(jobs.size())
                              .arg(total)
                              .arg(why);
-    text += QStringLiteral(". Jobs not run: ") + named.join(QStringLiteral("; ")) + QLatin1Char('.');
+    text += QStringLiteral(". Jobs not run: ") + jobNames(jobs) + QLatin1Char('.');
     emit signal_console(text, false, 0, Qt::red);
     emit signal_jobs_not_run(text);
 }
@@ -423,7 +431,72 @@ void OPTManager::handOut(const QStringList &start)
     }
 }
 
+// Memory that runs out in a job's thread ends that job (Optimizer); here, in
+// the hand-out or the collection, it ends the search: its threads stop, and
+// what the jobs found stays in their sets, which the box counts.
 void OPTManager::run()
+{
+    try {
+        search();
+    } catch (const std::bad_alloc &) {
+        MemoryReserve::release();
+        ranOutOfMemory();
+    }
+    run_ended.store(true, std::memory_order_release);
+}
+
+void OPTManager::ranOutOfMemory()
+{
+    {
+        std::lock_guard<std::mutex> locker(mutex);
+        cursor = orders.size();
+        halted = true;
+    }
+    for (Optimizer *opt : qAsConst(optimizers))
+        opt->slot_terminate();
+    int kept = 0;
+    for (int i = 0; i < NB_OPTIMIZERS; ++i) {
+        optimizers[i]->join();
+        busy[i] = false;
+    }
+    for (OptimalSolutions *set : qAsConst(job_sets))
+        kept += set->size();
+    // The list may hold the start graphs, some of the graphs found, or all.
+    const int waiting = loader ? loader->size() : 0;
+    const QString text = QStringLiteral("Memory ran out in the search's job manager and the search ended. Its jobs "
+                                        "had found %1 graphs; the list of graphs waiting for the Explorer holds %2 "
+                                        "(Add graphs).")
+                             .arg(kept)
+                             .arg(waiting);
+    emit signal_console(text, false, 0, Qt::red);
+    emit signal_jobs_failed(text);
+    emit signal_jobs_remaining(0);
+    emit signal_optimization_complete();
+    emit signal_nb_graphs(QString::number(waiting) + QStringLiteral(" graphs waiting"));
+    emit signal_enable_add_graphs(waiting > 0);
+    emit signal_please_wait(false);
+}
+
+// The jobs memory ran out in, and what they keep.
+void OPTManager::reportOutOfMemory(const QVector<int> &jobs)
+{
+    int kept = 0;
+    for (int k : jobs)
+        kept += job_sets.at(k)->size();
+    const QString graphs = kept == 1 ? QStringLiteral("1 graph") : QStringLiteral("%1 graphs").arg(kept);
+    const QString text = QStringLiteral("Memory ran out in %1 of the search's %2 jobs: %3. %4 the %5 found until "
+                                        "then, which count among the search's graphs.")
+                             .arg(jobs.size())
+                             .arg(orders.size())
+                             .arg(jobNames(jobs))
+                             .arg(jobs.size() == 1 ? QStringLiteral("It ended there and keeps")
+                                                   : QStringLiteral("Each ended there; together they keep"))
+                             .arg(graphs);
+    emit signal_console(text, false, 0, Qt::red);
+    emit signal_jobs_failed(text);
+}
+
+void OPTManager::search()
 {
     emit signal_optimization_starts();
     for (int i = 0; i < NB_OPTIMIZERS; ++i) {
@@ -453,6 +526,7 @@ void OPTManager::run()
     start.clear();
     int count = 0;
     for (OptimalSolutions *set : qAsConst(job_sets)) {
+        AllocationFault::checkpoint();
         const QVector<QString> graphs = set->graphs();
         count += graphs.size();
         if (loader)
@@ -464,12 +538,19 @@ void OPTManager::run()
     const int added = loader ? count : 0;
     if (!not_run.isEmpty())
         reportNotRun(not_run, not_run_why);
+    QVector<int> failed;
+    for (int k = 0; k < job_sets.size(); ++k)
+        if (job_sets[k]->ranOutOfMemory())
+            failed.append(k);
+    if (!failed.isEmpty())
+        reportOutOfMemory(failed);
     bool wasHalted;
     int begun;
     {
         std::lock_guard<std::mutex> locker(mutex);
         wasHalted = halted;
-        begun = wasHalted ? jobs_begun : orders.size() - not_run.size();
+        // A job memory ran out in counts as one that did not run.
+        begun = (wasHalted ? jobs_begun : orders.size() - not_run.size()) - failed.size();
     }
     emit signal_console(endLine(wasHalted, begun, orders.size(), count), false, 0, Qt::blue);
     emit signal_console(QStringLiteral("Nb Sols = ") + QString::number(count), false, 0, Qt::blue);
@@ -486,7 +567,6 @@ void OPTManager::run()
                                 Qt::blue);
     }
     emit signal_please_wait(false);
-    run_ended.store(true, std::memory_order_release);
 }
 
 QString OPTManager::endLine(bool halted, int jobsRun, int jobs, int graphs)

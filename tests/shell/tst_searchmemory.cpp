@@ -1,0 +1,265 @@
+#include "dialogrecorder.h"
+#include "graph/graph.h"
+#include "graphfixtures.h"
+#include "items/buildcalculus.h"
+#include "problem/problem.h"
+#include "problemtexts.h"
+#include "shell/mainwidget.h"
+#include "shellsandbox.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <csignal>
+#include <grp.h>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+// The program's own names: the store and the data folder the program itself uses.
+const char *const organization = "Quelvan";
+const char *const application = "Quelvan-III";
+// Long enough for any machine: a run that has not come this far by then never will.
+const int hangMs = 180000;
+
+// The program run as a researcher on a shared machine runs it: an ordinary
+// user, under an address-space limit set between the fork and its first
+// instruction.
+class LimitedProgram : public QProcess
+{
+public:
+    uid_t user = 0;
+    rlim_t limit = RLIM_INFINITY;
+
+protected:
+    void setupChildProcess() override
+    {
+        const rlimit value{limit, limit};
+        if (setrlimit(RLIMIT_AS, &value) != 0 || setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)
+            _exit(120);
+    }
+};
+
+// A user no process runs as.
+uid_t idleUser()
+{
+    QSet<uint> busy;
+    QDirIterator procs(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (procs.hasNext()) {
+        QFile status(procs.next() + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("Uid:"))
+                busy.insert(line.mid(4).simplified().split(' ').value(0).toUInt());
+    }
+    uid_t user = 61000 + uid_t(getpid() % 4000);
+    while (busy.contains(user))
+        ++user;
+    return user;
+}
+
+QDateTime modified(const QString &path)
+{
+    return QFileInfo(path).lastModified();
+}
+} // namespace
+
+// A search of orders 5 to 32 in both senses on 16 threads, in the program
+// itself (built without a sanitizer, which cannot run under an address-space
+// limit) as an ordinary user under a memory limit: the search ends, with a
+// box for the jobs memory ran out in, and the run goes on until SIGTERM ends
+// it; or the run ends with a message that says the session was saved, and
+// when. It never crashes, and the next start brings back the session the run
+// saved last.
+class TestSearchMemory : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void searchUnderLimit_data();
+    void searchUnderLimit();
+
+private:
+    std::unique_ptr<ShellSandbox> sandbox;
+    std::unique_ptr<BuildCalculus> calculus;
+    QProcess display;
+    QString displayName;
+    QString program;
+    uid_t user = 0;
+};
+
+void TestSearchMemory::initTestCase()
+{
+    if (geteuid() != 0)
+        QSKIP("Runs the program as another user: needs root.");
+    sandbox.reset(new ShellSandbox(QLatin1String(application)));
+    QCoreApplication::setOrganizationName(QLatin1String(organization));
+    calculus.reset(new BuildCalculus);
+    user = idleUser();
+    // A copy the user may run, wherever the build folder is (a home folder
+    // of mode 700, say).
+    program = sandbox->cwd.filePath(QStringLiteral("quelvan_searchrun"));
+    QVERIFY(QFile::copy(QStringLiteral(QVN_SEARCH_PROGRAM), program));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                               | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (server.isEmpty())
+        return;
+    display.start(server, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                           QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                           QStringLiteral("1280x1024x24")});
+    QByteArray number;
+    while (!number.contains('\n') && display.waitForReadyRead(hangMs))
+        number += display.readAllStandardOutput();
+    bool read = false;
+    const int screen = number.trimmed().toInt(&read);
+    if (read)
+        displayName = QLatin1Char(':') + QString::number(screen);
+}
+
+void TestSearchMemory::cleanupTestCase()
+{
+    if (display.state() != QProcess::NotRunning) {
+        display.terminate();
+        display.waitForFinished(hangMs);
+    }
+}
+
+void TestSearchMemory::init()
+{
+    ShellSandbox::clearSettings();
+    sandbox->removeAutosaves();
+}
+
+void TestSearchMemory::searchUnderLimit_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<int>("megabytes");
+    for (int megabytes : {150, 170, 190, 210, 250, 290, 330, 400, 500})
+        QTest::newRow(qPrintable(QStringLiteral("offscreen, %1 MB").arg(megabytes))) << "offscreen" << megabytes;
+    for (int megabytes : {250, 290, 330, 400})
+        QTest::newRow(qPrintable(QStringLiteral("X display, %1 MB").arg(megabytes))) << "xcb" << megabytes;
+}
+
+void TestSearchMemory::searchUnderLimit()
+{
+    QFETCH(QString, platform);
+    QFETCH(int, megabytes);
+    if (platform == "xcb" && displayName.isEmpty())
+        QSKIP("No X display server (Xvfb) on this machine.");
+    // The session of a quit with "Reload environment" ticked.
+    QString problemText;
+    {
+        DialogRecorder dialogs;
+        MainWidget w(calculus.get());
+        w.slot_set_reload(true);
+        QVERIFY(w.problem()->openString(ProblemTexts::single(QStringLiteral("ENERGY"), QStringLiteral("maxmin"))));
+        QVERIFY(w.problem()->needOptimization());
+        QVERIFY(GraphFixtures::load(*w.graph(), QStringLiteral("Petersen")));
+        problemText = w.problem()->saveString();
+        QVERIFY(w.quit());
+    }
+    const QString settingsFile = QSettings().fileName();
+    const QString problemFile = Problem::autosavePath(ShellSandbox::dataFolder());
+    const QString graphFile = Graph::autosavePath(ShellSandbox::dataFolder());
+    const QString runtime = sandbox->cwd.filePath(QStringLiteral("runtime"));
+    QVERIFY(QDir().mkpath(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcess chown;
+    chown.start(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("%1:%1").arg(user), sandbox->store.path(),
+                                          sandbox->data.path(), sandbox->cwd.path()});
+    QVERIFY(chown.waitForFinished(hangMs));
+    QCOMPARE(chown.exitCode(), 0);
+
+    LimitedProgram child;
+    child.user = user;
+    child.limit = rlim_t(megabytes) * 1000 * 1024;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), sandbox->store.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), sandbox->data.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    environment.insert(QStringLiteral("HOME"), sandbox->cwd.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("DISPLAY"), displayName);
+    // Orders 5 to 32, 16 threads, 2 s a job.
+    environment.insert(QStringLiteral("QVN_SEARCH"), QStringLiteral("5 32 16 2"));
+    child.setProcessEnvironment(environment);
+    child.setWorkingDirectory(sandbox->cwd.path());
+    child.setReadChannel(QProcess::StandardError);
+    child.start(program, QStringList());
+    QVERIFY(child.waitForStarted(hangMs));
+
+    // Up to the search's end, or the run's.
+    QByteArray told;
+    QDateTime searchStarted;
+    while (!told.contains("driver: search ended") && child.waitForReadyRead(hangMs)) {
+        told += child.readAllStandardError();
+        if (!searchStarted.isValid() && told.contains("driver: search starts"))
+            searchStarted = QDateTime::currentDateTime();
+    }
+    const bool searched = told.contains("driver: search ended");
+    // The boxes of the search's end are open: the signal closes them.
+    if (child.state() == QProcess::Running && child.processId() > 0)
+        ::kill(pid_t(child.processId()), SIGTERM);
+    const bool ended = child.state() == QProcess::NotRunning || child.waitForFinished(hangMs);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished(-1);
+    }
+    told += child.readAllStandardError();
+    const QString said = QString::fromLocal8Bit(told);
+    QVERIFY2(ended, qPrintable("the run hangs: " + said));
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit,
+             qPrintable(QStringLiteral("ended by signal %1: ").arg(child.exitCode()) + said));
+
+    const bool started = told.contains("QVN running\n");
+    const bool refused = !started && child.exitCode() == 1
+                         && (said.contains("Quelvan cannot start: ") || said.contains("Quelvan ran out of memory while starting"));
+    const bool kept = said.contains("Quelvan: the session was saved at ");
+    if (!started) {
+        // Too little for the start itself: nothing was written.
+        QVERIFY2(refused, qPrintable(said));
+        return;
+    }
+    QVERIFY2(searchStarted.isValid(), qPrintable(said));
+    if (searched) {
+        // To the end of the search, then to the signal; a job memory ran out
+        // in is named in the box.
+        QVERIFY2(child.exitCode() == 0 && said.contains(" terminated."), qPrintable(said));
+        const QRegularExpression failed(QStringLiteral("Memory ran out in \\d+ of the search's 56 jobs: [^\n]*"));
+        const QRegularExpressionMatch match = failed.match(said);
+        if (match.hasMatch())
+            QVERIFY2(said.contains(QStringLiteral("driver: box \"Optimization\": ") + match.captured(0)), qPrintable(said));
+    } else {
+        // The run ended for want of memory, saving the session first.
+        QCOMPARE(child.exitCode(), 1);
+        QVERIFY2(said.contains("Quelvan ran out of memory"), qPrintable(said));
+        QVERIFY2(kept, qPrintable(said));
+    }
+    // Written at the end, after the search started.
+    for (const QString &file : {settingsFile, problemFile, graphFile})
+        QVERIFY2(modified(file) >= searchStarted.addSecs(-1), qPrintable(file + ": " + said));
+
+    // The next start brings the session back as the run saved it, without a
+    // question.
+    QSettings().sync();
+    const QString graphText = QSettings().value(QStringLiteral("graph")).toString();
+    DialogRecorder dialogs;
+    MainWidget w(calculus.get());
+    QCOMPARE(w.problem()->saveString(), problemText);
+    QCOMPARE(w.graph()->graphData(), graphText);
+    QVERIFY(dialogs.requests.isEmpty());
+}
+
+QTEST_MAIN(TestSearchMemory)
+#include "tst_searchmemory.moc"
