@@ -34,6 +34,7 @@ bool BackgroundSave::writeNow(const QString &path, const Writer &writer, QString
     Progress progress;
     bool written = false;
     try {
+        AllocationFault::checkpoint();
         written = file.open(QIODevice::WriteOnly) && SafeWrite::commit(file, writer(file, progress));
     } catch (const std::bad_alloc &) {
         // The file is left as it was: its copy is dropped with `file`.
