@@ -2,6 +2,7 @@
 #include "graph/graph.h"
 #include "graphfixtures.h"
 #include "items/buildcalculus.h"
+#include "limitedprogram.h"
 #include "problem/problem.h"
 #include "problemtexts.h"
 #include "shell/mainwidget.h"
@@ -9,15 +10,12 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QtTest>
 
 #include <csignal>
-#include <grp.h>
 #include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -28,43 +26,6 @@ const char *const organization = "Quelvan";
 const char *const application = "Quelvan-III";
 // Long enough for any machine: a run that has not come this far by then never will.
 const int hangMs = 180000;
-
-// The program run as a researcher on a shared machine runs it: an ordinary
-// user, under an address-space limit set between the fork and its first
-// instruction.
-class LimitedProgram : public QProcess
-{
-public:
-    uid_t user = 0;
-    rlim_t limit = RLIM_INFINITY;
-
-protected:
-    void setupChildProcess() override
-    {
-        const rlimit value{limit, limit};
-        if (setrlimit(RLIMIT_AS, &value) != 0 || setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)
-            _exit(120);
-    }
-};
-
-// A user no process runs as.
-uid_t idleUser()
-{
-    QSet<uint> busy;
-    QDirIterator procs(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (procs.hasNext()) {
-        QFile status(procs.next() + QStringLiteral("/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("Uid:"))
-                busy.insert(line.mid(4).simplified().split(' ').value(0).toUInt());
-    }
-    uid_t user = 61000 + uid_t(getpid() % 4000);
-    while (busy.contains(user))
-        ++user;
-    return user;
-}
 
 QDateTime modified(const QString &path)
 {
@@ -92,7 +53,7 @@ private slots:
 private:
     std::unique_ptr<ShellSandbox> sandbox;
     std::unique_ptr<BuildCalculus> calculus;
-    QProcess display;
+    std::unique_ptr<OwnDisplay> display;
     QString displayName;
     QString program;
     uid_t user = 0;
@@ -105,34 +66,20 @@ void TestSearchMemory::initTestCase()
     sandbox.reset(new ShellSandbox(QLatin1String(application)));
     QCoreApplication::setOrganizationName(QLatin1String(organization));
     calculus.reset(new BuildCalculus);
-    user = idleUser();
+    user = LimitedProgram::idleUser(61000 + uid_t(getpid() % 4000));
     // A copy the user may run, wherever the build folder is (a home folder
     // of mode 700, say).
     program = sandbox->cwd.filePath(QStringLiteral("quelvan_searchrun"));
     QVERIFY(QFile::copy(QStringLiteral(QVN_SEARCH_PROGRAM), program));
     QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                                | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
-    const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (server.isEmpty())
-        return;
-    display.start(server, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                           QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                           QStringLiteral("1280x1024x24")});
-    QByteArray number;
-    while (!number.contains('\n') && display.waitForReadyRead(hangMs))
-        number += display.readAllStandardOutput();
-    bool read = false;
-    const int screen = number.trimmed().toInt(&read);
-    if (read)
-        displayName = QLatin1Char(':') + QString::number(screen);
+    display.reset(new OwnDisplay(hangMs));
+    displayName = display->name;
 }
 
 void TestSearchMemory::cleanupTestCase()
 {
-    if (display.state() != QProcess::NotRunning) {
-        display.terminate();
-        display.waitForFinished(hangMs);
-    }
+    display.reset();
 }
 
 void TestSearchMemory::init()
@@ -183,6 +130,7 @@ void TestSearchMemory::searchUnderLimit()
 
     LimitedProgram child;
     child.user = user;
+    child.resource = RLIMIT_AS;
     child.limit = rlim_t(megabytes) * 1000 * 1024;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), sandbox->store.path());

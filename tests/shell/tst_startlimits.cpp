@@ -2,6 +2,7 @@
 #include "graph/graph.h"
 #include "graphfixtures.h"
 #include "items/buildcalculus.h"
+#include "limitedprogram.h"
 #include "problem/problem.h"
 #include "problemtexts.h"
 #include "shell/mainwidget.h"
@@ -9,7 +10,6 @@
 #include "shellsandbox.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -17,7 +17,6 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <grp.h>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -30,43 +29,6 @@ const char *const application = "Quelvan-III";
 // Long enough for any machine: a start that has not come this far by then never will.
 const int hangMs = 120000;
 
-// The program as a researcher on a shared machine starts it: under an
-// ordinary user (root ignores the process limit) and the limit of a row,
-// set between the fork and the program's first instruction.
-class LimitedProgram : public QProcess
-{
-public:
-    uid_t user = 0;
-    int resource = RLIMIT_NPROC;
-    rlim_t limit = RLIM_INFINITY;
-
-protected:
-    void setupChildProcess() override
-    {
-        const rlimit value{limit, limit};
-        if (setrlimit(resource, &value) != 0 || setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)
-            _exit(120);
-    }
-};
-
-// A user no process runs as: its process count is the program's alone.
-uid_t idleUser()
-{
-    QSet<uint> busy;
-    QDirIterator procs(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (procs.hasNext()) {
-        QFile status(procs.next() + QStringLiteral("/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("Uid:"))
-                busy.insert(line.mid(4).simplified().split(' ').value(0).toUInt());
-    }
-    uid_t user = 60000 + uid_t(getpid() % 4000);
-    while (busy.contains(user))
-        ++user;
-    return user;
-}
 } // namespace
 
 // The start of the program itself (built without a sanitizer, which cannot
@@ -89,7 +51,7 @@ private:
 
     std::unique_ptr<ShellSandbox> sandbox;
     std::unique_ptr<BuildCalculus> calculus;
-    QProcess display;
+    std::unique_ptr<OwnDisplay> display;
     QString displayName;
     uid_t user = 0;
 };
@@ -101,29 +63,15 @@ void TestStartLimits::initTestCase()
     sandbox.reset(new ShellSandbox(QLatin1String(application)));
     QCoreApplication::setOrganizationName(QLatin1String(organization));
     calculus.reset(new BuildCalculus);
-    user = idleUser();
-    // An X display of its own for the rows on one; it picks a free number.
-    const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (server.isEmpty())
-        return;
-    display.start(server, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                           QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                           QStringLiteral("1280x1024x24")});
-    QByteArray number;
-    while (!number.contains('\n') && display.waitForReadyRead(hangMs))
-        number += display.readAllStandardOutput();
-    bool read = false;
-    const int screen = number.trimmed().toInt(&read);
-    if (read)
-        displayName = QLatin1Char(':') + QString::number(screen);
+    user = LimitedProgram::idleUser(60000 + uid_t(getpid() % 4000));
+    // An X display of its own for the rows on one.
+    display.reset(new OwnDisplay(hangMs));
+    displayName = display->name;
 }
 
 void TestStartLimits::cleanupTestCase()
 {
-    if (display.state() != QProcess::NotRunning) {
-        display.terminate();
-        display.waitForFinished(hangMs);
-    }
+    display.reset();
 }
 
 // The program's store and data folder are the sandbox's.

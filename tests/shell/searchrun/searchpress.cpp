@@ -23,6 +23,8 @@
 #include <cstdio>
 
 namespace {
+bool searchBegan = false;
+
 void tell(const QString &line)
 {
     std::fputs(("driver: " + line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
@@ -54,12 +56,23 @@ bool pressRun(const QList<int> &search)
         window->workspace()->problem()->openString(QString::fromLatin1(problem));
     OPTManager *manager = window->workspace()->jobManager();
     Console *log = window->workspace()->console();
-    QObject::connect(manager, &OPTManager::signal_optimization_complete, window, [log] {
-        // The log's lines of the search's end, then the end itself.
+    // The log's lines of the search's end, then the end itself; a search
+    // that could not start ends with its box.
+    const auto ended = [log] {
+        static bool told = false;
+        if (told)
+            return;
+        told = true;
         for (const QString &line : log->textArea()->toPlainText().split(QLatin1Char('\n')))
             if (line.startsWith(QLatin1String("Search ")) || line.startsWith(QLatin1String("Memory ran out")))
                 tell(QStringLiteral("log: ") + line);
         tell("search ended");
+    };
+    QObject::connect(manager, &OPTManager::signal_optimization_complete, window, ended);
+    QObject::connect(manager, &OPTManager::signal_optimization_starts, window, [] { searchBegan = true; });
+    QObject::connect(manager, &OPTManager::signal_jobs_not_run, window, [ended] {
+        if (!searchBegan)
+            ended();
     });
     manager->slot_set_p1min(search.value(0));
     manager->slot_set_p1max(search.value(1));

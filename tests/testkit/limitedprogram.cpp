@@ -1,0 +1,61 @@
+#include "limitedprogram.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSet>
+#include <QStandardPaths>
+
+#include <grp.h>
+#include <unistd.h>
+
+uid_t LimitedProgram::idleUser(uid_t first)
+{
+    QSet<uint> busy;
+    QDirIterator procs(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (procs.hasNext()) {
+        QFile status(procs.next() + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("Uid:"))
+                busy.insert(line.mid(4).simplified().split(' ').value(0).toUInt());
+    }
+    uid_t user = first;
+    while (busy.contains(user))
+        ++user;
+    return user;
+}
+
+void LimitedProgram::setupChildProcess()
+{
+    const rlimit value{limit, limit};
+    if (setrlimit(resource, &value) != 0 || setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)
+        _exit(120);
+}
+
+OwnDisplay::OwnDisplay(int wait)
+    : waitMs(wait)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (program.isEmpty())
+        return;
+    server.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                           QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                           QStringLiteral("1280x1024x24")});
+    QByteArray number;
+    while (!number.contains('\n') && server.waitForReadyRead(waitMs))
+        number += server.readAllStandardOutput();
+    bool read = false;
+    const int screen = number.trimmed().toInt(&read);
+    if (read)
+        name = QLatin1Char(':') + QString::number(screen);
+}
+
+OwnDisplay::~OwnDisplay()
+{
+    if (server.state() != QProcess::NotRunning) {
+        server.terminate();
+        server.waitForFinished(waitMs);
+    }
+}

@@ -1,0 +1,46 @@
+#ifndef QVN_TEST_LIMITEDPROGRAM_H
+#define QVN_TEST_LIMITEDPROGRAM_H
+
+#include <QProcess>
+#include <QString>
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+// The program as a researcher on a shared machine starts it: under an
+// ordinary user (root ignores the process limit) and one limit, set between
+// the fork and the program's first instruction. Needs root to change user.
+class LimitedProgram : public QProcess
+{
+public:
+    uid_t user = 0;
+    int resource = RLIMIT_NPROC;
+    rlim_t limit = RLIM_INFINITY;
+
+    // A user no process runs as, from `first` on: its process count is the
+    // program's alone.
+    static uid_t idleUser(uid_t first);
+
+protected:
+    void setupChildProcess() override;
+};
+
+// An X display server of its own (Xvfb, which picks a free number), for the
+// programs a test runs on a display; `name` is empty without one.
+class OwnDisplay
+{
+public:
+    explicit OwnDisplay(int waitMs);
+    ~OwnDisplay();
+
+    QString name;
+
+private:
+    OwnDisplay(const OwnDisplay &) = delete;
+    OwnDisplay &operator=(const OwnDisplay &) = delete;
+
+    QProcess server;
+    int waitMs;
+};
+
+#endif
