@@ -94,7 +94,7 @@ void TestSearchMemory::searchUnderLimit_data()
     QTest::addColumn<int>("megabytes");
     for (int megabytes : {150, 170, 190, 210, 250, 290, 330, 400, 500})
         QTest::newRow(qPrintable(QStringLiteral("offscreen, %1 MB").arg(megabytes))) << "offscreen" << megabytes;
-    for (int megabytes : {250, 290, 330, 400})
+    for (int megabytes : {170, 190, 220, 240, 250, 290, 330, 400})
         QTest::newRow(qPrintable(QStringLiteral("X display, %1 MB").arg(megabytes))) << "xcb" << megabytes;
 }
 
@@ -175,8 +175,9 @@ void TestSearchMemory::searchUnderLimit()
                          && (said.contains("Quelvan cannot start: ") || said.contains("Quelvan ran out of memory while starting"));
     const bool kept = said.contains("Quelvan: the session was saved at ");
     if (!started) {
-        // Too little for the start itself: nothing was written.
-        QVERIFY2(refused, qPrintable(said));
+        // Too little for the start itself (it needs about 145 MB with its
+        // libraries): nothing was written.
+        QVERIFY2(refused && megabytes < 200, qPrintable(said));
         return;
     }
     QVERIFY2(searchStarted.isValid(), qPrintable(said));
