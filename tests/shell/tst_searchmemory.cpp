@@ -119,30 +119,15 @@ void TestSearchMemory::searchUnderLimit()
     const QString settingsFile = QSettings().fileName();
     const QString problemFile = Problem::autosavePath(ShellSandbox::dataFolder());
     const QString graphFile = Graph::autosavePath(ShellSandbox::dataFolder());
-    const QString runtime = sandbox->cwd.filePath(QStringLiteral("runtime"));
-    QVERIFY(QDir().mkpath(runtime));
-    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QProcess chown;
-    chown.start(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("%1:%1").arg(user), sandbox->store.path(),
-                                          sandbox->data.path(), sandbox->cwd.path()});
-    QVERIFY(chown.waitForFinished(hangMs));
-    QCOMPARE(chown.exitCode(), 0);
-
     LimitedProgram child;
     child.user = user;
     child.resource = RLIMIT_AS;
     child.limit = rlim_t(megabytes) * 1000 * 1024;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), sandbox->store.path());
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), sandbox->data.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-    environment.insert(QStringLiteral("HOME"), sandbox->cwd.path());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    environment.insert(QStringLiteral("DISPLAY"), displayName);
+    QVERIFY(child.prepare(*sandbox, platform, displayName, hangMs));
+    QProcessEnvironment environment = child.processEnvironment();
     // Orders 5 to 32, 16 threads, 2 s a job.
     environment.insert(QStringLiteral("QVN_SEARCH"), QStringLiteral("5 32 16 2"));
     child.setProcessEnvironment(environment);
-    child.setWorkingDirectory(sandbox->cwd.path());
     child.setReadChannel(QProcess::StandardError);
     child.start(program, QStringList());
     QVERIFY(child.waitForStarted(hangMs));

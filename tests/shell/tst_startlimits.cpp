@@ -151,27 +151,15 @@ void TestStartLimits::startUnderLimit()
     // Nothing answers there: only the making of the network object matters.
     QSettings().setValue(UpdateSite::settingsKey(), updateDirectory ? "https://127.0.0.1:1/u/" : "");
     // The user's own folders: the program's store, data folder and home.
-    const QString runtime = sandbox->cwd.filePath(QStringLiteral("runtime"));
-    QVERIFY(QDir().mkpath(runtime));
-    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QProcess chown;
-    chown.start(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("%1:%1").arg(user), sandbox->store.path(),
-                                          sandbox->data.path(), sandbox->cwd.path()});
-    QVERIFY(chown.waitForFinished(hangMs));
-    QCOMPARE(chown.exitCode(), 0);
-
     LimitedProgram child;
     child.user = user;
     child.resource = resource;
     child.limit = rlim_t(limit);
-    QProcessEnvironment environment = programEnvironment(platform);
-    environment.insert(QStringLiteral("HOME"), sandbox->cwd.path());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    environment.insert(QStringLiteral("DISPLAY"), displayName);
+    QVERIFY(child.prepare(*sandbox, platform, displayName, hangMs));
+    QProcessEnvironment environment = child.processEnvironment();
     // As a desktop session may have it: the program probes no OpenGL whatever it says.
     environment.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("xcb_glx"));
     child.setProcessEnvironment(environment);
-    child.setWorkingDirectory(sandbox->cwd.path());
     child.setReadChannel(QProcess::StandardError);
     child.start(QStringLiteral(QVN_PLAIN_PROGRAM), QStringList());
     QVERIFY(child.waitForStarted(hangMs));

@@ -1,8 +1,11 @@
 #include "limitedprogram.h"
 
+#include "shellsandbox.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -25,6 +28,28 @@ uid_t LimitedProgram::idleUser(uid_t first)
     while (busy.contains(user))
         ++user;
     return user;
+}
+
+bool LimitedProgram::prepare(ShellSandbox &sandbox, const QString &platform, const QString &display, int waitMs)
+{
+    const QString runtime = sandbox.cwd.filePath(QStringLiteral("runtime"));
+    if (!QDir().mkpath(runtime) || !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return false;
+    QProcess chown;
+    chown.start(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("%1:%1").arg(user), sandbox.store.path(),
+                                          sandbox.data.path(), sandbox.cwd.path()});
+    if (!chown.waitForFinished(waitMs) || chown.exitStatus() != QProcess::NormalExit || chown.exitCode() != 0)
+        return false;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), sandbox.store.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), sandbox.data.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    environment.insert(QStringLiteral("HOME"), sandbox.cwd.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    setProcessEnvironment(environment);
+    setWorkingDirectory(sandbox.cwd.path());
+    return true;
 }
 
 void LimitedProgram::setupChildProcess()

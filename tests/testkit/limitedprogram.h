@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QString>
 
+class ShellSandbox;
+
 #include <sys/resource.h>
 #include <sys/types.h>
 
@@ -20,6 +22,11 @@ public:
     // A user no process runs as, from `first` on: its process count is the
     // program's alone.
     static uid_t idleUser(uid_t first);
+
+    // Gives the sandbox's store, data folder and current folder to `user`
+    // (the last as home, with a runtime folder of mode 700) and sets the
+    // environment of a run there on `platform` and `display`, in that folder.
+    bool prepare(ShellSandbox &sandbox, const QString &platform, const QString &display, int waitMs);
 
 protected:
     void setupChildProcess() override;
