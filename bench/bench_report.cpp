@@ -15,6 +15,7 @@
 #include "analysis/conjecturewidget.h"
 #include "analysis/report.h"
 #include "loopstall.h"
+#include "widerelation.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -32,31 +33,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
-
-namespace {
-// Formulas as a search with squares and products over ORDER, SIZE, DEGMAX and
-// ENERGY writes them: up to 14 terms, wider than the report's page.
-Conjecture relation(std::mt19937 &gen, int i)
-{
-    static const QStringList names {"ORDER",          "SIZE",           "DEGMAX",         "ENERGY",
-                                    "ORDER^2",        "SIZE^2",         "DEGMAX^2",       "ENERGY^2",
-                                    "[ORDER*SIZE]",   "[ORDER*DEGMAX]", "[SIZE*DEGMAX]",  "[ORDER*ENERGY]",
-                                    "[SIZE*ENERGY]",  "[DEGMAX*ENERGY]"};
-    std::uniform_real_distribution<double> u(0.001, 40.0);
-    QString left, right;
-    for (const QString &name : names) {
-        if (gen() % 4 == 0)
-            continue;
-        QString &side = gen() % 2 ? left : right;
-        if (!side.isEmpty())
-            side += QLatin1Char('+');
-        side += QString::number(u(gen), 'g', 6) + QLatin1Char(' ') + name;
-    }
-    right += (right.isEmpty() ? QString() : QStringLiteral("+")) + QString::number(i);
-    const QString formula = (left.isEmpty() ? QStringLiteral("0") : left) + QStringLiteral(" <= ") + right;
-    return Conjecture(formula, {1.0, 2.0}, 0.0, 3, 0.5, {0, 1, 2});
-}
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -86,7 +62,7 @@ int main(int argc, char **argv)
         std::mt19937 gen(1);
         QVector<int> order;
         for (int i = 0; i < count; ++i) {
-            display.stage(given.isEmpty() ? relation(gen, i)
+            display.stage(given.isEmpty() ? wideRelation(gen, i)
                                           : Conjecture(given.at(i % given.size()), {1.0}, 0.0, 1, 0.0, {0}));
             order.append(i);
         }

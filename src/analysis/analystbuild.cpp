@@ -120,6 +120,26 @@ bool AnalystWidget::isBuilding() const
     return job != nullptr || retryTimer->isActive();
 }
 
+QString AnalystWidget::tableName() const
+{
+    return vertexMode ? tr("vertex") : tr("graph");
+}
+
+int AnalystWidget::addingGraphs() const
+{
+    int count = job ? running.added.size() : 0;
+    for (const Delivery &d : queued)
+        count += d.graphs.size();
+    return count;
+}
+
+int AnalystWidget::waitingGraphs() const
+{
+    quint64 round = 0;
+    const int fresh = loader ? loader->waitingCount(&round) : 0;
+    return heldGraphs() + (round != takenRound ? fresh : 0);
+}
+
 int AnalystWidget::heldGraphs() const
 {
     int count = 0;
@@ -167,8 +187,9 @@ QString AnalystWidget::build(Plan &plan)
         const qint64 room = available < 0 ? -1 : qMax<qint64>(0, available - reservedByBuilds);
         const qint64 held = MemoryBudget::rowsCost(analyst->nbRows(), analyst->getHeader().size());
         if (room >= 0 && plan.need > room + held)
-            return tr("Not enough memory to rebuild the table: its rows would take about %1 MB, and %2 MB are "
+            return tr("Not enough memory to rebuild the %1 table: its rows would take about %2 MB, and %3 MB are "
                       "available with its present rows freed")
+                .arg(tableName())
                 .arg(megabytes(plan.need))
                 .arg(megabytes(room + held));
         // Rows are kept only where the other tables could be rebuilt beside them.
@@ -189,14 +210,15 @@ QString AnalystWidget::build(Plan &plan)
         endReservation();
         running = Plan();
         plan.noThread = true;
-        return tr("The table could not be rebuilt: %1").arg(ThreadStart::failure());
+        return tr("The %1 table could not be rebuilt: %2").arg(tableName(), ThreadStart::failure());
     }
     if (giveUp) {
         job->freeFirst(analyst->replaceRows(Analyst::Rows(), Analyst::Statistics()));
         built = Basis();
         plan.rowsGivenUp = running.rowsGivenUp = true;
-        emit signal_console(tr("Not enough memory to keep the table's rows while it is rebuilt: it shows none "
-                               "until the rebuild ends."),
+        emit signal_console(tr("Not enough memory to keep the %1 table's rows while it is rebuilt: it shows none "
+                               "until the rebuild ends.")
+                                .arg(tableName()),
                             false, 0, Qt::red);
     }
     progressTimer->start();
@@ -293,7 +315,7 @@ void AnalystWidget::setColumns(const QStringList &names)
 // rebuild did not start; empty, memory ran out.
 void AnalystWidget::buildFailed(const Plan &plan, const QString &refusal)
 {
-    const QString why = refusal.isEmpty() ? tr("Out of memory while rebuilding the table") : refusal;
+    const QString why = refusal.isEmpty() ? tr("Out of memory while rebuilding the %1 table").arg(tableName()) : refusal;
     if (plan.rowsGivenUp) {
         setColumns(plan.basis.names);
         releaseRows();
@@ -343,8 +365,14 @@ void AnalystWidget::hold(const Plan &plan, const QString &why)
     for (const Delivery &d : plan.deliveries)
         count += d.graphs.size();
     held += plan.deliveries;
-    if (loader)
-        loader->setGraphs(stored);
+    // A search started before "Add graphs" starts from them too, rather than
+    // dropping them with the tables.
+    if (loader) {
+        QVector<QString> list = stored;
+        for (const Delivery &d : qAsConst(held))
+            list += d.graphs;
+        loader->setGraphs(list);
+    }
     emit signal_data_loaded();
     emit signal_graphs_held(heldGraphs());
     DialogSeam::warning(this, tr("Warning"),
@@ -360,11 +388,19 @@ QString AnalystWidget::holdings() const
 {
     QStringList parts;
     for (const AnalystWidget *s : qAsConst(stacks)) {
-        QString part = tr("The %1 table holds %2 graphs")
-                           .arg(s->vertexMode ? tr("vertex") : tr("graph"))
-                           .arg(s->stored.size());
+        QString part = tr("The %1 table holds %2 graphs").arg(s->tableName()).arg(s->stored.size());
+        QStringList more;
+        // A rebuild under way, or tried again in a moment, brings more.
+        if (s->isBuilding()) {
+            const int adding = s->addingGraphs();
+            more << (adding > 0 ? tr("is adding %1").arg(adding) : tr("is being rebuilt"));
+        }
         if (s->heldGraphs() > 0)
-            part += tr(" and %1 wait for it").arg(s->heldGraphs());
+            more << tr("%1 wait for it").arg(s->heldGraphs());
+        if (more.size() == 1)
+            part += tr(" and ") + more.first();
+        else if (more.size() == 2)
+            part += QStringLiteral(", ") + more.first() + tr(", and ") + more.last();
         parts << part;
     }
     return parts.join(QStringLiteral(". ")) + QLatin1Char('.');

@@ -205,6 +205,7 @@ void AnalystWidget::slot_clear_only()
 {
     abortBuild();
     queued.clear();
+    const bool held_some = !held.isEmpty();
     held.clear();
     fullWanted = false;
     const QStringList names = problem ? problem->getReportNames(vertexMode) : QStringList();
@@ -215,6 +216,9 @@ void AnalystWidget::slot_clear_only()
     sizedBy.clear();
     releaseRows();
     reportBuild();
+    // The Optimization page no longer offers them.
+    if (held_some)
+        emit signal_graphs_held(0);
 }
 
 void AnalystWidget::slot_clear()

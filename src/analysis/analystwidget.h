@@ -74,6 +74,11 @@ public:
     // Graphs a rebuild could not add for want of a thread: they wait here
     // until the next "Add graphs" (or the next search's graphs).
     int heldGraphs() const;
+    // Graphs a rebuild under way, or about to be tried again, is adding.
+    int addingGraphs() const;
+    // What "Add graphs" would bring this stack: the graphs it holds and
+    // those the search put in the loader that it has not taken yet.
+    int waitingGraphs() const;
     // Prints of more graphs than this ask first, giving pages and size.
     static constexpr int LARGE_PRINT = 5000;
     // The print running in slices ("Save pdf", "Save all (pdf)"), if any.
@@ -210,6 +215,8 @@ private:
     void buildFailed(const Plan &plan, const QString &refusal = QString());
     void hold(const Plan &plan, const QString &why);
     QString holdings() const;
+    // "graph" or "vertex", for the texts that name this table.
+    QString tableName() const;
     void endReservation();
     // Every stack, for the room the rows of the others may need.
     static void enlist(AnalystWidget *stack, bool in);

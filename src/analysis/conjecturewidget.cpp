@@ -206,6 +206,14 @@ QString ConjectureWidget::finishedLine(int jobs, int listed)
         .arg(listedText(listed));
 }
 
+QString ConjectureWidget::endedLine(int jobsRun, int jobs, int listed)
+{
+    return QStringLiteral("Conjecture search ended: %1 of %2 jobs ran, and %3 listed in Results.")
+        .arg(number(jobsRun))
+        .arg(number(jobs))
+        .arg(listedText(listed));
+}
+
 bool ConjectureWidget::takeSnapshot()
 {
     // Relations name the columns so that a name like "-" reads as one.
@@ -399,6 +407,8 @@ void ConjectureWidget::collect()
     // Shortages and memory say why in a box of their own.
     if (cancelled && shortPoints < 0 && !outOfMemory)
         tell(cancelledLine(nextJob, jobs.size(), order.size()));
+    else if (!cancelled && nextJob < jobs.size())
+        tell(endedLine(nextJob, jobs.size(), order.size()));
     else if (!cancelled)
         tell(finishedLine(jobs.size(), order.size()));
     conjectures = ConjectureRanking::arranged(conjectures, order);

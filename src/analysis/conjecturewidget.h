@@ -73,6 +73,8 @@ public:
     static QString cancelledLine(int jobsRun, int jobs, int listed);
     // The log line of a search that ran all its jobs.
     static QString finishedLine(int jobs, int listed);
+    // The log line of a search some of whose jobs could not run.
+    static QString endedLine(int jobsRun, int jobs, int listed);
 
     QString getConjectures() const;
 

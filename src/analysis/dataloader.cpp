@@ -218,6 +218,14 @@ QVector<QString> DataLoader::getWaiting(quint64 *round) const
     return fresh(waiting);
 }
 
+int DataLoader::waitingCount(quint64 *round) const
+{
+    std::lock_guard<std::mutex> locker(listMutex);
+    if (round)
+        *round = waitingRound;
+    return waiting.size();
+}
+
 int DataLoader::size() const
 {
     std::lock_guard<std::mutex> locker(listMutex);

@@ -84,6 +84,8 @@ public:
     // The graphs the job manager put in since its last clear; with round,
     // also a number that changes whenever it puts graphs in or clears.
     QVector<QString> getWaiting(quint64 *round = nullptr) const;
+    // How many those are, without a copy.
+    int waitingCount(quint64 *round = nullptr) const;
     int size() const override;
     // A stack could not take, or gave up, a delivery: a load's batch or
     // waiting graphs, as getBatch or getWaiting gave them. They leave the

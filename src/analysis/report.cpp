@@ -4,7 +4,8 @@
 #include "analysis/reporttexts.h"
 #include "common/buildinfo.h"
 #include "common/dialogseam.h"
-#include "common/printjob.h"
+#include "common/printrun.h"
+#include "common/textprinter.h"
 #include "graph/graph.h"
 #include "graph/utils.h"
 #include "items/buildcalculus.h"
@@ -20,6 +21,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+
+#include <memory>
 
 // The resource file sits in a static library: its registration must be pulled in by hand.
 static void initReportResources()
@@ -347,15 +350,33 @@ void Report::slot_update()
         delete shown;
 }
 
+PrintRun *Report::printRun() const
+{
+    return printing;
+}
+
+// The document as it stands when the dialog is accepted, edits included, is
+// printed page by page in slices while the window answers.
 void Report::slot_print()
 {
     QVN_ASSERT_GUI_THREAD();
-    QPrinter printer(QPrinter::HighResolution);
-    if (!DialogSeam::print(nullptr, &printer))
+    if (printing) {
+        emit signal_console(tr("A print of the report is still running."), false, 0, Qt::red);
         return;
-    if (PrintJob::run(this, &printer, [this](QPagedPaintDevice *device) {
-            text->print(device);
-            return true;
-        }))
-        emit signal_console(PrintJob::doneLine(tr("Report"), printer), false, 0, Qt::blue);
+    }
+    std::unique_ptr<QPrinter> printer(new QPrinter(QPrinter::HighResolution));
+    if (!DialogSeam::print(nullptr, printer.get()))
+        return;
+    std::unique_ptr<TextPrinter> pages(new TextPrinter(*text->document()));
+    if (printer->printRange() == QPrinter::PageRange)
+        pages->setPageRange(printer->fromPage(), printer->toPage());
+    printing = new PrintRun(this, std::move(printer), std::move(pages), tr("Printing the report..."));
+    connect(printing, &PrintRun::signal_ended, this, [this] {
+        const QString line = printing->endLine(tr("Report"));
+        if (!line.isEmpty())
+            emit signal_console(line, false, 0, Qt::blue);
+        printing->deleteLater();
+        printing = nullptr;
+    });
+    printing->start();
 }

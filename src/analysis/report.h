@@ -3,11 +3,13 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QTextCharFormat>
 
 class BuildCalculus;
 class ConjectureWidget;
+class PrintRun;
 class Problem;
 class QCheckBox;
 class QPushButton;
@@ -47,13 +49,15 @@ public:
     int rebuilds() const { return rebuildCount; }
     // How tall, at most, the relations of both conjecture sections may be laid out.
     void setConjectureHeightLimit(qreal pixels) { heightLimit = pixels; }
+    // The print running in slices, if any.
+    PrintRun *printRun() const;
 
 public slots:
     void slot_print();
     void slot_update();
 
 signals:
-    // A log line: where a print went.
+    // A log line: where a print went, or how far a cancelled one got.
     void signal_console(QString text, bool debug, int level, QColor colour);
 
 private:
@@ -82,6 +86,8 @@ private:
     ConjectureWidget *graphConjectures;
     ConjectureWidget *vertexConjectures;
     int rebuildCount = 0;
+    // One print at a time; it ends on its own.
+    QPointer<PrintRun> printing;
     // Qt's text view draws nothing more than 2^23 pixels down, its layout in
     // steps never ends past there, and its layout in one pass never ended on
     // a document 26 million pixels tall: the relations stay above that line.

@@ -2,15 +2,191 @@
 
 #include "common/writefailure.h"
 
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+const QLatin1String marker(".qvntemp-");
+constexpr int randomDigits = 10;
+constexpr int checkDigits = 4;
+// The longest name most file systems take.
+constexpr int longestName = 255;
+
+QByteArray check(const QByteArray &random)
+{
+    return QCryptographicHash::hash("Quelvan temporary " + random, QCryptographicHash::Sha256)
+        .toHex()
+        .left(checkDigits);
+}
+
+bool lowerHex(const QString &text)
+{
+    for (const QChar c : text)
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
+            return false;
+    return true;
+}
+
+// The file a write of `name` replaces: the end of a chain of symbolic links.
+QString resolved(const QString &name, int &error)
+{
+    QFileInfo file(name);
+    for (int links = 0; file.isSymLink(); ++links) {
+        if (links == 40) {
+            error = ELOOP;
+            return QString();
+        }
+        file.setFile(file.symLinkTarget());
+    }
+    return file.filePath();
+}
+} // namespace
+
+CountedSaveFile::~CountedSaveFile()
+{
+    drop();
+}
+
+QString CountedSaveFile::temporaryName(const QString &fileName)
+{
+    QByteArray random = QByteArray::number(QRandomGenerator::global()->generate64(), 16).right(randomDigits);
+    random = random.rightJustified(randomDigits, '0');
+    const QString suffix = marker + QString::fromLatin1(random + check(random));
+    // A long name gives way to the suffix: the name must fit, not be whole.
+    QString base = fileName;
+    while (!base.isEmpty() && QFile::encodeName(base + suffix).size() > longestName)
+        base.chop(1);
+    return base + suffix;
+}
+
+bool CountedSaveFile::isTemporary(const QString &fileName)
+{
+    const int at = fileName.size() - randomDigits - checkDigits - marker.size();
+    if (at < 0 || fileName.midRef(at, marker.size()) != marker)
+        return false;
+    const QString digits = fileName.mid(at + marker.size());
+    if (!lowerHex(digits))
+        return false;
+    const QByteArray random = digits.left(randomDigits).toLatin1();
+    return check(random) == digits.mid(randomDigits).toLatin1();
+}
 
 bool CountedSaveFile::open(OpenMode mode)
 {
     errno = 0;
-    if (QSaveFile::open(mode))
-        return true;
-    noteFailure(errno);
-    return false;
+    if (isOpen() || !(mode & WriteOnly) || (mode & (ReadOnly | Append))) {
+        noteFailure(EINVAL);
+        return false;
+    }
+    if (given.isEmpty()) {
+        noteFailure(ENOENT);
+        return false;
+    }
+    int linkError = 0;
+    const QString final = resolved(given, linkError);
+    if (linkError != 0) {
+        noteFailure(linkError);
+        return false;
+    }
+    target = QFile::encodeName(final);
+    struct stat existing = {};
+    const bool exists = ::stat(target.constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        noteFailure(EISDIR);
+        return false;
+    }
+    if (exists && ::access(target.constData(), W_OK) != 0) {
+        noteFailure(errno);
+        return false;
+    }
+    const QFileInfo info(final);
+    const QString folder = info.path() + QLatin1Char('/');
+    int fd = -1;
+    // Until it has the file's permissions, no one else may read it.
+    const mode_t made = exists ? 0600 : 0666;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = QFile::encodeName(folder + temporaryName(info.fileName()));
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, made);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        temporary.clear();
+        noteFailure(errno);
+        return false;
+    }
+    // Held while the writer lives: a start never takes the temporary from it.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    if (exists)
+        ::fchmod(fd, existing.st_mode & 0777);
+    if (!QFile::open(fd, mode, AutoCloseHandle)) {
+        const int openError = errno;
+        ::unlink(temporary.constData());
+        ::close(fd);
+        temporary.clear();
+        noteFailure(openError);
+        return false;
+    }
+    cut = failed = cancelled = false;
+    return true;
+}
+
+bool CountedSaveFile::commit()
+{
+    if (!isOpen() || temporary.isEmpty())
+        return false;
+    errno = 0;
+    bool keep = !cancelled && !failed && flush() && error() == NoError;
+    int code = keep ? 0 : errno;
+    // On the disk before it takes the file's place; a system that cannot
+    // say (EINVAL) is taken at its word.
+    if (keep && ::fsync(handle()) != 0 && errno != EINVAL) {
+        code = errno;
+        keep = false;
+    }
+    if (keep && ::rename(temporary.constData(), target.constData()) != 0) {
+        code = errno;
+        keep = false;
+        setErrorString(QString::fromLocal8Bit(std::strerror(code)));
+    }
+    if (keep) {
+        temporary.clear();
+        QFile::close();
+    } else {
+        drop();
+    }
+    errno = code;
+    return keep;
+}
+
+void CountedSaveFile::cancelWriting()
+{
+    if (isOpen())
+        cancelled = true;
+}
+
+void CountedSaveFile::close()
+{
+    drop();
+}
+
+void CountedSaveFile::drop()
+{
+    if (!isOpen())
+        return;
+    // Removed while still locked, then let go.
+    if (!temporary.isEmpty())
+        ::unlink(temporary.constData());
+    temporary.clear();
+    QFile::close();
 }
 
 void CountedSaveFile::noteFailure(int errorNumber)
@@ -25,11 +201,12 @@ void CountedSaveFile::noteFailure(int errorNumber)
 qint64 CountedSaveFile::writeData(const char *data, qint64 len)
 {
     // After a cut the copy is lost: later writes would only fill the disk.
-    if (cut)
+    if (cut || failed)
         return -1;
     errno = 0;
-    const qint64 written = QSaveFile::writeData(data, len);
+    const qint64 written = QFile::writeData(data, len);
     cut = written != len;
+    failed = error() != NoError;
     // A short count leaves no error on the file: the system's error number
     // of the write that stopped it is all that says why.
     if (cut)

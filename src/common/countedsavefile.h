@@ -1,21 +1,43 @@
 #ifndef QVN_COUNTEDSAVEFILE_H
 #define QVN_COUNTEDSAVEFILE_H
 
-#include <QSaveFile>
+#include <QFile>
 
-// A save file that remembers a write the file did not take whole. A write
-// larger than the file's buffer goes straight to the disk: when the disk fills
-// part way, Qt returns the short count and sets no error, and the streams
-// (QDataStream, QTextStream) drop that count without a word. SafeWrite::commit
-// reads whole() so that such a copy never replaces the file.
-// It also keeps why the first open, write or flush failed, for the box that
-// names the file: Qt's own error text is lost with a short count.
-class CountedSaveFile : public QSaveFile
+// A save file: the new copy is written to a temporary beside the file and
+// moved over it only by commit(), so the file is replaced whole or not at
+// all; dropped (cancelWriting(), close(), or destroyed uncommitted), the
+// temporary goes and the file keeps its bytes. Like QSaveFile, but the
+// temporary's name is the program's own ("<name>.qvntemp-" and fourteen hex
+// digits, the last four a check of the others), so that a later start can
+// tell the temporaries a kill left from any file a person names; and the
+// writer holds a lock on it while it lives, so that none is taken from a
+// writer still at it.
+// It also remembers a write the file did not take whole. A write larger than
+// the file's buffer goes straight to the disk: when the disk fills part way,
+// Qt returns the short count and sets no error, and the streams (QDataStream,
+// QTextStream) drop that count without a word. SafeWrite::commit reads
+// whole() so that such a copy never replaces the file. It keeps why the first
+// open, write or flush failed, for the box that names the file: Qt's own
+// error text is lost with a short count.
+class CountedSaveFile : public QFile
 {
 public:
-    explicit CountedSaveFile(const QString &name) : QSaveFile(name) {}
+    explicit CountedSaveFile(const QString &name) : QFile(name), given(name) {}
+    ~CountedSaveFile() override;
 
+    // The file the copy replaces, as given (never the temporary's name).
+    QString fileName() const override { return given; }
+
+    // Write only: the file given is never read nor appended to.
     bool open(OpenMode mode) override;
+    // Moves the new copy over the file (through a symbolic link to its
+    // target, as QSaveFile does); false, with the copy dropped, after a
+    // failed write or flush or cancelWriting().
+    bool commit();
+    // The copy is not to replace the file: commit() drops it.
+    void cancelWriting();
+    // Drops an uncommitted copy.
+    void close() override;
 
     // False once a write was refused or cut short.
     bool whole() const { return !cut; }
@@ -26,11 +48,23 @@ public:
     // error number or else the file's error text, unless one is kept already.
     void noteFailure(int errorNumber);
 
+    // Whether a file so named is a temporary of a save file (of any file).
+    static bool isTemporary(const QString &fileName);
+    // A fresh name of a temporary for the file named `fileName` (no folder).
+    static QString temporaryName(const QString &fileName);
+
 protected:
     qint64 writeData(const char *data, qint64 len) override;
 
 private:
+    void drop();
+
+    const QString given;
+    QByteArray temporary;
+    QByteArray target;
     bool cut = false;
+    bool failed = false;
+    bool cancelled = false;
     QString why;
 };
 

@@ -67,7 +67,8 @@ void PrintJob::reportFailure(QWidget *parent, const QPrinter &printer, const QSt
     if (toFile(printer))
         DialogSeam::warning(parent, QStringLiteral("Warning"), WriteFailure::sentence(printer.outputFileName(), why));
     else
-        DialogSeam::warning(parent, QStringLiteral("Warning"), QStringLiteral("Unable to print."));
+        DialogSeam::warning(parent, QStringLiteral("Warning"),
+                            why.isEmpty() ? QStringLiteral("Unable to print.") : QStringLiteral("Unable to print: ") + why + QLatin1Char('.'));
 }
 
 bool PrintJob::run(QWidget *parent, QPrinter *printer, const std::function<bool(QPagedPaintDevice *)> &paint)

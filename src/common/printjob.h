@@ -42,8 +42,8 @@ public:
     // The log line of a print of `what` that went to `printer`.
     static QString doneLine(const QString &what, const QPrinter &printer);
 
-    // The box of a print that failed on `printer`; for a file, with why it
-    // could not be written when that is known.
+    // The box of a print that failed on `printer`, with why when that is
+    // known: "Unable to write <file>: <why>." or "Unable to print: <why>.".
     static void reportFailure(QWidget *parent, const QPrinter &printer, const QString &why = QString());
 };
 

@@ -53,6 +53,7 @@ void PrintRun::start()
         device = writer.get();
     }
     running = true;
+    pages->prepare(device);
     if (!painter.begin(device)) {
         finish(false);
         return;
@@ -77,8 +78,9 @@ void PrintRun::slice()
     bool more;
     do {
         more = pages->paintNext();
-        // A full disk ends the run here, not after the last page.
-        if (failed()) {
+        // A full disk ends the run here, not after the last page; so do
+        // pages that cannot be painted.
+        if (failed() || !pages->failure().isEmpty()) {
             finish(false);
             return;
         }
@@ -108,6 +110,10 @@ void PrintRun::finish(bool whole)
     } else {
         done = whole && ended && printer->printerState() != QPrinter::Error;
     }
+    // Pages that could not all be painted say why; the file's reason is then
+    // only that its writing was given up.
+    if (!pages->failure().isEmpty())
+        why = pages->failure();
     end = done ? End::Printed : End::Failed;
     if (!done)
         PrintJob::reportFailure(parentWidget, *printer, why);

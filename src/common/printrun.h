@@ -31,14 +31,21 @@ public:
     {
     public:
         virtual ~Pages() = default;
+        // Sets up `device` (its margins) before a painter begins on it.
+        virtual void prepare(QPagedPaintDevice *device) { Q_UNUSED(device) }
         // Paints on `device` with `painter`, already begun on it; the run
         // ends the painter.
         virtual void begin(QPagedPaintDevice *device, QPainter *painter) = 0;
-        // Paints the next piece; false when nothing is left.
+        // Paints the next piece; false when nothing is left or the pages
+        // cannot go on (see failure).
         virtual bool paintNext() = 0;
-        // Pages begun so far, and all the pages there will be.
+        // Pages begun so far, and all the pages there will be (as far as
+        // known while the run goes on).
         virtual int pagesDone() const = 0;
         virtual int pagesToDo() const = 0;
+        // Why the pages cannot all be painted, once that is found: the run
+        // then ends unprinted and its box says so. Empty while all is well.
+        virtual QString failure() const { return QString(); }
     };
 
     // Reports go to `parent`, which also owns the run.

@@ -2,7 +2,12 @@
 
 #include "common/countedsavefile.h"
 
+#include <QFile>
+
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 bool SafeWrite::write(const QString &path, const QByteArray &bytes, QString *why)
 {
@@ -38,4 +43,29 @@ bool SafeWrite::commit(CountedSaveFile &file, bool whole)
         return true;
     file.noteFailure(errno);
     return false;
+}
+
+bool SafeWrite::copy(const QString &from, const QString &to)
+{
+    struct stat there = {};
+    if (::lstat(QFile::encodeName(to).constData(), &there) == 0 || errno != ENOENT)
+        return false;
+    // Not held up by a file that is no regular file (a FIFO), nor changed by
+    // the reading (a device).
+    const int fd = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat source = {};
+    QFile in;
+    CountedSaveFile out(to);
+    bool whole = ::fstat(fd, &source) == 0 && S_ISREG(source.st_mode)
+                 && in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) && out.open(QIODevice::WriteOnly)
+                 && ::fchmod(out.handle(), source.st_mode & 0777) == 0;
+    if (!in.isOpen())
+        ::close(fd);
+    while (whole && !in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 16);
+        whole = !chunk.isEmpty() && out.write(chunk) == chunk.size();
+    }
+    return commit(out, whole && in.error() == QFileDevice::NoError);
 }

@@ -6,10 +6,8 @@
 
 class CountedSaveFile;
 
-// Replaces a file only with a whole new copy. QSaveFile::commit() alone is not
-// enough: a buffered write that fails when commit() flushes it still moves the
-// short copy over the old file and reports success, and so does a large write
-// cut short, which leaves no error on the file. Here the writes are counted
+// Replaces a file only with a whole new copy. A save file's commit() alone is
+// not enough: a large write cut short leaves no error on the file. Here the writes are counted
 // (CountedSaveFile) and flushed first, and a short or failed write or flush
 // drops the new copy: the old file keeps every byte and no temporary file
 // stays behind.
@@ -27,6 +25,10 @@ public:
     // says its copy is not `whole`. The file's failure() then says why, unless
     // the caller's copy was not whole for reasons of its own.
     static bool commit(CountedSaveFile &file, bool whole = true);
+
+    // Copies the regular file `from`, byte for byte and with its permissions,
+    // to `to`, which must not exist yet; false when it could not.
+    static bool copy(const QString &from, const QString &to);
 };
 
 #endif

@@ -1,11 +1,18 @@
 #include "common/settingsformat.h"
 
 #include <QDataStream>
+#include <QFile>
 #include <QFileDevice>
+#include <QSaveFile>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QStringList>
+
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The text written is the one QSettings writes for its INI files (keys in
 // sections, "%XX" escapes in keys, C escapes and quotes in values, lists
@@ -177,7 +184,69 @@ QByteArray valueText(const QVariant &value)
 namespace {
 // QSettings says only that a write failed; the device said why.
 thread_local QString writeError;
+
+// A line after the ones Qt writes into its lock file (and reads back).
+const QByteArray temporaryKey = "qvn-temporary ";
+
+// QSettings names its temporary, where it needs one, as a person may name a
+// file (six letters after the store's name): the lock it holds for the
+// write keeps the temporary's path and identity, and goes when the write
+// ends. A line not written whole names nothing.
+void noteTemporary(QIODevice &device)
+{
+    auto *file = qobject_cast<QSaveFile *>(&device);
+    const int fd = file ? file->handle() : -1;
+    struct stat made = {};
+    // Where the file system allows, Qt writes into a file without a name
+    // until it is whole: a kill leaves nothing then.
+    if (fd < 0 || ::fstat(fd, &made) != 0 || !S_ISREG(made.st_mode) || made.st_nlink == 0)
+        return;
+    char link[PATH_MAX];
+    const QByteArray open = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t size = ::readlink(open.constData(), link, sizeof link);
+    if (size <= 0 || size >= ssize_t(sizeof link))
+        return;
+    const QByteArray lockPath = QFile::encodeName(file->fileName() + QStringLiteral(".lock"));
+    const int lock = ::open(lockPath.constData(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (lock < 0)
+        return;
+    // Only into the lock of this process.
+    char head[32];
+    const ssize_t read = ::pread(lock, head, sizeof head, 0);
+    const QByteArray pid = QByteArray(head, int(qMax<ssize_t>(read, 0))).split('\n').first();
+    if (pid == QByteArray::number(qint64(::getpid()))) {
+        const QByteArray line = temporaryKey + QByteArray::number(quint64(made.st_dev)) + ' '
+                                + QByteArray::number(quint64(made.st_ino)) + ' '
+                                + QByteArray(link, int(size)).toPercentEncoding("/") + '\n';
+        const ssize_t written = ::write(lock, line.constData(), size_t(line.size()));
+        Q_UNUSED(written)
+    }
+    ::close(lock);
+}
 } // namespace
+
+bool SettingsFormat::removeNotedTemporary(const QByteArray &lockText)
+{
+    bool removed = false;
+    QList<QByteArray> lines = lockText.split('\n');
+    // What follows the last line's end was cut short.
+    lines.removeLast();
+    for (const QByteArray &line : qAsConst(lines)) {
+        if (!line.startsWith(temporaryKey))
+            continue;
+        const QList<QByteArray> fields = line.mid(temporaryKey.size()).split(' ');
+        bool devRead = false, inodeRead = false;
+        const quint64 dev = fields.value(0).toULongLong(&devRead);
+        const quint64 inode = fields.value(1).toULongLong(&inodeRead);
+        const QByteArray path = QByteArray::fromPercentEncoding(fields.value(2));
+        struct stat now = {};
+        if (fields.size() == 3 && devRead && inodeRead && path.startsWith('/')
+            && ::lstat(path.constData(), &now) == 0 && S_ISREG(now.st_mode) && now.st_uid == ::geteuid()
+            && quint64(now.st_dev) == dev && quint64(now.st_ino) == inode)
+            removed = ::unlink(path.constData()) == 0 || removed;
+    }
+    return removed;
+}
 
 QString SettingsFormat::takeWriteError()
 {
@@ -225,6 +294,7 @@ bool SettingsFormat::write(QIODevice &device, const QSettings::SettingsMap &map)
     }
     // QSettings writes through a save file: a write that fails only when
     // flushed must fail here, or the short copy would replace the store.
+    noteTemporary(device);
     auto *file = qobject_cast<QFileDevice *>(&device);
     if (device.write(text) == text.size() && (!file || (file->flush() && file->error() == QFileDevice::NoError)))
         return true;

@@ -23,6 +23,13 @@ public:
     // Why the last write on this thread failed (the system's words, such as
     // "No space left on device"), then forgets it; empty when none failed.
     static QString takeWriteError();
+
+    // Each write also notes, in the lock file it holds meanwhile, the
+    // temporary QSettings writes the new store into. Given the text of a lock
+    // left by a write cut short (no one holds it), removes that temporary
+    // when it is still the file made then: a regular file of this user,
+    // with the same identity. True when one was removed.
+    static bool removeNotedTemporary(const QByteArray &lockText);
 };
 
 #endif

@@ -50,19 +50,26 @@ bool SpectrumSolver::solve(int n)
     if (n < 0 || n > MAX_ORDER)
         return false;
     // Entries beyond 1e150 are refused like non-finite ones: the rotations
-    // below square them without scaling.
+    // below square them without scaling. The matrix is kept in the upper
+    // triangle and its diagonal aside, for the blocks and the exact nullity.
     quint32 linked[MAX_ORDER] = {};
     double rowSum[MAX_ORDER] = {};
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j) {
-            const double x = std::fabs(a[i][j]);
+            const double entry = a[i][j];
+            const double x = std::fabs(entry);
             if (!(x <= 1e150))
                 return false;
             rowSum[i] += x;
-            if (j < i && x != 0.0) {
-                rowSum[j] += x;
-                linked[i] |= 1u << j;
-                linked[j] |= 1u << i;
+            if (j < i) {
+                a[j][i] = entry;
+                if (x != 0.0) {
+                    rowSum[j] += x;
+                    linked[i] |= 1u << j;
+                    linked[j] |= 1u << i;
+                }
+            } else {
+                diagonal[i] = entry;
             }
         }
     count = n;
@@ -74,8 +81,8 @@ bool SpectrumSolver::solve(int n)
     // scale of the others.
     const quint32 all = n == 32 ? ~0u : (1u << n) - 1u;
     quint32 reached = 0;
-    quint32 blocks[MAX_ORDER];
-    int blockCount = 0;
+    double found[MAX_ORDER];
+    int done = 0;
     while (reached != all) {
         quint32 block = 0;
         quint32 fresh = 1u << qCountTrailingZeroBits(~reached & all);
@@ -87,65 +94,79 @@ bool SpectrumSolver::solve(int n)
             fresh = next & ~block;
         }
         reached |= block;
-        blocks[blockCount++] = block;
-    }
-    // A row's sum lies within its block: the largest in a block bounds the
-    // block's 2-norm.
-    double norms[MAX_ORDER] = {};
-    for (int b = 0; b < blockCount; ++b)
-        for (quint32 m = blocks[b]; m; m &= m - 1)
-            norms[b] = std::max(norms[b], rowSum[qCountTrailingZeroBits(m)]);
-    if (blockCount == 1) {
-        noise = roundingNoise(n, norms[0]);
-        return solveBlock(n, d);
-    }
-    // The matrix is kept in the upper triangle, which the decomposition of a
-    // block in the leading rows never touches, and its diagonal aside.
-    double diagonal[MAX_ORDER];
-    for (int i = 0; i < n; ++i) {
-        diagonal[i] = a[i][i];
-        for (int j = 0; j < i; ++j)
-            a[j][i] = a[i][j];
-    }
-    double found[MAX_ORDER];
-    int done = 0;
-    double largest = 0.0;
-    for (int b = 0; b < blockCount; ++b) {
         int member[MAX_ORDER];
         int k = 0;
-        for (quint32 m = blocks[b]; m; m &= m - 1)
+        // A row's sum lies within its block: the largest bounds the block's
+        // 2-norm.
+        double norm = 0.0;
+        for (quint32 m = block; m; m &= m - 1) {
             member[k++] = qCountTrailingZeroBits(m);
+            norm = std::max(norm, rowSum[member[k - 1]]);
+        }
         for (int r = 0; r < k; ++r) {
             for (int c = 0; c < r; ++c)
                 a[r][c] = a[member[c]][member[r]];
             a[r][r] = diagonal[member[r]];
         }
-        noise = roundingNoise(k, norms[b]);
-        largest = std::max(largest, noise);
-        if (!solveBlock(k, found + done))
-            return false;
+        solveBlock(k, member, norm, found + done);
         done += k;
     }
-    noise = largest;
     std::copy(found, found + n, d);
     std::sort(d, d + n, std::greater<double>());
     return true;
 }
 
-// The eigenvalues of the leading n x n block of a into out, decreasing; those
-// within noise of 0 as exactly 0.
-bool SpectrumSolver::solveBlock(int n, double *out)
+// The eigenvalues of the block of the given members, held in the leading
+// k x k rows of a, into out: those that are 0 in truth as exactly 0.
+void SpectrumSolver::solveBlock(int k, const int *member, double rowSumNorm, double *out)
 {
-    tridiagonalise(n);
-    if (!diagonalise(n))
-        return false;
-    for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(d[i]))
-            return false;
-        out[i] = std::fabs(d[i]) <= noise ? 0.0 : d[i];
+    tridiagonalise(k);
+    for (int i = 0; i < k; ++i) {
+        tridiagonal[i] = d[i];
+        coupling[i] = i + 1 < k ? e[i + 1] : 0.0;
     }
-    std::sort(out, out + n, std::greater<double>());
-    return true;
+    bool finite = diagonalise(k);
+    for (int i = 0; finite && i < k; ++i)
+        finite = std::isfinite(d[i]);
+    if (!finite)
+        bisect(k, tridiagonal, coupling, d);
+    double largest = 0.0;
+    for (int i = 0; i < k; ++i)
+        largest = std::max(largest, std::fabs(d[i]));
+    const double rounding = eigenRounding(k, largest);
+    noise = std::max(noise, rounding);
+    std::copy(d, d + k, out);
+    // A block of integers has exactly its nullity of zero eigenvalues, the
+    // ones nearest 0; it is worked out only when the widest rounding could
+    // hide a zero. Other blocks take the rounding for 0.
+    const double widest = roundingNoise(k, rowSumNorm);
+    bool near = false;
+    for (int i = 0; i < k && !near; ++i)
+        near = std::fabs(out[i]) <= widest;
+    if (!near)
+        return;
+    const double *upper = &a[0][0];
+    const double *diag = diagonal;
+    const int zeros = exact.load(k, [upper, diag, member](int r, int c) {
+        return r == c ? diag[member[r]] : upper[member[c] * MAX_ORDER + member[r]];
+    })
+        ? exact.nullity()
+        : -1;
+    if (zeros < 0) {
+        for (int i = 0; i < k; ++i)
+            if (std::fabs(out[i]) <= rounding)
+                out[i] = 0.0;
+        return;
+    }
+    bool chosen[MAX_ORDER] = {};
+    for (int z = 0; z < zeros && z < k; ++z) {
+        int nearest = -1;
+        for (int i = 0; i < k; ++i)
+            if (!chosen[i] && (nearest < 0 || std::fabs(out[i]) < std::fabs(out[nearest])))
+                nearest = i;
+        chosen[nearest] = true;
+        out[nearest] = 0.0;
+    }
 }
 
 // Householder reflections from the last row up, on the lower triangle: the
@@ -200,24 +221,30 @@ void SpectrumSolver::tridiagonalise(int n)
 }
 
 // Implicit QL with shifts on the tridiagonal (d, e); false when an
-// eigenvalue does not converge within 50 iterations.
+// eigenvalue does not converge within 30 iterations. An off-diagonal entry
+// splits the matrix once it is rounding beside the norm of the whole
+// tridiagonal, as in the EISPACK and LAPACK codes: a test beside its two
+// neighbouring diagonal entries alone is never met on a block of zero
+// eigenvalues, where d and e shrink together (to 1e-193 on K15,16).
 bool SpectrumSolver::diagonalise(int n)
 {
     for (int i = 1; i < n; ++i)
         e[i - 1] = e[i];
     e[n - 1] = 0.0;
+    double norm = 0.0;
+    for (int i = 0; i < n; ++i)
+        norm = std::max(norm, std::fabs(d[i]) + std::fabs(e[i]) + (i > 0 ? std::fabs(e[i - 1]) : 0.0));
+    const double negligible = DBL_EPSILON * norm;
     for (int l = 0; l < n; ++l) {
         int iterations = 0;
         int m;
         do {
-            for (m = l; m < n - 1; ++m) {
-                const double dd = std::fabs(d[m]) + std::fabs(d[m + 1]);
-                if (std::fabs(e[m]) <= DBL_EPSILON * dd)
+            for (m = l; m < n - 1; ++m)
+                if (std::fabs(e[m]) <= negligible)
                     break;
-            }
             if (m == l)
                 break;
-            if (++iterations > 50)
+            if (++iterations > 30)
                 return false;
             double g = (d[l + 1] - d[l]) / (2.0 * e[l]);
             double r = pythag(g, 1.0);
@@ -254,4 +281,73 @@ bool SpectrumSolver::diagonalise(int n)
         } while (true);
     }
     return true;
+}
+
+namespace {
+
+// How many eigenvalues of the tridiagonal lie below x (Sylvester's law of
+// inertia on its LDL^T factorization); a pivot nearer 0 than pivmin is moved
+// away so that none divides by 0.
+int countBelow(int n, const double *d, const double *e2, double x, double pivmin)
+{
+    int below = 0;
+    double q = d[0] - x;
+    for (int i = 0;;) {
+        if (std::fabs(q) < pivmin)
+            q = -pivmin;
+        below += q < 0.0;
+        if (++i == n)
+            return below;
+        q = d[i] - x - e2[i - 1] / q;
+    }
+}
+
+} // namespace
+
+void SpectrumSolver::bisect(int n, const double *diagonal, const double *offDiagonal, double *out)
+{
+    if (n <= 0)
+        return;
+    // Gershgorin's interval holds every eigenvalue.
+    double e2[MAX_ORDER];
+    double low = diagonal[0], high = diagonal[0], largestE2 = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double left = i > 0 ? std::fabs(offDiagonal[i - 1]) : 0.0;
+        const double right = i + 1 < n ? std::fabs(offDiagonal[i]) : 0.0;
+        low = std::min(low, diagonal[i] - left - right);
+        high = std::max(high, diagonal[i] + left + right);
+        if (i + 1 < n) {
+            e2[i] = offDiagonal[i] * offDiagonal[i];
+            largestE2 = std::max(largestE2, e2[i]);
+        }
+    }
+    const double norm = std::max(std::fabs(low), std::fabs(high));
+    if (norm == 0.0) {
+        std::fill(out, out + n, 0.0);
+        return;
+    }
+    const double pivmin = DBL_MIN * std::max(1.0, largestE2);
+    const double margin = 2.0 * DBL_EPSILON * norm + pivmin;
+    low -= margin;
+    high += margin;
+    const double tolerance = DBL_EPSILON * norm;
+    for (int k = 0; k < n; ++k) {
+        // Eigenvalue k (from the smallest) lies in [lo, hi): below lo there
+        // are at most k eigenvalues, below hi more than k.
+        double lo = k > 0 ? out[k - 1] - margin : low, hi = high;
+        if (countBelow(n, diagonal, e2, lo, pivmin) > k)
+            lo = low;
+        // Each halving gains a bit: 2100 of them reach any width a double
+        // can tell apart.
+        for (int step = 0; step < 2100 && hi - lo > tolerance; ++step) {
+            const double mid = 0.5 * (lo + hi);
+            if (mid <= lo || mid >= hi)
+                break;
+            if (countBelow(n, diagonal, e2, mid, pivmin) > k)
+                hi = mid;
+            else
+                lo = mid;
+        }
+        out[k] = 0.5 * (lo + hi);
+    }
 }

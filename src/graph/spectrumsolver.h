@@ -1,30 +1,35 @@
 #ifndef QVN_SPECTRUMSOLVER_H
 #define QVN_SPECTRUMSOLVER_H
 
+#include "graph/integermatrix.h"
+
 #include <QVector>
 
 // Eigenvalues only of a real symmetric matrix of order at most 32: Householder
-// reduction to tridiagonal form, then the implicit QL method with shifts.
-// About forty times cheaper than Eig's Jacobi rotations at order 32, and more
-// accurate; the work space belongs to the object, so a solve never allocates.
-// Eig stays for every caller that reads eigenvectors.
+// reduction to tridiagonal form, then the implicit QL method with shifts, and
+// bisection should QL ever stall. About forty times cheaper than Eig's Jacobi
+// rotations at order 32, and more accurate; the work space belongs to the
+// object, so a solve never allocates. Eig stays for every caller that reads
+// eigenvectors.
 class SpectrumSolver
 {
 public:
     static constexpr int MAX_ORDER = 32;
 
     // Cell (i, j) of the matrix to decompose; solve() reads the lower
-    // triangle (j <= i) of the leading n x n block and overwrites the block.
+    // triangle (j <= i) of the leading n x n block and overwrites the matrix.
     double &at(int i, int j) { return a[i][j]; }
 
-    // False for n out of 0..32, an entry that is NaN, infinite or beyond
-    // 1e150 in absolute value, or no convergence (then the eigenvalues are
-    // not to be used).
+    // False only for n out of 0..32 or an entry that is NaN, infinite or
+    // beyond 1e150 in absolute value: every other matrix gets its eigenvalues.
     //
-    // An eigenvalue within noiseBound() of 0 comes out as exactly 0 (+0.0):
-    // the reduction and the rotations move every eigenvalue by up to a few
-    // n * eps * |A|, so a zero eigenvalue would otherwise show as a residue
-    // such as -5.6e-17, and a Laplacian look indefinite.
+    // An eigenvalue that is 0 in truth comes out as exactly 0 (+0.0), not as
+    // the solver's rounding (-5.6e-17 would make a Laplacian look
+    // indefinite). For a matrix of integers (every graph matrix) the number
+    // of zero eigenvalues is its nullity, known exactly, and the eigenvalues
+    // nearest 0 take it; any other eigenvalue keeps its value, however small.
+    // For other matrices an eigenvalue within noiseBound() of 0 is taken
+    // for 0.
     bool solve(int n);
     // The same on the leading n x n block of m, which must be n x n at least
     // and wholly finite, as Eig requires.
@@ -34,19 +39,31 @@ public:
     const double *eigenvalues() const { return d; }
     double eigenvalue(int k) const { return d[k]; }
     int order() const { return count; }
-    // The rounding that the last solve may have left on each eigenvalue:
-    // roundingNoise of the order and of the largest absolute row sum (a
-    // bound on the 2-norm) of each block of linked rows, the largest.
+    // The rounding that the last solve may have left on an eigenvalue,
+    // largest over the blocks of linked rows (eigenRounding).
     double noiseBound() const { return noise; }
 
+    // The eigenvalues of the symmetric tridiagonal matrix of order n with
+    // diagonal diagonal[0..n-1] and off-diagonal offDiagonal[0..n-2] (entry i
+    // joins rows i and i + 1), increasing into out, by bisection on Sturm
+    // counts: slower than QL, but sure to end, to about DBL_EPSILON times the
+    // matrix's norm. The solver's fallback.
+    static void bisect(int n, const double *diagonal, const double *offDiagonal, double *out);
+
 private:
-    bool solveBlock(int n, double *out);
+    void solveBlock(int n, const int *member, double rowSumNorm, double *out);
     void tridiagonalise(int n);
     bool diagonalise(int n);
 
     double a[MAX_ORDER][MAX_ORDER];
     double d[MAX_ORDER];
     double e[MAX_ORDER];
+    // The matrix as given: its upper triangle stays in a, its diagonal here.
+    double diagonal[MAX_ORDER];
+    // The tridiagonal form, kept for the fallback.
+    double tridiagonal[MAX_ORDER];
+    double coupling[MAX_ORDER];
+    IntegerMatrix exact;
     int count = 0;
     double noise = 0.0;
 };

@@ -3,8 +3,9 @@
 
 #include "operators/spectraloperator.h"
 
-// The determinant of a square symmetric matrix, the product of its
-// eigenvalues; 0 when an eigenvalue or the product is below 1e-6 in magnitude.
+// The determinant of a square symmetric matrix: for a matrix of integers (a
+// graph matrix) the exact integer; otherwise the product of its eigenvalues,
+// 0 when an eigenvalue or the product is below 1e-6 in magnitude.
 class operDETERMINANT : public SpectralOperator
 {
 public:
@@ -16,6 +17,7 @@ protected:
 
 private:
     SpectrumSolver solver; // work space of the eigenvalues, sized once
+    IntegerMatrix exact;   // and of the exact determinant
 };
 
 #endif

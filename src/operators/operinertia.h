@@ -4,7 +4,9 @@
 #include "operators/spectraloperator.h"
 
 // The inertia of a square symmetric matrix: the numbers of its negative, zero
-// (within 1e-6) and positive eigenvalues, as a 1 x 3 row.
+// and positive eigenvalues, as a 1 x 3 row. The zeros of a matrix of integers
+// (a graph matrix) are its nullity, exactly; for other matrices an eigenvalue
+// within 1e-6 of 0 counts as zero.
 class operINERTIA : public SpectralOperator
 {
 public:
@@ -16,6 +18,7 @@ protected:
 
 private:
     SpectrumSolver solver; // work space of the eigenvalues, sized once
+    IntegerMatrix exact;   // and of the exact nullity
 };
 
 #endif

@@ -33,14 +33,24 @@ bool SpectralOperator::decompose(const QString &prefix, const QString &success, 
             rowSum += std::fabs(m[i][j]);
         norm = std::fmax(norm, rowSum);
     }
-    const double rounding = roundingNoise(n, norm);
-    eig.emplace(m, n, -1, true, nullptr, rounding);
-    miss = eig->residual() + rounding;
+    // The rotations go on until what is left off the diagonal is about the
+    // rounding of the largest row sum, a bound on the norm.
+    eig.emplace(m, n, -1, true, nullptr, eigenRounding(n, norm));
     if (!eig->succeeded()) {
         failWith(prefix + QStringLiteral(" eigen-decomposition failed"));
         return false;
     }
+    double largest = 0.0;
+    for (double lambda : eig->eigvals())
+        largest = std::fmax(largest, std::fabs(lambda));
+    miss = eig->residual() + eigenRounding(n, largest);
     return true;
+}
+
+bool SpectralOperator::loadIntegers(IntegerMatrix &exact)
+{
+    const QVector<QVector<double> > &m = terms(argument1);
+    return exact.load(argument1->nbRows, [&m](int i, int j) { return m[i][j]; });
 }
 
 bool SpectralOperator::decompose(const QString &prefix, const QString &success, SpectrumSolver &solver,

@@ -4,6 +4,7 @@
 #include "operators/slotoperator.h"
 
 #include "graph/eig.h"
+#include "graph/integermatrix.h"
 #include "graph/spectrumsolver.h"
 
 #include <optional>
@@ -30,6 +31,9 @@ protected:
     // the solver's work space: no allocation. Entries beyond the solver's
     // range are scaled by a power of two first, which changes no digit.
     bool decompose(const QString &prefix, const QString &success, SpectrumSolver &solver, double *lambda);
+    // Argument 1 into exact when its entries are all integers (a graph
+    // matrix), for answers that hold to the last bit; false otherwise.
+    bool loadIntegers(IntegerMatrix &exact);
 
 private:
     bool checkArgument(const QString &prefix, const QString &success);

@@ -224,6 +224,18 @@ bool OptimalSolutions::claimStart()
     return first;
 }
 
+void OptimalSolutions::markStartTaken()
+{
+    std::lock_guard<std::recursive_mutex> locker(mutex);
+    taken = true;
+}
+
+bool OptimalSolutions::startTaken() const
+{
+    std::lock_guard<std::recursive_mutex> locker(mutex);
+    return taken;
+}
+
 void OptimalSolutions::setFamily(bool f)
 {
     std::lock_guard<std::recursive_mutex> locker(mutex);

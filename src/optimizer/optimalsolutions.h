@@ -45,6 +45,10 @@ public:
     // True for the first caller only: the one optimizer of a job that seeds
     // the job set with its start graphs.
     bool claimStart();
+    // The optimizer that seeded the set offered it every start graph of the
+    // job's order; until then the job has not searched them all.
+    void markStartTaken();
+    bool startTaken() const;
     void setFamily(bool f);
     bool isFamily() const;
     void setName(const QString &n);
@@ -79,6 +83,7 @@ private:
     std::atomic<bool> closed{false};
     std::atomic<bool> outOfMemory{false};
     bool started = false;
+    bool taken = false;
     QVector<QVector<double> > points;
 };
 

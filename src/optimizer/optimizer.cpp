@@ -264,14 +264,20 @@ bool Optimizer::startPhase(Eval *e)
     const bool first = set->claimStart();
     if (first) {
         const int n = nbnod;
+        bool whole = true;
         for (const QString &g : qAsConst(start_graphs)) {
-            if (stop)
+            if (stop) {
+                whole = false;
                 break;
+            }
             if (!graph->loadCurrentGraph(g) || graph->getNbNodes() != n)
                 continue;
             evaluate(e);
             offer(set, e, graph->currentGraphData());
         }
+        // A job stopped before it saw them all leaves its start graphs to the manager.
+        if (whole)
+            set->markStartTaken();
         if (start_random || set->nbPoints() == 0) {
             set->clear();
             offerRandomGraphs(e, set);

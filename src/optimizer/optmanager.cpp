@@ -11,8 +11,10 @@
 #include "problem/problem.h"
 
 #include <QMutexLocker>
+#include <QSet>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <chrono>
 #include <new>
 
@@ -259,7 +261,8 @@ void OPTManager::slot_startVNS()
         QVector<int> all;
         for (int k = 0; k < orders.size(); ++k)
             all.append(k);
-        reportNotRun(all, ThreadStart::failure());
+        reportNotRun(all, ThreadStart::failure(),
+                     QStringLiteral("The tables and the graphs a search starts from are as they were."));
     }
 }
 
@@ -326,7 +329,7 @@ QString OPTManager::jobNames(const QVector<int> &jobs) const
     return named.join(QStringLiteral("; "));
 }
 
-void OPTManager::reportNotRun(const QVector<int> &jobs, const QString &why)
+void OPTManager::reportNotRun(const QVector<int> &jobs, const QString &why, const QString &outcome)
 {
     const int total = orders.size();
     QString text = jobs.size() == total
@@ -336,6 +339,8 @@ void OPTManager::reportNotRun(const QVector<int> &jobs, const QString &why)
                              .arg(total)
                              .arg(why);
     text += QStringLiteral(". Jobs not run: ") + jobNames(jobs) + QLatin1Char('.');
+    if (!outcome.isEmpty())
+        text += QLatin1Char(' ') + outcome;
     emit signal_console(text, false, 0, Qt::red);
     emit signal_jobs_not_run(text);
 }
@@ -343,7 +348,7 @@ void OPTManager::reportNotRun(const QVector<int> &jobs, const QString &why)
 // A job whose thread cannot be made waits until a thread of the search ends
 // and makes room; while none runs it is tried a few times, and then it and
 // the jobs after it are left unrun.
-void OPTManager::handOut(const QStringList &start)
+void OPTManager::handOut(const QStringList &start, bool clearFirst)
 {
     const int jobs = orders.size();
     bool refused = false;
@@ -397,6 +402,12 @@ void OPTManager::handOut(const QStringList &start)
                 if (refused)
                     break;
                 ++started;
+                // The tables are emptied once a job runs, so that a search that
+                // cannot make its threads leaves them as they were.
+                if (clearFirst && !tables_cleared) {
+                    tables_cleared = true;
+                    emit signal_clear_database();
+                }
                 emit signal_console(text, false, 0, Qt::black);
                 emit signal_start_job_on_process(job, i);
                 emit signal_jobs_remaining(jobs - job);
@@ -504,14 +515,14 @@ void OPTManager::search()
         busy[i] = false;
     }
     not_run.clear();
+    tables_cleared = false;
+    const bool fromRandom = start_random;
     QStringList start;
     if (loader)
         for (const QString &g : loader->getGraphs())
             start.append(g);
-    if (!start_random)
-        emit signal_clear_database();
 
-    handOut(start);
+    handOut(start, !fromRandom);
 
     emit signal_jobs_remaining(0);
     for (int i = 0; i < NB_OPTIMIZERS; ++i) {
@@ -519,40 +530,68 @@ void OPTManager::search()
         busy[i] = false;
     }
 
-    emit signal_please_wait(true);
-    if (loader)
-        loader->clear();
-    emit signal_nb_graphs(QStringLiteral("0 graphs waiting"));
-    start.clear();
-    int count = 0;
-    for (OptimalSolutions *set : qAsConst(job_sets)) {
-        AllocationFault::checkpoint();
-        const QVector<QString> graphs = set->graphs();
-        count += graphs.size();
-        if (loader)
-            for (const QString &g : graphs)
-                loader->addGraph(g);
+    bool wasHalted;
+    int begun;
+    int jobsRun;
+    {
+        std::lock_guard<std::mutex> locker(mutex);
+        wasHalted = halted;
+        begun = jobs_begun;
+        jobsRun = wasHalted ? jobs_begun : orders.size() - not_run.size();
     }
-    // What this run put in and what now waits, whatever a stack or a load
-    // meanwhile made of the list.
-    const int added = loader ? count : 0;
-    if (!not_run.isEmpty())
-        reportNotRun(not_run, not_run_why);
+    // A job memory ran out in counts as one that did not run.
     QVector<int> failed;
     for (int k = 0; k < job_sets.size(); ++k)
         if (job_sets[k]->ranOutOfMemory())
             failed.append(k);
+    jobsRun -= failed.size();
+    emit signal_please_wait(true);
+    // No job ran: the tables, the list a search starts from and the graphs
+    // waiting for "Add graphs" stay as they were.
+    if (begun == 0) {
+        const QString untouched = QStringLiteral("The tables and the graphs a search starts from are as they were.");
+        if (!not_run.isEmpty())
+            reportNotRun(not_run, not_run_why, untouched);
+        emit signal_console(endLine(wasHalted, 0, orders.size(), 0), false, 0, Qt::blue);
+        if (not_run.isEmpty())
+            emit signal_console(untouched, false, 0, Qt::blue);
+        emit signal_optimization_complete();
+        emit signal_please_wait(false);
+        return;
+    }
+
+    QVector<QString> found;
+    for (OptimalSolutions *set : qAsConst(job_sets)) {
+        AllocationFault::checkpoint();
+        found += set->graphs();
+    }
+    const int count = found.size();
+    // The graphs of the orders some job did not take in whole go back with
+    // the graphs found, unless the tables were never emptied.
+    QVector<int> orders_kept;
+    const QVector<QString> kept = tables_cleared ? unsearched(start, found, &orders_kept) : QVector<QString>();
+    start.clear();
+    if (loader) {
+        loader->clear();
+        for (const QString &g : qAsConst(found))
+            loader->addGraph(g);
+        for (const QString &g : kept)
+            loader->addGraph(g);
+    }
+    emit signal_nb_graphs(QStringLiteral("0 graphs waiting"));
+    // What this run put in and what now waits, whatever a stack or a load
+    // meanwhile made of the list.
+    const int added = loader ? count + kept.size() : 0;
+    QString keptLine;
+    if (!kept.isEmpty())
+        keptLine = keptText(kept.size(), orders_kept, auto_add);
+    if (!not_run.isEmpty())
+        reportNotRun(not_run, not_run_why, keptLine);
     if (!failed.isEmpty())
         reportOutOfMemory(failed);
-    bool wasHalted;
-    int begun;
-    {
-        std::lock_guard<std::mutex> locker(mutex);
-        wasHalted = halted;
-        // A job memory ran out in counts as one that did not run.
-        begun = (wasHalted ? jobs_begun : orders.size() - not_run.size()) - failed.size();
-    }
-    emit signal_console(endLine(wasHalted, begun, orders.size(), count), false, 0, Qt::blue);
+    emit signal_console(endLine(wasHalted, jobsRun, orders.size(), count), false, 0, Qt::blue);
+    if (!keptLine.isEmpty() && not_run.isEmpty())
+        emit signal_console(keptLine, false, 0, Qt::blue);
     emit signal_console(QStringLiteral("Nb Sols = ") + QString::number(count), false, 0, Qt::blue);
     emit signal_optimization_complete();
     emit signal_nb_graphs(QString::number(added) + QStringLiteral(" graphs waiting"));
@@ -567,6 +606,51 @@ void OPTManager::search()
                                 Qt::blue);
     }
     emit signal_please_wait(false);
+}
+
+// The start graphs of the searched orders whose jobs did not all take them
+// in (no thread, a halt, a limit reached first), less those found again, in
+// their order; `keptOrders` gets those orders.
+QVector<QString> OPTManager::unsearched(const QStringList &start, const QVector<QString> &found,
+                                        QVector<int> *keptOrders) const
+{
+    QSet<int> open;
+    for (int k = 0; k < orders.size(); ++k)
+        if (!job_sets[k]->startTaken())
+            open.insert(orders[k]);
+    QVector<QString> kept;
+    if (open.isEmpty())
+        return kept;
+    const QSet<QString> again(found.cbegin(), found.cend());
+    Graph reader(QStringLiteral("start"), false);
+    QSet<int> seen;
+    for (const QString &g : start) {
+        if (!reader.loadCurrentGraph(g) || !open.contains(reader.getNbNodes()) || again.contains(g))
+            continue;
+        kept.append(g);
+        seen.insert(reader.getNbNodes());
+    }
+    keptOrders->clear();
+    for (int o : qAsConst(seen))
+        keptOrders->append(o);
+    std::sort(keptOrders->begin(), keptOrders->end());
+    return kept;
+}
+
+QString OPTManager::keptText(int kept, const QVector<int> &keptOrders, bool added)
+{
+    QStringList names;
+    for (int o : keptOrders)
+        names << QString::number(o);
+    const QString list = names.size() == 1 ? names.first()
+                                           : names.mid(0, names.size() - 1).join(QStringLiteral(", "))
+                                                 + QStringLiteral(" and ") + names.last();
+    return QStringLiteral("%1 of the graphs the search started from, of %2 %3, were not searched and are kept: %4.")
+        .arg(kept)
+        .arg(names.size() == 1 ? QStringLiteral("order") : QStringLiteral("orders"))
+        .arg(list)
+        .arg(added ? QStringLiteral("they go back to the tables with the graphs found")
+                   : QStringLiteral("they wait with the graphs found for Add graphs"));
 }
 
 QString OPTManager::endLine(bool halted, int jobsRun, int jobs, int graphs)

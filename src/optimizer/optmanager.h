@@ -21,7 +21,10 @@ class QTimerEvent;
 
 // Runs a search: one job per graph order and per combination of objective
 // senses, handed to groups of its 16 optimizer threads; collects every job's
-// graphs into the loader's list at the end. The object lives on the GUI
+// graphs into the loader's list at the end. The tables are emptied only once
+// a job runs: a search that runs none leaves them and the list as they were,
+// and the start graphs of an order that some job did not take in whole (no
+// thread, a halt) go back with the graphs found. The object lives on the GUI
 // thread (slots, timer, board publication); run() hands out and waits.
 class OPTManager : public QThread
 {
@@ -60,6 +63,9 @@ public:
     // The log line of a search's end: how many of its jobs ran, whether Halt
     // ended it, and how many graphs it found.
     static QString endLine(bool halted, int jobsRun, int jobs, int graphs);
+    // The log line of a search that kept `kept` of its start graphs, of the
+    // orders `keptOrders`, for the tables (`added`) or for "Add graphs".
+    static QString keptText(int kept, const QVector<int> &keptOrders, bool added);
 
 signals:
     void signal_clear_database();
@@ -131,11 +137,13 @@ private:
     void ranOutOfMemory();
     void reportOutOfMemory(const QVector<int> &jobs);
     QString jobNames(const QVector<int> &jobs) const;
-    void handOut(const QStringList &start);
+    void handOut(const QStringList &start, bool clearFirst);
+    QVector<QString> unsearched(const QStringList &start, const QVector<QString> &found, QVector<int> *keptOrders) const;
     int reap();
     bool anyBusy() const;
-    // Tells which jobs did not run and why, in the log and by signal_jobs_not_run.
-    void reportNotRun(const QVector<int> &jobs, const QString &why);
+    // Tells which jobs did not run and why, and what became of the graphs
+    // (`outcome`), in the log and by signal_jobs_not_run.
+    void reportNotRun(const QVector<int> &jobs, const QString &why, const QString &outcome);
     void wakeRun();
     void waitForChange(quint64 seen);
     void publishBest();
@@ -160,6 +168,8 @@ private:
     // Jobs left unrun because no thread could be made, and why (run()'s thread).
     QVector<int> not_run;
     QString not_run_why;
+    // Whether this run has emptied the tables (run()'s thread).
+    bool tables_cleared = false;
     std::atomic<bool> auto_add{true};
     std::atomic<bool> start_random{false};
     int p1min = 10;

@@ -5,6 +5,7 @@
 #include "analysis/analystwidget.h"
 #include "analysis/conjecturewidget.h"
 #include "common/cappedread.h"
+#include "common/countedsavefile.h"
 #include "common/dialogseam.h"
 #include "common/safewrite.h"
 #include "common/settingsformat.h"
@@ -24,9 +25,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
-#include <QSaveFile>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <QTimerEvent>
 
@@ -163,8 +162,8 @@ void MainWidget::slot_init_qvn()
     QVN_ASSERT_GUI_THREAD();
     // Left by a run killed in a write of the settings: a lock no one holds
     // would hold up each write of this run, and with it the start and its
-    // end; its temporaries are removed while the lock is held here.
-    StaleFiles::removeSettingsTemporaries(settings.fileName());
+    // end; it goes with the temporary that write noted in it.
+    StaleFiles::removeSettingsTemporaries(settings.fileName(), staleAfterSeconds);
     const SessionCopies copies(settings, dataFolder());
     wd = copies.wd;
     // Temporaries of writes a kill cut short, once no other run may be writing them.
@@ -172,7 +171,7 @@ void MainWidget::slot_init_qvn()
     if (runMark->alone())
         for (const QString &dir : {dataFolder(), wd})
             if (!dir.isEmpty())
-                StaleFiles::removeSessionTemporaries(dir, settings.fileName(), staleAfterSeconds);
+                StaleFiles::removeSessionTemporaries(dir, staleAfterSeconds);
     reload = copies.reload;
     saveCounter = qMax<qint64>(copies.newestCounter, 0);
     // Kept by the files while the settings could not keep them: the keys
@@ -356,8 +355,9 @@ void MainWidget::slot_set_qvn_wd()
     passWorkingDirectory();
     // Said in the box below, while the choice is in mind; the autosave then
     // keeps quiet about it until the directory takes a file again.
-    QTemporaryFile probe(chosen + QStringLiteral("/.qvn-XXXXXX"));
-    autosaveFailureTold = !probe.open();
+    CountedSaveFile probe(chosen + QStringLiteral("/.qvnpb"));
+    autosaveFailureTold = !probe.open(QIODevice::WriteOnly);
+    probe.close();
     // The choice is on disk at once: "wd" with the boards' session, in one
     // write of the settings, then in the folder's files. A run ended at any
     // point brings back the session the boards hold now, or the one before.
@@ -748,9 +748,9 @@ QString MainWidget::syncSettings()
     QString why = SettingsFormat::takeWriteError();
     if (why.isEmpty()) {
         // Refused before a byte was written: the folder says why.
-        QSaveFile probe(check.fileName());
+        CountedSaveFile probe(check.fileName());
         if (!probe.open(QIODevice::WriteOnly))
-            why = probe.errorString();
+            why = probe.failure();
     }
     if (why.isEmpty())
         why = QStringLiteral("the file could not be written");

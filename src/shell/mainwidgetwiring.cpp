@@ -193,14 +193,13 @@ void MainWidget::connectJobManager()
     connect(m, static_cast<void (OPTManager::*)(QString, bool, int, QColor)>(&OPTManager::signal_console), console_,
             WorkspaceKit::consoleLine);
     connect(m, &OPTManager::signal_nb_graphs, nbGraphsLabel, &QLabel::setText);
-    // Graphs a table could not add for want of a thread wait like a search's.
+    // Graphs a table could not add for want of a thread wait like a search's;
+    // once a clear drops them, the page says what "Add graphs" would still bring.
     for (AnalystWidget *w : {analystWidget, vanalystWidget})
         connect(w, &AnalystWidget::signal_graphs_held, this, [this] {
-            const int held = qMax(analystWidget->heldGraphs(), vanalystWidget->heldGraphs());
-            if (held == 0)
-                return;
-            nbGraphsLabel->setText(QString::number(held) + QStringLiteral(" graphs waiting"));
-            pbAddGraphs->setEnabled(true);
+            const int waiting = qMax(analystWidget->waitingGraphs(), vanalystWidget->waitingGraphs());
+            nbGraphsLabel->setText(QString::number(waiting) + QStringLiteral(" graphs waiting"));
+            pbAddGraphs->setEnabled(waiting > 0);
         });
 
     connect(cbAutoAdd, &QCheckBox::clicked, m, &OPTManager::slot_auto_add_graphs);

@@ -4,12 +4,19 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 RunMark::RunMark(const QString &folder)
 {
     const QByteArray path = QFile::encodeName(folder + QStringLiteral("/.qvnrun"));
-    fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Never through a link: the mark is the program's own file.
+    fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    struct stat mark = {};
+    if (fd >= 0 && (::fstat(fd, &mark) != 0 || !S_ISREG(mark.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
     if (fd < 0)
         return;
     onlyRun = ::flock(fd, LOCK_EX | LOCK_NB) == 0;

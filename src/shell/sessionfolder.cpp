@@ -155,7 +155,7 @@ QString SessionFolder::copyAside(const QString &from, const QString &kept)
                                                {Graph::autosavePath(from), Graph::autosavePath(kept)},
                                                {sidePath(from), sidePath(kept)}};
     for (const auto &file : files)
-        if (QFileInfo::exists(file.first) && !QFile::copy(file.first, file.second))
+        if (QFileInfo::exists(file.first) && !SafeWrite::copy(file.first, file.second))
             return QStringLiteral("cannot copy ") + file.first + QStringLiteral(" to ") + kept;
     return QString();
 }

@@ -1,17 +1,18 @@
 #include "shell/stalefiles.h"
 
+#include "common/countedsavefile.h"
+#include "common/settingsformat.h"
 #include "shell/sessionfolder.h"
 
-#include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSysInfo>
 #include <QThread>
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -38,103 +39,133 @@ bool namesLivingProcess(int fd)
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
+bool same(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 bool sameFile(int fd, const QByteArray &path)
 {
     struct stat open = {}, named = {};
-    return ::fstat(fd, &open) == 0 && ::stat(path.constData(), &named) == 0 && open.st_dev == named.st_dev
-           && open.st_ino == named.st_ino;
+    return ::fstat(fd, &open) == 0 && ::stat(path.constData(), &named) == 0 && same(open, named);
 }
 
-// What the session's writes name their temporaries after: the three
-// autosave files and the probe of a folder chosen as working directory.
-const QStringList sessionPrefixes{QStringLiteral(".qvnpb."), QStringLiteral(".qvngr."), QStringLiteral(".qvnsave."),
-                                  QStringLiteral(".qvn-")};
-
-// Whether `name` is `base` followed by the six letters Qt's temporary files
-// add; of both cases, so that a name a person gives (".qvnpb.backup") stays.
-bool isTemporaryOf(const QString &name, const QString &base)
+// Removes the entry `name` of the folder open at `folder` when it is a
+// temporary of the program's that a kill left: so named, a regular file
+// (not a link) of this user, untouched since `idleSince`, and locked by no
+// writer. A writer locks its temporary a moment after making it, long
+// before it has been idle that long.
+void removeLeft(int folder, const char *name, time_t idleSince)
 {
-    if (name.size() != base.size() + 6 || !name.startsWith(base))
-        return false;
-    bool upper = false, lower = false;
-    for (int i = base.size(); i < name.size(); ++i) {
-        const QChar c = name.at(i);
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            upper = true;
-        else if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            lower = true;
-        else
-            return false;
+    struct stat entry = {};
+    if (::fstatat(folder, name, &entry, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(entry.st_mode)
+        || entry.st_uid != ::geteuid() || entry.st_mtime > idleSince)
+        return;
+    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat open = {}, again = {};
+    if (::fstat(fd, &open) == 0 && same(open, entry) && open.st_mtime <= idleSince
+        && ::flock(fd, LOCK_SH | LOCK_NB) == 0 && ::fstatat(folder, name, &again, AT_SYMLINK_NOFOLLOW) == 0
+        && same(again, entry))
+        ::unlinkat(folder, name, 0);
+    ::close(fd);
+}
+
+// The entries of the folder open at `folder` (which stays open).
+QList<QByteArray> entriesOf(int folder)
+{
+    QList<QByteArray> names;
+    const int listed = ::dup(folder);
+    DIR *dir = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (!dir) {
+        if (listed >= 0)
+            ::close(listed);
+        return names;
     }
-    return upper && lower;
+    // The copy shares the folder's place in its listing: from the start.
+    ::rewinddir(dir);
+    while (const dirent *entry = ::readdir(dir))
+        names << QByteArray(entry->d_name);
+    ::closedir(dir);
+    return names;
+}
+
+void sweep(int folder, time_t idleSince)
+{
+    for (const QByteArray &name : entriesOf(folder))
+        if (CountedSaveFile::isTemporary(QFile::decodeName(name)))
+            removeLeft(folder, name.constData(), idleSince);
+}
+
+time_t idleLimit(int idleSeconds)
+{
+    return ::time(nullptr) - idleSeconds;
+}
+
+int openFolder(const QString &path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 } // namespace
 
 bool StaleFiles::clearLock(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     // A living holder keeps the file locked from the moment it made it, and
     // writes its process id a moment later: locked here meanwhile, it cannot
     // be removed under anyone who is about to write it.
     bool removed = false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && !namesLivingProcess(fd)) {
+    struct stat lock = {};
+    if (::fstat(fd, &lock) == 0 && S_ISREG(lock.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+        && !namesLivingProcess(fd)) {
         QThread::msleep(50);
-        removed = !namesLivingProcess(fd) && sameFile(fd, name) && ::unlink(name.constData()) == 0;
+        if (!namesLivingProcess(fd) && sameFile(fd, name)) {
+            char text[8192];
+            const ssize_t size = ::pread(fd, text, sizeof text, 0);
+            SettingsFormat::removeNotedTemporary(QByteArray(text, int(qMax<ssize_t>(size, 0))));
+            removed = ::unlink(name.constData()) == 0;
+        }
     }
     ::close(fd);
     return removed;
 }
 
-void StaleFiles::removeSettingsTemporaries(const QString &settingsFile)
+void StaleFiles::removeSettingsTemporaries(const QString &settingsFile, int idleSeconds)
 {
     clearSettingsLock(settingsFile);
-    // Every write of the settings holds their lock from before its temporary
-    // is made until it is renamed: held here, no temporary has a writer.
-    QLockFile lock(settingsFile + QStringLiteral(".lock"));
-    if (!lock.tryLock(0))
+    const int folder = openFolder(QFileInfo(settingsFile).path());
+    if (folder < 0)
         return;
-    const QFileInfo file(settingsFile);
-    const QString base = file.fileName() + QLatin1Char('.');
-    const QDir folder = file.dir();
-    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (isTemporaryOf(name, base))
-            QFile::remove(folder.filePath(name));
+    sweep(folder, idleLimit(idleSeconds));
+    ::close(folder);
 }
 
-void StaleFiles::removeSessionTemporaries(const QString &dir, const QString &settingsFile, int idleSeconds)
+void StaleFiles::removeSessionTemporaries(const QString &dir, int idleSeconds)
 {
-    const QDateTime idleSince = QDateTime::currentDateTimeUtc().addSecs(-idleSeconds);
-    const auto stale = [&idleSince](const QFileInfo &info) { return info.lastModified().toUTC() < idleSince; };
-    const auto sweep = [&](const QString &folder, const QStringList &prefixes) {
-        const QFileInfoList entries =
-            QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QFileInfo &info : entries)
-            for (const QString &prefix : prefixes)
-                if (isTemporaryOf(info.fileName(), prefix) && stale(info)) {
-                    QFile::remove(info.filePath());
-                    break;
-                }
-    };
-    sweep(dir, sessionPrefixes);
-    // A kept folder is written whole before anything replaces what it keeps:
-    // what one cut short lacks is still where it came from. One that holds a
-    // file may hold the only copy of a session, and stays.
-    QStringList keptPrefixes = sessionPrefixes;
-    keptPrefixes << QStringLiteral("qt_temp.") << QFileInfo(settingsFile).fileName() + QLatin1Char('.');
-    const QFileInfoList kept = QDir(dir).entryInfoList({SessionFolder::keptPattern()}, QDir::Dirs | QDir::Hidden);
-    for (const QFileInfo &folder : kept) {
-        // Asked first: the sweep inside moves the folder's time.
-        const bool idle = stale(folder);
-        sweep(folder.filePath(), keptPrefixes);
-        const QDir inside(folder.filePath());
-        if (idle && inside.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-            QDir(dir).rmdir(folder.fileName());
+    const int folder = openFolder(dir);
+    if (folder < 0)
+        return;
+    const time_t since = idleLimit(idleSeconds);
+    sweep(folder, since);
+    // A kept folder is the program's only when it is no link: one may lead
+    // anywhere. Whatever it holds, it stays: an empty one costs nothing, and
+    // the program cannot tell one it made from one a person named so.
+    const QByteArray keptPrefix = QFile::encodeName(SessionFolder::keptPattern()).chopped(1);
+    for (const QByteArray &name : entriesOf(folder)) {
+        if (!name.startsWith(keptPrefix))
+            continue;
+        const int kept = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (kept < 0)
+            continue;
+        sweep(kept, since);
+        ::close(kept);
     }
+    ::close(folder);
 }
-
 void StaleFiles::clearSettingsLock(const QString &settingsFile)
 {
     const QString lockPath = settingsFile + QStringLiteral(".lock");

@@ -5,15 +5,19 @@
 
 // What writes cut short by a kill or a power cut leave behind, and how a
 // later start tells that no living writer is at them: the settings' lock
-// file, the temporaries beside the settings file and the autosave files,
-// and folders kept aside that were left without a file.
+// file, and the temporaries of the program's own writes. Only files the
+// program can tell it made are removed: the temporaries its save files name
+// (CountedSaveFile::isTemporary) and the one a settings write noted in its
+// lock; never a file of another user, never through a symbolic link, and no
+// folder.
 class StaleFiles
 {
 public:
     // Removes the lock file at `path` (as QSettings makes it) when no living
     // process holds it: none keeps it locked, and it names no process, or
-    // one of this host that is gone. Qt itself waits up to 30 s before it
-    // takes over a fresh one that names no process. True when removed.
+    // one of this host that is gone; and with it the temporary the write
+    // that held it noted there. Qt itself waits up to 30 s before it takes
+    // over a fresh one that names no process. True when removed.
     static bool clearLock(const QString &path);
 
     // The lock of the settings file and Qt's own lock for taking over a
@@ -21,16 +25,14 @@ public:
     static void clearSettingsLock(const QString &settingsFile);
 
     // Clears a stale lock of the settings as above, then removes the
-    // temporaries of the settings file's own writes, while no process but
-    // this one can write it (its lock is held meanwhile).
-    static void removeSettingsTemporaries(const QString &settingsFile);
+    // temporaries of the program's save files in the settings folder that
+    // no writer holds and no one touched for `idleSeconds`.
+    static void removeSettingsTemporaries(const QString &settingsFile, int idleSeconds);
 
-    // Removes, in the autosave folder `dir` and in the folders kept aside
-    // there (which may hold a copy of the settings file), the temporaries of
-    // writes not touched for `idleSeconds`, then the kept folders left empty.
-    // A kept folder that holds a file is left as it is. Only for a run that
-    // knows no other run of its own writes there.
-    static void removeSessionTemporaries(const QString &dir, const QString &settingsFile, int idleSeconds);
+    // The same in the autosave folder `dir` and in the folders kept aside
+    // there (the folders themselves stay, whatever they hold). Only for a
+    // run that knows no other run of its own writes there.
+    static void removeSessionTemporaries(const QString &dir, int idleSeconds);
 };
 
 #endif

@@ -38,6 +38,7 @@ private slots:
     void retriedUntilThreadsComeBack_data();
     void retriedUntilThreadsComeBack();
     void oneTableRefused();
+    void boxNamesABuildUnderWay();
 
 private:
     // Runs each step on the session, rebuilding at once or on threads.
@@ -229,11 +230,12 @@ void TestAnalystBuild::refusedWithoutThreads_data()
     QTest::addColumn<QString>("step");
     QTest::addColumn<bool>("noRoom");
     QTest::addColumn<QString>("outcome");
-    const QString why = "The table could not be rebuilt: a thread could not be made: not enough memory for its stack. ";
-    // %1: the graphs the step brings, or those Update computes again.
-    const QString wait = why + "The %1 graphs being added are kept; they wait: press Add graphs when more threads can "
+    // %1: the table; %2: the graphs the step brings, or those Update computes again.
+    const QString why = "The %1 table could not be rebuilt: a thread could not be made: not enough memory for its "
+                        "stack. ";
+    const QString wait = why + "The %2 graphs being added are kept; they wait: press Add graphs when more threads can "
                                "be made.";
-    const QString kept = why + "It keeps the rows it had; its %1 graphs are kept.";
+    const QString kept = why + "It keeps the rows it had; its %2 graphs are kept.";
     QTest::newRow("the search's graphs") << "search A" << false << wait;
     QTest::newRow("a load") << "load A" << false << wait;
     QTest::newRow("Update") << "update" << false << kept;
@@ -260,12 +262,14 @@ void TestAnalystBuild::refusedWithoutThreads()
     QSignalSpy vertexTable(s.vertices.getAnalyst(), &Analyst::signal_total_data);
     const bool adds = step != "update";
     int brought = adds ? listA.size() : listB.size();
+    QStringList broughtGraphs = listA;
     {
         ThreadRefusal refusal(false);
         if (step == "load A") {
             captureStderr([&] { QVERIFY(s.loader.setFilename(fileA) && s.loader.startLoad() && s.loader.join(60000)); });
             // Graphs that violate the constraints are not kept.
             brought = s.loader.getBatch().size();
+            broughtGraphs = QStringList(s.loader.getBatch().toList());
             QVERIFY(brought > 0 && brought < listA.size());
             refusal.engage();
             QCoreApplication::processEvents();
@@ -279,13 +283,17 @@ void TestAnalystBuild::refusedWithoutThreads()
         MemoryBudget::setCap(-1);
     }
     QVERIFY(s.window.isHidden());
-    QCOMPARE(s.state(), before);
+    // The tables are as they were; the list a search starts from holds the
+    // graphs that wait as well.
+    QCOMPARE(s.state().mid(0, 4), before.mid(0, 4));
+    QCOMPARE(QStringList(s.loader.getGraphs().toList()), s.graphs.getGraphs() + (adds ? broughtGraphs : QStringList()));
     QCOMPARE(graphTable.count(), 0);
     QCOMPARE(vertexTable.count(), 0);
     const QList<DialogSeam::Request> warnings = dialogs.of(DialogSeam::Warning);
     QCOMPARE(warnings.size(), 2);
-    for (const DialogSeam::Request &w : warnings)
-        QVERIFY2(w.text.startsWith(outcome.arg(brought)), qPrintable(w.text));
+    // Each box names its table.
+    QVERIFY2(warnings.first().text.startsWith(outcome.arg("graph").arg(brought)), qPrintable(warnings.first().text));
+    QVERIFY2(warnings.last().text.startsWith(outcome.arg("vertex").arg(brought)), qPrintable(warnings.last().text));
     const int stored = listB.size();
     for (AnalystWidget *w : {&s.graphs, &s.vertices})
         QCOMPARE(w->heldGraphs(), adds ? brought : 0);
@@ -382,6 +390,49 @@ void TestAnalystBuild::oneTableRefused()
     Session ref({"ORDER", "SIZE", "ENERGY"});
     run(ref, base + QStringList("search A"), false);
     QCOMPARE(s.state(), ref.state());
+}
+
+// The search's graphs reach both stacks while no thread can be made: the
+// graph stack gives up first, while the vertex stack will still try again,
+// and its box says the vertex table is adding them, not that it holds none;
+// the vertex stack's box then says they wait for the graph table too.
+void TestAnalystBuild::boxNamesABuildUnderWay()
+{
+    Session s({"ORDER", "SIZE", "ENERGY"});
+    AnalystWidget::setInlineLimit(0);
+    QStringList boxes;
+    QList<bool> vertexBuilding;
+    DialogSeam::setHandler([&](const DialogSeam::Request &request) {
+        boxes << request.text;
+        vertexBuilding << s.vertices.isBuilding();
+        DialogSeam::Answer answer;
+        answer.button = QMessageBox::Ok;
+        return answer;
+    });
+    s.loader.clear();
+    for (const QString &g : listA)
+        s.loader.addGraph(g);
+    {
+        ThreadRefusal refusal;
+        captureStderr([&] {
+            s.graphs.slot_data_loaded();
+            s.vertices.slot_data_loaded();
+            QVERIFY(s.settle());
+        });
+    }
+    DialogSeam::setHandler(nullptr);
+    const int n = listA.size();
+    QCOMPARE(boxes.size(), 2);
+    // Both were tried again as often, the graph stack first each time.
+    QCOMPARE(vertexBuilding, QList<bool>({true, false}));
+    QVERIFY2(boxes.first().endsWith(QString(" The graph table holds 0 graphs and %1 wait for it. The vertex table holds 0 "
+                                            "graphs and is adding %1.")
+                                        .arg(n)),
+             qPrintable(boxes.first()));
+    QVERIFY2(boxes.last().endsWith(QString(" The graph table holds 0 graphs and %1 wait for it. The vertex table holds 0 "
+                                           "graphs and %1 wait for it.")
+                                       .arg(n)),
+             qPrintable(boxes.last()));
 }
 
 QTEST_MAIN(TestAnalystBuild)

@@ -897,13 +897,16 @@ void TestConjectureWidget::enginesWithoutThreads_data()
     QTest::addColumn<bool>("atSearch"); // refused from Search on, or once the engines run
     QTest::addColumn<bool>("lifted");   // again made once a first engine has ended
     QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("ran"); // jobs the log says ran
     QTest::newRow("no thread at all") << 4 << true << false
                                       << "The conjecture search could not run: a thread could not be made: not "
-                                         "enough memory for its stack.";
+                                         "enough memory for its stack."
+                                      << 0;
     QTest::newRow("none after the first job") << 1 << false << false
                                               << "The conjecture search could not run 3 of its 4 jobs: a thread could "
-                                                 "not be made: not enough memory for its stack. ";
-    QTest::newRow("a job waits for a running engine") << 2 << false << true << "";
+                                                 "not be made: not enough memory for its stack. "
+                                              << 1;
+    QTest::newRow("a job waits for a running engine") << 2 << false << true << "" << 4;
 }
 
 // A job whose engine thread cannot be made waits for a running engine; when
@@ -915,6 +918,7 @@ void TestConjectureWidget::enginesWithoutThreads()
     QFETCH(bool, atSearch);
     QFETCH(bool, lifted);
     QFETCH(QString, text);
+    QFETCH(int, ran);
     Fixture f;
     f.fill(2, 12, 5);
     f.widget.setTimeLimit(300);
@@ -949,6 +953,13 @@ void TestConjectureWidget::enginesWithoutThreads()
         QVERIFY2(dialogs.requests.at(0).text.startsWith(text), qPrintable(dialogs.requests.at(0).text));
         QVERIFY(shownLines(console).contains(dialogs.requests.at(0).text));
     }
+    // The end line counts the jobs that ran.
+    const QString end = ran == 4 ? ConjectureWidget::finishedLine(4, f.widget.getKept().size())
+                                 : ConjectureWidget::endedLine(ran, 4, f.widget.getKept().size());
+    QVERIFY2(shownLines(console).contains(end), qPrintable(shownLines(console).join('\n')));
+    QVERIFY(shownLines(console).filter("Conjecture search done").size() == (ran == 4 ? 1 : 0));
+    if (ran == 0)
+        QCOMPARE(end, QString("Conjecture search ended: 0 of 4 jobs ran, and no relation is listed in Results."));
     QCOMPARE(f.display.getModel()->rowCount(), f.widget.getKept().size());
     f.searchUntilKept();
     QCOMPARE(dialogs.requests.size(), text.isEmpty() ? 0 : 1);

@@ -2,7 +2,10 @@
 #include "analysiskit.h"
 
 #include "common/progressbar.h"
+#include "pdfpage.h"
 
+#include <QBuffer>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -20,6 +23,7 @@ private slots:
     void pages();
     void runInSlices_data();
     void runInSlices();
+    void longListEveryPage();
 };
 
 namespace {
@@ -128,6 +132,33 @@ void TestGraphPrinter::runInSlices()
     const double estimate = GraphPrinter::estimatedBytes(list);
     QVERIFY2(estimate > pdf.size() / 2.0 && estimate < pdf.size() * 2.0,
              qPrintable(QStringLiteral("%1 estimated, %2 written").arg(estimate).arg(pdf.size())));
+}
+
+// Each page is drawn in its own coordinates: past the 2^23 device pixels
+// that Qt draws (77 pages at 9,600 dots per inch), every page still holds
+// its 24 graphs, read back from the PDF.
+void TestGraphPrinter::longListEveryPage()
+{
+    const int pages = 100;
+    const QVector<QString> list(24 * pages, QStringLiteral("2 1"));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(9600);
+        QCOMPARE(GraphPrinter::print(&writer, list, true), pages);
+    }
+    bool ok = false;
+    const QVector<PdfPage> read = PdfPage::readAll(buffer.data(), &ok);
+    QVERIFY(ok);
+    QCOMPARE(read.size(), pages);
+    for (int p = 0; p < pages; ++p) {
+        int discs = 0;
+        for (const PdfPage::Mark &m : read.at(p).marks)
+            discs += m.curved && read.at(p).mediaBox.contains(m.box);
+        // Two vertices a graph.
+        QCOMPARE(discs, 48);
+    }
 }
 
 QTEST_MAIN(TestGraphPrinter)

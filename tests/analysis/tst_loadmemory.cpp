@@ -294,7 +294,7 @@ void TestLoadMemory::failedUpdate()
     DialogRecorder dialogs;
     MemoryBudget::failAt(7);
     s.graphs.slot_update_table();
-    QCOMPARE(oneWarning(dialogs, "Out of memory while rebuilding the table. It keeps the rows it had"), QString());
+    QCOMPARE(oneWarning(dialogs, "Out of memory while rebuilding the graph table. It keeps the rows it had"), QString());
     QCOMPARE(s.state(), before);
     s.graphs.slot_update_table();
     QCOMPARE(s.state(), before);
@@ -308,6 +308,7 @@ void TestLoadMemory::updateUnderMemory_data()
     QTest::addColumn<int>("vertexRowsMeanwhile");
     QTest::addColumn<bool>("kept");
     QTest::addColumn<QString>("box");
+    // %1 in a box: the table it names.
     // Each table keeps its rows while it is rebuilt when both fit, beside
     // what the other table's rebuild takes.
     QTest::newRow("room for both") << "plenty" << false << 30 << 360 << true << QString();
@@ -315,11 +316,11 @@ void TestLoadMemory::updateUnderMemory_data()
     QTest::newRow("room for neither") << "none" << false << 0 << 0 << true << QString();
     // What the load could build, Update builds: the rows given up make the room.
     QTest::newRow("no room, more columns") << "none" << true << 30 << 360 << true
-                                           << "Not enough memory to rebuild the table: its rows would take about";
+                                           << "Not enough memory to rebuild the %1 table: its rows would take about";
     QTest::newRow("runs out, rows kept") << "fails" << false << 30 << 360 << true
-                                         << "Out of memory while rebuilding the table. It keeps the rows it had";
+                                         << "Out of memory while rebuilding the %1 table. It keeps the rows it had";
     QTest::newRow("runs out, rows given up") << "none, fails" << false << 0 << 0 << false
-                                             << "Out of memory while rebuilding the table: it is left without rows";
+                                             << "Out of memory while rebuilding the %1 table: it is left without rows";
 }
 
 // Update of both tables of thirty graphs (on worker threads) with as much
@@ -364,8 +365,14 @@ void TestLoadMemory::updateUnderMemory()
     } else {
         QVERIFY(!boxes.isEmpty());
         QCOMPARE(dialogs.requests.size(), boxes.size());
-        for (const DialogSeam::Request &b : boxes)
-            QVERIFY2(b.text.startsWith(box), qPrintable(b.text));
+        // Each box names its table, and no table has two.
+        QStringList named;
+        for (const DialogSeam::Request &b : boxes) {
+            const QString table = b.text.startsWith(box.arg("graph")) ? "graph"
+                                  : b.text.startsWith(box.arg("vertex")) ? "vertex" : QString();
+            QVERIFY2(!table.isEmpty() && !named.contains(table), qPrintable(b.text));
+            named << table;
+        }
     }
     if (kept) {
         QCOMPARE(s.state(), before);

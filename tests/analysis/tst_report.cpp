@@ -7,9 +7,13 @@
 #include "analysis/report.h"
 #include "analysiskit.h"
 #include "dialogrecorder.h"
+#include "filekit.h"
 #include "items/buildcalculus.h"
 #include "items/calculus.h"
 #include "problem/problem.h"
+#include "common/printrun.h"
+#include "common/progressbar.h"
+#include "pdfpage.h"
 #include "problemtexts.h"
 #include "randomgraphs.h"
 
@@ -26,6 +30,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPixmap>
+#include <QProgressBar>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -59,6 +65,9 @@ private slots:
     void tallListCut();
     void longListEndDrawn();
     void printEdited();
+    void printLong_data();
+    void printLong();
+    void printCancelled();
     void problemAndTwoConjectures();
 
 private:
@@ -84,6 +93,17 @@ QStringList headings(const QTextEdit *t)
             out << s;
     }
     return out;
+}
+
+QString blankless(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// Waits for the print in slices to end.
+bool printEnded(const Report &r)
+{
+    return QTest::qWaitFor([&r] { return !r.printRun(); }, 900000);
 }
 
 QStringList lines(const QTextEdit *t)
@@ -578,9 +598,10 @@ void TestReport::printEdited()
     rec.queueFileName(plainPdf);
     QSignalSpy console(&r, &Report::signal_console);
     r.printButton()->click();
+    QVERIFY(printEnded(r));
     QCOMPARE(pdfPages(plainPdf), 1);
     QCOMPARE(console.size(), 1);
-    QCOMPARE(console.first().at(0).toString(), "Report printed to " + plainPdf + ".");
+    QCOMPARE(console.first().at(0).toString(), "Report printed to " + plainPdf + ", 1 page.");
     // Edits by hand: a hundred more lines are printed on further pages.
     QTextCursor c(r.textView()->document());
     c.movePosition(QTextCursor::End);
@@ -589,10 +610,121 @@ void TestReport::printEdited()
     const QString editedPdf = dir.filePath("edited.pdf");
     rec.queueFileName(editedPdf);
     r.slot_print();
+    QVERIFY(printEnded(r));
     QVERIFY(pdfPages(editedPdf) > 1);
     // A click on a box rebuilds and drops the edits.
     r.box(Report::References)->click();
     QVERIFY(!r.textView()->toPlainText().contains("Edited line"));
+}
+
+void TestReport::printLong_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("wide");
+    // At 1,200 dots per inch a line is some 230 pixels: 40,000 lines pass
+    // the 2^23 pixels past which Qt's own print of a text draws nothing.
+    QTest::newRow("40,000 one-line relations") << 40000 << false;
+}
+
+// A report far longer than Qt prints whole is printed whole: every relation,
+// in order, the title and the heading on the first page, each page numbered,
+// and the log says how many pages. A rebuild while it prints changes nothing
+// of it.
+void TestReport::printLong()
+{
+    QFETCH(int, count);
+    QFETCH(bool, wide);
+    Front front;
+    QVector<int> order;
+    for (int i = 0; i < count; ++i) {
+        front.display.stage(conjecture(wide ? QStringLiteral("%1 ORDER+2.5 [SIZE*DEGMAX]+0.333333 ENERGY^2+7 DEGMAX^2 <= "
+                                                             "1 [ORDER*ENERGY]+4.25 SIZE^2+1.5 [SIZE*ENERGY]+%2")
+                                                  .arg(i % 97 + 1)
+                                                  .arg(i)
+                                            : QStringLiteral("%1 SIZE <= %2 ORDER").arg(i % 97 + 1).arg(i)));
+        order.append(i);
+    }
+    front.display.showStaged(order);
+    Report r(nullptr, nullptr, &front.widget, nullptr);
+    r.box(Report::GraphConjectures)->click();
+    const QString expected = blankless(r.textView()->toPlainText());
+    QVERIFY(!r.textView()->toPlainText().contains(QStringLiteral("The report lists the first")));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.pdf"));
+    DialogRecorder rec;
+    rec.queueFileName(path);
+    QSignalSpy console(&r, &Report::signal_console);
+    r.printButton()->click();
+    QVERIFY(r.printRun());
+    r.box(Report::References)->click();
+    QVERIFY(printEnded(r));
+
+    bool ok = false;
+    const QVector<PdfPage> pages = PdfPage::readAll(FileKit::read(path), &ok);
+    QVERIFY(ok);
+    QVERIFY(pages.size() > 650);
+    QString printed;
+    for (int p = 0; p < pages.size(); ++p) {
+        const QStringList lines = pages.at(p).lines();
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(lines.last(), QString::number(p + 1));
+        const QString text = lines.mid(0, lines.size() - 1).join(QString());
+        if (p == 0)
+            QVERIFY(blankless(text).startsWith(QStringLiteral("Quelvan-IIIDocumentationGraphconjectures")
+                                               + blankless(front.widget.getConjectures().section(QLatin1Char('\n'), 0, 0))));
+        printed += text;
+    }
+    QCOMPARE(blankless(printed), expected);
+    QCOMPARE(console.size(), 1);
+    QCOMPARE(console.first().at(0).toString(),
+             QStringLiteral("Report printed to %1, %2 pages.").arg(path).arg(pages.size()));
+    QVERIFY(rec.of(DialogSeam::Warning).isEmpty());
+}
+
+// One print at a time; Cancel in its progress window keeps the older file
+// and the log says how far it got.
+void TestReport::printCancelled()
+{
+    Front front;
+    QVector<int> order;
+    for (int i = 0; i < 5000; ++i) {
+        front.display.stage(conjecture(QStringLiteral("%1 SIZE <= %2 ORDER").arg(i % 97 + 1).arg(i)));
+        order.append(i);
+    }
+    front.display.showStaged(order);
+    Report r(nullptr, nullptr, &front.widget, nullptr);
+    r.box(Report::GraphConjectures)->click();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("older.pdf"));
+    QVERIFY(FileKit::write(path, "%PDF-1.4 an older print\n%%EOF\n"));
+    DialogRecorder rec;
+    rec.queueFileName(path);
+    QSignalSpy console(&r, &Report::signal_console);
+    r.printButton()->click();
+    PrintRun *run = r.printRun();
+    QVERIFY(run);
+    r.printButton()->click();
+    QCOMPARE(rec.of(DialogSeam::Print).size(), 1);
+    QCOMPARE(console.size(), 1);
+    QCOMPARE(console.first().at(0).toString(), QStringLiteral("A print of the report is still running."));
+    // Cancelled between two slices, whatever the speed of the machine.
+    ProgressBar *window = run->progressWindow();
+    connect(window->bar(0), &QProgressBar::valueChanged, window, [window](int pages) {
+        if (pages >= 2)
+            window->cancelButton()->click();
+    });
+    QVERIFY(printEnded(r));
+    QCOMPARE(FileKit::read(path), QByteArray("%PDF-1.4 an older print\n%%EOF\n"));
+    QCOMPARE(FileKit::entries(dir.path()), QStringList(QStringLiteral("older.pdf")));
+    QCOMPARE(console.size(), 2);
+    const QString line = console.last().at(0).toString();
+    QVERIFY2(QRegularExpression(QStringLiteral("^Print of Report cancelled after \\d+ of \\d+ pages: nothing was "
+                                               "written\\.$"))
+                 .match(line)
+                 .hasMatch(),
+             qPrintable(line));
+    QVERIFY(rec.of(DialogSeam::Warning).isEmpty());
 }
 
 // A report on a problem and two conjectures that hold on a table of random
@@ -623,7 +755,7 @@ void TestReport::problemAndTwoConjectures()
                                           "values of the adjacency eigenvalues) is largest."));
     Front none;
     Report r(&p, &calculus, &front.widget, &none.widget);
-    for (Report::Section s : {Report::Introduction, Report::CurrentProblem, Report::GraphConjectures})
+    for (Report::Section s : {Report::Introduction, Report::ProblemDefinition, Report::CurrentProblem, Report::GraphConjectures})
         r.box(s)->click();
     const QString plain = r.textView()->toPlainText();
     QVERIFY(plain.contains("Subject to\nConstraint1 : "));
@@ -637,7 +769,10 @@ void TestReport::problemAndTwoConjectures()
     DialogRecorder rec;
     rec.queueFileName(target);
     r.printButton()->click();
+    QVERIFY(printEnded(r));
     QVERIFY(pdfPages(target) >= 1);
+    // The picture of the white board is printed.
+    QVERIFY(FileKit::read(target).contains("/Subtype /Image"));
 }
 
 QTEST_MAIN(TestReport)

@@ -12,6 +12,9 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // How a test writes its bytes: SafeWrite::write, or writes whose results
@@ -19,6 +22,12 @@
 enum Writer { Whole, Pieces, DataStream, TextStream, Unchecked };
 
 namespace {
+unsigned mode(const QString &path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? unsigned(info.st_mode & 07777) : 0u;
+}
+
 void write(QIODevice &f, Writer writer, const QByteArray &bytes)
 {
     switch (writer) {
@@ -58,6 +67,14 @@ private slots:
     void openFailureSaysWhy();
     void reasonWords_data();
     void reasonWords();
+    void temporaryNames_data();
+    void temporaryNames();
+    void everyTemporaryKnown();
+    void temporaryOnlyWhileWriting_data();
+    void temporaryOnlyWhileWriting();
+    void keepsLinkAndPermissions();
+    void copyWhole_data();
+    void copyWhole();
 };
 
 void TestSafeWrite::replaceOnlyWhole_data()
@@ -199,6 +216,165 @@ void TestSafeWrite::reasonWords()
     const QString file = QDir::toNativeSeparators("/data/r.txt");
     QCOMPARE(WriteFailure::message("Failed to save data.", "/data/r.txt", WriteFailure::reason(error)),
              "Failed to save data.\nUnable to write " + file + (why.isEmpty() ? "" : ": " + why) + ".");
+}
+
+void TestSafeWrite::temporaryNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("temporary");
+    // A person's names, also those Qt gives its own temporaries.
+    for (const char *name : {".qvnpb.Backup", ".qvngr.OldOne", ".qvnsave.Thesis", ".qvn-Graphs", "qt_temp.MyNote",
+                             "Quelvan-III.conf.Backup", ".qvnpb.AbCdEf", ".qvnpb.abcdef", ".qvnpb.qvntemp-",
+                             "notes.qvntemp-mine", ".qvnpb.qvntemp-0123456789abcd", ".qvnpb.qvntemp-0123456789ABCD",
+                             "qvntemp-0123456789abcd"})
+        QTest::newRow(name) << QString(name) << false;
+    // Each of the program's own, whatever the file's name.
+    for (const char *name : {".qvnpb", "Quelvan-III.conf", "results.csv", "r\u00e9sum\u00e9.txt", ""})
+        for (int i = 0; i < 3; ++i)
+            QTest::newRow(qPrintable(QStringLiteral("of \"%1\", %2").arg(name).arg(i)))
+                << CountedSaveFile::temporaryName(QString::fromUtf8(name)) << true;
+    // Too long a name gives way to the mark, within what a folder takes.
+    const QString longName = CountedSaveFile::temporaryName(QString(250, QChar(0xe9)));
+    QTest::newRow("of a long name") << longName << (QFile::encodeName(longName).size() <= 255);
+}
+
+// The program's temporaries carry a mark no name a person gives has: one a
+// change of a digit, or of case, already spoils.
+void TestSafeWrite::temporaryNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, temporary);
+    QCOMPARE(CountedSaveFile::isTemporary(name), temporary);
+    if (!temporary)
+        return;
+    QString changed = name;
+    const int last = changed.size() - 1;
+    changed[last] = changed.at(last) == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+    QVERIFY(!CountedSaveFile::isTemporary(changed));
+    QVERIFY(!CountedSaveFile::isTemporary(name.toUpper()));
+}
+
+// Whatever its random part, each temporary made is one the mark tells.
+void TestSafeWrite::everyTemporaryKnown()
+{
+    for (int i = 0; i < 2000; ++i) {
+        const QString name = CountedSaveFile::temporaryName(QStringLiteral(".qvnpb"));
+        QVERIFY2(CountedSaveFile::isTemporary(name), qPrintable(name));
+    }
+}
+
+void TestSafeWrite::temporaryOnlyWhileWriting_data()
+{
+    QTest::addColumn<QString>("end"); // "commit", "cancel", "close", "destroy"
+    QTest::addColumn<bool>("written");
+    QTest::newRow("committed") << "commit" << true;
+    QTest::newRow("cancelled") << "cancel" << false;
+    QTest::newRow("closed") << "close" << false;
+    QTest::newRow("destroyed unended") << "destroy" << false;
+}
+
+// While a copy is written, its temporary is the one other file, marked and
+// locked; however the write ends, it goes.
+void TestSafeWrite::temporaryOnlyWhileWriting()
+{
+    QFETCH(QString, end);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral(".qvnpb"));
+    QVERIFY(FileKit::write(path, "old"));
+    {
+        CountedSaveFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.fileName(), path);
+        f.write("new");
+        const QStringList names = FileKit::entries(dir.path());
+        QCOMPARE(names.size(), 2);
+        QCOMPARE(names.first(), QStringLiteral(".qvnpb"));
+        QVERIFY2(CountedSaveFile::isTemporary(names.last()), qPrintable(names.last()));
+        // Locked against anyone who opens it.
+        const int fd = ::open(QFile::encodeName(dir.filePath(names.last())).constData(), O_RDONLY);
+        QVERIFY(fd >= 0);
+        const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+        ::close(fd);
+        QVERIFY(locked);
+        if (end == "commit")
+            QVERIFY(f.commit());
+        else if (end == "cancel") {
+            f.cancelWriting();
+            QVERIFY(!f.commit());
+        } else if (end == "close")
+            f.close();
+    }
+    QCOMPARE(FileKit::read(path), QByteArray(written ? "new" : "old"));
+    QCOMPARE(FileKit::entries(dir.path()), QStringList(QStringLiteral(".qvnpb")));
+}
+
+// As QSaveFile: a link is written through to its target, and a file keeps its permissions.
+void TestSafeWrite::keepsLinkAndPermissions()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("real"));
+    const QString target = dir.filePath("real/f.txt");
+    QVERIFY(FileKit::write(target, "old"));
+    QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    QVERIFY(QFile::link(target, dir.filePath("link.txt")));
+    QVERIFY(SafeWrite::write(dir.filePath("link.txt"), "new"));
+    QVERIFY(QFileInfo(dir.filePath("link.txt")).isSymLink());
+    QCOMPARE(FileKit::read(target), QByteArray("new"));
+    QCOMPARE(mode(target), 0604u);
+    QCOMPARE(FileKit::entries(dir.filePath("real")), QStringList("f.txt"));
+}
+
+void TestSafeWrite::copyWhole_data()
+{
+    QTest::addColumn<QString>("source"); // "file", "empty", "large", "fifo", "missing", "folder"
+    QTest::addColumn<bool>("targetThere");
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("a file") << "file" << false << true;
+    QTest::newRow("an empty file") << "empty" << false << true;
+    QTest::newRow("a large file") << "large" << false << true;
+    QTest::newRow("a FIFO") << "fifo" << false << false;
+    QTest::newRow("missing") << "missing" << false << false;
+    QTest::newRow("a folder") << "folder" << false << false;
+    QTest::newRow("onto a file") << "file" << true << false;
+}
+
+// A copy is made whole, with the source's permissions, from a regular file
+// only (a FIFO does not hold it up), and never over another file.
+void TestSafeWrite::copyWhole()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, targetThere);
+    QFETCH(bool, copied);
+    QTemporaryDir dir;
+    const QString from = dir.filePath("from");
+    const QString to = dir.filePath("to");
+    QByteArray bytes = source == "large" ? QByteArray(300000, 'g') : source == "file" ? QByteArray("graph\n") : QByteArray();
+    if (source == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(from).constData(), 0600), 0);
+    else if (source == "folder")
+        QVERIFY(QDir(dir.path()).mkdir("from"));
+    else if (source != "missing")
+        QVERIFY(FileKit::write(from, bytes));
+    if (source == "file")
+        QCOMPARE(::chmod(QFile::encodeName(from).constData(), 0440), 0);
+    if (targetThere)
+        QVERIFY(FileKit::write(to, "mine"));
+    QCOMPARE(SafeWrite::copy(from, to), copied);
+    if (copied) {
+        QCOMPARE(FileKit::read(to), bytes);
+        QCOMPARE(mode(to), mode(from));
+    } else {
+        QCOMPARE(QFileInfo::exists(to), targetThere);
+        if (targetThere)
+            QCOMPARE(FileKit::read(to), QByteArray("mine"));
+    }
+    QStringList expected{"to"};
+    if (source != "missing")
+        expected.prepend("from");
+    if (!copied && !targetThere)
+        expected.removeAll("to");
+    QCOMPARE(FileKit::entries(dir.path()), expected);
 }
 
 QTEST_GUILESS_MAIN(TestSafeWrite)

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace {
 using Matrix = QVector<QVector<double> >;
@@ -14,6 +15,48 @@ const double Inf = std::numeric_limits<double>::infinity();
 Matrix zeros(int n)
 {
     return Matrix(n, QVector<double>(n, 0.0));
+}
+
+using Edges = QVector<QPair<int, int> >;
+
+void clique(int from, int to, Edges &e)
+{
+    for (int i = from; i < to; ++i)
+        for (int j = i + 1; j < to; ++j)
+            e.append({i, j});
+}
+
+// The Laplacian of the graph times scale, plus shift on the diagonal.
+Matrix laplacian(int n, const Edges &edges, double scale = 1.0, double shift = 0.0)
+{
+    Matrix m = zeros(n);
+    for (const QPair<int, int> &e : edges) {
+        m[e.first][e.second] = m[e.second][e.first] = -scale;
+        m[e.first][e.first] += scale;
+        m[e.second][e.second] += scale;
+    }
+    for (int i = 0; i < n; ++i)
+        m[i][i] += shift;
+    return m;
+}
+
+// A clique of `core` vertices with a vertex pendant on vertex 0 (the pendant
+// last, as graph6 lists K24 plus a pendant vertex).
+Edges cliqueAndPendant(int core)
+{
+    Edges e;
+    clique(0, core, e);
+    e.append({0, core});
+    return e;
+}
+
+Edges lollipop(int core, int tail)
+{
+    Edges e;
+    clique(0, core, e);
+    for (int v = core - 1; v < core - 1 + tail; ++v)
+        e.append({v, v + 1});
+    return e;
 }
 } // namespace
 
@@ -26,6 +69,7 @@ private slots:
     void failures_data();
     void failures();
     void randomPositiveDefinite();
+    void singularLaplacians();
 };
 
 void TestCholesky::factors_data()
@@ -88,6 +132,16 @@ void TestCholesky::failures_data()
         for (double &x : row)
             x *= 1e-100;
     QTest::newRow("Laplacian of P3 times 1e-100") << tiny << 3;
+    // Elimination of the clique's rows, entries about 24, leaves a residue
+    // of 1.3e-13 on the pendant vertex's pivot of 1: the factor showed
+    // 3.55e-7 where the determinant is 0. Integers are decided exactly, other
+    // entries by the rounding of the largest diagonal entry.
+    QTest::newRow("Laplacian of K24 and a pendant") << laplacian(25, cliqueAndPendant(24)) << 25;
+    QTest::newRow("Laplacian of K29 and a pendant") << laplacian(30, cliqueAndPendant(29)) << 30;
+    QTest::newRow("Laplacian of lollipop(16, 16)") << laplacian(32, lollipop(16, 16)) << 32;
+    QTest::newRow("Laplacian of K24 and a pendant times 0.1") << laplacian(25, cliqueAndPendant(24), 0.1) << 25;
+    QTest::newRow("Laplacian of lollipop(16, 16) times 0.1") << laplacian(32, lollipop(16, 16), 0.1) << 32;
+    QTest::newRow("indefinite integers") << Matrix{{2, 0, 0}, {0, 2, 2}, {0, 2, 1}} << 3;
 }
 
 void TestCholesky::failures()
@@ -130,6 +184,29 @@ void TestCholesky::randomPositiveDefinite()
                 QVERIFY2(std::fabs(s - a[i][j]) < 1e-9 * n, qPrintable(QString("trial %1 entry %2,%3").arg(trial).arg(i).arg(j)));
             }
         }
+    }
+}
+
+// Dense cores with pendant vertices: their Laplacians are singular, in
+// integers or not, and the same plus the identity positive definite.
+void TestCholesky::singularLaplacians()
+{
+    std::mt19937 rng(107);
+    for (int t = 0; t < 2000; ++t) {
+        const int core = 10 + int(rng() % 20);
+        const int n = core + 1 + int(rng() % unsigned(32 - core));
+        Edges e;
+        for (int i = 0; i < core; ++i)
+            for (int j = i + 1; j < core; ++j)
+                if (rng() % 10 < 9)
+                    e.append({i, j});
+        for (int v = core; v < n; ++v)
+            e.append({int(rng() % unsigned(v)), v});
+        const QString at = QStringLiteral("graph %1 of order %2").arg(t).arg(n);
+        QVERIFY2(!Cholesky(laplacian(n, e), n).succeeded(), qPrintable(at));
+        QVERIFY2(!Cholesky(laplacian(n, e, 0.1), n).succeeded(), qPrintable(at));
+        QVERIFY2(Cholesky(laplacian(n, e, 1.0, 1.0), n).succeeded(), qPrintable(at));
+        QVERIFY2(Cholesky(laplacian(n, e, 0.1, 0.1), n).succeeded(), qPrintable(at));
     }
 }
 

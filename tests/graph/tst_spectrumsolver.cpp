@@ -1,4 +1,7 @@
+#include "bareiss.h"
+
 #include "graph/eig.h"
+#include "graph/roundingnoise.h"
 #include "graph/spectrumsolver.h"
 #include "graph/utils.h"
 
@@ -6,9 +9,12 @@
 
 #include <eigen3/Eigen/Dense>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 
 // The eigenvalues-only solver against Eigen (an independent, accurate
 // reference) and against Eig's Jacobi method, which stops at off-diagonal
@@ -27,6 +33,12 @@ private slots:
     void sizes();
     void zeroEigenvalues_data();
     void zeroEigenvalues();
+    void completeBipartite();
+    void twinClasses();
+    void smallTrueEigenvalues_data();
+    void smallTrueEigenvalues();
+    void bisection_data();
+    void bisection();
 };
 
 namespace {
@@ -327,6 +339,160 @@ void TestSpectrumSolver::zeroEigenvalues()
     QCOMPARE(found, zeros);
     const QString problem = agree(got, eigenReference(matrix), 1e-12);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+// Every complete bipartite graph of order up to 32, in its own labelling and
+// four shuffled ones: eigenvalues +-sqrt(ab) and n - 2 zeros. The solver gave
+// up on 976 of these 5,120 labellings (K15,16 as it comes), its off-diagonal
+// entries shrinking with the diagonal ones on the block of zeros.
+void TestSpectrumSolver::completeBipartite()
+{
+    std::mt19937 rng(1516);
+    std::unique_ptr<SpectrumSolver> s(new SpectrumSolver);
+    int solved = 0;
+    for (int n = 2; n <= 32; ++n)
+        for (int a = 1; a < n; ++a) {
+            const int b = n - a;
+            std::vector<int> side(size_t(n), 0);
+            for (int v = 0; v < n; ++v)
+                side[size_t(v)] = v < a;
+            for (int labelling = 0; labelling < 5; ++labelling) {
+                if (labelling > 0)
+                    std::shuffle(side.begin(), side.end(), rng);
+                for (int i = 0; i < n; ++i)
+                    for (int j = 0; j <= i; ++j)
+                        s->at(i, j) = side[size_t(i)] != side[size_t(j)] ? 1.0 : 0.0;
+                const QString at = QStringLiteral("K%1,%2, labelling %3").arg(a).arg(b).arg(labelling);
+                QVERIFY2(s->solve(n), qPrintable(at));
+                const double root = std::sqrt(double(a) * b);
+                QVERIFY2(std::fabs(s->eigenvalue(0) - root) <= 1e-13 * root, qPrintable(at));
+                QVERIFY2(std::fabs(s->eigenvalue(n - 1) + root) <= 1e-13 * root, qPrintable(at));
+                for (int k = 1; k < n - 1; ++k)
+                    QVERIFY2(s->eigenvalue(k) == 0.0 && !std::signbit(s->eigenvalue(k)), qPrintable(at));
+                ++solved;
+            }
+        }
+    QCOMPARE(solved, 5 * 496);
+}
+
+// Graphs whose vertices fall into a few classes of twins (each class a clique
+// or a stable set, each pair of classes fully joined or not), orders 20 to 32:
+// the spectrum against Eigen's, and exactly the nullity of zeros (Bareiss).
+void TestSpectrumSolver::twinClasses()
+{
+    std::mt19937 rng(2026);
+    for (int t = 0; t < 1500; ++t) {
+        const int n = 20 + int(rng() % 13);
+        const int classes = 2 + int(rng() % 6);
+        std::vector<int> of(size_t(n), 0), inner(size_t(classes), 0);
+        std::vector<std::vector<int> > joined(size_t(classes), std::vector<int>(size_t(classes), 0));
+        for (int &c : of)
+            c = int(rng() % unsigned(classes));
+        for (int c = 0; c < classes; ++c) {
+            inner[size_t(c)] = int(rng() % 2);
+            for (int d = c + 1; d < classes; ++d)
+                joined[size_t(c)][size_t(d)] = joined[size_t(d)][size_t(c)] = int(rng() % 2);
+        }
+        const auto edge = [&](int i, int j) {
+            const int a = of[size_t(i)], b = of[size_t(j)];
+            return a == b ? inner[size_t(a)] != 0 : joined[size_t(a)][size_t(b)] != 0;
+        };
+        const Matrix m = graphMatrix(n, Adjacency, edge);
+        bool ok = false;
+        const QVector<double> got = solved(m, &ok);
+        const QString at = QStringLiteral("matrix %1 of order %2").arg(t).arg(n);
+        QVERIFY2(ok, qPrintable(at));
+        const QString vsEigen = agree(got, eigenReference(m), 1e-12);
+        QVERIFY2(vsEigen.isEmpty(), qPrintable(at + QStringLiteral(": ") + vsEigen));
+        const Bareiss::Result exact = Bareiss::eliminate(Bareiss::matrix(n, [&m](int i, int j) { return int(m[i][j]); }));
+        QVERIFY(!exact.overflow);
+        QCOMPARE(int(std::count(got.begin(), got.end(), 0.0)), n - exact.rank);
+    }
+}
+
+void TestSpectrumSolver::smallTrueEigenvalues_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<double>("diagonal");
+    QTest::addColumn<double>("offDiagonal");
+    QTest::addColumn<double>("added");
+    QTest::addColumn<int>("small");
+    // A Laplacian or the all-ones matrix plus a small multiple of the
+    // identity: a noise bound of 8 n eps times the row sum took these for 0.
+    QTest::newRow("L(K32) + 1e-12 I") << 32 << 31.0 << -1.0 << 1e-12 << 1;
+    QTest::newRow("J32 + 1e-12 I") << 32 << 1.0 << 1.0 << 1e-12 << 31;
+    QTest::newRow("L(K8) + 1e-13 I") << 8 << 7.0 << -1.0 << 1e-13 << 1;
+    QTest::newRow("L(K32) + 1e-13 I") << 32 << 31.0 << -1.0 << 1e-13 << 1;
+    QTest::newRow("L(K32) - 1e-13 I") << 32 << 31.0 << -1.0 << -1e-13 << 1;
+}
+
+// The stored diagonal entry is fl(c + t) = c + delta, so the small
+// eigenvalues are delta exactly; each must keep its value, within the solver's
+// rounding, and none come out as 0.
+void TestSpectrumSolver::smallTrueEigenvalues()
+{
+    QFETCH(int, order);
+    QFETCH(double, diagonal);
+    QFETCH(double, offDiagonal);
+    QFETCH(double, added);
+    QFETCH(int, small);
+    std::unique_ptr<SpectrumSolver> s(new SpectrumSolver);
+    const double entry = diagonal + added;
+    const double delta = entry - diagonal;
+    for (int i = 0; i < order; ++i)
+        for (int j = 0; j <= i; ++j)
+            s->at(i, j) = i == j ? entry : offDiagonal;
+    QVERIFY(s->solve(order));
+    QVERIFY(s->noiseBound() <= eigenRounding(order, order + 1));
+    QVERIFY(s->noiseBound() < std::fabs(delta));
+    for (int k = 0; k < order; ++k) {
+        const bool large = k < order - small;
+        const double expected = large ? order + delta : delta;
+        const QString at = QStringLiteral("eigenvalue %1: %2, expected %3").arg(k).arg(s->eigenvalue(k), 0, 'g', 17).arg(expected, 0, 'g', 17);
+        QVERIFY2(std::fabs(s->eigenvalue(k) - expected) <= (large ? 1e-12 * order : s->noiseBound()), qPrintable(at));
+        QVERIFY2(s->eigenvalue(k) != 0.0, qPrintable(at));
+    }
+}
+
+void TestSpectrumSolver::bisection_data()
+{
+    QTest::addColumn<QVector<double> >("diagonal");
+    QTest::addColumn<QVector<double> >("offDiagonal");
+    QTest::addColumn<QVector<double> >("spectrum");
+
+    for (int n : {1, 2, 7, 32}) {
+        QVector<double> s;
+        for (int k = n; k >= 1; --k)
+            s << (2 * k == n + 1 ? 0.0 : 2 * std::cos(PI * k / (n + 1)));
+        QTest::addRow("P%d", n) << QVector<double>(n, 0.0) << QVector<double>(n - 1, 1.0) << s;
+    }
+    // The tridiagonal QL stalled on: a block of zeros whose entries have
+    // shrunk to 1e-193 beside others of order 1.
+    QTest::newRow("shrunken block") << QVector<double>{1e-193, -2e-193, 3.0, 1e-193} << QVector<double>{-1.9e-193, 0.0, 0.0}
+                                    << QVector<double>{0.0, 0.0, 0.0, 3.0};
+    QTest::newRow("split") << QVector<double>{2, 5, -1} << QVector<double>{0, 0} << QVector<double>{-1, 2, 5};
+    QTest::newRow("huge") << QVector<double>{1e150, 1e150} << QVector<double>{1e150} << QVector<double>{0, 2e150};
+    QTest::newRow("zero") << QVector<double>(4, 0.0) << QVector<double>(3, 0.0) << QVector<double>(4, 0.0);
+}
+
+// The fallback alone, on tridiagonal matrices of known spectra: it must end
+// and be as accurate as QL (the absolute rounding of the norm).
+void TestSpectrumSolver::bisection()
+{
+    QFETCH(QVector<double>, diagonal);
+    QFETCH(QVector<double>, offDiagonal);
+    QFETCH(QVector<double>, spectrum);
+    const int n = diagonal.size();
+    QVector<double> got(n);
+    SpectrumSolver::bisect(n, diagonal.constData(), offDiagonal.constData(), got.data());
+    double norm = 0.0;
+    for (double x : spectrum)
+        norm = std::max(norm, std::fabs(x));
+    std::sort(spectrum.begin(), spectrum.end());
+    for (int k = 0; k < n; ++k) {
+        const QString at = QStringLiteral("eigenvalue %1: %2, expected %3").arg(k).arg(got[k], 0, 'g', 17).arg(spectrum[k], 0, 'g', 17);
+        QVERIFY2(std::fabs(got[k] - spectrum[k]) <= 4 * DBL_EPSILON * norm, qPrintable(at));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSpectrumSolver)

@@ -173,6 +173,17 @@ void TestMatrixOperators::failures_data()
     QTest::newRow("INVERT negative diagonal") << "INVERT" << matrixOf(2, 2, {3, 0, 0, -1}) << -1 << "Matrix not positive definite";
     QTest::newRow("INVERT Laplacian") << "INVERT" << matrixOf(3, 3, {2, -1, -1, -1, 1, 0, -1, 0, 1}) << -1
                                       << "Matrix not positive definite";
+    // K24 with a vertex pendant on vertex 0: the factorization took the
+    // residue of eliminating the clique for a pivot, and the inverse stopped
+    // at "Numerical error".
+    Matrix pendant(25, QVector<double>(25, 0.0));
+    for (int i = 0; i < 25; ++i)
+        for (int j = 0; j < 25; ++j)
+            if (i != j && ((i < 24 && j < 24) || (std::min(i, j) == 0 && std::max(i, j) == 24))) {
+                pendant[i][j] = -1;
+                pendant[i][i] += 1;
+            }
+    QTest::newRow("INVERT Laplacian of K24 and a pendant") << "INVERT" << pendant << -1 << "Matrix not positive definite";
 }
 
 void TestMatrixOperators::failures()

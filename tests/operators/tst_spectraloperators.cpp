@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,30 @@ QString cycle32()
     }
     return rows.join(';');
 }
+
+QString matrixText(int n, const std::function<double(int, int)> &cell)
+{
+    QStringList rows;
+    for (int i = 0; i < n; ++i) {
+        QStringList r;
+        for (int j = 0; j < n; ++j)
+            r << QString::number(cell(i, j), 'g', 17);
+        rows << r.join(',');
+    }
+    return rows.join(';');
+}
+
+// The Laplacian of K24 with a vertex pendant on vertex 0 (the pendant last).
+double pendantLaplacian(int i, int j)
+{
+    const auto edge = [](int a, int b) { return a != b && ((a < 24 && b < 24) || (std::min(a, b) == 0 && std::max(a, b) == 24)); };
+    if (i != j)
+        return edge(i, j) ? -1.0 : 0.0;
+    int degree = 0;
+    for (int k = 0; k < 25; ++k)
+        degree += edge(i, k);
+    return degree;
+}
 } // namespace
 
 void TestSpectralOperators::values_data()
@@ -72,6 +97,17 @@ void TestSpectralOperators::values_data()
     QTest::newRow("INERTIA huge entries") << "INERTIA" << "1e200,1e199;1e199,-1e160" << "1,0,1";
     QTest::newRow("DETERMINANT huge entries") << "DETERMINANT" << "1e200,0;0,-0.5" << "-5e199";
     QTest::newRow("INERTIA band edges") << "INERTIA" << "0.000001,0,0;0,-0.000001,0;0,0,2" << "0,2,1";
+    // A matrix of integers is decided exactly: this one has determinant -1
+    // and the eigenvalue -5e-7, which is no zero.
+    QTest::newRow("DETERMINANT integers, small eigenvalue") << "DETERMINANT" << "1000001,1000000;1000000,999999" << "-1";
+    QTest::newRow("INERTIA integers, small eigenvalue") << "INERTIA" << "1000001,1000000;1000000,999999" << "1,0,1";
+    // Graham and Pollak: the distances of a tree of order n have determinant
+    // (-1)^(n-1) (n-1) 2^(n-2), here -31 2^30 to the last digit.
+    QTest::newRow("DETERMINANT distances of P32") << "DETERMINANT" << matrixText(32, [](int i, int j) { return std::abs(i - j); })
+                                                << "-33285996544";
+    QTest::newRow("INERTIA distances of P32") << "INERTIA" << matrixText(32, [](int i, int j) { return std::abs(i - j); }) << "31,0,1";
+    QTest::newRow("INERTIA Laplacian of K24 and a pendant") << "INERTIA" << matrixText(25, pendantLaplacian) << "0,1,24";
+    QTest::newRow("DETERMINANT Laplacian of K24 and a pendant") << "DETERMINANT" << matrixText(25, pendantLaplacian) << "0";
 
     QTest::newRow("CHOLESKY 2x2") << "CHOLESKY" << "4,2;2,3|n|m" << "2,0;1,1.4142135623730951|n|m";
     QTest::newRow("CHOLESKY upper ignored") << "CHOLESKY" << "4,2.0000005;2,3" << "2,0;1,1.4142135623730951";
@@ -80,6 +116,10 @@ void TestSpectralOperators::values_data()
     QTest::newRow("CHOLESKY zero") << "CHOLESKY" << "0,0;0,0" << "!CHOLESKY matrix not positive definite";
     // A Laplacian is singular: its last pivot is a rounding residue, never a factor entry.
     QTest::newRow("CHOLESKY Laplacian") << "CHOLESKY" << "2,-1,-1;-1,1,0;-1,0,1" << "!CHOLESKY matrix not positive definite";
+    // Eliminating the clique's rows left 1.3e-13 on the last pivot, a factor
+    // entry of 3.55e-7.
+    QTest::newRow("CHOLESKY Laplacian of K24 and a pendant") << "CHOLESKY" << matrixText(25, pendantLaplacian)
+                                                           << "!CHOLESKY matrix not positive definite";
 
     QTest::newRow("LAPLACIANOF P3") << "LAPLACIANOF" << "0,1,0;1,0,1;0,1,0|n|m" << "1,-1,0;-1,2,-1;0,-1,1|n|n";
     QTest::newRow("LAPLACIANOF diagonal ignored") << "LAPLACIANOF" << "5,1;1,0" << "1,-1;-1,1";

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <random>
 #include <vector>
 
 // Values that are 0 in truth come out of the spectral items and operators as
@@ -29,6 +30,8 @@ private slots:
     void eigenvectors();
     void largeOrders_data();
     void largeOrders();
+    void completeBipartite_data();
+    void completeBipartite();
 };
 
 namespace {
@@ -444,6 +447,74 @@ void TestSpectralZeros::largeOrders()
     spectrum.compute(g);
     QCOMPARE(spectrum.item->getNbRows(), order);
     const QString problem = checkValue(*spectrum.item, true, components);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestSpectralZeros::completeBipartite_data()
+{
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<bool>("shuffled");
+    // The solver gave up on these: "Numerical error" on the board, 1e+12 in
+    // the Explorer, a graph dropped on loading and an infeasible one for the
+    // search.
+    QTest::newRow("K15,16") << 15 << 16 << false;
+    QTest::newRow("K5,23") << 5 << 23 << false;
+    QTest::newRow("K14,15 shuffled") << 14 << 15 << true;
+    QTest::newRow("K16,16 shuffled") << 16 << 16 << true;
+    QTest::newRow("K1,31") << 1 << 31 << false;
+}
+
+// Eigenvalues +-sqrt(ab) and a + b - 2 zeros, through every item that reads
+// the adjacency spectrum.
+void TestSpectralZeros::completeBipartite()
+{
+    QFETCH(int, a);
+    QFETCH(int, b);
+    QFETCH(bool, shuffled);
+    const int n = a + b;
+    std::vector<int> side(size_t(n), 0);
+    for (int v = 0; v < n; ++v)
+        side[size_t(v)] = v < a;
+    if (shuffled) {
+        std::mt19937 rng(static_cast<std::uint32_t>(n));
+        std::shuffle(side.begin(), side.end(), rng);
+    }
+    EdgeList edges;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < j; ++i)
+            if (side[size_t(i)] != side[size_t(j)])
+                edges.append({i, j});
+    Graph g(QStringLiteral("bipartite"), false);
+    GraphFixtures::set(g, n, edges);
+    const double root = std::sqrt(double(a) * b);
+    const struct {
+        const char *chain;
+        double value;
+    } scalars[] = {{"ENERGY", 2 * root},
+                   {"CHEMENERGY", root},
+                   {"EE", (n - 2) + 2 * std::cosh(root)},
+                   {"HOMOLUMO", 0.0},
+                   {"DETERMINANT ADJACENCY", 0.0}};
+    for (const auto &scalar : scalars) {
+        Chain c(QString::fromLatin1(scalar.chain));
+        c.compute(g);
+        QVERIFY2(!c.item->getError(), scalar.chain);
+        const double got = c.item->value[0][0];
+        QVERIFY2(std::fabs(got - scalar.value) <= 1e-12 * std::max(1.0, scalar.value),
+                 qPrintable(QStringLiteral("%1: %2").arg(scalar.chain).arg(got, 0, 'g', 17)));
+    }
+    Chain inertia(QStringLiteral("INERTIA ADJACENCY"));
+    inertia.compute(g);
+    QVERIFY(!inertia.item->getError());
+    QCOMPARE(inertia.item->value[0][0], 1.0);
+    QCOMPARE(inertia.item->value[0][1], double(n - 2));
+    QCOMPARE(inertia.item->value[0][2], 1.0);
+    Chain spectrum(QStringLiteral("EIGENVALUES ADJACENCY"));
+    spectrum.compute(g);
+    QVERIFY(!spectrum.item->getError());
+    QCOMPARE(spectrum.item->getNbRows(), n);
+    const QString problem = checkValue(*spectrum.item, false, n - 2);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 

@@ -6,6 +6,7 @@
 #include "optimizer/optmanager.h"
 #include "problem/problem.h"
 #include "childreport.h"
+#include "processusers.h"
 #include "problemtexts.h"
 #include "threadrefusal.h"
 
@@ -49,6 +50,11 @@ struct Fixture {
     }
 };
 
+QString untouchedLine()
+{
+    return QStringLiteral("The tables and the graphs a search starts from are as they were.");
+}
+
 QStringList texts(const QSignalSpy &spy)
 {
     QStringList out;
@@ -84,6 +90,7 @@ private slots:
     void sixteenThreads();
     void jobsWithoutThreads_data();
     void jobsWithoutThreads();
+    void startGraphsNotSeenAreKept();
     void searchUnderAProcessLimit();
     void memoryRunsOut_data();
     void memoryRunsOut();
@@ -404,14 +411,23 @@ void TestOPTManager::sixteenThreads()
 }
 
 namespace {
-// When threads stop being made, in the course of a search.
-enum Refused { BeforeRun, AtItsStart, AfterFirstJob };
+// When threads stop being made, in the course of a search; or a halt at
+// the search's start, before any job is handed out.
+enum Refused { BeforeRun, AtItsStart, AfterFirstJob, HaltAtStart };
+
+// What the tables held before the search: two graphs of each order it
+// searches (5 to 7) and one of an order it does not search.
+const QStringList heldBefore = {"5 0000000000", "6 100000000000000", "7 000000000000000000000", "5 1000000000",
+                                "8 0000000000000000000000000000", "6 000000000000000", "7 100000000000000000000"};
 
 // Makes threads stop being made at the given point of the search.
 void refuseAt(OPTManager &m, ThreadRefusal &refusal, Refused at)
 {
     if (at == BeforeRun)
         refusal.engage();
+    else if (at == HaltAtStart)
+        QObject::connect(&m, &OPTManager::signal_optimization_starts, &m, [&m] { m.slot_stopVNS(); },
+                         Qt::DirectConnection);
     else if (at == AtItsStart)
         QObject::connect(&m, &OPTManager::signal_optimization_starts, &m, [&refusal] { refusal.engage(); },
                          Qt::DirectConnection);
@@ -427,32 +443,52 @@ void TestOPTManager::jobsWithoutThreads_data()
 {
     QTest::addColumn<int>("refused");
     QTest::addColumn<bool>("lifted"); // threads are made again once a job waits
+    QTest::addColumn<bool>("random"); // "Add graphs" ticked: the tables are never emptied
     QTest::addColumn<int>("ran");
     QTest::addColumn<QString>("told");
-    QTest::newRow("no thread for the search")
-        << int(BeforeRun) << false << 0
-        << "None of its 3 jobs ran. Jobs not run: order 5 (max); order 6 (max); order 7 (max).";
-    QTest::newRow("no thread for any job")
-        << int(AtItsStart) << false << 0
-        << "None of its 3 jobs ran. Jobs not run: order 5 (max); order 6 (max); order 7 (max).";
-    QTest::newRow("none after the first job")
-        << int(AfterFirstJob) << false << 1
-        << "could not run 2 of its 3 jobs: a thread could not be made: not enough memory for its stack. Jobs not "
-           "run: order 6 (max); order 7 (max).";
-    // The job waits for the running one to end, and then runs.
-    QTest::newRow("a job waits for a running one") << int(AfterFirstJob) << true << 3 << "";
+    QTest::addColumn<QStringList>("kept"); // start graphs that go back with the graphs found
+    const QString untouched = " The tables and the graphs a search starts from are as they were.";
+    const QString none = "None of its 3 jobs ran. Jobs not run: order 5 (max); order 6 (max); order 7 (max)." + untouched;
+    const QString two = "could not run 2 of its 3 jobs: a thread could not be made: not enough memory for its stack. "
+                        "Jobs not run: order 6 (max); order 7 (max).";
+    const QStringList unrun = {"6 100000000000000", "7 000000000000000000000", "6 000000000000000",
+                               "7 100000000000000000000"};
+    for (bool random : {false, true}) {
+        const char *tick = random ? ", Add graphs ticked" : "";
+        QTest::newRow(qPrintable(QString("no thread for the search%1").arg(tick)))
+            << int(BeforeRun) << false << random << 0 << none << QStringList();
+        QTest::newRow(qPrintable(QString("no thread for any job%1").arg(tick)))
+            << int(AtItsStart) << false << random << 0 << none << QStringList();
+        QTest::newRow(qPrintable(QString("halted before any job%1").arg(tick)))
+            << int(HaltAtStart) << false << random << 0 << "" << QStringList();
+        // The orders whose jobs did not run keep their graphs; the one no
+        // job was for goes, as after a whole search.
+        QTest::newRow(qPrintable(QString("none after the first job%1").arg(tick)))
+            << int(AfterFirstJob) << false << random << 1
+            << (random ? two
+                       : two + " 4 of the graphs the search started from, of orders 6 and 7, were not searched and are "
+                               "kept: they go back to the tables with the graphs found.")
+            << (random ? QStringList() : unrun);
+        // The job waits for the running one to end, and then runs.
+        QTest::newRow(qPrintable(QString("a job waits for a running one%1").arg(tick)))
+            << int(AfterFirstJob) << true << random << 3 << "" << QStringList();
+    }
 }
 
 // A job whose thread cannot be made waits for a running job to end; jobs
 // that cannot run at all are named, in the log and for a box, before the
-// search is reported as ended. The jobs that ran keep their graphs, and the
-// next search runs whole once threads can be made.
+// search is reported as ended. A search that runs no job leaves the tables
+// and the list a search starts from as they were; one that runs some puts
+// back, with the graphs found, those of the orders whose jobs did not run.
+// The next search runs whole once threads can be made.
 void TestOPTManager::jobsWithoutThreads()
 {
     QFETCH(int, refused);
     QFETCH(bool, lifted);
+    QFETCH(bool, random);
     QFETCH(int, ran);
     QFETCH(QString, told);
+    QFETCH(QStringList, kept);
     Fixture fx(ProblemTexts::single("SIZE", "max"));
     REQUIRE_OBJECTIVE(fx);
     OPTManager &m = *fx.manager;
@@ -461,6 +497,9 @@ void TestOPTManager::jobsWithoutThreads()
     m.slot_set_p1max(7);
     m.slot_set_max_time(0);
     m.slot_set_max_evals(3000);
+    m.slot_set_start_random(random);
+    for (const QString &g : heldBefore)
+        fx.loader.addGraph(g);
     // In the order they come, from whichever thread sends them.
     QStringList events;
     connect(&m, &OPTManager::signal_jobs_not_run, &m, [&events](const QString &text) { events << text; },
@@ -468,6 +507,9 @@ void TestOPTManager::jobsWithoutThreads()
     connect(&m, &OPTManager::signal_optimization_complete, &m, [&events] { events << "complete"; },
             Qt::DirectConnection);
     QSignalSpy console(&m, qOverload<QString, bool, int, QColor>(&OPTManager::signal_console));
+    QSignalSpy cleared(&m, &OPTManager::signal_clear_database);
+    QSignalSpy label(&m, &OPTManager::signal_nb_graphs);
+    QSignalSpy ready(&m, &OPTManager::signal_graphs_ready);
     {
         ThreadRefusal refusal(false);
         refuseAt(m, refusal, Refused(refused));
@@ -482,29 +524,43 @@ void TestOPTManager::jobsWithoutThreads()
         QVERIFY(m.join(60000));
     }
     QCoreApplication::processEvents();
+    const QStringList lines = texts(console);
     if (told.isEmpty()) {
         QCOMPARE(events, QStringList("complete"));
     } else {
         QCOMPARE(events.size(), refused == BeforeRun ? 1 : 2);
         QVERIFY2(events.first().endsWith(told), qPrintable(events.first()));
-        QVERIFY(texts(console).contains(events.first()));
+        QVERIFY(lines.contains(events.first()));
     }
     // The end line counts the jobs that ran, not those that were meant to.
     if (refused != BeforeRun) {
-        const QString end = ran == 3 ? QStringLiteral("Search done: 3 jobs ran")
-                                     : QStringLiteral("Search ended: %1 of 3 jobs ran").arg(ran);
+        const QString end = refused == HaltAtStart ? QStringLiteral("Search halted: 0 of 3 jobs ran")
+                            : ran == 3             ? QStringLiteral("Search done: 3 jobs ran")
+                                                   : QStringLiteral("Search ended: %1 of 3 jobs ran").arg(ran);
         bool said = false;
-        for (const QString &line : texts(console))
+        for (const QString &line : lines)
             said = said || line.startsWith(end);
-        QVERIFY2(said, qPrintable(texts(console).join('\n')));
+        QVERIFY2(said, qPrintable(lines.join('\n')));
     }
     QVector<QString> found;
     for (int k = 0; k < 3; ++k) {
         QCOMPARE(m.jobSet(k)->size() > 0, k < ran);
         found += m.jobSet(k)->graphs();
     }
-    if (refused != BeforeRun)
-        QCOMPARE(fx.loader.getGraphs(), found);
+    if (ran == 0) {
+        // Nothing was emptied, put back or offered for "Add graphs".
+        QCOMPARE(fx.loader.getGraphs(), QVector<QString>(heldBefore.begin(), heldBefore.end()));
+        QCOMPARE(cleared.count(), 0);
+        QCOMPARE(label.count(), 0);
+        QCOMPARE(ready.count(), 0);
+        if (refused == HaltAtStart)
+            QVERIFY(lines.contains(untouchedLine()));
+    } else {
+        QCOMPARE(cleared.count(), random ? 0 : 1);
+        QCOMPARE(fx.loader.getGraphs(), found + QVector<QString>(kept.begin(), kept.end()));
+        QCOMPARE(label.last().at(0).toString(), QString("0 graphs waiting"));
+        QCOMPARE(ready.count(), 1);
+    }
 
     disconnect(&m, nullptr, &m, nullptr);
     events.clear();
@@ -604,22 +660,59 @@ void TestOPTManager::memoryRunsOut()
         QVERIFY(!m.jobSet(k)->ranOutOfMemory());
 }
 
+// A job that reaches its evaluation limit before it has seen all the start
+// graphs of its order leaves them to the tables: the graphs of that order
+// come back with the graphs found (once each), those of an order searched
+// whole do not, and the log says so; with "Auto add Graphs" unticked they
+// wait for "Add graphs" with the graphs found.
+void TestOPTManager::startGraphsNotSeenAreKept()
+{
+    for (bool autoAdd : {true, false}) {
+        Fixture fx(ProblemTexts::single("SIZE", "max"));
+        REQUIRE_OBJECTIVE(fx);
+        OPTManager &m = *fx.manager;
+        m.slot_set_nb_threads(2);
+        m.slot_set_p1min(5);
+        m.slot_set_p1max(6);
+        m.slot_set_max_time(0);
+        m.slot_set_max_evals(10);
+        m.slot_auto_add_graphs(autoAdd);
+        // 30 graphs of order 5, each with its own edges; 3 of order 6.
+        QVector<QString> fives;
+        for (int i = 1; i <= 30; ++i) {
+            QString bits;
+            for (int b = 0; b < 10; ++b)
+                bits += (i >> b) & 1 ? '1' : '0';
+            fives.append("5 " + bits);
+        }
+        const QVector<QString> sixes = {"6 000000000000000", "6 100000000000000", "6 110000000000000"};
+        for (const QString &g : fives + sixes)
+            fx.loader.addGraph(g);
+        QSignalSpy console(&m, qOverload<QString, bool, int, QColor>(&OPTManager::signal_console));
+        QVERIFY(fx.runToEnd());
+        QVERIFY(!m.jobSet(0)->startTaken());
+        QVERIFY(m.jobSet(1)->startTaken());
+        QVector<QString> found = m.jobSet(0)->graphs() + m.jobSet(1)->graphs();
+        QVector<QString> back;
+        for (const QString &g : fives)
+            if (!found.contains(g))
+                back.append(g);
+        // The job saw at most 10 of them, and kept one.
+        QVERIFY(back.size() >= 20 && back.size() < 30);
+        QCOMPARE(fx.loader.getGraphs(), found + back);
+        const QString line = QString("%1 of the graphs the search started from, of order 5, were not searched and are "
+                                     "kept: %2.")
+                                 .arg(back.size())
+                                 .arg(autoAdd ? "they go back to the tables with the graphs found"
+                                              : "they wait with the graphs found for Add graphs");
+        QVERIFY2(texts(console).contains(line), qPrintable(texts(console).join('\n')));
+        if (!autoAdd)
+            QVERIFY(texts(console).contains(QString("%1 graphs waiting: press Add graphs").arg(found.size() + back.size())));
+    }
+}
+
 namespace {
 const char *const limitedChild = "--search-under-a-process-limit";
-
-// Threads of this process now.
-int threadCount()
-{
-    int threads = -1;
-    if (FILE *f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "Threads:", 8) == 0)
-                threads = std::atoi(line + 8);
-        std::fclose(f);
-    }
-    return threads;
-}
 
 // The child: a user of its own, whose process limit leaves room for the
 // manager's thread and two more, runs six jobs on eight threads.
@@ -629,7 +722,7 @@ int searchUnderALimit(int argc, char **argv)
     const uid_t user = 40000 + uid_t(getpid() % 20000);
     if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)
         return 3;
-    const rlimit limit{rlim_t(threadCount() + 3), rlim_t(threadCount() + 3)};
+    const rlimit limit{rlim_t(ProcessUsers::threadCount() + 3), rlim_t(ProcessUsers::threadCount() + 3)};
     if (setrlimit(RLIMIT_NPROC, &limit) != 0)
         return 4;
     Fixture fx(ProblemTexts::single("SIZE", "max"));

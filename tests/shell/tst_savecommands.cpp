@@ -227,6 +227,9 @@ bool reportPdf(const QString &, FileSizeLimit &)
     Report report(nullptr, nullptr, nullptr, nullptr);
     report.refreshButton()->click();
     report.slot_print();
+    // The print runs on in slices.
+    if (!QTest::qWaitFor([&report] { return !report.printRun(); }, 60000))
+        answers->warnings << QStringLiteral("the print did not end");
     return noWarning();
 }
 

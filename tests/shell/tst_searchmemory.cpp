@@ -3,6 +3,7 @@
 #include "graphfixtures.h"
 #include "items/buildcalculus.h"
 #include "limitedprogram.h"
+#include "processusers.h"
 #include "problem/problem.h"
 #include "problemtexts.h"
 #include "shell/mainwidget.h"
@@ -66,7 +67,7 @@ void TestSearchMemory::initTestCase()
     sandbox.reset(new ShellSandbox(QLatin1String(application)));
     QCoreApplication::setOrganizationName(QLatin1String(organization));
     calculus.reset(new BuildCalculus);
-    user = LimitedProgram::idleUser(61000 + uid_t(getpid() % 4000));
+    user = ProcessUsers::idleUser(61000 + uid_t(getpid() % 4000));
     // A copy the user may run, wherever the build folder is (a home folder
     // of mode 700, say).
     program = sandbox->cwd.filePath(QStringLiteral("quelvan_searchrun"));

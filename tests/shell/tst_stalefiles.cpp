@@ -1,12 +1,16 @@
 #include "shell/stalefiles.h"
 
+#include "common/countedsavefile.h"
+#include "common/settingsformat.h"
 #include "dialogrecorder.h"
 #include "filekit.h"
+#include "processusers.h"
 #include "items/buildcalculus.h"
 #include "shell/mainwidget.h"
 #include "shell/runmark.h"
 #include "shellsandbox.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -18,14 +22,37 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <grp.h>
 #include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 const char *const applicationName = "tst_stalefiles";
+// Set, to a store folder, for a child killed in a write of that store, after
+// its writer wrote the new copy and before QSettings moved it in place.
+const char *const childCutVariable = "QVN_STALEFILES_CHILD_CUT";
+// The program's own names: the store and the data folder the program itself uses.
+const char *const organization = "Quelvan";
+const char *const application = "Quelvan-III";
+// Long enough for any machine: a child that has not ended by then never ends.
+const int hangMs = 120000;
+const QString kept = QStringLiteral("Quelvan session kept 2024-05-01 10.00.00");
 
-// Every file and folder below dir, as paths relative to it, sorted.
+// A temporary as the program's save files name them, of the file `name` below a folder.
+QString temporaryOf(const QString &name)
+{
+    const int slash = name.lastIndexOf('/');
+    return name.left(slash + 1) + CountedSaveFile::temporaryName(name.mid(slash + 1));
+}
+
+// Every file and folder below dir, as paths relative to it, sorted; a link
+// is not followed.
 QStringList everything(const QString &dir)
 {
     QStringList out;
@@ -37,31 +64,151 @@ QStringList everything(const QString &dir)
     return out;
 }
 
+// What is below dir, by relative path: a file's SHA-256, a folder, a link and its target.
+QMap<QString, QString> digests(const QString &dir)
+{
+    QMap<QString, QString> out;
+    for (const QString &path : everything(dir)) {
+        const QFileInfo info(dir + '/' + path);
+        if (info.isSymLink())
+            out.insert(path, "link to " + info.symLinkTarget());
+        else if (info.isDir())
+            out.insert(path, "folder");
+        else if (!info.isFile())
+            out.insert(path, "other");
+        else
+            out.insert(path, QCryptographicHash::hash(FileKit::read(info.filePath()), QCryptographicHash::Sha256).toHex());
+    }
+    return out;
+}
+
+// Sets the times of each path below dir to `age` seconds ago, links themselves.
+bool age(const QString &dir, const QStringList &paths, int seconds)
+{
+    timeval then = {};
+    ::gettimeofday(&then, nullptr);
+    then.tv_sec -= seconds;
+    const timespec times[2] = {{then.tv_sec, 0}, {then.tv_sec, 0}};
+    for (const QString &path : paths)
+        if (::utimensat(AT_FDCWD, QFile::encodeName(dir + '/' + path).constData(), times, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+    return true;
+}
+
 // Makes each file (a name ending in '/' is a folder) below dir, all last
-// written `age` seconds ago; folders last, as a write inside moves their time.
-bool make(const QString &dir, const QStringList &paths, int age)
+// written `seconds` ago; folders last, as a write inside moves their time.
+bool make(const QString &dir, const QStringList &paths, int seconds)
 {
     for (const QString &path : paths) {
-        if (path.endsWith('/') ? !QDir().mkpath(dir + '/' + path) : !FileKit::write(dir + '/' + path, "x"))
+        const QByteArray bytes = "the researcher's " + path.toUtf8();
+        if (path.endsWith('/') ? !QDir().mkpath(dir + '/' + path) : !FileKit::write(dir + '/' + path, bytes))
             return false;
     }
     QStringList all = everything(dir);
     std::sort(all.begin(), all.end(), [](const QString &a, const QString &b) { return a.count('/') > b.count('/'); });
-    timeval then[2] = {};
-    ::gettimeofday(&then[0], nullptr);
-    then[0].tv_sec -= age;
-    then[1] = then[0];
-    for (const QString &path : all)
-        if (::utimes(QFile::encodeName(dir + '/' + path).constData(), then) != 0)
+    return age(dir, all, seconds);
+}
+
+// The store's file, lock, and the temporary a write cut short left there
+// (the one file beside them named after the store that `others` does not hold).
+QString leftTemporary(const QString &settingsFile, const QStringList &others)
+{
+    const QFileInfo store(settingsFile);
+    for (const QString &name : QDir(store.path()).entryList({store.fileName() + ".*"}, QDir::Files | QDir::Hidden))
+        if (name != store.fileName() + ".lock" && !others.contains(name))
+            return store.path() + '/' + name;
+    return QString();
+}
+
+// A child killed in the middle of a write of the store in `store`: once the
+// new copy is written, before it takes the store's place.
+int childCut(const QString &store)
+{
+    QCoreApplication::setOrganizationName(QLatin1String(organization));
+    QCoreApplication::setApplicationName(QLatin1String(application));
+    const QSettings::WriteFunc cut = [](QIODevice &device, const QSettings::SettingsMap &map) {
+        if (SettingsFormat::write(device, map))
+            ::raise(SIGKILL);
+        return false;
+    };
+    const QSettings::Format format = QSettings::registerFormat(QStringLiteral("conf"), SettingsFormat::read, cut);
+    QSettings::setPath(format, QSettings::UserScope, store);
+    QSettings settings(format, QSettings::UserScope, QLatin1String(organization), QLatin1String(application));
+    settings.setValue(QStringLiteral("problem"), QStringLiteral("a new problem"));
+    settings.sync();
+    return 3;
+}
+
+// Kills a child in a write of the store in `store`, as childCut() does.
+bool cutSettingsWrite(const QString &store)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(childCutVariable), store);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    if (!child.waitForFinished(hangMs))
+        return false;
+    return child.exitStatus() == QProcess::CrashExit && child.exitCode() == SIGKILL;
+}
+
+// Notes `temporary` in the lock file as a write of the settings notes the
+// temporary Qt writes into, where Qt needs a named one.
+bool noteInLock(const QString &lock, const QString &temporary)
+{
+    struct stat file = {};
+    if (::stat(QFile::encodeName(temporary).constData(), &file) != 0)
+        return false;
+    QFile out(lock);
+    return out.open(QIODevice::Append)
+           && out.write("qvn-temporary " + QByteArray::number(quint64(file.st_dev)) + ' '
+                        + QByteArray::number(quint64(file.st_ino)) + ' '
+                        + QFile::encodeName(temporary).toPercentEncoding("/") + '\n')
+                  > 0;
+}
+
+bool chownAll(const QStringList &paths, uid_t user)
+{
+    for (const QString &path : paths)
+        if (::lchown(QFile::encodeName(path).constData(), user, user) != 0)
             return false;
     return true;
 }
+
+// Whether `user` may start the program at `path` (the folders on the way
+// may be its owner's alone).
+bool userCanRun(uid_t user, const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(setgroups(0, nullptr) == 0 && setgid(user) == 0 && setuid(user) == 0 && ::access(name.constData(), X_OK) == 0
+                    ? 0
+                    : 1);
+    int status = -1;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The program started as the user a row names.
+class ProgramAs : public QProcess
+{
+public:
+    uid_t user = 0;
+
+protected:
+    void setupChildProcess() override
+    {
+        if (user != 0 && (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0))
+            _exit(120);
+    }
+};
 } // namespace
 
 // Files writes cut short by a kill leave behind: a lock no living process
-// holds, temporaries no living writer will finish, folders kept aside that
-// were left empty; and the mark by which a start knows that no other run is
-// writing.
+// holds, temporaries no living writer will finish; and the mark by which a
+// start knows that no other run is writing. Only what the program can tell
+// it made goes.
 class TestStaleFiles : public QObject
 {
     Q_OBJECT
@@ -71,11 +218,15 @@ private slots:
     void clearLock();
     void sessionTemporaries_data();
     void sessionTemporaries();
+    void leftAlone_data();
+    void leftAlone();
     void settingsTemporaries_data();
     void settingsTemporaries();
     void runMarkSeesOtherRuns();
     void startClearsWhenAlone_data();
     void startClearsWhenAlone();
+    void programStart_data();
+    void programStart();
 
 private:
     std::unique_ptr<ShellSandbox> sandbox;
@@ -140,37 +291,39 @@ void TestStaleFiles::sessionTemporaries_data()
     QTest::addColumn<QStringList>("left");
 
     const QStringList none;
-    const QString kept = QStringLiteral("Quelvan session kept 2024-05-01 10.00.00");
-    QTest::newRow("autosave temporaries") << QStringList{".qvnpb.AbCdEf", ".qvngr.xYzWvU", ".qvnsave.QwErTy"} << 600
-                                          << none;
-    QTest::newRow("the probe of a chosen folder") << QStringList{".qvn-kLmNoP"} << 600 << none;
-    QTest::newRow("just written: a writer may be at them")
-        << QStringList{".qvnpb.AbCdEf", ".qvn-kLmNoP"} << 5 << QStringList{".qvn-kLmNoP", ".qvnpb.AbCdEf"};
+    const QString pb = temporaryOf(".qvnpb");
+    const QString gr = temporaryOf(".qvngr");
+    const QString side = temporaryOf(".qvnsave");
+    QTest::newRow("autosave temporaries") << QStringList{pb, gr, side} << 600 << none;
+    QStringList both{pb, gr};
+    both.sort();
+    QTest::newRow("just written: a writer may be at them") << QStringList{pb, gr} << 5 << both;
     QTest::newRow("the autosave files themselves")
         << QStringList{".qvnpb", ".qvngr", ".qvnsave"} << 600 << QStringList{".qvngr", ".qvnpb", ".qvnsave"};
-    // Names a person gives: one case only, or other lengths, or other files.
-    QTest::newRow("names a person gives")
-        << QStringList{".qvnpb.backup", ".qvngr.OLDONE", ".qvnpb.AbCd", ".qvnpb.AbCdEf1", "notes.AbCdEf",
-                       "qt_temp.AbCdEf"}
-        << 600
-        << QStringList{".qvngr.OLDONE", ".qvnpb.AbCd", ".qvnpb.AbCdEf1", ".qvnpb.backup", "notes.AbCdEf",
-                       "qt_temp.AbCdEf"};
-    QTest::newRow("a kept folder cut short before its first file")
-        << QStringList{kept + "/.qvnpb.AbCdEf"} << 600 << none;
-    QTest::newRow("a kept folder left empty") << QStringList{kept + "/"} << 600 << none;
-    QTest::newRow("a kept folder just made") << QStringList{kept + "/"} << 5 << QStringList{kept};
+    // Names a person gives, also those Qt's own temporaries take; and the
+    // temporaries of an earlier release, which no name tells from them.
+    const QStringList people{".qvnpb.Backup",  ".qvngr.OldOne",  ".qvnsave.Thesis",         ".qvn-Graphs",
+                             ".qvnpb.AbCdEf",  ".qvngr.OLDONE",  "qt_temp.MyNote",          "notes.AbCdEf",
+                             "qt_temp.Figure", ".qvnpb.backup1", "Quelvan-III.conf.Backup", ".qvnpb.qvntemp-0123456789abcd"};
+    QStringList sorted = people;
+    sorted.sort();
+    QTest::newRow("names a person gives") << people << 600 << sorted;
+    QTest::newRow("a kept folder cut short before its first file") << QStringList{kept + '/' + pb} << 600
+                                                                   << QStringList{kept};
     QTest::newRow("a kept folder cut short by a copy")
-        << QStringList{kept + "/qt_temp.AbCdEf", kept + "/tst_stalefiles.conf.GhIjKl"} << 600 << none;
-    // It may hold the only copy of a session.
-    QTest::newRow("a kept folder that holds a file")
-        << QStringList{kept + "/.qvnpb", kept + "/.qvngr.AbCdEf"} << 600 << QStringList{kept, kept + "/.qvnpb"};
-    QTest::newRow("another folder") << QStringList{"results/.qvnpb.AbCdEf", "results/"} << 600
-                                    << QStringList{"results", "results/.qvnpb.AbCdEf"};
+        << QStringList{kept + "/.qvnpb", kept + '/' + temporaryOf(".qvngr"), kept + '/' + temporaryOf("Quelvan-III.conf")}
+        << 600 << QStringList{kept, kept + "/.qvnpb"};
+    // A folder is never removed: the program cannot tell one it made.
+    QTest::newRow("a kept folder left empty") << QStringList{kept + "/"} << 600 << QStringList{kept};
+    QTest::newRow("a kept folder holding a person's file")
+        << QStringList{kept + "/qt_temp.Figure"} << 600 << QStringList{kept, kept + "/qt_temp.Figure"};
+    QTest::newRow("another folder") << QStringList{"results/" + pb, "results/"} << 600
+                                    << QStringList{"results", "results/" + pb};
 }
 
 // In an autosave folder and the folders kept aside there, the temporaries
-// of writes idle for long are removed, and kept folders left empty; every
-// other file stays.
+// of the program's writes idle for long are removed; every other file and
+// every folder stays.
 void TestStaleFiles::sessionTemporaries()
 {
     QFETCH(QStringList, files);
@@ -178,40 +331,133 @@ void TestStaleFiles::sessionTemporaries()
     QFETCH(QStringList, left);
     QTemporaryDir dir;
     QVERIFY(make(dir.path(), files, age));
-    StaleFiles::removeSessionTemporaries(dir.path(), dir.filePath("tst_stalefiles.conf"), 60);
+    StaleFiles::removeSessionTemporaries(dir.path(), 60);
     QCOMPARE(everything(dir.path()), left);
+}
+
+void TestStaleFiles::leftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a kept folder that is a link") << "linked folder";
+    QTest::newRow("a link named as a temporary") << "linked file";
+    QTest::newRow("a FIFO named as a temporary") << "fifo";
+    QTest::newRow("a folder named as a temporary") << "folder";
+    QTest::newRow("another user's temporary") << "other user";
+    QTest::newRow("a temporary a writer holds") << "held";
+}
+
+// What is named as the program's temporaries but may not be one, or is one
+// a living writer holds, stays; a link is never followed. The researcher's
+// folder outside keeps every file.
+void TestStaleFiles::leftAlone()
+{
+    QFETCH(QString, kind);
+    if (kind == "other user" && ::geteuid() != 0)
+        QSKIP("Making another user's file needs root.");
+    QTemporaryDir dir;
+    const QString wd = dir.filePath("wd");
+    const QString research = dir.filePath("research");
+    const QString name = temporaryOf(".qvnpb");
+    QVERIFY(make(research, {name, "qt_temp.Figure", ".qvnpb.Backup", "Quelvan-III.conf.Backup"}, 600));
+    QVERIFY(QDir().mkpath(wd));
+    std::unique_ptr<CountedSaveFile> writer;
+    if (kind == "linked folder") {
+        QVERIFY(QFile::link(research, wd + '/' + kept));
+    } else if (kind == "linked file") {
+        QVERIFY(QFile::link(research + '/' + name, wd + '/' + name));
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(wd + '/' + name).constData(), 0600), 0);
+    } else if (kind == "folder") {
+        QVERIFY(QDir(wd).mkdir(name));
+    } else if (kind == "other user") {
+        QVERIFY(make(wd, {name}, 600));
+        QVERIFY(chownAll({wd + '/' + name}, ProcessUsers::idleUser(61000)));
+    } else if (kind == "held") {
+        writer.reset(new CountedSaveFile(wd + "/.qvnpb"));
+        QVERIFY(writer->open(QIODevice::WriteOnly));
+        writer->write("new");
+        QCOMPARE(FileKit::entries(wd).size(), 1);
+    }
+    QVERIFY(age(wd, FileKit::entries(wd), 600));
+    const QMap<QString, QString> before = digests(dir.path());
+    StaleFiles::removeSessionTemporaries(wd, 60);
+    QCOMPARE(digests(dir.path()), before);
+    if (writer) {
+        QVERIFY(writer->commit());
+        QCOMPARE(FileKit::entries(wd), QStringList(".qvnpb"));
+    }
 }
 
 void TestStaleFiles::settingsTemporaries_data()
 {
-    QTest::addColumn<QString>("lock"); // "none", "stale" (empty, of no one) or "held"
+    QTest::addColumn<QString>("lock"); // "left" by the kill, "held" by a living process
+    QTest::addColumn<QString>("temporary"); // "noted", "replaced" by another file of its name, "another user's"
     QTest::addColumn<bool>("removed");
-    QTest::newRow("no lock") << "none" << true;
-    QTest::newRow("a stale lock") << "stale" << true;
-    QTest::newRow("a lock held by a living writer") << "held" << false;
+    QTest::newRow("a write cut short") << "left" << "noted" << true;
+    QTest::newRow("a lock held by a living process") << "held" << "noted" << false;
+    QTest::newRow("the temporary's name taken by another file") << "left" << "replaced" << false;
+    QTest::newRow("the temporary now another user's") << "left" << "another user's" << false;
 }
 
-// The settings file's temporaries are removed while no one else can write
-// it; the settings file and names a person gives stay.
+// A write of the settings cut short leaves its lock, and, where the file
+// system gives Qt no file without a name, its temporary, which it noted in
+// the lock. When no one holds the lock, both go, and so do the program's
+// own temporaries that no one touched for long; the settings file, names a
+// person gives (of any age) and a temporary no lock names stay.
 void TestStaleFiles::settingsTemporaries()
 {
     QFETCH(QString, lock);
+    QFETCH(QString, temporary);
     QFETCH(bool, removed);
-    QTemporaryDir dir;
-    const QString settingsFile = dir.filePath("Quelvan-III.conf");
-    QVERIFY(FileKit::write(settingsFile, "[General]\n"));
-    QVERIFY(FileKit::write(settingsFile + ".AbCdEf", "[Gen"));
-    QVERIFY(FileKit::write(settingsFile + ".backup", "[General]\n"));
-    QLockFile writer(settingsFile + ".lock");
-    if (lock == "stale")
-        QVERIFY(FileKit::write(settingsFile + ".lock", QByteArray()));
-    else if (lock == "held")
-        QVERIFY(writer.tryLock(0));
-    StaleFiles::removeSettingsTemporaries(settingsFile);
-    QCOMPARE(QFileInfo::exists(settingsFile + ".AbCdEf"), !removed);
-    QVERIFY(QFileInfo::exists(settingsFile) && QFileInfo::exists(settingsFile + ".backup"));
-    // A lock is left only where a writer holds it.
-    QCOMPARE(QFileInfo::exists(settingsFile + ".lock"), lock == "held");
+    if (temporary == "another user's" && ::geteuid() != 0)
+        QSKIP("Making another user's file needs root.");
+    QTemporaryDir store;
+    const QString folder = store.filePath(QLatin1String(organization));
+    const QString settingsFile = folder + '/' + application + ".conf";
+    QVERIFY(FileKit::write(settingsFile, "[General]\nproblem=the stored one\n"));
+    const QString own = temporaryOf("Quelvan-III.conf");
+    const QStringList people{"Quelvan-III.conf.Backup", "Quelvan-III.conf.Newest", "Quelvan-III.conf.MyCopy",
+                             "Quelvan-III.conf.AbCdEf"};
+    QVERIFY(make(folder, people + QStringList(own), 7200));
+    QVERIFY(age(folder, {people.at(1), people.at(2)}, 0));
+    QVERIFY(cutSettingsWrite(store.path()));
+    QVERIFY(QFileInfo::exists(settingsFile + ".lock"));
+    // What the write noted where Qt needs a named temporary.
+    const QString noted = settingsFile + ".KxQwPz";
+    QVERIFY(FileKit::write(noted, "cut short"));
+    QVERIFY(noteInLock(settingsFile + ".lock", noted));
+    // Qt's own, on a file system without files that have no name.
+    const QString cut = leftTemporary(settingsFile, people + QStringList{own, QFileInfo(noted).fileName()});
+    if (temporary == "replaced") {
+        // Made before the name is taken: another file, whatever the file system reuses.
+        QVERIFY(FileKit::write(noted + "-new", "a person's"));
+        QCOMPARE(::rename(QFile::encodeName(noted + "-new").constData(), QFile::encodeName(noted).constData()), 0);
+    } else if (temporary == "another user's") {
+        QVERIFY(chownAll({noted}, ProcessUsers::idleUser(61000)));
+    }
+    int holder = -1;
+    if (lock == "held") {
+        holder = ::open(QFile::encodeName(settingsFile + ".lock").constData(), O_RDONLY);
+        QVERIFY(holder >= 0 && ::flock(holder, LOCK_EX | LOCK_NB) == 0);
+    }
+    QStringList stays = people;
+    stays << "Quelvan-III.conf";
+    if (!removed) {
+        stays << QFileInfo(noted).fileName();
+        if (!cut.isEmpty())
+            stays << QFileInfo(cut).fileName();
+    }
+    if (lock == "held")
+        stays << "Quelvan-III.conf.lock";
+    stays.sort();
+    const QMap<QString, QString> before = digests(folder);
+
+    StaleFiles::removeSettingsTemporaries(settingsFile, 60);
+    if (holder >= 0)
+        ::close(holder);
+    QCOMPARE(FileKit::entries(folder).join(' '), stays.join(' '));
+    for (const QString &name : stays)
+        QCOMPARE(digests(folder).value(name), before.value(name));
 }
 
 // Each run holds the mark while it lasts, however it ends.
@@ -244,7 +490,8 @@ void TestStaleFiles::startClearsWhenAlone_data()
 }
 
 // A start clears what writes cut short left in the settings' folder, the
-// data folder and the working directory, unless another run may be writing.
+// data folder and the working directory, unless another run may be writing;
+// the settings' own go whatever other runs do, as their lock tells.
 void TestStaleFiles::startClearsWhenAlone()
 {
     QFETCH(bool, otherRun);
@@ -254,28 +501,198 @@ void TestStaleFiles::startClearsWhenAlone()
     QSettings().setValue("wd", wd.path());
     QSettings().sync();
     const QString settingsFile = QSettings().fileName();
+    const QString settingsFolder = QFileInfo(settingsFile).path();
     const QString data = ShellSandbox::dataFolder();
     QVERIFY(QDir().mkpath(data));
     std::unique_ptr<MainWidget> other;
     if (otherRun)
         other.reset(new MainWidget(&calculus));
-    const QString kept = QStringLiteral("Quelvan session kept 2024-05-01 10.00.00");
-    QVERIFY(make(wd.path(), {".qvnpb.AbCdEf", kept + "/.qvngr.AbCdEf"}, 600));
-    QVERIFY(make(data, {".qvnsave.AbCdEf"}, 600));
-    QVERIFY(FileKit::write(settingsFile + ".AbCdEf", "[Gen"));
+    const QStringList inWd{temporaryOf(".qvnpb"), kept + '/' + temporaryOf(".qvngr")};
+    const QString inData = temporaryOf(".qvnsave");
+    const QString inSettings = temporaryOf(QFileInfo(settingsFile).fileName());
+    const QString person = QFileInfo(settingsFile).fileName() + ".AbCdEf";
+    QVERIFY(make(wd.path(), inWd + QStringList{".qvnpb.Backup"}, 600));
+    QVERIFY(make(data, {inData}, 600));
+    QVERIFY(make(settingsFolder, {inSettings, person}, 600));
     QVERIFY(FileKit::write(settingsFile + ".lock", QByteArray()));
     const QStringList before = everything(wd.path()) + everything(data);
 
     MainWidget w(&calculus);
     QVERIFY(!QFileInfo::exists(settingsFile + ".lock"));
-    QVERIFY(!QFileInfo::exists(settingsFile + ".AbCdEf"));
+    QVERIFY(!QFileInfo::exists(settingsFolder + '/' + inSettings));
+    QVERIFY(QFileInfo::exists(settingsFolder + '/' + person));
     if (otherRun) {
         QCOMPARE(everything(wd.path()) + everything(data), before);
     } else {
-        QCOMPARE(everything(wd.path()), QStringList());
-        QVERIFY(!everything(data).contains(".qvnsave.AbCdEf"));
+        QCOMPARE(everything(wd.path()), QStringList({".qvnpb.Backup", kept}));
+        QVERIFY(!everything(data).contains(inData));
     }
 }
 
-QTEST_MAIN(TestStaleFiles)
+void TestStaleFiles::programStart_data()
+{
+    QTest::addColumn<bool>("ordinaryUser");
+    QTest::newRow("as root or the tester") << false;
+    QTest::newRow("as an ordinary user") << true;
+}
+
+// The program itself, in folders of its own that hold the researcher's
+// files beside what runs killed in their writes left: a start and an end by
+// SIGTERM change no file of the researcher's (by SHA-256), enter no link and
+// remove no folder, and the program's leftovers are gone.
+void TestStaleFiles::programStart()
+{
+    QFETCH(bool, ordinaryUser);
+    if (ordinaryUser && ::geteuid() != 0)
+        QSKIP("Runs the program as another user: needs root.");
+    QTemporaryDir top;
+    QVERIFY(QFile::setPermissions(top.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                  | QFile::ReadOther | QFile::ExeOther));
+    const QString root = top.path();
+    const QString config = root + "/config";
+    const QString settings = config + '/' + organization;
+    const QString settingsFile = settings + '/' + application + ".conf";
+    const QString data = root + "/data/" + organization + '/' + application;
+    const QString wd = root + "/wd";
+    const QString research = root + "/research";
+    const QString stranger = temporaryOf(".qvngr");
+    QVERIFY(FileKit::write(settingsFile, "[General]\nwd=" + wd.toUtf8() + "\nreload=false\n"));
+    // The researcher's files, in every folder the program looks in.
+    const QStringList names{".qvnpb.Backup", ".qvngr.OldOne", ".qvnsave.Thesis", ".qvn-Graphs", ".qvnpb.AbCdEf"};
+    QVERIFY(make(settings, {"Quelvan-III.conf.Backup", "Quelvan-III.conf.Newest", "Quelvan-III.conf.MyCopy"}, 0));
+    QVERIFY(make(data, names, 600));
+    QVERIFY(make(wd, names, 600));
+    const QString note = "Quelvan session kept 2024-05-01 10.00.00";
+    const QString figure = "Quelvan session kept 2024-05-02 10.00.00";
+    const QString shell = "Quelvan session kept 2024-05-03 10.00.00";
+    const QString linked = "Quelvan session kept 2024-05-04 10.00.00";
+    QVERIFY(make(wd, {note + "/qt_temp.MyNote", figure + "/qt_temp.Figure", shell + '/'}, 600));
+    QVERIFY(make(research, {"qt_temp.Figure", ".qvnpb.Backup", "Quelvan-III.conf.Backup", temporaryOf(".qvnpb")}, 600));
+    QVERIFY(QFile::link(research, wd + '/' + linked));
+    // What the program's runs left.
+    const QStringList left{settings + '/' + temporaryOf("Quelvan-III.conf"), data + '/' + temporaryOf(".qvnsave"),
+                           wd + '/' + temporaryOf(".qvnpb"), wd + '/' + note + '/' + temporaryOf(".qvngr")};
+    for (const QString &path : left)
+        QVERIFY(FileKit::write(path, "cut short"));
+    QVERIFY(age(root, everything(root), 600));
+    QVERIFY(age(settings, {"Quelvan-III.conf.Backup"}, 7200));
+    QVERIFY(age(settings, {"Quelvan-III.conf.Newest", "Quelvan-III.conf.MyCopy"}, 0));
+    QVERIFY(cutSettingsWrite(config));
+    const QString settingsTemporary = settingsFile + ".KxQwPz";
+    QVERIFY(FileKit::write(settingsTemporary, "cut short"));
+    QVERIFY(noteInLock(settingsFile + ".lock", settingsTemporary));
+    // Qt's own, on a file system without files that have no name.
+    const QString cut = leftTemporary(settingsFile, {"Quelvan-III.conf.Backup", "Quelvan-III.conf.Newest",
+                                                     "Quelvan-III.conf.MyCopy", QFileInfo(left.first()).fileName(),
+                                                     QFileInfo(settingsTemporary).fileName()});
+
+    uid_t user = 0;
+    if (ordinaryUser) {
+        user = ProcessUsers::idleUser(60000 + uid_t(::getpid() % 1000));
+        QVERIFY(chownAll(QStringList(root) + [&] {
+            QStringList all;
+            for (const QString &path : everything(root))
+                all << root + '/' + path;
+            return all;
+        }(), user));
+    }
+    // Another user's file, named as the program's own.
+    if (::geteuid() == 0) {
+        QVERIFY(FileKit::write(wd + '/' + stranger, "another user's"));
+        QVERIFY(age(wd, {stranger}, 600));
+        QVERIFY(chownAll({wd + '/' + stranger}, ProcessUsers::idleUser(user == 0 ? 61000 : user + 1)));
+    }
+    const QMap<QString, QString> before = digests(root);
+    QStringList gone{QDir(root).relativeFilePath(settingsTemporary), "config/Quelvan/Quelvan-III.conf.lock"};
+    if (!cut.isEmpty())
+        gone << QDir(root).relativeFilePath(cut);
+    for (const QString &path : left)
+        gone << QDir(root).relativeFilePath(path);
+    for (const QString &path : gone)
+        QVERIFY2(before.contains(path), qPrintable(path));
+
+    // A shell stays in the empty kept folder.
+    QProcess sitting;
+    sitting.setWorkingDirectory(wd + '/' + shell);
+    sitting.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    QVERIFY(sitting.waitForStarted(hangMs));
+
+    ProgramAs program;
+    program.user = user;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), root + "/data");
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QString programPath = QStringLiteral(QVN_PROGRAM);
+    if (ordinaryUser) {
+        const QString runtime = root + "/runtime";
+        QVERIFY(QDir().mkpath(runtime) && QDir().mkpath(root + "/home") && QDir().mkpath(root + "/bin"));
+        QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(chownAll({runtime, root + "/home"}, user));
+        environment.insert(QStringLiteral("HOME"), root + "/home");
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        // The build may lie where only its owner may enter, and so may the
+        // leak checker's list of known leaks: the user then runs a copy, and
+        // never with the leak checker (the root row has it).
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        environment.remove(QStringLiteral("LSAN_OPTIONS"));
+        if (!userCanRun(user, programPath)) {
+            programPath = root + "/bin/quelvan";
+            QVERIFY(QFile::copy(QStringLiteral(QVN_PROGRAM), programPath));
+            QVERIFY(QFile::setPermissions(programPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                           | QFile::ReadOther | QFile::ExeOther));
+        }
+    }
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(wd);
+    program.setReadChannel(QProcess::StandardError);
+    program.start(programPath, QStringList());
+    QVERIFY(program.waitForStarted(hangMs));
+    QByteArray told;
+    while (!told.contains("QVN running\n") && program.waitForReadyRead(hangMs))
+        told += program.readAllStandardError();
+    if (program.state() == QProcess::Running)
+        ::kill(pid_t(program.processId()), SIGTERM);
+    const bool ended = program.state() == QProcess::NotRunning || program.waitForFinished(hangMs);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished(-1);
+    }
+    told += program.readAllStandardError();
+    sitting.kill();
+    sitting.waitForFinished(hangMs);
+    QVERIFY2(ended, told.constData());
+    QVERIFY2(told.contains("QVN running\n") && program.exitStatus() == QProcess::NormalExit
+                 && program.exitCode() == 0,
+             told.constData());
+
+    const QMap<QString, QString> after = digests(root);
+    QStringList wrong;
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
+        // The program's own store, which the run writes.
+        if (it.key() == "config/Quelvan/Quelvan-III.conf")
+            continue;
+        if (gone.contains(it.key()) && after.contains(it.key()))
+            wrong << "left: " + it.key();
+        else if (!gone.contains(it.key()) && after.value(it.key()) != it.value())
+            wrong << "changed or removed: " + it.key();
+    }
+    // The run's own writes left no temporary either.
+    for (const QString &path : after.keys())
+        if (CountedSaveFile::isTemporary(QFileInfo(path).fileName()) && !before.contains(path))
+            wrong << "made: " + path;
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString cutStore = qEnvironmentVariable(childCutVariable);
+    if (!cutStore.isEmpty())
+        return childCut(cutStore);
+    TestStaleFiles test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_stalefiles.moc"

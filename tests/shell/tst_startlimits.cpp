@@ -3,6 +3,7 @@
 #include "graphfixtures.h"
 #include "items/buildcalculus.h"
 #include "limitedprogram.h"
+#include "processusers.h"
 #include "problem/problem.h"
 #include "problemtexts.h"
 #include "shell/mainwidget.h"
@@ -63,7 +64,8 @@ void TestStartLimits::initTestCase()
     sandbox.reset(new ShellSandbox(QLatin1String(application)));
     QCoreApplication::setOrganizationName(QLatin1String(organization));
     calculus.reset(new BuildCalculus);
-    user = LimitedProgram::idleUser(60000 + uid_t(getpid() % 4000));
+    // Its process count is the program's alone.
+    user = ProcessUsers::idleUser(60000 + uid_t(getpid() % 4000));
     // An X display of its own for the rows on one.
     display.reset(new OwnDisplay(hangMs));
     displayName = display->name;

@@ -14,6 +14,8 @@
 #include "problem/problem.h"
 #include "problem/whiteboard.h"
 #include "problemtexts.h"
+#include "childreport.h"
+#include "processusers.h"
 #include "shell/console.h"
 #include "stderrcapture.h"
 #include "threadrefusal.h"
@@ -23,6 +25,7 @@
 #include <QSplitter>
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
@@ -34,6 +37,13 @@
 #include <QThread>
 #include <QToolBox>
 #include <QtTest>
+
+#include <cstdio>
+#include <cstring>
+
+#include <grp.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 // A short search started from the workspace, seen from the GUI.
 class TestWorkspaceSearch : public QObject
@@ -48,6 +58,9 @@ private slots:
     void endOfSearchLog_data();
     void endOfSearchLog();
     void searchWithoutThreadsSaysSo();
+    void searchUnderAProcessLimitKeepsTables_data();
+    void searchUnderAProcessLimitKeepsTables();
+    void tablesWithoutThreadsKeepGraphs_data();
     void tablesWithoutThreadsKeepGraphs();
     void screenshot();
 
@@ -359,18 +372,167 @@ void TestWorkspaceSearch::searchWithoutThreadsSaysSo()
     QCOMPARE(boxes.first().title, QStringLiteral("Optimization"));
     QCOMPARE(boxes.first().text, QStringLiteral("The search could not run: a thread could not be made: not enough memory "
                                                 "for its stack. None of its 2 jobs ran. Jobs not run: order 5 (max); "
-                                                "order 6 (max)."));
+                                                "order 6 (max). The tables and the graphs a search starts from are as "
+                                                "they were."));
     QVERIFY(w->console()->textArea()->toPlainText().contains(boxes.first().text));
     QVERIFY(!w->jobManager()->isRunning());
     QCoreApplication::processEvents();
     QCOMPARE(w->graphFront()->getGraphs(), stored);
 }
 
+namespace {
+const char *const limitedChild = "--search-under-a-process-limit";
+
+// The child: a researcher of their own user, whose first search puts 12
+// graphs in the tables; then one more process of theirs, and a process
+// limit that leaves room for `room` more threads (0: not even the search's
+// own, 1: no job's), and Run again. Reports what the tables, the list a
+// search starts from and the Optimization page hold before and after.
+int searchUnderALimit(int argc, char **argv)
+{
+    const int room = argc > 3 ? std::atoi(argv[3]) : 0;
+    const uid_t user = argc > 2 ? uid_t(std::atol(argv[2])) : 0;
+    if (user == 0 || setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)
+        return 3;
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/qvn-limit-XXXXXX"));
+    if (!home.isValid())
+        return 4;
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+        qputenv(name, QFile::encodeName(home.path()));
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    QCoreApplication::setOrganizationName(QStringLiteral("QuelvanTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_workspacesearch_limit"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+    QDir::setCurrent(home.path());
+    DialogRecorder dialogs;
+    BuildCalculus calculus;
+    MainWidget w(&calculus);
+    if (!w.problem()->openString(ProblemTexts::single(QStringLiteral("SIZE"), QStringLiteral("max"))))
+        return 5;
+    w.problem()->getInvariants().first()->setInReport(true);
+    auto *grid = qobject_cast<QGridLayout *>(w.toolBox()->widget(0)->layout());
+    const auto box = [grid](int row) { return qobject_cast<QSpinBox *>(grid->itemAtPosition(row, 1)->widget()); };
+    box(1)->setValue(16);
+    box(0)->setValue(5);
+    box(8)->setValue(0);
+    box(9)->setValue(3000);
+    box(10)->setValue(1);
+    auto *label = qobject_cast<QLabel *>(grid->itemAtPosition(3, 0)->widget());
+    auto *add = qobject_cast<QPushButton *>(grid->itemAtPosition(3, 1)->widget());
+    OPTManager *m = w.jobManager();
+    const auto search = [&w, m] {
+        QSignalSpy complete(m, &OPTManager::signal_optimization_complete);
+        QSignalSpy refused(m, &OPTManager::signal_jobs_not_run);
+        w.slot_start_vns();
+        if (!QTest::qWaitFor([&] { return !complete.isEmpty() || (!refused.isEmpty() && !m->isRunning()); }, 120000))
+            return false;
+        m->join();
+        QCoreApplication::processEvents();
+        return AnalysisKit::finishBuilds({w.graphFront(), w.vertexFront()});
+    };
+    if (!search())
+        return 6;
+    const auto state = [&w, label, add] {
+        QStringList lines;
+        lines << w.graphFront()->getGraphs().join(QLatin1Char(','));
+        lines << w.vertexFront()->getGraphs().join(QLatin1Char(','));
+        lines << QString::number(w.graphTable()->nbRows());
+        lines << QString::number(w.vertexTable()->nbRows());
+        const QVector<QString> list = w.loader()->getGraphs();
+        lines << QStringList(list.begin(), list.end()).join(QLatin1Char(','));
+        lines << label->text() + (add->isEnabled() ? QStringLiteral(", enabled") : QStringLiteral(", disabled"));
+        return lines.join(QLatin1Char('\n'));
+    };
+    const QString before = state();
+    const int boxesBefore = dialogs.requests.size();
+    // One more process of the same user holds a slot of the limit.
+    QProcess other;
+    other.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    if (!other.waitForStarted(20000))
+        return 7;
+    // The soft limit alone, so that it can be lifted again.
+    rlimit limit{};
+    getrlimit(RLIMIT_NPROC, &limit);
+    limit.rlim_cur = rlim_t(ProcessUsers::threadCount() + 1 + room);
+    if (setrlimit(RLIMIT_NPROC, &limit) != 0)
+        return 8;
+    const QString log = w.console()->textArea()->toPlainText();
+    const bool ended = search();
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NPROC, &limit);
+    other.kill();
+    other.waitForFinished(20000);
+    if (!ended)
+        return 9;
+    QStringList boxes;
+    for (int i = boxesBefore; i < dialogs.requests.size(); ++i)
+        boxes << dialogs.requests.at(i).text;
+    std::fputs(ChildReport::field("before", before).constData(), stdout);
+    std::fputs(ChildReport::field("after", state()).constData(), stdout);
+    std::fputs(ChildReport::field("rows", QString::number(w.graphTable()->nbRows())).constData(), stdout);
+    std::fputs(ChildReport::field("boxes", boxes.join(QLatin1Char('\n'))).constData(), stdout);
+    std::fputs(ChildReport::field("log", w.console()->textArea()->toPlainText().mid(log.size())).constData(), stdout);
+    return 0;
+}
+
+} // namespace
+
+void TestWorkspaceSearch::searchUnderAProcessLimitKeepsTables_data()
+{
+    QTest::addColumn<int>("room");
+    QTest::newRow("no thread for the search") << 0;
+    QTest::newRow("no thread for its jobs") << 1;
+}
+
+// A researcher whose process limit another of their processes has reached
+// runs a search again: none of its jobs runs, a box says so, and the tables,
+// the list a search starts from and the Optimization page stay as they were.
+void TestWorkspaceSearch::searchUnderAProcessLimitKeepsTables()
+{
+    QFETCH(int, room);
+    if (geteuid() != 0)
+        QSKIP("only root can give the child a user of its own");
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The leak check at the end needs a thread of its own.
+    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(QDir::rootPath());
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const uid_t user = ProcessUsers::idleUser(42000 + uid_t(getpid() % 4000));
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(limitedChild), QString::number(user), QString::number(room)});
+    QVERIFY(child.waitForStarted(20000));
+    QVERIFY(child.waitForFinished(300000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    const QMap<QByteArray, QString> report = ChildReport::fields(child.readAllStandardOutput());
+    QCOMPARE(report.value("rows"), QString("12"));
+    QCOMPARE(report.value("after"), report.value("before"));
+    const QString box = report.value("boxes");
+    QVERIFY2(box.startsWith("The search could not run: a thread could not be made: too many processes or threads for "
+                            "this user (ulimit -u). None of its 12 jobs ran. Jobs not run: order 5 (max); "),
+             qPrintable(box));
+    QVERIFY2(box.endsWith("order 16 (max). The tables and the graphs a search starts from are as they were."),
+             qPrintable(box));
+    QVERIFY(report.value("log").contains(box));
+}
+
+void TestWorkspaceSearch::tablesWithoutThreadsKeepGraphs_data()
+{
+    QTest::addColumn<bool>("clear");
+    QTest::newRow("Add graphs again") << false;
+    QTest::newRow("the Explorer's Clear") << true;
+}
+
 // "Add graphs" when no thread can be made for the tables' rebuild: the
 // graphs wait again, counted on the Optimization page, and the button adds
-// them once threads can be made.
+// them once threads can be made. The Explorer's Clear drops them, and the
+// page then says that nothing waits.
 void TestWorkspaceSearch::tablesWithoutThreadsKeepGraphs()
 {
+    QFETCH(bool, clear);
     DialogRecorder dialogs;
     const AddControls c = untickAutoAdd();
     QCheckBox *autoAdd = c.autoAdd;
@@ -401,6 +563,19 @@ void TestWorkspaceSearch::tablesWithoutThreadsKeepGraphs()
     QCOMPARE(label->text(), waiting);
     QVERIFY(add->isEnabled());
 
+    if (clear) {
+        explorerButton(QStringLiteral("Clear"))->click();
+        QCOMPARE(label->text(), QStringLiteral("0 graphs waiting"));
+        QVERIFY(!add->isEnabled());
+        AnalystWidget::setInlineLimit(AnalystWidget::INLINE_GRAPHS);
+        QCOMPARE(w->graphFront()->heldGraphs() + w->vertexFront()->heldGraphs(), 0);
+        QCOMPARE(w->graphFront()->getGraphs().size(), 0);
+        QCOMPARE(w->vertexFront()->getGraphs().size(), 0);
+        QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 2);
+        autoAdd->click();
+        QVERIFY(autoAdd->isChecked());
+        return;
+    }
     add->click();
     QVERIFY(AnalysisKit::finishBuilds(fronts));
     AnalystWidget::setInlineLimit(AnalystWidget::INLINE_GRAPHS);
@@ -445,5 +620,14 @@ void TestWorkspaceSearch::screenshot()
     QVERIFY(w->jobManager()->join(10000));
 }
 
-QTEST_MAIN(TestWorkspaceSearch)
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], limitedChild) == 0)
+        return searchUnderALimit(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestWorkspaceSearch test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_workspacesearch.moc"

@@ -3,32 +3,12 @@
 #include "shellsandbox.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcessEnvironment>
-#include <QSet>
 #include <QStandardPaths>
 
 #include <grp.h>
 #include <unistd.h>
-
-uid_t LimitedProgram::idleUser(uid_t first)
-{
-    QSet<uint> busy;
-    QDirIterator procs(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (procs.hasNext()) {
-        QFile status(procs.next() + QStringLiteral("/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("Uid:"))
-                busy.insert(line.mid(4).simplified().split(' ').value(0).toUInt());
-    }
-    uid_t user = first;
-    while (busy.contains(user))
-        ++user;
-    return user;
-}
 
 bool LimitedProgram::prepare(ShellSandbox &sandbox, const QString &platform, const QString &display, int waitMs)
 {

@@ -11,17 +11,14 @@ class ShellSandbox;
 
 // The program as a researcher on a shared machine starts it: under an
 // ordinary user (root ignores the process limit) and one limit, set between
-// the fork and the program's first instruction. Needs root to change user.
+// the fork and the program's first instruction. Needs root to change user
+// (ProcessUsers::idleUser gives one no process runs as).
 class LimitedProgram : public QProcess
 {
 public:
     uid_t user = 0;
     int resource = RLIMIT_NPROC;
     rlim_t limit = RLIM_INFINITY;
-
-    // A user no process runs as, from `first` on: its process count is the
-    // program's alone.
-    static uid_t idleUser(uid_t first);
 
     // Gives the sandbox's store, data folder and current folder to `user`
     // (the last as home, with a runtime folder of mode 700) and sets the

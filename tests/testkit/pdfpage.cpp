@@ -1,6 +1,7 @@
 #include "pdfpage.h"
 
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QStack>
 #include <QTransform>
@@ -8,39 +9,83 @@
 #include <cctype>
 #include <cstring>
 
+// Where each object of the file begins, from its cross-reference table (or,
+// should it have none, from a search), so that a file of thousands of pages
+// is read in one pass.
+class PdfObjects
+{
+public:
+    explicit PdfObjects(const QByteArray &pdf) : pdf(pdf)
+    {
+        const int mark = pdf.lastIndexOf("startxref");
+        if (mark < 0)
+            return;
+        int at = pdf.mid(mark + 9, 24).trimmed().split('\n').value(0).trimmed().toInt();
+        if (!pdf.mid(at, 4).startsWith("xref"))
+            return;
+        at = pdf.indexOf('\n', at) + 1;
+        // Sections of "first count" followed by 20-byte entries.
+        while (at > 0 && at < pdf.size() && std::isdigit(static_cast<unsigned char>(pdf.at(at)))) {
+            const int lineEnd = pdf.indexOf('\n', at);
+            const QList<QByteArray> head = pdf.mid(at, lineEnd - at).trimmed().split(' ');
+            if (head.size() != 2)
+                break;
+            const int first = head.at(0).toInt();
+            const int count = head.at(1).toInt();
+            at = lineEnd + 1;
+            for (int k = 0; k < count; ++k, at += 20)
+                if (pdf.at(at + 17) == 'n')
+                    offsets.insert(first + k, pdf.mid(at, 10).toInt());
+        }
+    }
+
+    // The offset of "N 0 obj", or -1.
+    int find(int number) const
+    {
+        const int at = offsets.value(number, -1);
+        if (at >= 0)
+            return at;
+        const int found = pdf.indexOf('\n' + QByteArray::number(number) + " 0 obj");
+        return found < 0 ? -1 : found + 1;
+    }
+
+    // The bytes of object `number`'s stream, inflated when it says FlateDecode.
+    QByteArray stream(int number) const
+    {
+        const int at = find(number);
+        if (at < 0)
+            return {};
+        const int start = pdf.indexOf("stream\n", at);
+        const int end = pdf.indexOf("endstream", start);
+        if (start < 0 || end < 0 || start > pdf.indexOf("endobj", at))
+            return {};
+        const QByteArray data = pdf.mid(start + 7, end - start - 7);
+        if (!pdf.mid(at, start - at).contains("/FlateDecode"))
+            return data;
+        // qUncompress wants the expected size first; zero lets it grow its buffer.
+        return qUncompress(QByteArray(4, '\0') + data);
+    }
+
+    // The text of the object's dictionary (up to its stream or its end).
+    QByteArray object(int number) const
+    {
+        const int at = find(number);
+        if (at < 0)
+            return {};
+        int end = pdf.indexOf("endobj", at);
+        const int stream = pdf.indexOf("stream\n", at);
+        if (stream >= 0 && stream < end)
+            end = stream;
+        return pdf.mid(at, end - at);
+    }
+
+    const QByteArray &pdf;
+
+private:
+    QHash<int, int> offsets;
+};
+
 namespace {
-// The bytes of object `number`'s stream, inflated when it says FlateDecode.
-QByteArray streamOf(const QByteArray &pdf, int number)
-{
-    const QByteArray head = '\n' + QByteArray::number(number) + " 0 obj";
-    const int at = pdf.indexOf(head);
-    if (at < 0)
-        return {};
-    const int start = pdf.indexOf("stream\n", at);
-    const int end = pdf.indexOf("endstream", start);
-    if (start < 0 || end < 0 || start > pdf.indexOf("endobj", at))
-        return {};
-    const QByteArray data = pdf.mid(start + 7, end - start - 7);
-    if (!pdf.mid(at, start - at).contains("/FlateDecode"))
-        return data;
-    // qUncompress wants the expected size first; zero lets it grow its buffer.
-    return qUncompress(QByteArray(4, '\0') + data);
-}
-
-// The text of the object's dictionary (up to its stream or its end).
-QByteArray objectOf(const QByteArray &pdf, int number)
-{
-    const QByteArray head = '\n' + QByteArray::number(number) + " 0 obj";
-    const int at = pdf.indexOf(head);
-    if (at < 0)
-        return {};
-    int end = pdf.indexOf("endobj", at);
-    const int stream = pdf.indexOf("stream\n", at);
-    if (stream >= 0 && stream < end)
-        end = stream;
-    return pdf.mid(at, end - at);
-}
-
 // UTF-16 code units written as hexadecimal digits, four to a unit.
 QString unitsOf(const QByteArray &hex)
 {
@@ -94,22 +139,28 @@ QHash<uint, QString> unicodeMap(const QByteArray &cmap)
     return map;
 }
 
-// Per font resource name of the page, its glyph codes' characters.
-QHash<QByteArray, QHash<uint, QString> > fontsOf(const QByteArray &pdf, const QString &page)
+// Per font resource name of the page, its glyph codes' characters; the maps
+// read so far are kept in `cache` by the number of their CMap.
+QHash<QByteArray, QHash<uint, QString> > fontsOf(const PdfObjects &objects, const QString &page,
+                                                 QHash<int, QHash<uint, QString> > &cache)
 {
     QHash<QByteArray, QHash<uint, QString> > fonts;
     QString resources = page;
     const QRegularExpressionMatch ref = QRegularExpression(QStringLiteral("/Resources (\\d+) 0 R")).match(page);
     if (ref.hasMatch())
-        resources = QString::fromLatin1(objectOf(pdf, ref.captured(1).toInt()));
+        resources = QString::fromLatin1(objects.object(ref.captured(1).toInt()));
     const QRegularExpressionMatch dict = QRegularExpression(QStringLiteral("/Font\\s*<<([^>]*)>>")).match(resources);
     const QRegularExpression entry(QStringLiteral("/(\\S+)\\s+(\\d+) 0 R"));
     for (auto e = entry.globalMatch(dict.captured(1)); e.hasNext();) {
         const QRegularExpressionMatch m = e.next();
-        const QString font = QString::fromLatin1(objectOf(pdf, m.captured(2).toInt()));
+        const QString font = QString::fromLatin1(objects.object(m.captured(2).toInt()));
         const QRegularExpressionMatch touc = QRegularExpression(QStringLiteral("/ToUnicode (\\d+) 0 R")).match(font);
-        if (touc.hasMatch())
-            fonts.insert(m.captured(1).toLatin1(), unicodeMap(streamOf(pdf, touc.captured(1).toInt())));
+        if (!touc.hasMatch())
+            continue;
+        const int cmap = touc.captured(1).toInt();
+        if (!cache.contains(cmap))
+            cache.insert(cmap, unicodeMap(objects.stream(cmap)));
+        fonts.insert(m.captured(1).toLatin1(), cache.value(cmap));
     }
     return fonts;
 }
@@ -127,6 +178,30 @@ bool PdfPage::read(const QByteArray &pdf, int page)
     for (int k = 0; k <= page; ++k)
         if ((at = pdf.indexOf("/Type /Page\n", at + 1)) < 0)
             return false;
+    const PdfObjects objects(pdf);
+    QHash<int, QHash<uint, QString> > cache;
+    return readAt(objects, at, cache);
+}
+
+QVector<PdfPage> PdfPage::readAll(const QByteArray &pdf, bool *ok)
+{
+    QVector<PdfPage> pages;
+    const PdfObjects objects(pdf);
+    QHash<int, QHash<uint, QString> > cache;
+    bool all = true;
+    for (int at = pdf.indexOf("/Type /Page\n"); at >= 0; at = pdf.indexOf("/Type /Page\n", at + 1)) {
+        pages.append(PdfPage());
+        all = pages.last().readAt(objects, at, cache) && all;
+    }
+    if (ok)
+        *ok = all;
+    return pages;
+}
+
+bool PdfPage::readAt(const PdfObjects &objects, int at, QHash<int, QHash<uint, QString> > &cache)
+{
+    marks.clear();
+    const QByteArray &pdf = objects.pdf;
     const int end = pdf.indexOf("endobj", at);
     const QString object = QString::fromLatin1(pdf.mid(at, end - at));
     const QRegularExpressionMatch contents = QRegularExpression(QStringLiteral("/Contents (\\d+) 0 R")).match(object);
@@ -138,10 +213,10 @@ bool PdfPage::read(const QByteArray &pdf, int page)
         if (v.size() == 4)
             mediaBox = QRectF(QPointF(v[0].toDouble(), v[1].toDouble()), QPointF(v[2].toDouble(), v[3].toDouble()));
     }
-    const QByteArray content = streamOf(pdf, contents.captured(1).toInt());
+    const QByteArray content = objects.stream(contents.captured(1).toInt());
     if (content.isEmpty())
         return false;
-    const QHash<QByteArray, QHash<uint, QString> > fonts = fontsOf(pdf, object);
+    const QHash<QByteArray, QHash<uint, QString> > fonts = fontsOf(objects, object, cache);
     QHash<uint, QString> font;
     QByteArray name, string;
 
@@ -249,6 +324,25 @@ QString PdfPage::text() const
     QString out;
     for (const Mark &m : marks)
         out += m.text;
+    return out;
+}
+
+QStringList PdfPage::lines() const
+{
+    // Baselines to 0.01 point, top first; glyphs left to right on each.
+    // Glyphs off the page are drawn (Qt's text print draws the line above
+    // each page) but not seen.
+    QMap<qint64, QMap<double, QString> > byBaseline;
+    for (const Mark &m : marks)
+        if (m.glyph && (mediaBox.isEmpty() || mediaBox.contains(m.origin)))
+            byBaseline[-qRound64(m.origin.y() * 100)][m.origin.x()] += m.text;
+    QStringList out;
+    for (const QMap<double, QString> &line : qAsConst(byBaseline)) {
+        QString text;
+        for (const QString &t : line)
+            text += t;
+        out << text;
+    }
     return out;
 }
 

@@ -2,7 +2,9 @@
 #define QVN_TEST_PDFPAGE_H
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QRectF>
 #include <QVector>
 
@@ -12,6 +14,8 @@
 // its font's ToUnicode map), in drawing order. It reads the page's content
 // stream (Flate-compressed or plain) and follows the transforms and the text
 // operators the writer uses; it is no general PDF reader.
+class PdfObjects;
+
 class PdfPage
 {
 public:
@@ -26,9 +30,15 @@ public:
 
     // False when the page or its content cannot be found.
     bool read(const QByteArray &pdf, int page = 0);
+    // Every page, in one pass over the file; `ok` is false when one of them
+    // or its content cannot be found.
+    static QVector<PdfPage> readAll(const QByteArray &pdf, bool *ok = nullptr);
 
     // The texts of the glyphs in drawing order, run together.
     QString text() const;
+    // The texts of the glyphs on the page (their origins in the media box)
+    // line by line: one line per baseline, top to bottom, each left to right.
+    QStringList lines() const;
 
     // The first glyph that lies outside the path drawn just before it (the
     // box it is written in), or outside the media box, told with both boxes;
@@ -38,6 +48,9 @@ public:
 
     QVector<Mark> marks;
     QRectF mediaBox;
+
+private:
+    bool readAt(const PdfObjects &objects, int at, QHash<int, QHash<uint, QString> > &cache);
 };
 
 #endif

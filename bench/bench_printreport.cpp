@@ -1,0 +1,111 @@
+// Prints the report dialog's document to a PDF file as "Print" does, and
+// gives the time and memory the print takes and the pages written:
+//   relations <n>  - the report of a "Graph conjectures" list of n relations
+//                    (wide ones, as a search with squares and products writes
+//                    them);
+//   lines <n>      - a report text of n short lines ("Line 1" ... "Line n").
+// The file stays in the folder given (/tmp by default) as
+// bench_printreport.pdf, to be read back with pdftotext, beside the report's
+// text as bench_printreport.txt.
+// Also gives the longest stall of the event loop while the print runs.
+// Runs offscreen unless QT_QPA_PLATFORM says otherwise.
+// Usage: bench_printreport relations|lines <n> [folder]
+#include "analysis/analyst.h"
+#include "analysis/conjecture.h"
+#include "analysis/conjecturesdisplay.h"
+#include "analysis/conjecturesettings.h"
+#include "analysis/conjecturewidget.h"
+#include "analysis/report.h"
+#include "common/dialogseam.h"
+#include "loopstall.h"
+#include "widerelation.h"
+#include "processfigures.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+namespace {
+int pdfPages(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().count("/Type /Page\n") : -1;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString mode = argc > 1 ? QString::fromLatin1(argv[1]) : QStringLiteral("relations");
+    const int count = argc > 2 ? std::atoi(argv[2]) : 40000;
+    const QString folder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("/tmp");
+    const QString path = folder + QStringLiteral("/bench_printreport.pdf");
+    QFile::remove(path);
+    int boxes = 0;
+    DialogSeam::setHandler([&](const DialogSeam::Request &r) {
+        DialogSeam::Answer a;
+        if (r.kind == DialogSeam::Print) {
+            a.fileName = path;
+        } else {
+            ++boxes;
+            std::printf("box: %s\n", qPrintable(r.text));
+            a.button = QMessageBox::Ok;
+        }
+        return a;
+    });
+
+    Analyst analyst(nullptr);
+    ConjectureSettings settings;
+    ConjecturesDisplay display;
+    ConjectureWidget widget(&analyst, &settings, &display);
+    if (mode == QLatin1String("relations")) {
+        std::mt19937 gen(1);
+        QVector<int> order;
+        for (int i = 0; i < count; ++i) {
+            display.stage(wideRelation(gen, i));
+            order.append(i);
+        }
+        display.showStaged(order);
+    }
+    Report report(nullptr, nullptr, &widget, nullptr);
+    report.show();
+    if (mode == QLatin1String("relations")) {
+        report.box(Report::GraphConjectures)->click();
+    } else {
+        QString text;
+        for (int i = 1; i <= count; ++i)
+            text += QStringLiteral("Line %1\n").arg(i);
+        text.chop(1);
+        report.textView()->setPlainText(text);
+    }
+    QApplication::processEvents();
+    QFile expected(folder + QStringLiteral("/bench_printreport.txt"));
+    if (expected.open(QIODevice::WriteOnly))
+        expected.write(report.textView()->toPlainText().toUtf8());
+    expected.close();
+    QString line;
+    QObject::connect(&report, &Report::signal_console, [&](const QString &text) { line = text; });
+    const double before = residentBytes();
+    QElapsedTimer clock;
+    clock.start();
+    const double cpu0 = cpuSeconds();
+    report.slot_print();
+    // A print in slices ends with its log line.
+    const double stall = longestStallUntil([&] { return !line.isEmpty() || boxes > 0; });
+    const double wall = clock.nsecsElapsed() / 1e9;
+    std::printf("%s %d: %.2f s (%.2f s CPU), longest stall %.0f ms, peak resident %.0f MiB (%.0f MiB before the "
+                "print), %d pages, %.1f MB; log: %s\n",
+                qPrintable(mode), count, wall, cpuSeconds() - cpu0, stall, peakMiB(), before / 1048576.0,
+                pdfPages(path), QFileInfo(path).size() / 1e6, qPrintable(line));
+    return 0;
+}

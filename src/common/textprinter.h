@@ -1,0 +1,79 @@
+#ifndef QVN_TEXTPRINTER_H
+#define QVN_TEXTPRINTER_H
+
+#include "common/printrun.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+
+class QPagedPaintDevice;
+class QPainter;
+class QTextDocument;
+
+// Prints a text document as QTextDocument::print does (2 cm margins, the page
+// number at the foot of each page on the right, fonts at the device's
+// resolution), however long it is. Qt lays a document out whole at the
+// printer's resolution and draws nothing past 2^23 device pixels, some 600
+// pages at 1,200 dots per inch: here each run of some pages is laid out in a
+// document of its own, which goes on where the last page printed from the
+// one before ended (at a line, even within a paragraph), so that no layout
+// grows tall. A table or other frame is never cut between two runs: one
+// taller than Qt can draw fails the print (see failure). One page per piece.
+class TextPrinter : public PrintRun::Pages
+{
+public:
+    // Prints a copy of `document`, taken now: edits made while a print in
+    // slices runs do not reach it.
+    explicit TextPrinter(const QTextDocument &document);
+    ~TextPrinter() override;
+
+    // Prints every page on `device` (or those from `first` to `last`, when
+    // `first` is 1 or more); true when all were painted and the painter ended
+    // well.
+    static bool print(QPagedPaintDevice *device, const QTextDocument &document, int first = 0, int last = 0);
+
+    // Only the pages from `first` to `last` (counted from 1) are painted,
+    // with their own numbers, as a print dialog's page range asks.
+    void setPageRange(int first, int last);
+
+    void prepare(QPagedPaintDevice *device) override;
+    void begin(QPagedPaintDevice *device, QPainter *painter) override;
+    bool paintNext() override;
+    int pagesDone() const override { return done; }
+    // The pages printed, and those the text left is likely to fill at the
+    // rate so far (within the page range); exact once the last run of pages
+    // is laid out.
+    int pagesToDo() const override;
+    QString failure() const override { return why; }
+
+    // Device pixels a run's layout may reach, well inside what Qt draws.
+    static constexpr double tallestRun = 1 << 22;
+
+private:
+    Q_DISABLE_COPY(TextPrinter)
+
+    class Run;
+    // Lays out the pages from `from` on; false (with why) when a frame does
+    // not fit in a run.
+    bool layOut(int from);
+
+    std::unique_ptr<QTextDocument> source;
+    std::unique_ptr<Run> run;
+    QPagedPaintDevice *device = nullptr;
+    QPainter *painter = nullptr;
+    QRectF body;
+    QPointF pageNumberAt;
+    int margin = 0; // the root frame's, in screen pixels
+    int end = 0;     // the source's last position
+    int next = 0;    // where the next run begins in the source
+    int passed = 0;  // pages laid out and painted or skipped
+    int done = 0;    // pages painted
+    int first = 1;   // the page range
+    int last = 0;    // 0: to the end
+    QString why;
+};
+
+#endif

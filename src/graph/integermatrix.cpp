@@ -1,0 +1,393 @@
+#include "graph/integermatrix.h"
+
+#include <QtAlgorithms>
+
+#include <algorithm>
+
+namespace {
+
+using u128 = unsigned __int128;
+
+// Arithmetic modulo an odd p < 2^62 in Montgomery form (x stands for
+// x 2^64 mod p): a product costs three integer multiplications, no division.
+struct Modulus {
+    quint64 p;
+    quint64 negInverse; // -p^-1 modulo 2^64
+    quint64 r2;         // 2^128 modulo p
+    quint64 r3;         // 2^192 modulo p
+    quint64 one;        // 2^64 modulo p, the form of 1
+};
+
+constexpr Modulus makeModulus(quint64 p)
+{
+    quint64 x = p; // p^-1 modulo 2^3; each step doubles the bits
+    for (int k = 0; k < 5; ++k)
+        x *= 2 - p * x;
+    const quint64 one = quint64((u128(1) << 64) % p);
+    const quint64 r2 = quint64(u128(one) * one % p);
+    return Modulus{p, quint64(0) - x, r2, quint64(u128(r2) * one % p), one};
+}
+
+// The largest primes below 2^62: each exceeds 2^61.99.
+constexpr Modulus MODULI[IntegerMatrix::MAX_PRIMES] = {
+    makeModulus(0x3fffffffffffffc7ull), makeModulus(0x3fffffffffffffa9ull), makeModulus(0x3fffffffffffff8bull),
+    makeModulus(0x3fffffffffffff71ull), makeModulus(0x3fffffffffffff67ull), makeModulus(0x3fffffffffffff59ull),
+    makeModulus(0x3fffffffffffff55ull), makeModulus(0x3fffffffffffff3dull)};
+constexpr double BITS_PER_PRIME = 61.99;
+
+inline quint64 redc(u128 t, const Modulus &m)
+{
+    const quint64 q = quint64(t) * m.negInverse;
+    const quint64 r = quint64((t + u128(q) * m.p) >> 64);
+    return r >= m.p ? r - m.p : r;
+}
+
+inline quint64 mul(quint64 a, quint64 b, const Modulus &m)
+{
+    return redc(u128(a) * b, m);
+}
+
+inline quint64 sub(quint64 a, quint64 b, const Modulus &m)
+{
+    return a >= b ? a - b : a + m.p - b;
+}
+
+// The form of a^-1 from the form of a (nonzero), by the binary extended
+// Euclidean algorithm on the form (which gives its plain inverse, a^-1 2^-64),
+// then a product with 2^192.
+quint64 inverse(quint64 a, const Modulus &m)
+{
+    const auto halve = [&m](quint64 x) { return x & 1 ? (x + m.p) >> 1 : x >> 1; };
+    // x1 a = u and x2 a = v throughout, modulo p.
+    quint64 u = a, v = m.p, x1 = 1, x2 = 0;
+    while (u != 1 && v != 1) {
+        while (!(u & 1)) {
+            u >>= 1;
+            x1 = halve(x1);
+        }
+        while (!(v & 1)) {
+            v >>= 1;
+            x2 = halve(x2);
+        }
+        if (u >= v) {
+            u -= v;
+            x1 = sub(x1, x2, m);
+        } else {
+            v -= u;
+            x2 = sub(x2, x1, m);
+        }
+    }
+    return mul(u == 1 ? x1 : x2, m.r3, m);
+}
+
+// Plain residues (not Montgomery form), for the reconstruction.
+quint64 mulPlain(quint64 a, quint64 b, quint64 p)
+{
+    return quint64(u128(a) * b % p);
+}
+
+quint64 powPlain(quint64 a, quint64 e, quint64 p)
+{
+    quint64 r = 1;
+    for (; e; e >>= 1, a = mulPlain(a, a, p))
+        if (e & 1)
+            r = mulPlain(r, a, p);
+    return r;
+}
+
+// |x| < p.
+quint64 residue(qint64 x, quint64 p)
+{
+    return x < 0 ? p - quint64(-x) : quint64(x);
+}
+
+// (p_0 ... p_{i-1})^-1 modulo p_i, for the reconstruction below.
+struct RadixInverses {
+    quint64 value[IntegerMatrix::MAX_PRIMES];
+    RadixInverses()
+    {
+        for (int i = 0; i < IntegerMatrix::MAX_PRIMES; ++i) {
+            const quint64 p = MODULI[i].p;
+            quint64 radix = 1;
+            for (int j = 0; j < i; ++j)
+                radix = mulPlain(radix, MODULI[j].p % p, p);
+            value[i] = powPlain(radix, p - 2, p);
+        }
+    }
+};
+
+// The integer v with |v| < (p_0 ... p_{k-1}) / 2 of the given residues, as
+// balanced mixed-radix digits a_i (|a_i| < p_i / 2, v = a_0 + a_1 p_0 +
+// a_2 p_0 p_1 + ...): its sign is that of its last nonzero digit, and
+// Horner's rule from the top gives it in floating point.
+struct Reconstruction {
+    qint64 digit[IntegerMatrix::MAX_PRIMES];
+    int count = 0;
+
+    Reconstruction(const quint64 *residues, int k)
+        : count(k)
+    {
+        static const RadixInverses inverses;
+        for (int i = 0; i < k; ++i) {
+            const quint64 p = MODULI[i].p;
+            // The digits so far, modulo p.
+            quint64 known = 0;
+            for (int j = i - 1; j >= 0; --j)
+                known = (mulPlain(known, MODULI[j].p % p, p) + residue(digit[j], p)) % p;
+            const quint64 a = mulPlain((residues[i] + p - known) % p, inverses.value[i], p);
+            digit[i] = a > p / 2 ? -qint64(p - a) : qint64(a);
+        }
+    }
+
+    int sign() const
+    {
+        for (int i = count - 1; i >= 0; --i)
+            if (digit[i])
+                return digit[i] > 0 ? 1 : -1;
+        return 0;
+    }
+
+    double value() const
+    {
+        double x = 0.0;
+        for (int i = count - 1; i >= 0; --i)
+            x = x * double(MODULI[i].p) + double(digit[i]);
+        return x;
+    }
+};
+
+} // namespace
+
+// Bits of a bound on the absolute value of every minor: Hadamard's product of
+// the row norms (at least 1 each), or for a 0/1 matrix of order n the largest
+// determinant a 0/1 matrix of that order can have, (n+1)^((n+1)/2) / 2^n,
+// 2^51.2 at order 32. One bit of margin covers the rounding of the logarithms.
+double IntegerMatrix::minorBits(int n) const
+{
+    if (binary)
+        return 0.5 * (n + 1) * std::log2(double(n + 1)) - n + 1.0;
+    double bits = 0.0;
+    for (int i = 0; i < order; ++i) {
+        double norm2 = 0.0;
+        for (int j = 0; j < order; ++j)
+            norm2 += double(m[i][j]) * double(m[i][j]);
+        if (norm2 > 1.0)
+            bits += 0.5 * std::log2(norm2);
+    }
+    return bits + 1.0;
+}
+
+// How many primes make a product beyond 2^bits; MAX_PRIMES + 1 when too many.
+int IntegerMatrix::primesFor(double bits) const
+{
+    const int k = std::max(1, int(std::ceil(bits / BITS_PER_PRIME)));
+    return std::min(k, MAX_PRIMES + 1);
+}
+
+// Rows and columns keep[0..count-1] of the matrix (all of it without keep)
+// into w, modulo the prime: in Montgomery form where pivots are to be read,
+// else as they are (then w stands for the matrix times 2^-64, of the same
+// rank).
+void IntegerMatrix::reduce(int prime, const int *keep, int count, bool montgomery)
+{
+    const Modulus &mod = MODULI[prime];
+    for (int i = 0; i < count; ++i)
+        for (int j = 0; j < count; ++j) {
+            const qint64 x = keep ? m[keep[i]][keep[j]] : m[i][j];
+            w[i][j] = x == 0 ? 0 : (montgomery ? mul(residue(x, mod.p), mod.r2, mod) : residue(x, mod.p));
+        }
+}
+
+// Gaussian elimination of the leading n x n block of w modulo the prime,
+// column by column. With pivoting: a row exchange where the diagonal is 0,
+// the rank as the result. Without: it stops at the first zero pivot, whose
+// index is the result. Where the rank is full, or without pivoting up to the
+// result, the pivots are on the diagonal.
+int IntegerMatrix::eliminate(int prime, int n, bool pivoting, int &swaps)
+{
+    const Modulus &mod = MODULI[prime];
+    swaps = 0;
+    int rank = 0;
+    for (int c = 0; c < n; ++c) {
+        int r = rank;
+        if (pivoting)
+            while (r < n && w[r][c] == 0)
+                ++r;
+        if (r == n || w[r][c] == 0) {
+            if (!pivoting)
+                return rank;
+            continue;
+        }
+        if (r != rank) {
+            std::swap_ranges(w[r] + c, w[r] + n, w[rank] + c);
+            ++swaps;
+        }
+        const quint64 *top = w[rank];
+        const quint64 inv = inverse(top[c], mod);
+        for (int i = rank + 1; i < n; ++i) {
+            quint64 *row = w[i];
+            if (row[c] == 0)
+                continue;
+            const quint64 f = mul(row[c], inv, mod);
+            for (int j = c + 1; j < n; ++j)
+                row[j] = sub(row[j], mul(f, top[j], mod), mod);
+        }
+        ++rank;
+    }
+    return rank;
+}
+
+// A connected block whose diagonal entries each equal the sum of the absolute
+// values of the rest of their row (a Laplacian, a signless Laplacian) is
+// positive semi-definite with x^T A x = sum over nonzero a_ij, i < j, of
+// |a_ij| (x_i + sign(a_ij) x_j)^2: a null vector has x_j = -sign(a_ij) x_i
+// along every entry, so the block has nullity 1 when such signs close up
+// around every cycle, else 0. -1 when the matrix is not of this kind.
+int IntegerMatrix::laplacianNullity() const
+{
+    const int n = order;
+    for (int i = 0; i < n; ++i)
+        if (offDiagonal[i] != m[i][i])
+            return -1;
+    // Signs s with s_j = -sign(a_ij) s_i along every entry: bit j of negated
+    // set when s_j = -1.
+    const quint32 all = n == 32 ? ~0u : (1u << n) - 1u;
+    quint32 reached = 0, negated = 0;
+    int nullity = 0;
+    while (reached != all) {
+        const int start = qCountTrailingZeroBits(~reached & all);
+        quint32 block = 1u << start, fresh = block;
+        bool balanced = true;
+        while (fresh) {
+            const int v = qCountTrailingZeroBits(fresh);
+            fresh &= fresh - 1;
+            const bool vNegated = (negated >> v) & 1u;
+            // Neighbours across a positive entry take the other sign.
+            const quint32 flipped = vNegated ? ~positive[v] : positive[v];
+            const quint32 wanted = flipped & linked[v];
+            const quint32 seen = linked[v] & block;
+            if ((negated ^ wanted) & seen)
+                balanced = false;
+            const quint32 added = linked[v] & ~block;
+            negated |= wanted & added;
+            block |= added;
+            fresh |= added;
+        }
+        reached |= block;
+        nullity += balanced;
+    }
+    return nullity;
+}
+
+int IntegerMatrix::nullity()
+{
+    if (order < 0)
+        return -1;
+    if (order == 0)
+        return 0;
+    const int laplacian = laplacianNullity();
+    if (laplacian >= 0)
+        return laplacian;
+    // A zero row, or a row equal to one before it, adds 1 to the nullity: the
+    // rank is that of the rows and columns left (twin vertices, the leaves
+    // of a star, the sides of a complete bipartite graph).
+    int keep[MAX_ORDER];
+    int count = 0;
+    if (binary) {
+        quint32 rows[MAX_ORDER];
+        for (int i = 0; i < order; ++i) {
+            rows[i] = 0;
+            for (int j = 0; j < order; ++j)
+                rows[i] |= quint32(m[i][j]) << j;
+            bool repeated = rows[i] == 0;
+            for (int k = 0; k < count && !repeated; ++k)
+                repeated = rows[keep[k]] == rows[i];
+            if (!repeated)
+                keep[count++] = i;
+        }
+    } else {
+        count = order;
+    }
+    // The rank modulo a prime never exceeds the rank; it falls short only
+    // when the prime divides every minor of the full rank, so once the primes
+    // together exceed every minor, the largest rank found is the rank.
+    const int k = primesFor(minorBits(count));
+    if (k > MAX_PRIMES)
+        return -1;
+    int swaps = 0;
+    int rank = 0;
+    for (int p = 0; p < k && rank < count; ++p) {
+        reduce(p, binary ? keep : nullptr, count, false);
+        rank = std::max(rank, eliminate(p, count, true, swaps));
+    }
+    return order - rank;
+}
+
+bool IntegerMatrix::determinant(double &value)
+{
+    if (order < 0)
+        return false;
+    // The sign needs one bit beyond the magnitude.
+    const int k = primesFor(minorBits(order) + 1.0);
+    if (k > MAX_PRIMES)
+        return false;
+    quint64 residues[MAX_PRIMES];
+    for (int p = 0; p < k; ++p) {
+        const Modulus &mod = MODULI[p];
+        reduce(p, nullptr, order, true);
+        int swaps = 0;
+        quint64 det = 0;
+        if (eliminate(p, order, true, swaps) == order) {
+            det = mod.one;
+            for (int i = 0; i < order; ++i)
+                det = mul(det, w[i][i], mod);
+            det = redc(det, mod);
+            if (swaps % 2 && det)
+                det = mod.p - det;
+        }
+        residues[p] = det;
+    }
+    value = Reconstruction(residues, k).value();
+    return true;
+}
+
+IntegerMatrix::Definiteness IntegerMatrix::definiteness()
+{
+    if (order < 0)
+        return Undecided;
+    const int k = primesFor(minorBits(order) + 1.0);
+    if (k > MAX_PRIMES)
+        return Undecided;
+    // Leading principal minors modulo each prime, by elimination without
+    // exchanges: minor j is the product of the first j pivots, and the
+    // elimination stops where a prime divides the next minor.
+    quint64 minor[MAX_PRIMES][MAX_ORDER];
+    int reached[MAX_PRIMES];
+    for (int p = 0; p < k; ++p) {
+        const Modulus &mod = MODULI[p];
+        reduce(p, nullptr, order, true);
+        int swaps = 0;
+        reached[p] = eliminate(p, order, false, swaps);
+        quint64 product = mod.one;
+        for (int j = 0; j < reached[p]; ++j) {
+            product = mul(product, w[j][j], mod);
+            minor[p][j] = redc(product, mod);
+        }
+        if (reached[p] < order)
+            minor[p][reached[p]] = 0;
+    }
+    for (int j = 0; j < order; ++j) {
+        quint64 residues[MAX_PRIMES];
+        bool stopped = false;
+        for (int p = 0; p < k; ++p) {
+            residues[p] = minor[p][j];
+            stopped = stopped || reached[p] <= j;
+        }
+        if (Reconstruction(residues, k).sign() <= 0)
+            return NotPositiveDefinite;
+        // A prime that divides a positive minor leaves the next ones unknown.
+        if (stopped)
+            return Undecided;
+    }
+    return PositiveDefinite;
+}

@@ -1,0 +1,96 @@
+#ifndef QVN_INTEGERMATRIX_H
+#define QVN_INTEGERMATRIX_H
+
+#include <QtGlobal>
+
+#include <cmath>
+
+// Exact facts about a symmetric matrix of integers of order at most 32 (every
+// graph matrix: adjacency, Laplacians, distances): its nullity, determinant
+// and whether it is positive definite. Floating-point elimination cannot tell
+// a zero eigenvalue or pivot from a rounding residue; these answers hold to
+// the last bit.
+//
+// The matrix is eliminated modulo primes just below 2^62, as many as it takes
+// for their product to exceed every minor of the matrix (Hadamard's bound on
+// the rows, or the bound on 0/1 matrices): a rank or a minor found modulo
+// them is then the one over the integers. Entries too large for eight primes
+// leave the answer undecided, for the caller's floating-point rule. No heap
+// use: the work space belongs to the object.
+class IntegerMatrix
+{
+public:
+    static constexpr int MAX_ORDER = 32;
+    static constexpr int MAX_PRIMES = 8;
+
+    // Reads the lower triangle (j <= i) of the n x n symmetric matrix through
+    // cell(i, j). False, and nothing to answer, when n is out of 0..32 or an
+    // entry is no integer or beyond 2^53 in magnitude.
+    template <typename Cell>
+    bool load(int n, Cell cell);
+
+    // The dimension of the null space (the number of zero eigenvalues), or -1
+    // when undecided.
+    int nullity();
+    // The determinant (rounded to double only at the end) into value; false
+    // when undecided.
+    bool determinant(double &value);
+    enum Definiteness { PositiveDefinite, NotPositiveDefinite, Undecided };
+    // By the signs of the leading principal minors.
+    Definiteness definiteness();
+
+private:
+    int primesFor(double bits) const;
+    double minorBits(int n) const;
+    int laplacianNullity() const;
+    void reduce(int prime, const int *keep, int count, bool montgomery);
+    int eliminate(int prime, int n, bool pivoting, int &swaps);
+
+    qint64 m[MAX_ORDER][MAX_ORDER];
+    quint64 w[MAX_ORDER][MAX_ORDER];
+    // Per row: the sum of the absolute values off the diagonal, and which
+    // entries off it are nonzero and which positive.
+    qint64 offDiagonal[MAX_ORDER];
+    quint32 linked[MAX_ORDER];
+    quint32 positive[MAX_ORDER];
+    int order = -1;
+    bool binary = false;
+};
+
+template <typename Cell>
+bool IntegerMatrix::load(int n, Cell cell)
+{
+    order = -1;
+    if (n < 0 || n > MAX_ORDER)
+        return false;
+    bool zeroOne = true;
+    for (int i = 0; i < n; ++i) {
+        offDiagonal[i] = 0;
+        linked[i] = positive[i] = 0u;
+    }
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= i; ++j) {
+            const double x = cell(i, j);
+            if (!(std::fabs(x) <= 9007199254740992.0) || double(qint64(x)) != x)
+                return false;
+            const qint64 v = qint64(x);
+            m[i][j] = m[j][i] = v;
+            zeroOne = zeroOne && (v == 0 || v == 1);
+            if (j < i && v != 0) {
+                const qint64 size = v < 0 ? -v : v;
+                offDiagonal[i] += size;
+                offDiagonal[j] += size;
+                linked[i] |= 1u << j;
+                linked[j] |= 1u << i;
+                if (v > 0) {
+                    positive[i] |= 1u << j;
+                    positive[j] |= 1u << i;
+                }
+            }
+        }
+    binary = zeroOne;
+    order = n;
+    return true;
+}
+
+#endif

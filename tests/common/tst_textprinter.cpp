@@ -1,0 +1,325 @@
+#include "common/printrun.h"
+#include "common/textprinter.h"
+#include "dialogrecorder.h"
+#include "filekit.h"
+#include "pdfpage.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QtTest>
+
+#include <memory>
+
+// A text document printed page by page, read back from the PDF written: the
+// pages Qt's own print gives where that holds the whole text, every line in
+// order on as many pages as it takes where Qt's would lose it.
+class TestTextPrinter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sameAsQt_data();
+    void sameAsQt();
+    void pastQtsLimit_data();
+    void pastQtsLimit();
+    void tooTallTableRefused();
+    void pageRange();
+};
+
+using Build = std::function<void(QTextDocument &)>;
+Q_DECLARE_METATYPE(Build)
+
+namespace {
+QTextCharFormat look(int size, bool bold)
+{
+    QTextCharFormat f;
+    f.setFontFamily(QStringLiteral("Times"));
+    f.setFontPointSize(size);
+    f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    return f;
+}
+
+void paragraph(QTextCursor &c, const QString &text, const QTextCharFormat &format)
+{
+    QTextBlockFormat justified;
+    justified.setAlignment(Qt::AlignJustify);
+    if (!c.document()->isEmpty())
+        c.insertBlock(justified, format);
+    else
+        c.setBlockFormat(justified);
+    c.insertText(text, format);
+}
+
+// Words of numbered lengths, none alike, so that a word lost, doubled or
+// moved shows.
+QString words(int first, int count)
+{
+    QString out;
+    for (int i = first; i < first + count; ++i)
+        out += QStringLiteral("w%1%2 ").arg(i).arg(QString(i % 7, QLatin1Char('x')));
+    out.chop(1);
+    return out;
+}
+
+// The pages of `document` printed at `dpi` on A4 with the margins a print
+// dialog gives, by TextPrinter or by Qt's own print.
+QByteArray printed(const QTextDocument &document, int dpi, bool byQt, bool *ok = nullptr)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(dpi);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Point);
+        if (byQt) {
+            document.print(&writer);
+        } else {
+            const bool done = TextPrinter::print(&writer, document);
+            if (ok)
+                *ok = done;
+        }
+    }
+    return buffer.data();
+}
+
+QVector<QStringList> pageLines(const QByteArray &pdf)
+{
+    QVector<QStringList> out;
+    bool ok = false;
+    for (const PdfPage &p : PdfPage::readAll(pdf, &ok))
+        out.append(p.lines());
+    return ok ? out : QVector<QStringList>();
+}
+
+// The characters of the pages but blanks, in order, each page's number (its
+// last line) taken off and checked; a note instead when a number is wrong.
+QString charactersOf(const QVector<QStringList> &pages)
+{
+    QString out;
+    for (int p = 0; p < pages.size(); ++p) {
+        const QStringList &lines = pages.at(p);
+        if (lines.isEmpty() || lines.last() != QString::number(p + 1))
+            return QStringLiteral("page %1 numbered %2").arg(p + 1).arg(lines.value(lines.size() - 1));
+        out += lines.mid(0, lines.size() - 1).join(QString());
+    }
+    return out.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// The document's characters but blanks and the marks that stand for pictures.
+QString charactersOf(const QTextDocument &document)
+{
+    return document.toPlainText().remove(QRegularExpression(QStringLiteral("\\s"))).remove(QChar::ObjectReplacementCharacter);
+}
+
+// The first page Qt prints of the document's start.
+QStringList firstPageByQt(const QTextDocument &document, int dpi)
+{
+    std::unique_ptr<QTextDocument> head(document.clone());
+    QTextCursor c(head.get());
+    c.setPosition(qMin(5000, head->characterCount() - 1));
+    c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    return pageLines(printed(*head, dpi, true)).value(0);
+}
+} // namespace
+
+void TestTextPrinter::sameAsQt_data()
+{
+    QTest::addColumn<Build>("build");
+    QTest::addColumn<bool>("pictures");
+    QTest::newRow("headings and paragraphs") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        paragraph(c, QStringLiteral("Quelvan-III Documentation\n"), look(36, true));
+        for (int chapter = 0; chapter < 12; ++chapter) {
+            paragraph(c, QStringLiteral("Chapter %1\n").arg(chapter), look(24, true));
+            for (int p = 0; p < 6; ++p)
+                paragraph(c, words(1000 * chapter + 100 * p, 90), look(12, false));
+        }
+    }) << false;
+    // Longer than a run: a run ends within each, the next goes on at its line.
+    QTest::newRow("paragraphs of 25 pages") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        paragraph(c, QStringLiteral("Title"), look(36, true));
+        for (int p = 0; p < 2; ++p)
+            paragraph(c, words(10000 * p, 9000), look(12, false));
+    }) << false;
+    QTest::newRow("4,000 short lines") << Build([](QTextDocument &d) {
+        QStringList lines;
+        for (int i = 1; i <= 4000; ++i)
+            lines << QStringLiteral("Line %1").arg(i);
+        d.setPlainText(lines.join(QLatin1Char('\n')));
+    }) << false;
+    // A table is never cut between runs: the run grows to hold it.
+    QTest::newRow("a table of 25 pages among lines") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        paragraph(c, words(0, 600), look(12, false));
+        QTextTable *table = c.insertTable(1250, 2);
+        for (int r = 0; r < 1250; ++r)
+            for (int k = 0; k < 2; ++k) {
+                QTextCursor cell = table->cellAt(r, k).firstCursorPosition();
+                cell.insertText(QStringLiteral("r%1c%2").arg(r).arg(k));
+            }
+        c.movePosition(QTextCursor::End);
+        paragraph(c, words(5000, 4000), look(12, false));
+    }) << false;
+    // Pictures added to the document (pasted ones are) print from it.
+    QTest::newRow("pictures among paragraphs") << Build([](QTextDocument &d) {
+        QImage picture(200, 120, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        d.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pasted:picture")), picture);
+        QTextCursor c(&d);
+        for (int p = 0; p < 30; ++p) {
+            paragraph(c, words(100 * p, 80), look(12, false));
+            c.insertImage(QStringLiteral("pasted:picture"));
+        }
+    }) << true;
+    QTest::newRow("empty") << Build([](QTextDocument &) {}) << false;
+}
+
+void TestTextPrinter::sameAsQt()
+{
+    QFETCH(Build, build);
+    QFETCH(bool, pictures);
+    QTextDocument document;
+    build(document);
+    const QByteArray qtPdf = printed(document, 1200, true);
+    const QByteArray ourPdf = printed(document, 1200, false);
+    const QVector<QStringList> qt = pageLines(qtPdf);
+    const QVector<QStringList> ours = pageLines(ourPdf);
+    QCOMPARE(ourPdf.count("/Subtype /Image"), qtPdf.count("/Subtype /Image"));
+    QCOMPARE(ourPdf.contains("/Subtype /Image"), pictures);
+    QVERIFY(!qt.isEmpty());
+    QCOMPARE(ours.size(), qt.size());
+    for (int p = 0; p < qt.size(); ++p)
+        QCOMPARE(ours.at(p), qt.at(p));
+    QCOMPARE(charactersOf(ours), charactersOf(document));
+}
+
+void TestTextPrinter::pastQtsLimit_data()
+{
+    QTest::addColumn<Build>("build");
+    QTest::addColumn<int>("dpi");
+    // At 9,600 dots per inch a line is some 1,900 pixels: 6,000 lines pass
+    // the 2^23 pixels past which Qt's print draws nothing.
+    QTest::newRow("6,000 lines at 9,600 dpi") << Build([](QTextDocument &d) {
+        QStringList lines;
+        for (int i = 1; i <= 6000; ++i)
+            lines << QStringLiteral("Line %1").arg(i);
+        d.setPlainText(lines.join(QLatin1Char('\n')));
+    }) << 9600;
+    QTest::newRow("one paragraph of 6,000 lines at 9,600 dpi") << Build([](QTextDocument &d) {
+        QStringList lines;
+        for (int i = 1; i <= 6000; ++i)
+            lines << QStringLiteral("Line %1").arg(i);
+        d.setPlainText(lines.join(QChar::LineSeparator));
+    }) << 9600;
+    QTest::newRow("title, heading and 6,000 wide relations at 9,600 dpi") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        paragraph(c, QStringLiteral("Quelvan-III Documentation\n"), look(36, true));
+        paragraph(c, QStringLiteral("Graph conjectures\n"), look(24, true));
+        for (int i = 0; i < 6000; ++i)
+            paragraph(c,
+                      QStringLiteral("%1 ORDER+2.5 [SIZE*DEGMAX]+0.333333 ENERGY^2+7 DEGMAX^2 <= 1 [ORDER*ENERGY]+4.25 "
+                                     "SIZE^2+1.5 [SIZE*ENERGY]+%2")
+                          .arg(i % 97 + 1)
+                          .arg(i),
+                      look(12, false));
+    }) << 9600;
+}
+
+void TestTextPrinter::pastQtsLimit()
+{
+    QFETCH(Build, build);
+    QFETCH(int, dpi);
+    QTextDocument document;
+    build(document);
+    bool ok = false;
+    const QVector<QStringList> pages = pageLines(printed(document, dpi, false, &ok));
+    QVERIFY(ok);
+    QCOMPARE(charactersOf(pages), charactersOf(document));
+    // The first page as Qt prints it; every page but the first and the last
+    // as full as the second, also where one run of pages follows another.
+    QCOMPARE(pages.at(0), firstPageByQt(document, dpi));
+    QVERIFY(pages.size() > 40);
+    for (int p = 2; p < pages.size() - 1; ++p)
+        QCOMPARE(pages.at(p).size(), pages.at(1).size());
+}
+
+// A table taller than Qt can draw cannot be cut: the print fails, saying why,
+// and the file it would replace stays.
+void TestTextPrinter::tooTallTableRefused()
+{
+    QTextDocument document;
+    QTextCursor c(&document);
+    paragraph(c, QStringLiteral("Before"), look(12, false));
+    QTextTable *table = c.insertTable(3000, 1);
+    for (int r = 0; r < 3000; ++r)
+        table->cellAt(r, 0).firstCursorPosition().insertText(QStringLiteral("row %1").arg(r));
+    bool ok = true;
+    printed(document, 9600, false, &ok);
+    QVERIFY(!ok);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.pdf"));
+    FileKit::write(path, "older");
+    DialogRecorder dialogs;
+    std::unique_ptr<QPrinter> printer(new QPrinter(QPrinter::HighResolution));
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    printer->setResolution(9600);
+    PrintRun run(nullptr, std::move(printer), std::unique_ptr<PrintRun::Pages>(new TextPrinter(document)),
+                 QStringLiteral("Printing"));
+    QSignalSpy ended(&run, &PrintRun::signal_ended);
+    run.start();
+    QTRY_COMPARE(ended.count(), 1);
+    QCOMPARE(ended.first().first().toBool(), false);
+    QCOMPARE(FileKit::read(path), QByteArray("older"));
+    QCOMPARE(FileKit::entries(dir.path()), QStringList(QStringLiteral("t.pdf")));
+    const QList<DialogSeam::Request> warnings = dialogs.of(DialogSeam::Warning);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().text.startsWith(QStringLiteral("Unable to write ") + path
+                                              + QStringLiteral(": a table or frame of the text is taller than ")),
+             qPrintable(warnings.first().text));
+    QCOMPARE(run.endLine(QStringLiteral("Text")), QString());
+}
+
+// A page range prints those pages alone, as they are in the whole print,
+// numbers included.
+void TestTextPrinter::pageRange()
+{
+    QTextDocument document;
+    QStringList lines;
+    for (int i = 1; i <= 4000; ++i)
+        lines << QStringLiteral("Line %1").arg(i);
+    document.setPlainText(lines.join(QLatin1Char('\n')));
+    const QVector<QStringList> whole = pageLines(printed(document, 1200, true));
+    QVERIFY(whole.size() > 40);
+    const auto range = [&document](int first, int last) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&buffer);
+            writer.setResolution(1200);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Point);
+            TextPrinter::print(&writer, document, first, last);
+        }
+        return pageLines(buffer.data());
+    };
+    QCOMPARE(range(3, 5), whole.mid(2, 3));
+    // Past the end: to the last page.
+    QCOMPARE(range(38, 1000), whole.mid(37));
+}
+
+QTEST_MAIN(TestTextPrinter)
+#include "tst_textprinter.moc"
