@@ -3,10 +3,14 @@
 
 #include <QDoubleSpinBox>
 
-// A decimal box that takes "." and "," alike as the decimal sign of its
-// locale. Where "," is the decimal sign, Qt reads "." as a thousands
-// separator, so a typed "2.5" became 25 without a word; the box never shows
-// a thousands separator, so neither sign is needed for one.
+// A decimal box that reads what is typed as every field of the program does
+// (NumberText): the C form or the locale's own, never with group separators.
+// Qt's box took "," for the decimal sign where it groups digits ("1,000"
+// became 1 under en_US) and dropped group separators ("1.000,5" became
+// 1000.5). Text that is no number in the box's range is shown marked (a red
+// ground and a tool tip) and is refused: Enter or leaving the box puts back
+// the value the box had before the typing began, not a number typed on the
+// way ("1" of "1,000").
 class DecimalSpinBox : public QDoubleSpinBox
 {
     Q_OBJECT
@@ -14,6 +18,27 @@ public:
     explicit DecimalSpinBox(QWidget *parent = nullptr);
 
     QValidator::State validate(QString &text, int &pos) const override;
+    double valueFromText(const QString &text) const override;
+    QString textFromValue(double value) const override;
+    // Puts back the value from before the typing when the text is refused.
+    void fixup(QString &input) const override;
+    // A step ends the typing: it starts from the value the box then holds.
+    void stepBy(int steps) override;
+
+    // Whether the text shown is marked as refused.
+    bool refusesText() const { return refused; }
+
+private:
+    // The typed number, when the text is one in range.
+    bool typedValue(const QString &text, double *v) const;
+    void textEdited();
+    void showRefusal();
+
+    // The value the box had when the typing began.
+    double kept = 0.0;
+    bool typing = false;
+    bool refused = false;
+    QString tipBefore;
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "items/constantdisplay.h"
 
 #include "common/dialogseam.h"
+#include "common/numbertext.h"
 #include "graph/graph.h"
 #include "graph/utils.h"
 
@@ -8,29 +9,11 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 
 #include <cstdio>
-
-namespace {
-// The C form first (what the cells show and problem files hold), then the
-// locale's own decimal sign. Group separators are never read: under a
-// locale where "." groups, "3.75" would otherwise become 375.
-bool readNumber(const QString &text, double *v)
-{
-    bool ok = false;
-    *v = text.toDouble(&ok);
-    if (ok)
-        return true;
-    QLocale here;
-    here.setNumberOptions(QLocale::RejectGroupSeparator);
-    *v = here.toDouble(text, &ok);
-    return ok;
-}
-} // namespace
 
 ConstantDisplay::ConstantDisplay(QString itemName, QString itemDescription)
     : constantDescription(itemDescription)
@@ -121,7 +104,7 @@ bool ConstantDisplay::cellValue(int i, int j, double *v) const
         *v = exact.toDouble();
         return true;
     }
-    return readNumber(cell->text(), v);
+    return NumberText::read(cell->text(), v);
 }
 
 // The mark is the tool tip and a red ground, set or cleared only when it

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListView>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -135,25 +136,61 @@ void TestConjecturesDisplay::figures()
 }
 
 namespace {
-// The rightmost column of the row's pixels that differs from the background,
-// as the view draws it: the end of its count.
+// The rightmost column of an image holding ink: a pixel nearer the text's
+// colour than the ground's (the faintest edge of a glyph, which a ground
+// and a way of drawing may round either way, is not counted).
+int inkEnd(const QImage &image, const QColor &ground, const QColor &ink)
+{
+    const int middle = (qGray(ground.rgb()) + qGray(ink.rgb())) / 2;
+    const bool darker = qGray(ink.rgb()) < qGray(ground.rgb());
+    for (int x = image.width() - 1; x >= 0; --x)
+        for (int y = 0; y < image.height(); ++y)
+            if (darker ? qGray(image.pixel(x, y)) < middle : qGray(image.pixel(x, y)) > middle)
+                return x;
+    return -1;
+}
+
+QColor textColour(ConjecturesDisplay &list)
+{
+    return list.getView()->palette().color(QPalette::WindowText);
+}
+
+// The end of a row's count, as the view draws it.
 int inkEnd(ConjecturesDisplay &list, int row)
 {
     QListView *view = list.getView();
     const QRect r = view->visualRect(list.getModel()->index(row));
     const QImage image = view->viewport()->grab(r).toImage();
-    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
-    for (int x = image.width() - 1; x >= 0; --x)
-        for (int y = 0; y < image.height(); ++y)
-            if (image.pixel(x, y) != background)
-                return x;
-    return -1;
+    return inkEnd(image, QColor(image.pixel(image.width() - 1, image.height() - 1)), textColour(list));
+}
+
+// How far short of the right side of its box the ink of a text set flush
+// right there ends, in the view's font: its last glyph's own margin, which
+// differs from digit to digit and from font to font.
+int inkShortOfRight(ConjecturesDisplay &list, const QString &text)
+{
+    QListView *view = list.getView();
+    QImage image(400, 80, QImage::Format_RGB32);
+    const QColor ground = view->viewport()->palette().color(view->viewport()->backgroundRole());
+    image.fill(ground);
+    const QRect box(0, 0, 300, 80);
+    {
+        QPainter painter(&image);
+        painter.setFont(view->font());
+        painter.setPen(textColour(list));
+        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    }
+    const int end = inkEnd(image, ground, textColour(list));
+    return end < 0 ? -1 : box.right() - end;
 }
 } // namespace
 
 void TestConjecturesDisplay::countsLineUp()
 {
-    // Errors and counts of every width: each count ends where the others do.
+    // Errors and counts of every width: each count's box ends where the
+    // others do. Its ink ends short of that by its last digit's own margin,
+    // measured on the same text drawn alone; the two drawings may round a
+    // glyph's edge a pixel apart.
     ConjecturesDisplay list;
     list.addConjecture(Conjecture("1 p <= 2", {1.0}, 0.0, 7, 0.0, QVector<int>(7, 1)));
     list.addConjecture(Conjecture("1 q <= 2", {1.0}, 0.0, 12, 1234567.0, QVector<int>(12, 1)));
@@ -162,10 +199,17 @@ void TestConjecturesDisplay::countsLineUp()
     list.rebuild();
     showSized(list);
     QCOMPARE(list.getView()->horizontalScrollBar()->maximum(), 0);
-    const int end = inkEnd(list, 0);
+    const auto boxEnd = [&list](int row) {
+        const QString count = cell(list, row, ConjectureListModel::FiguresRole).section(QLatin1Char('\t'), 1);
+        const int margin = inkShortOfRight(list, count);
+        const int ink = inkEnd(list, row);
+        return margin < 0 || ink < 0 ? -1 : ink + margin;
+    };
+    const int end = boxEnd(0);
     QVERIFY(end > 0);
     for (int row = 1; row < 4; ++row)
-        QCOMPARE(inkEnd(list, row), end);
+        QVERIFY2(qAbs(boxEnd(row) - end) <= 1,
+                 qPrintable(QStringLiteral("row %1 ends at %2, row 0 at %3").arg(row).arg(boxEnd(row)).arg(end)));
 }
 
 void TestConjecturesDisplay::opensWideEnoughForItsCounts_data()

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QGraphicsRectItem>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
@@ -757,8 +758,9 @@ void TestGraphBoard::labelsWholeOnBoard_data()
 }
 
 // A label longer than its disc shows whole on the board, whose items are
-// cached in device pixels: its text goes on past the disc's right side, to
-// within the box's margin of the box's right side.
+// cached in device pixels: its text goes on past the disc's right side, as
+// far as the same text drawn alone in the same font goes (whatever font the
+// machine gives for it, and however much room its last glyph leaves).
 void TestGraphBoard::labelsWholeOnBoard()
 {
     QFETCH(double, radius);
@@ -767,20 +769,40 @@ void TestGraphBoard::labelsWholeOnBoard()
     w.g.slot_set_node_radius(radius);
     w.g.setLabels({0.0769231, 0.0714286, 1});
     w.g.update_display();
+    // Only what was set up is drawn: no other vertex covers a label.
+    for (int i = 0; i < QVN_MAX_NODES; ++i)
+        QCOMPARE(w.b.nodeItem(i)->isVisible(), i < 3);
     const QImage shown = w.vp()->grab().toImage();
+    // The last column holding a dark pixel within the rows.
+    const auto textRight = [](const QImage &image, int from, int to, int top, int bottom) {
+        int right = -1;
+        for (int x = from; x < to; ++x)
+            for (int y = top; y <= bottom; ++y)
+                if (qGray(image.pixel(x, y)) < 100)
+                    right = x;
+        return right;
+    };
     for (int i = 0; i < 2; ++i) {
-        const QRect box = w.b.mapFromScene(w.b.nodeItem(i)->labelRect().translated(w.b.nodeItem(i)->pos())).boundingRect();
+        const Node *v = w.b.nodeItem(i);
+        const QRect box = w.b.mapFromScene(v->labelRect().translated(v->pos())).boundingRect();
         const int discRight = w.at(i).x() + int(radius) + 3;
         QVERIFY(box.right() > discRight);
-        int textRight = -1;
-        for (int x = discRight; x < box.right() - 2; ++x)
-            for (int y = box.top() + 3; y <= box.bottom() - 3; ++y)
-                if (qGray(shown.pixel(x, y)) < 100)
-                    textRight = x;
-        QVERIFY2(textRight >= box.right() - 10, qPrintable(QStringLiteral("vertex %1: text ends at %2, its box at %3")
-                                                             .arg(i)
-                                                             .arg(textRight)
-                                                             .arg(box.right())));
+        QImage alone(shown.size(), QImage::Format_ARGB32);
+        alone.fill(Qt::white);
+        {
+            QPainter painter(&alone);
+            painter.setRenderHints(w.b.renderHints());
+            painter.setFont(Node::labelFont(radius, false));
+            painter.drawText(QRectF(box).adjusted(5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                             v->label);
+        }
+        const int meant = textRight(alone, discRight, alone.width(), 0, alone.height() - 1);
+        QVERIFY2(meant > discRight, qPrintable(QStringLiteral("vertex %1: the text alone ends at %2").arg(i).arg(meant)));
+        const int drawn = textRight(shown, discRight, box.right() - 2, box.top() + 3, box.bottom() - 3);
+        QVERIFY2(drawn >= meant - 2, qPrintable(QStringLiteral("vertex %1: text ends at %2, drawn alone at %3")
+                                                    .arg(i)
+                                                    .arg(drawn)
+                                                    .arg(meant)));
     }
 }
 

@@ -17,6 +17,8 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 using ItemKit::Matrix;
@@ -77,6 +79,8 @@ private slots:
     void tableCellsReadAsNumbers();
     void typedTextUnderLocale_data();
     void typedTextUnderLocale();
+    void mixedRowUnderGermanLocale();
+    void valuesBeyondFiniteKeptUntouched();
 };
 
 void TestInvConstant::freshBoardConstant()
@@ -306,6 +310,17 @@ void TestInvConstant::typedTextUnderLocale_data()
     QTest::newRow("German, emptied") << "de_DE" << "" << false << "\t1\t2\t1\t2";
     QTest::newRow("English, decimal comma") << "en_US" << "3,75" << false << "\t1\t2\t1\t2";
     QTest::newRow("English, decimal point") << "en_US" << "3.75" << true << "\t1\t2\t3.75\t2";
+    QTest::newRow("English, grouped thousand") << "en_US" << "1,000" << false << "\t1\t2\t1\t2";
+    QTest::newRow("English, German grouping") << "en_US" << "12.345,6" << false << "\t1\t2\t1\t2";
+    QTest::newRow("French, decimal comma") << "fr_FR" << "-3,25" << true << "\t1\t2\t-3.25\t2";
+    QTest::newRow("French, grouped thousand")
+        << "fr_FR" << QString("1") + QChar(0x202F) + QString("000") << false << "\t1\t2\t1\t2";
+    QTest::newRow("C, decimal comma") << "C" << "3,75" << false << "\t1\t2\t1\t2";
+    // Words that a reader of doubles takes for values are no numbers.
+    for (const char *locale : {"C", "en_US", "de_DE", "fr_FR"})
+        for (const char *word : {"nan", "NaN", "inf", "-inf"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(locale), QLatin1String(word))))
+                << QString::fromLatin1(locale) << QString::fromLatin1(word) << false << "\t1\t2\t1\t2";
 }
 
 // A number typed into a cell, Enter, "Apply", under the researcher's
@@ -356,6 +371,61 @@ void TestInvConstant::typedTextUnderLocale()
         QCOMPARE(valueOn(*g, c), (Matrix{{4, 2}}));
         QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 1);
     }
+}
+
+// One row as a German researcher may type it: the cell holding a word is
+// the one marked, and nothing is applied until it holds a number.
+void TestInvConstant::mixedRowUnderGermanLocale()
+{
+    struct LocaleScope {
+        QLocale was;
+        ~LocaleScope() { QLocale::setDefault(was); }
+    } scope;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    auto g = ItemKit::makeGraph("P4");
+    invConstant c(true);
+    c.setGraph(g.get());
+    c.loadData(1, 4, {1, 2, 3, 4});
+    ConstantDisplay *d = dialogOf(c);
+    const QStringList typed{"3,75", "1.000", "nan", "1,5e3"};
+    for (int j = 0; j < 4; ++j)
+        d->valueTable()->item(0, j)->setText(typed[j]);
+    for (int j = 0; j < 4; ++j)
+        QCOMPARE(d->valueTable()->item(0, j)->toolTip().isEmpty(), j != 2);
+    DialogRecorder dialogs;
+    d->slot_apply();
+    QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 1);
+    QVERIFY(dialogs.of(DialogSeam::Warning).first().text.contains(QStringLiteral("row 1, column 3: \"nan\"")));
+    QCOMPARE(c.specificInformationToSave(), QStringLiteral("\t1\t4\t1\t2\t3\t4"));
+    d->valueTable()->item(0, 2)->setText(QStringLiteral("-2"));
+    d->slot_apply();
+    QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 1);
+    QCOMPARE(c.specificInformationToSave(), QStringLiteral("\t1\t4\t3.75\t1\t-2\t1500"));
+}
+
+// A constant that holds no finite number (a "Clone" of an argument whose
+// exponential overflowed, or a file written so) shows it, and its untouched
+// cells keep it when the table is applied; only typed text is read anew.
+void TestInvConstant::valuesBeyondFiniteKeptUntouched()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    auto g = ItemKit::makeGraph("P4");
+    invConstant c(true);
+    c.setGraph(g.get());
+    c.loadData(1, 3, {inf, -inf, nan});
+    ConstantDisplay *d = dialogOf(c);
+    QCOMPARE(d->valueTable()->item(0, 0)->text(), QStringLiteral("inf"));
+    QCOMPARE(d->valueTable()->item(0, 2)->text(), QStringLiteral("nan"));
+    DialogRecorder dialogs;
+    d->valueTable()->item(0, 1)->setText(QStringLiteral("5"));
+    d->slot_apply();
+    QVERIFY(dialogs.requests.isEmpty());
+    QCOMPARE(c.specificInformationToSave(), QStringLiteral("\t1\t3\tinf\t5\tnan"));
+    const Matrix m = valueOn(*g, c);
+    QCOMPARE(m[0][0], inf);
+    QCOMPARE(m[0][1], 5.0);
+    QVERIFY(std::isnan(m[0][2]));
 }
 
 QTEST_MAIN(TestInvConstant)

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 // Problem text: writer, reader and its messages, problem files, autosave and clone.
@@ -39,6 +41,7 @@ private slots:
     void flagsOnlyFromOne();
     void argumentAfterItsUserReadsBack();
     void constantSizes();
+    void constantBeyondFiniteReadsBack();
     void descriptionRecord();
     void titlesAndDescriptionsStayInTheirFields();
     void saveAndOpenFiles();
@@ -412,6 +415,28 @@ void TestProblemText::constantSizes()
     QCOMPARE(c->getValue(32), 15.5);
     QVERIFY(p.openString(record(head + QStringList{"0", "0"}) + "<NEW>DESC\t\t"));
     QCOMPARE(p.getInvariants().size(), 1);
+}
+
+// The program writes a constant that holds no finite number (a "Clone" of
+// an argument whose exponential overflowed) as "inf", "-inf" or "nan": such
+// a file reads back, on and off the board, with the same values.
+void TestProblemText::constantBeyondFiniteReadsBack()
+{
+    const QStringList head{"CONSTANT", "", "0", "0", "0", "0", "1", "2", "NULL", "NULL", "NULL", "NULL"};
+    const QString text = record(head + QStringList{"1", "3", "inf", "-inf", "nan"}) + "<NEW>DESC\t\t";
+    for (bool gui : {false, true}) {
+        Problem p(graph.get(), "problem", gui);
+        QVERIFY(p.openString(text));
+        Calculus *c = p.getInvariants()[0];
+        QCOMPARE(c->getValue(1), std::numeric_limits<double>::infinity());
+        QCOMPARE(c->getValue(2), -std::numeric_limits<double>::infinity());
+        QVERIFY(std::isnan(c->getValue(3)));
+        const QString saved = p.saveString();
+        QVERIFY(saved.contains("\t1\t3\tinf\t-inf\tnan"));
+        Problem again(graph.get(), "again", gui);
+        QVERIFY(again.openString(saved));
+        QCOMPARE(again.saveString(), saved);
+    }
 }
 
 void TestProblemText::descriptionRecord()

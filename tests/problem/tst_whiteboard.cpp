@@ -726,7 +726,9 @@ void TestWhiteBoard::familyMarks()
     std::unique_ptr<Calculus> tree(BuildCalculus::makeCalculus(QStringLiteral("TREE"), true));
     std::unique_ptr<Calculus> leq(BuildCalculus::makeCalculus(QStringLiteral("<="), true));
     const auto yellowish = [](const QColor &c) { return c.red() > 150 && c.green() > 150 && c.blue() < 60; };
-    const auto red = [](const QColor &c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; };
+    // Red ink, also the edge of a thin glyph that no pixel of fills: a light
+    // font's "*" is pink on the ground.
+    const auto red = [](const QColor &c) { return c.red() > c.green() + 40 && c.red() > c.blue() + 40; };
     const auto dark = [](const QColor &c) { return c.red() < 90 && c.green() < 90 && c.blue() < 90; };
     showValue(tree.get(), 1.0);
     QImage plain = render(tree.get());

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -56,8 +57,11 @@ private:
     std::unique_ptr<BuildCalculus> calculus;
     std::unique_ptr<OwnDisplay> display;
     QString displayName;
-    QString program;
     uid_t user = 0;
+    // The program's copy that the other user runs, and its folder.
+    QTemporaryDir programFolder;
+    QString program;
+    bool programLibraries = false;
 };
 
 void TestSearchMemory::initTestCase()
@@ -68,12 +72,11 @@ void TestSearchMemory::initTestCase()
     QCoreApplication::setOrganizationName(QLatin1String(organization));
     calculus.reset(new BuildCalculus);
     user = ProcessUsers::idleUser(61000 + uid_t(getpid() % 4000));
-    // A copy the user may run, wherever the build folder is (a home folder
-    // of mode 700, say).
-    program = sandbox->cwd.filePath(QStringLiteral("quelvan_searchrun"));
-    QVERIFY(QFile::copy(QStringLiteral(QVN_SEARCH_PROGRAM), program));
-    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                               | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    // The build tree may lie where only its owner may enter (a clone in
+    // root's home, of mode 700).
+    program = ProcessUsers::reachableCopy(QStringLiteral(QVN_SEARCH_PROGRAM), programFolder, user, &programLibraries);
+    QVERIFY2(!program.isEmpty() && ProcessUsers::canReach(user, QFileInfo(sandbox->cwd.path()).absolutePath(), X_OK),
+             qPrintable(QStringLiteral("no copy of the program that another user can run in %1").arg(QDir::tempPath())));
     display.reset(new OwnDisplay(hangMs));
     displayName = display->name;
 }
@@ -128,6 +131,8 @@ void TestSearchMemory::searchUnderLimit()
     QProcessEnvironment environment = child.processEnvironment();
     // Orders 5 to 32, 16 threads, 2 s a job.
     environment.insert(QStringLiteral("QVN_SEARCH"), QStringLiteral("5 32 16 2"));
+    if (programLibraries)
+        environment.insert(QStringLiteral("LD_LIBRARY_PATH"), programFolder.path());
     child.setProcessEnvironment(environment);
     child.setReadChannel(QProcess::StandardError);
     child.start(program, QStringList());

@@ -29,7 +29,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -174,20 +173,6 @@ bool chownAll(const QStringList &paths, uid_t user)
         if (::lchown(QFile::encodeName(path).constData(), user, user) != 0)
             return false;
     return true;
-}
-
-// Whether `user` may start the program at `path` (the folders on the way
-// may be its owner's alone).
-bool userCanRun(uid_t user, const QString &path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(setgroups(0, nullptr) == 0 && setgid(user) == 0 && setuid(user) == 0 && ::access(name.constData(), X_OK) == 0
-                    ? 0
-                    : 1);
-    int status = -1;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // The program started as the user a row names.
@@ -636,7 +621,7 @@ void TestStaleFiles::programStart()
         // never with the leak checker (the root row has it).
         environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         environment.remove(QStringLiteral("LSAN_OPTIONS"));
-        if (!userCanRun(user, programPath)) {
+        if (!ProcessUsers::canReach(user, programPath, X_OK)) {
             programPath = root + "/bin/quelvan";
             QVERIFY(QFile::copy(QStringLiteral(QVN_PROGRAM), programPath));
             QVERIFY(QFile::setPermissions(programPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner

@@ -13,7 +13,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QSettings>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -55,6 +55,10 @@ private:
     std::unique_ptr<OwnDisplay> display;
     QString displayName;
     uid_t user = 0;
+    // The program's copy that the other user runs, and its folder.
+    QTemporaryDir programFolder;
+    QString program;
+    bool programLibraries = false;
 };
 
 void TestStartLimits::initTestCase()
@@ -66,6 +70,11 @@ void TestStartLimits::initTestCase()
     calculus.reset(new BuildCalculus);
     // Its process count is the program's alone.
     user = ProcessUsers::idleUser(60000 + uid_t(getpid() % 4000));
+    // The build tree may lie where only its owner may enter (a clone in
+    // root's home, of mode 700).
+    program = ProcessUsers::reachableCopy(QStringLiteral(QVN_PLAIN_PROGRAM), programFolder, user, &programLibraries);
+    QVERIFY2(!program.isEmpty() && ProcessUsers::canReach(user, QFileInfo(sandbox->cwd.path()).absolutePath(), X_OK),
+             qPrintable(QStringLiteral("no copy of the program that another user can run in %1").arg(QDir::tempPath())));
     // An X display of its own for the rows on one.
     display.reset(new OwnDisplay(hangMs));
     displayName = display->name;
@@ -161,9 +170,11 @@ void TestStartLimits::startUnderLimit()
     QProcessEnvironment environment = child.processEnvironment();
     // As a desktop session may have it: the program probes no OpenGL whatever it says.
     environment.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("xcb_glx"));
+    if (programLibraries)
+        environment.insert(QStringLiteral("LD_LIBRARY_PATH"), programFolder.path());
     child.setProcessEnvironment(environment);
     child.setReadChannel(QProcess::StandardError);
-    child.start(QStringLiteral(QVN_PLAIN_PROGRAM), QStringList());
+    child.start(program, QStringList());
     QVERIFY(child.waitForStarted(hangMs));
 
     QByteArray told;

@@ -319,11 +319,21 @@ bool PdfPage::readAt(const PdfObjects &objects, int at, QHash<int, QHash<uint, Q
     return true;
 }
 
+// Where a font has no bold face of its own, the writer makes one by painting
+// each glyph twice, the second a small fraction of its size to the side: one
+// glyph to a reader, read once here.
 QString PdfPage::text() const
 {
     QString out;
-    for (const Mark &m : marks)
-        out += m.text;
+    for (int k = 0; k < marks.size(); ++k) {
+        const Mark &m = marks[k];
+        bool again = false;
+        for (int j = k - 1; j >= 0 && marks[j].glyph && !again; --j)
+            again = marks[j].text == m.text && marks[j].size == m.size && marks[j].origin.y() == m.origin.y()
+                    && qAbs(marks[j].origin.x() - m.origin.x()) < 0.1 * m.size;
+        if (!again)
+            out += m.text;
+    }
     return out;
 }
 

@@ -34,7 +34,8 @@ public:
     // or its content cannot be found.
     static QVector<PdfPage> readAll(const QByteArray &pdf, bool *ok = nullptr);
 
-    // The texts of the glyphs in drawing order, run together.
+    // The texts of the glyphs in drawing order, run together; a glyph painted
+    // again over itself (a bold made up by the writer) counts once.
     QString text() const;
     // The texts of the glyphs on the page (their origins in the media box)
     // line by line: one line per baseline, top to bottom, each left to right.

@@ -1,7 +1,11 @@
 #ifndef QVN_TEST_PROCESSUSERS_H
 #define QVN_TEST_PROCESSUSERS_H
 
+#include <QString>
+
 #include <sys/types.h>
+
+class QTemporaryDir;
 
 // For tests that run a child as an ordinary user under a process limit
 // (root ignores `ulimit -u`).
@@ -13,6 +17,17 @@ int threadCount();
 // A user no process runs as, from `from` on: its process count is then the
 // child's alone.
 uid_t idleUser(uid_t from);
+
+// Whether `user` may reach `path` (the folders on the way may be closed to
+// it, as a build tree in a home folder of mode 700): `mode` as for access(),
+// X_OK to run it, R_OK to read it. Root only.
+bool canReach(uid_t user, const QString &path, int mode);
+
+// The program at `program` as `user` can run it: a copy in `folder`, which
+// it opens to all, with the libraries the program loads from places closed
+// to that user beside it. The copy's path, empty when it could not be made;
+// *libraries says whether the copy needs `folder` on the library path.
+QString reachableCopy(const QString &program, const QTemporaryDir &folder, uid_t user, bool *libraries);
 
 } // namespace ProcessUsers
 
