@@ -1,5 +1,8 @@
 #include "analysis/memorybudget.h"
 
+#include "common/allocationfault.h"
+#include "common/memoryroom.h"
+
 #include <QString>
 
 #include <sys/resource.h>
@@ -16,38 +19,8 @@
 
 namespace {
 std::atomic<qint64> cap{-1};
-std::atomic<int> failCountdown{0};
 // Set once fitAllocator() has every thread allocate from the one arena.
 std::atomic<bool> oneArena{false};
-
-// The kibibytes after `key` in a /proc file of "Key:  value kB" lines; -1
-// when the file or the key is missing.
-qint64 procKiB(const char *path, const char *key)
-{
-    FILE *f = std::fopen(path, "r");
-    if (!f)
-        return -1;
-    qint64 kib = -1;
-    const size_t k = std::strlen(key);
-    char line[256];
-    while (kib < 0 && std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, key, k) == 0)
-            kib = std::atoll(line + k);
-    std::fclose(f);
-    return kib;
-}
-
-// The room left under a limit, from the size it limits; -1 without a limit.
-qint64 roomUnder(int resource, const char *key)
-{
-    rlimit r{};
-    if (getrlimit(resource, &r) != 0 || r.rlim_cur == RLIM_INFINITY)
-        return -1;
-    const qint64 used = procKiB("/proc/self/status", key);
-    if (used < 0)
-        return -1;
-    return qMax<qint64>(0, qint64(r.rlim_cur) - used * 1024);
-}
 
 // What the allocator takes for a request of `bytes`: a word of its own, in
 // steps of 16, at least 32.
@@ -80,7 +53,7 @@ qint64 MemoryBudget::available()
         if (v >= 0 && (room < 0 || v < room))
             room = v;
     };
-    const qint64 free = procKiB("/proc/meminfo", "MemAvailable:");
+    const qint64 free = MemoryRoom::procKiB("/proc/meminfo", "MemAvailable:");
     least(free < 0 ? -1 : free * 1024);
     least(roomUnderLimits());
     least(cap.load());
@@ -89,9 +62,7 @@ qint64 MemoryBudget::available()
 
 qint64 MemoryBudget::roomUnderLimits()
 {
-    const qint64 space = roomUnder(RLIMIT_AS, "VmSize:");
-    const qint64 data = roomUnder(RLIMIT_DATA, "VmData:");
-    return space < 0 ? data : data < 0 ? space : qMin(space, data);
+    return MemoryRoom::underLimits();
 }
 
 qint64 MemoryBudget::graphCost(int order, int graphColumns, int vertexColumns)
@@ -154,11 +125,10 @@ void MemoryBudget::setCap(qint64 bytes)
 
 void MemoryBudget::failAt(int n)
 {
-    failCountdown.store(qMax(0, n));
+    AllocationFault::failAt(n);
 }
 
 void MemoryBudget::checkpoint()
 {
-    if (Q_UNLIKELY(failCountdown.load(std::memory_order_relaxed) > 0) && failCountdown.fetch_sub(1) == 1)
-        throw std::bad_alloc();
+    AllocationFault::checkpoint();
 }

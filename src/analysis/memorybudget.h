@@ -39,12 +39,8 @@ public:
 
     // Test seams. A cap on available() (negative: none).
     static void setCap(qint64 bytes);
-    // From now on the n-th call of checkpoint() (1: the next one) throws
-    // std::bad_alloc, as a failed allocation would; 0 turns it off.
+    // AllocationFault's, under the names the Explorer's code calls.
     static void failAt(int n);
-    // Called where a load reads a graph, where a rebuild adds one (from any
-    // thread), where a plot adds a point, and where a conjecture search keeps
-    // a row or a relation.
     static void checkpoint();
 };
 

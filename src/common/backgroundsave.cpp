@@ -1,12 +1,16 @@
 #include "common/backgroundsave.h"
 
+#include "common/allocationfault.h"
 #include "common/countedsavefile.h"
+#include "common/memoryreserve.h"
 #include "common/progressbar.h"
 #include "common/safewrite.h"
 #include "common/threadstart.h"
 
 #include <QThread>
 #include <QTimer>
+
+#include <new>
 
 namespace {
 const int TICK_MS = 100;
@@ -28,10 +32,24 @@ bool BackgroundSave::writeNow(const QString &path, const Writer &writer, QString
 {
     CountedSaveFile file(path);
     Progress progress;
-    const bool written = file.open(QIODevice::WriteOnly) && SafeWrite::commit(file, writer(file, progress));
+    bool written = false;
+    try {
+        AllocationFault::checkpoint();
+        written = file.open(QIODevice::WriteOnly) && SafeWrite::commit(file, writer(file, progress));
+    } catch (const std::bad_alloc &) {
+        // The file is left as it was: its copy is dropped with `file`.
+        if (why)
+            *why = memoryShort();
+        return false;
+    }
     if (why)
         *why = written ? QString() : file.failure();
     return written;
+}
+
+QString BackgroundSave::memoryShort()
+{
+    return tr("not enough memory to write it");
 }
 
 BackgroundSave::BackgroundSave(const QString &path, const QString &title, qint64 total, Writer writer, QObject *parent)
@@ -75,8 +93,22 @@ void BackgroundSave::cancel()
     progress.stop.store(true, std::memory_order_relaxed);
 }
 
+// Memory that runs out in the writer ends the save as a failed write does:
+// the file keeps its bytes.
 void BackgroundSave::run()
 {
+    try {
+        write();
+    } catch (const std::bad_alloc &) {
+        MemoryReserve::release();
+        written = false;
+        why = memoryShort();
+    }
+}
+
+void BackgroundSave::write()
+{
+    AllocationFault::checkpoint();
     CountedSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) {
         why = file.failure();
@@ -106,6 +138,8 @@ void BackgroundSave::ended()
     bar->hide();
     const bool cancelled = !written && progress.stopped();
     emit finished(written, cancelled, cancelled ? QString() : why);
+    // Told: the room given back when memory ran out is set aside again.
+    MemoryReserve::renew();
 }
 
 void BackgroundSave::refresh()

@@ -75,7 +75,10 @@ private:
     Q_DISABLE_COPY(BackgroundSave)
 
     void run();
+    void write();
     void ended();
+    // Why a save that ran out of memory did not write its file.
+    static QString memoryShort();
     void refresh();
 
     QString target;

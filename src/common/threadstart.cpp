@@ -1,5 +1,7 @@
 #include "common/threadstart.h"
 
+#include "common/memoryroom.h"
+
 #include <QCoreApplication>
 
 #ifdef Q_OS_UNIX
@@ -9,6 +11,12 @@
 
 namespace {
 enum class Cause { None, Processes, Memory };
+
+// Under a memory limit a thread is made only when its stack leaves this much
+// room: the window's thread, which draws, answers and keeps the session,
+// would otherwise be the one to run out, inside code of Qt's that cannot
+// recover.
+constexpr qint64 HEADROOM = qint64(16) << 20;
 
 thread_local Cause lastCause = Cause::None;
 
@@ -47,6 +55,11 @@ Cause causeFor(const QThread *thread)
 
 bool ThreadStart::start(QThread *thread, QThread::Priority priority)
 {
+    const qint64 room = MemoryRoom::underLimits();
+    if (room >= 0 && room < qint64(stackSize(thread)) + HEADROOM) {
+        lastCause = Cause::Memory;
+        return false;
+    }
     thread->start(priority);
     if (thread->isRunning() || thread->isFinished())
         return true;

@@ -11,7 +11,9 @@
 class ThreadStart
 {
 public:
-    // True when the thread runs, or has already run to its end.
+    // True when the thread runs, or has already run to its end. Under a
+    // memory limit (ulimit -v, -d) a thread whose stack would leave less than
+    // 16 MB is not made: its cause is then memory.
     static bool start(QThread *thread, QThread::Priority priority = QThread::InheritPriority);
 
     // What stopped the last thread this thread failed to start, as a clause

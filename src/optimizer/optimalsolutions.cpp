@@ -16,16 +16,6 @@ bool dominates(const QVector<double> &p, const QVector<double> &v)
             return false;
     return true;
 }
-
-bool samePoint(const QVector<double> &a, const QVector<double> &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (int d = 0; d < a.size(); ++d)
-        if (!(std::fabs(a[d] - b[d]) <= TOL))
-            return false;
-    return true;
-}
 } // namespace
 
 OptimalSolutions::OptimalSolutions() = default;
@@ -57,11 +47,49 @@ QList<QVector<double> > OptimalSolutions::pointsOf(const Solution *s)
     return out;
 }
 
+// The lists keep their room, which an offer has reserved.
 void OptimalSolutions::dropAll()
 {
     qDeleteAll(solutions);
     solutions.clear();
     points.clear();
+}
+
+// Room for one more solution and `more` more points, made before the set
+// changes: what follows in an offer then allocates nothing.
+void OptimalSolutions::makeRoom(int more)
+{
+    solutions.detach();
+    points.detach();
+    solutions.reserve(solutions.size() + 1);
+    points.reserve(points.size() + more);
+}
+
+// Whether one of the points pointsOf(s) gives is on the front, without
+// making them.
+bool OptimalSolutions::onFront(const Solution *s) const
+{
+    const QList<QVector<double> > &Z = *s->getValue()->z();
+    int L = 0;
+    for (const QVector<double> &z : Z) {
+        if (z.isEmpty())
+            return false;
+        L = qMax(L, z.size());
+    }
+    for (int k = 0; k < L; ++k)
+        for (const QVector<double> &q : points) {
+            if (q.size() != Z.size())
+                continue;
+            bool same = true;
+            for (int j = 0; j < Z.size() && same; ++j) {
+                const QVector<double> &z = Z[j];
+                const double x = z.size() == L ? z[k] : z[0];
+                same = std::fabs((std::isfinite(x) ? x : 1e12) - q[j]) <= TOL;
+            }
+            if (same)
+                return true;
+        }
+    return false;
 }
 
 bool OptimalSolutions::addSolution(Solution *s)
@@ -82,6 +110,7 @@ bool OptimalSolutions::addSolution(Solution *s)
     if (!family && L > 1)
         return false;
     const QList<QVector<double> > pts = pointsOf(s);
+    makeRoom(pts.size());
 
     if (solutions.isEmpty()) {
         for (const QVector<double> &p : pts)
@@ -122,9 +151,7 @@ bool OptimalSolutions::addSolution(Solution *s)
     if (allDominated)
         return false;
     if (!family) {
-        qDeleteAll(solutions);
-        solutions.clear();
-        points.clear();
+        dropAll();
         if (!pts.isEmpty())
             points.append(pts.first());
     }
@@ -137,6 +164,8 @@ bool OptimalSolutions::addSolution(Solution *s)
 bool OptimalSolutions::isDominated(QVector<double> v)
 {
     std::lock_guard<std::recursive_mutex> locker(mutex);
+    points.detach();
+    points.reserve(points.size() + 1);
     for (const QVector<double> &p : qAsConst(points)) {
         if (p.size() != v.size())
             return false;
@@ -154,21 +183,10 @@ void OptimalSolutions::updateSolutions()
 {
     std::lock_guard<std::recursive_mutex> locker(mutex);
     for (int i = 0; i < solutions.size();) {
-        bool onFront = false;
-        const QList<QVector<double> > pts = pointsOf(solutions[i]);
-        for (const QVector<double> &p : pts) {
-            for (const QVector<double> &q : qAsConst(points))
-                if (samePoint(p, q)) {
-                    onFront = true;
-                    break;
-                }
-            if (onFront)
-                break;
-        }
-        if (onFront) {
+        if (onFront(solutions.at(i))) {
             ++i;
         } else {
-            delete solutions[i];
+            delete solutions.at(i);
             solutions.removeAt(i);
         }
     }
@@ -184,6 +202,12 @@ void OptimalSolutions::close()
 {
     std::lock_guard<std::recursive_mutex> locker(mutex);
     closed.store(true);
+}
+
+void OptimalSolutions::closeForMemory()
+{
+    outOfMemory.store(true);
+    close();
 }
 
 void OptimalSolutions::open()
@@ -285,7 +309,7 @@ QVector<QString> OptimalSolutions::graphs() const
 QList<QVector<double> > OptimalSolutions::front() const
 {
     std::lock_guard<std::recursive_mutex> locker(mutex);
-    return points;
+    return QList<QVector<double> >(points.cbegin(), points.cend());
 }
 
 void OptimalSolutions::display() const

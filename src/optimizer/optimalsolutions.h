@@ -19,6 +19,10 @@ class Solution;
 // standard one, which thread checkers see). The mutex is recursive, so a
 // caller may hold lock() around several reads (and must do so while it uses
 // a pointer that lastSolution() or OSSolution() gave).
+//
+// Memory that runs out during an offer (std::bad_alloc out of addSolution
+// or isDominated) leaves the set as it was and the offered solution the
+// caller's; updateSolutions() and clear() allocate nothing.
 class OptimalSolutions
 {
 public:
@@ -32,6 +36,10 @@ public:
     void close();
     void open();
     bool isClosed() const { return closed.load(); }
+    // Memory ran out in a search of this set's job: the set is closed and
+    // keeps the graphs it holds.
+    void closeForMemory();
+    bool ranOutOfMemory() const { return outOfMemory.load(); }
     void lock() { mutex.lock(); }
     void unlock() { mutex.unlock(); }
     // True for the first caller only: the one optimizer of a job that seeds
@@ -65,15 +73,18 @@ private:
     Q_DISABLE_COPY(OptimalSolutions)
 
     void dropAll();
+    bool onFront(const Solution *s) const;
+    void makeRoom(int points);
 
-    QList<Solution *> solutions;
+    QVector<Solution *> solutions;
     mutable std::recursive_mutex mutex;
     QString name;
     bool family = true;
     std::atomic<bool> closed{false};
+    std::atomic<bool> outOfMemory{false};
     bool started = false;
     bool taken = false;
-    QList<QVector<double> > points;
+    QVector<QVector<double> > points;
 };
 
 #endif

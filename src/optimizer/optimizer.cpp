@@ -1,5 +1,6 @@
 #include "optimizer.h"
 
+#include "common/allocationfault.h"
 #include "common/handoffscope.h"
 #include "graph/graph.h"
 #include "graph/utils.h"
@@ -12,6 +13,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <new>
 
 namespace {
 // Milliseconds on a monotonic clock, so a change of the wall clock never ends a job.
@@ -53,6 +56,24 @@ const QuintTable &quintTable()
     static const QuintTable table;
     return table;
 }
+
+// A job set's lock, given back also when memory runs out while it is held.
+class SetLock
+{
+public:
+    explicit SetLock(OptimalSolutions *set) : set(set) { set->lock(); }
+    ~SetLock() { unlock(); }
+    void unlock()
+    {
+        if (set)
+            set->unlock();
+        set = nullptr;
+    }
+
+private:
+    Q_DISABLE_COPY(SetLock)
+    OptimalSolutions *set;
+};
 
 constexpr int TRI_CELLS = 8 * 8;
 constexpr int QUAD_CELLS = 64 * 64;
@@ -127,10 +148,26 @@ void Optimizer::init(int order, int maxTime, OptimalSolutions *jobSet, QVector<d
 void Optimizer::run()
 {
     if (ready) {
-        console(QStringLiteral("optimization running.. thread no=") + QString::number(id), true, 2, Qt::black);
-        optimize();
+        try {
+            console(QStringLiteral("optimization running.. thread no=") + QString::number(id), true, 2, Qt::black);
+            optimize();
+        } catch (const std::bad_alloc &) {
+            ranOutOfMemory();
+        }
     }
     ended.store(true, std::memory_order_release);
+}
+
+// Memory ran out in this thread: the job ends on all its threads and keeps
+// the graphs its set holds, which the job manager tells of; what this thread
+// held for the job goes back now. Nothing here allocates.
+void Optimizer::ranOutOfMemory()
+{
+    stop = true;
+    ls_set = &local;
+    local.clear();
+    if (OptimalSolutions *set = best.load())
+        set->closeForMemory();
 }
 
 bool Optimizer::join(unsigned long ms)
@@ -193,13 +230,15 @@ void Optimizer::evaluate(Eval *e)
         slot_terminate();
 }
 
+// A graph kept is where a search's memory grows.
 bool Optimizer::offer(OptimalSolutions *set, Eval *e, const QString &text)
 {
-    Solution *s = new Solution(e, text);
-    if (set->addSolution(s))
-        return true;
-    delete s;
-    return false;
+    AllocationFault::checkpoint();
+    std::unique_ptr<Solution> s(new Solution(e, text));
+    if (!set->addSolution(s.get()))
+        return false;
+    s.release();
+    return true;
 }
 
 void Optimizer::offerRandomGraphs(Eval *e, OptimalSolutions *set)
@@ -221,7 +260,7 @@ void Optimizer::offerRandomGraphs(Eval *e, OptimalSolutions *set)
 bool Optimizer::startPhase(Eval *e)
 {
     OptimalSolutions *set = best;
-    set->lock();
+    SetLock held(set);
     const bool first = set->claimStart();
     if (first) {
         const int n = nbnod;
@@ -244,7 +283,7 @@ bool Optimizer::startPhase(Eval *e)
             offerRandomGraphs(e, set);
         }
     }
-    set->unlock();
+    held.unlock();
     if (!first && start_random)
         offerRandomGraphs(e, set);
     return set->size() > 0;
@@ -355,7 +394,7 @@ void Optimizer::best_backup(QString tag)
     QString g;
     QString text;
     if (set) {
-        set->lock();
+        SetLock held(set);
         if (const Solution *s = set->lastSolution()) {
             g = s->getGraph();
             const QString record = s->getValue()->display();
@@ -363,12 +402,10 @@ void Optimizer::best_backup(QString tag)
                    + QStringLiteral("\t time = ") + QString::number(timeOpt(), 'g', 6) + QStringLiteral("/")
                    + QString::number(max_time) + QStringLiteral(" nb evals = ") + QString::number(problem->nbEvals())
                    + QStringLiteral(" #sol = ") + QString::number(set->size());
-            set->unlock();
+            held.unlock();
             graph->loadCurrentGraph(g);
             announce(g, record);
             console(text, false, 0, Qt::gray);
-        } else {
-            set->unlock();
         }
     }
     graph->best_backup();

@@ -134,6 +134,7 @@ private:
     Move tupleMove(const int *t, int size, Eval *e, bool &moved);
     int signature(const int *t, int size) const;
     void setTupleGraph(const int *t, int size, int code);
+    void ranOutOfMemory();
     void console(const QString &text, bool debug, int level, const QColor &colour);
     void announce(const QString &g, const QString &record);
 

@@ -5,6 +5,8 @@
 #include "handoverlist.h"
 #include "optimalsolutions.h"
 #include "optimizer.h"
+#include "common/allocationfault.h"
+#include "common/memoryreserve.h"
 #include "common/threadstart.h"
 #include "problem/problem.h"
 
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 
 namespace {
 constexpr int NB_OPTIMIZERS = 16;
@@ -310,7 +313,7 @@ bool OPTManager::anyBusy() const
     return false;
 }
 
-void OPTManager::reportNotRun(const QVector<int> &jobs, const QString &why, const QString &outcome)
+QString OPTManager::jobNames(const QVector<int> &jobs) const
 {
     QStringList named;
     for (int k : jobs) {
@@ -323,6 +326,11 @@ void OPTManager::reportNotRun(const QVector<int> &jobs, const QString &why, cons
     }
     if (jobs.size() > named.size())
         named << QStringLiteral("%1 more").arg(jobs.size() - named.size());
+    return named.join(QStringLiteral("; "));
+}
+
+void OPTManager::reportNotRun(const QVector<int> &jobs, const QString &why, const QString &outcome)
+{
     const int total = orders.size();
     QString text = jobs.size() == total
                        ? QStringLiteral("The search could not run: %1. None of its %2 jobs ran").arg(why).arg(total)
@@ -330,7 +338,7 @@ void OPTManager::reportNotRun(const QVector<int> &jobs, const QString &why, cons
                              .arg(jobs.size())
                              .arg(total)
                              .arg(why);
-    text += QStringLiteral(". Jobs not run: ") + named.join(QStringLiteral("; ")) + QLatin1Char('.');
+    text += QStringLiteral(". Jobs not run: ") + jobNames(jobs) + QLatin1Char('.');
     if (!outcome.isEmpty())
         text += QLatin1Char(' ') + outcome;
     emit signal_console(text, false, 0, Qt::red);
@@ -434,7 +442,72 @@ void OPTManager::handOut(const QStringList &start, bool clearFirst)
     }
 }
 
+// Memory that runs out in a job's thread ends that job (Optimizer); here, in
+// the hand-out or the collection, it ends the search: its threads stop, and
+// what the jobs found stays in their sets, which the box counts.
 void OPTManager::run()
+{
+    try {
+        search();
+    } catch (const std::bad_alloc &) {
+        MemoryReserve::release();
+        ranOutOfMemory();
+    }
+    run_ended.store(true, std::memory_order_release);
+}
+
+void OPTManager::ranOutOfMemory()
+{
+    {
+        std::lock_guard<std::mutex> locker(mutex);
+        cursor = orders.size();
+        halted = true;
+    }
+    for (Optimizer *opt : qAsConst(optimizers))
+        opt->slot_terminate();
+    int kept = 0;
+    for (int i = 0; i < NB_OPTIMIZERS; ++i) {
+        optimizers[i]->join();
+        busy[i] = false;
+    }
+    for (OptimalSolutions *set : qAsConst(job_sets))
+        kept += set->size();
+    // The list may hold the start graphs, some of the graphs found, or all.
+    const int waiting = loader ? loader->size() : 0;
+    const QString text = QStringLiteral("Memory ran out in the search's job manager and the search ended. Its jobs "
+                                        "had found %1 graphs; the list of graphs waiting for the Explorer holds %2 "
+                                        "(Add graphs).")
+                             .arg(kept)
+                             .arg(waiting);
+    emit signal_console(text, false, 0, Qt::red);
+    emit signal_jobs_failed(text);
+    emit signal_jobs_remaining(0);
+    emit signal_optimization_complete();
+    emit signal_nb_graphs(QString::number(waiting) + QStringLiteral(" graphs waiting"));
+    emit signal_enable_add_graphs(waiting > 0);
+    emit signal_please_wait(false);
+}
+
+// The jobs memory ran out in, and what they keep.
+void OPTManager::reportOutOfMemory(const QVector<int> &jobs)
+{
+    int kept = 0;
+    for (int k : jobs)
+        kept += job_sets.at(k)->size();
+    const QString graphs = kept == 1 ? QStringLiteral("1 graph") : QStringLiteral("%1 graphs").arg(kept);
+    const QString text = QStringLiteral("Memory ran out in %1 of the search's %2 jobs: %3. %4 the %5 found until "
+                                        "then, which count among the search's graphs.")
+                             .arg(jobs.size())
+                             .arg(orders.size())
+                             .arg(jobNames(jobs))
+                             .arg(jobs.size() == 1 ? QStringLiteral("It ended there and keeps")
+                                                   : QStringLiteral("Each ended there; together they keep"))
+                             .arg(graphs);
+    emit signal_console(text, false, 0, Qt::red);
+    emit signal_jobs_failed(text);
+}
+
+void OPTManager::search()
 {
     emit signal_optimization_starts();
     for (int i = 0; i < NB_OPTIMIZERS; ++i) {
@@ -466,6 +539,12 @@ void OPTManager::run()
         begun = jobs_begun;
         jobsRun = wasHalted ? jobs_begun : orders.size() - not_run.size();
     }
+    // A job memory ran out in counts as one that did not run.
+    QVector<int> failed;
+    for (int k = 0; k < job_sets.size(); ++k)
+        if (job_sets[k]->ranOutOfMemory())
+            failed.append(k);
+    jobsRun -= failed.size();
     emit signal_please_wait(true);
     // No job ran: the tables, the list a search starts from and the graphs
     // waiting for "Add graphs" stay as they were.
@@ -478,13 +557,14 @@ void OPTManager::run()
             emit signal_console(untouched, false, 0, Qt::blue);
         emit signal_optimization_complete();
         emit signal_please_wait(false);
-        run_ended.store(true, std::memory_order_release);
         return;
     }
 
     QVector<QString> found;
-    for (OptimalSolutions *set : qAsConst(job_sets))
+    for (OptimalSolutions *set : qAsConst(job_sets)) {
+        AllocationFault::checkpoint();
         found += set->graphs();
+    }
     const int count = found.size();
     // The graphs of the orders some job did not take in whole go back with
     // the graphs found, unless the tables were never emptied.
@@ -507,6 +587,8 @@ void OPTManager::run()
         keptLine = keptText(kept.size(), orders_kept, auto_add);
     if (!not_run.isEmpty())
         reportNotRun(not_run, not_run_why, keptLine);
+    if (!failed.isEmpty())
+        reportOutOfMemory(failed);
     emit signal_console(endLine(wasHalted, jobsRun, orders.size(), count), false, 0, Qt::blue);
     if (!keptLine.isEmpty() && not_run.isEmpty())
         emit signal_console(keptLine, false, 0, Qt::blue);
@@ -524,7 +606,6 @@ void OPTManager::run()
                                 Qt::blue);
     }
     emit signal_please_wait(false);
-    run_ended.store(true, std::memory_order_release);
 }
 
 // The start graphs of the searched orders whose jobs did not all take them

@@ -95,6 +95,9 @@ signals:
     // Some jobs could not run (no thread could be made for them): which,
     // and why, for a box; sent before the search is reported as ended.
     void signal_jobs_not_run(QString text);
+    // Memory ran out in some jobs, or in the search itself: which, and what
+    // was kept, for a box; sent before the search is reported as ended.
+    void signal_jobs_failed(QString text);
 
 public slots:
     void slot_set_nb_threads(int n);
@@ -130,6 +133,10 @@ protected:
 private:
     Q_DISABLE_COPY(OPTManager)
 
+    void search();
+    void ranOutOfMemory();
+    void reportOutOfMemory(const QVector<int> &jobs);
+    QString jobNames(const QVector<int> &jobs) const;
     void handOut(const QStringList &start, bool clearFirst);
     QVector<QString> unsearched(const QStringList &start, const QVector<QString> &found, QVector<int> *keptOrders) const;
     int reap();

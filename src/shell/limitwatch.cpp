@@ -2,26 +2,36 @@
 
 #include "analysis/memorybudget.h"
 #include "common/dialogseam.h"
+#include "common/memoryreserve.h"
 
 #include <QCoreApplication>
 #include <QLocale>
 #include <QThread>
+#include <QTime>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <new>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 std::atomic<bool> starting{false};
 std::atomic<int> memoryFailures{0};
-// Room set aside at the start and given back when memory runs out, so that
-// the message and its box can still be made. Never touched: it costs address
-// space only.
-void *reserve = nullptr;
-const size_t reserveBytes = size_t(4) << 20;
+// Whoever ends the run after a failure on another thread, the keeper once it
+// kept the session or the failed thread once it waited long enough.
+std::atomic<bool> ending{false};
+// A failed thread waits for the keeper.
+std::atomic<bool> keeping{false};
+std::function<void()> keeper;
+// Set at the start under an address-space limit of that many bytes.
+qint64 spaceLimit = -1;
+// Below this room the window's thread stops before Qt's code fails.
+const qint64 criticalRoom = qint64(4) << 20;
+std::atomic<int> keeperWaitMs{30000};
 // What the start maps from main()'s first line until the window is on screen:
 // about 20 MB offscreen and 50 MB on an X display, with room to spare. Below
 // it Qt's own code fails on memory it does not check (a crash, not a message).
@@ -40,10 +50,15 @@ QString limitText(int resource, const char *option, bool kibibytes)
     return value + QStringLiteral(" (ulimit ") + QLatin1String(option) + QLatin1Char(')');
 }
 
-void endWith(const QString &text)
+void say(const QString &text)
 {
     std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
+}
+
+[[noreturn]] void endWith(const QString &text)
+{
+    say(text);
     std::_Exit(1);
 }
 
@@ -85,9 +100,28 @@ void LimitWatch::begin()
     if (room >= 0 && room < startBytes)
         endWith(roomRefusal(room));
     starting.store(true);
-    reserve = std::malloc(reserveBytes);
+    rlimit space{};
+    if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY)
+        spaceLimit = qint64(space.rlim_cur);
+    MemoryReserve::hold();
     previousHandler = qInstallMessageHandler(onQtMessage);
     previousTerminate = std::set_terminate(onTerminate);
+}
+
+bool LimitWatch::roomRunsOut()
+{
+    if (spaceLimit < 0)
+        return false;
+    // The first field of statm: the address space mapped, in pages.
+    static const int statm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    static const long page = ::sysconf(_SC_PAGESIZE);
+    char text[64];
+    const ssize_t got = statm < 0 ? -1 : ::pread(statm, text, sizeof text - 1, 0);
+    if (got <= 0)
+        return false;
+    text[got] = '\0';
+    const qint64 mapped = qint64(std::strtoll(text, nullptr, 10)) * page;
+    return spaceLimit - mapped < criticalRoom;
 }
 
 void LimitWatch::startEnded()
@@ -120,10 +154,18 @@ QString LimitWatch::roomRefusal(qint64 room)
            + QStringLiteral(" MB or more. The stored session is kept as it was.");
 }
 
+namespace {
+// " (address space ..., data ...)".
+QString memoryLimitsText()
+{
+    return QStringLiteral(" (address space ") + limitText(RLIMIT_AS, "-v", true) + QStringLiteral(", data ")
+           + limitText(RLIMIT_DATA, "-d", true) + QStringLiteral(")");
+}
+} // namespace
+
 QString LimitWatch::memoryText(bool duringStart)
 {
-    const QString limits = QStringLiteral(" (address space ") + limitText(RLIMIT_AS, "-v", true)
-                           + QStringLiteral(", data ") + limitText(RLIMIT_DATA, "-d", true) + QStringLiteral(")");
+    const QString limits = memoryLimitsText();
     if (duringStart)
         return QStringLiteral("Quelvan ran out of memory while starting") + limits
                + QStringLiteral(". The start is given up; the stored session is kept as it was.");
@@ -131,20 +173,95 @@ QString LimitWatch::memoryText(bool duringStart)
            + QStringLiteral(" and ends, keeping the session as a quit does.");
 }
 
-void LimitWatch::outOfMemory(bool canGoOn)
+QString LimitWatch::threadMemoryText()
 {
-    // Again while saying it or while ending: no further step is tried.
-    if (memoryFailures.fetch_add(1) > 0)
+    return QStringLiteral("Quelvan ran out of memory") + memoryLimitsText()
+           + QStringLiteral(" in one of its threads and ends; the session is kept first, as a quit keeps it.");
+}
+
+QString LimitWatch::keptText(const QString &time)
+{
+    if (time.isEmpty())
+        return QStringLiteral("Quelvan: the session could not be kept (the window's thread did not answer within %1 s); "
+                              "the copy the autosave wrote last, at most a minute old, is kept.")
+            .arg(keeperWaitMs.load() / 1000.0);
+    return QStringLiteral("Quelvan: the session was saved at ") + time
+           + QStringLiteral(" as a quit saves it (a file it could not write is named above), and the run ends.");
+}
+
+void LimitWatch::setKeeper(std::function<void()> keep)
+{
+    keeper = std::move(keep);
+}
+
+void LimitWatch::setKeeperWait(int ms)
+{
+    keeperWaitMs.store(ms);
+}
+
+namespace {
+// Once: the other party may be saying it at the same time.
+[[noreturn]] void endKept(const QString &time)
+{
+    if (ending.exchange(true))
+        for (;;)
+            QThread::sleep(60);
+    endWith(LimitWatch::keptText(time));
+}
+
+// The failed thread asks the GUI thread to keep the session, and waits for
+// it: that thread may itself wait for this one, or for a lock it holds.
+[[noreturn]] void keepFromThread(QCoreApplication *app)
+{
+    keeping.store(true);
+    const bool asked = keeper && QMetaObject::invokeMethod(
+                                     app,
+                                     [] {
+                                         keeper();
+                                         endKept(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+                                     },
+                                     Qt::QueuedConnection);
+    if (asked)
+        QThread::msleep(ulong(qMax(0, keeperWaitMs.load())));
+    endKept(QString());
+}
+} // namespace
+
+void LimitWatch::outOfMemory(bool canGoOn, bool mayShowBox)
+{
+    // Again while saying it or while ending: no further step is tried. A
+    // thread that fails while the session is being kept waits for the end
+    // that follows.
+    if (memoryFailures.fetch_add(1) > 0) {
+        const QCoreApplication *app = QCoreApplication::instance();
+        if (keeping.load() && !(app && QThread::currentThread() == app->thread()))
+            for (;;)
+                QThread::sleep(60);
         endWith(QStringLiteral("Quelvan ran out of memory again and ends at once."));
-    std::free(reserve);
-    reserve = nullptr;
-    const QCoreApplication *app = QCoreApplication::instance();
+    }
+    MemoryReserve::release();
+    QCoreApplication *app = QCoreApplication::instance();
     const bool onGuiThread = app && QThread::currentThread() == app->thread();
     const bool duringStart = startUnderWay();
+    if (app && !onGuiThread && !duringStart) {
+        say(threadMemoryText());
+        keepFromThread(app);
+    }
     const QString text = memoryText(duringStart);
-    std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
-    if (canGoOn && onGuiThread)
+    say(text);
+    // On the window's thread once the failing code is left: the session is
+    // kept first, then the box says so, and the run ends here, where nothing
+    // of Qt's that the failure may have left half done runs again.
+    if (!duringStart && canGoOn && onGuiThread && keeper) {
+        keeping.store(true);
+        keeper();
+        const QString kept = keptText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+        say(kept);
+        if (mayShowBox)
+            DialogSeam::critical(nullptr, QStringLiteral("Out of memory"), text + QLatin1Char('\n') + kept);
+        std::_Exit(1);
+    }
+    if (canGoOn && onGuiThread && mayShowBox)
         DialogSeam::critical(nullptr, QStringLiteral("Out of memory"), text);
     if (duringStart || !canGoOn || !onGuiThread)
         std::_Exit(1);

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // What the limits of a shared machine (ulimit -u, -v, -d, -s) do to a run.
 // During the start, from main()'s first line until the window is on screen,
 // Qt starts threads of its own (the X connection's reader, the D-Bus link of
@@ -24,16 +26,39 @@ public:
     static bool startUnderWay();
 
     // An allocation failed (std::bad_alloc) and nothing caught it: says so on
-    // standard error and, where `canGoOn` (the failing code has been left),
-    // in a box. Returns only after the start, on the GUI thread and when
-    // `canGoOn`, for the caller to end the run keeping the session; otherwise,
-    // or the second time, the run ends here with status 1.
-    static void outOfMemory(bool canGoOn);
+    // standard error, and the run ends with status 1. After the start, on
+    // the GUI thread once the failing code has been left (`canGoOn`), the
+    // keeper keeps the session first, and a box says so unless the failure
+    // came out of a painting (`mayShowBox` false: Qt's painting may be left
+    // half done); on another thread, the GUI thread is asked to keep it while
+    // this one waits. The message then says when the session was kept, or
+    // that it could not be. Without a keeper the call returns on the GUI
+    // thread after its box when `canGoOn`, for the caller to end the run.
+    // Otherwise, or the second time, the run ends at once.
+    static void outOfMemory(bool canGoOn, bool mayShowBox = true);
+
+    // Under a memory limit, whether the room left (beside the reserve
+    // MemoryReserve holds) is too small for Qt's own code, which does not
+    // check every allocation and would crash: the window's thread then treats
+    // it as memory run out. Cheap enough for every event.
+    static bool roomRunsOut();
+
+    // Keeps the session as a quit does, on the GUI thread, when memory that
+    // ran out ends the run.
+    static void setKeeper(std::function<void()> keep);
+    // How long a failed thread waits for the keeper before the run ends
+    // without it (30 s; shorter in tests).
+    static void setKeeperWait(int ms);
 
     // The messages, with the limits in force.
     static QString threadRefusal(const QString &why);
     static QString roomRefusal(qint64 room);
     static QString memoryText(bool duringStart);
+    // The message of a failure on another thread: before the keeper runs,
+    // then once it kept the session at `time` ("hh:mm:ss"), or with an empty
+    // time when it could not.
+    static QString threadMemoryText();
+    static QString keptText(const QString &time);
 };
 
 #endif

@@ -4,6 +4,7 @@
 #include "common/settingsformat.h"
 #include "shell/endsignals.h"
 #include "shell/limitwatch.h"
+#include "shell/mainwidget.h"
 #include "shell/mainwindow.h"
 #include "shell/qvnapplication.h"
 
@@ -59,6 +60,13 @@ int main(int argc, char **argv)
     };
     QObject::connect(endSignals.get(), &EndSignals::signal_end, app.get(), endRun);
     QObject::connect(app.get(), &QvnApplication::signal_out_of_memory, app.get(), endRun);
+    // Memory that runs out where nothing catches it: the session is kept as
+    // a quit keeps it before the run ends (LimitWatch ends it, without taking
+    // the window apart).
+    LimitWatch::setKeeper([&window] {
+        if (window)
+            window->workspace()->quit(false);
+    });
     // Heard from now on, also while a box of the start is open: the restore
     // inside the window's constructor writes already.
     endSignals->start();

@@ -176,6 +176,7 @@ public slots:
     void slot_jobs_remaining(int n);
     // Jobs of the search that could not run, and why.
     void slot_jobs_not_run(const QString &text);
+    void slot_jobs_failed(const QString &text);
     void slot_set_sb_p1_min(int v);
     void slot_set_sb_p1_max(int v);
     void slot_set_nb_threads(int v);

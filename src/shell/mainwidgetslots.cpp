@@ -8,6 +8,7 @@
 #include "analysis/plotwidget.h"
 #include "analysis/report.h"
 #include "common/dialogseam.h"
+#include "common/memoryreserve.h"
 #include "graph/edge.h"
 #include "graph/graph.h"
 #include "graph/graphboard.h"
@@ -214,6 +215,13 @@ void MainWidget::slot_jobs_remaining(int n)
 void MainWidget::slot_jobs_not_run(const QString &text)
 {
     DialogSeam::warning(this, QStringLiteral("Optimization"), text);
+}
+
+void MainWidget::slot_jobs_failed(const QString &text)
+{
+    DialogSeam::warning(this, QStringLiteral("Optimization"), text);
+    // Told: the room given back when memory ran out is set aside again.
+    MemoryReserve::renew();
 }
 
 void MainWidget::slot_set_sb_p1_min(int v)

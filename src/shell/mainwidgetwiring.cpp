@@ -182,6 +182,7 @@ void MainWidget::connectJobManager()
     connect(m, &OPTManager::signal_opt_stats, this, &MainWidget::slot_opt_stats);
     connect(m, &OPTManager::signal_jobs_remaining, this, &MainWidget::slot_jobs_remaining);
     connect(m, &OPTManager::signal_jobs_not_run, this, &MainWidget::slot_jobs_not_run);
+    connect(m, &OPTManager::signal_jobs_failed, this, &MainWidget::slot_jobs_failed);
     connect(m, &OPTManager::signal_graphs_ready, analystWidget, &AnalystWidget::slot_data_loaded);
     connect(m, &OPTManager::signal_graphs_ready, vanalystWidget, &AnalystWidget::slot_data_loaded);
     connect(m, &OPTManager::signal_enable_add_graphs, pbAddGraphs, &QPushButton::setEnabled);

@@ -13,11 +13,16 @@ QvnApplication::~QvnApplication() = default;
 
 bool QvnApplication::notify(QObject *receiver, QEvent *event)
 {
+    const QEvent::Type type = event->type();
     try {
+        // Qt's own code would fail inside, where nothing checks.
+        if (LimitWatch::roomRunsOut())
+            throw std::bad_alloc();
         return QApplication::notify(receiver, event);
     } catch (const std::bad_alloc &) {
-        // Said here, where the code that failed has been left behind.
-        LimitWatch::outOfMemory(true);
+        // Said here, where the code that failed has been left behind; a
+        // painting left its painter open, and a box would paint again.
+        LimitWatch::outOfMemory(true, type != QEvent::Paint && type != QEvent::UpdateRequest);
         outOfMemory = true;
         emit signal_out_of_memory();
         return false;

@@ -5,9 +5,12 @@
 
 // The program's application object. An allocation that fails in an event
 // handler throws std::bad_alloc through Qt's code, which catches nothing:
-// the run would abort. Caught here, it is said (LimitWatch::outOfMemory); after
-// the start, signal_out_of_memory then asks for the run to end as a signal
-// ends it, keeping the session, and the run's status is 1.
+// the run would abort. Caught here, it is said (LimitWatch::outOfMemory),
+// which keeps the session and ends the run with status 1; without a keeper,
+// signal_out_of_memory then asks for the run to end as a signal ends it.
+// Under a memory limit an event is not delivered once the room left is too
+// small for Qt's own code (LimitWatch::roomRunsOut): that ends the run the
+// same way, before Qt would crash on an allocation it does not check.
 class QvnApplication : public QApplication
 {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include "dialogrecorder.h"
 #include "graph/graph.h"
 #include "problem/problem.h"
+#include "common/allocationfault.h"
 #include "common/backgroundsave.h"
 #include "common/printrun.h"
 #include "filekit.h"
@@ -43,6 +44,8 @@ private slots:
     void typedName();
     void failuresWarn_data();
     void failuresWarn();
+    void memoryRunsOutWhileSaving_data();
+    void memoryRunsOutWhileSaving();
     void longSaveWritesRowsOfItsStart_data();
     void longSaveWritesRowsOfItsStart();
     void longSaveCancelled_data();
@@ -367,6 +370,42 @@ void TestAnalystFiles::failuresWarn()
     }
     QVERIFY(QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     QCOMPARE(FileKit::tree(dir->path()), QStringList("plain"));
+}
+
+void TestAnalystFiles::memoryRunsOutWhileSaving_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<bool>("background");
+    for (bool background : {false, true})
+        for (int i = 0; i < saveSlots.size(); ++i)
+            QTest::newRow(qPrintable(saveSlotNames.at(i) + (background ? ", long save" : ""))) << i << background;
+}
+
+// Memory that runs out while a file is written, at once or on the save's
+// own thread, fails the save as a full disk does: the old file keeps its
+// bytes, no temporary file stays, and the box says why. The run goes on.
+void TestAnalystFiles::memoryRunsOutWhileSaving()
+{
+    QFETCH(int, slot);
+    QFETCH(bool, background);
+    const QByteArray old("the file as it was\n");
+    QVERIFY(AnalysisKit::writeFile(path("out.txt"), old));
+    AnalysisKit::Stack s({"ORDER"}, false);
+    s.add({"3 101", "3 100", "2 1"});
+    AnalystWidget::setInlineSaveLimit(background ? 0 : AnalystWidget::INLINE_SAVE_ROWS);
+    DialogRecorder dialogs;
+    dialogs.queueFileName(path("out.txt"));
+    AllocationFault::failAt(1);
+    (s.widget.*saveSlots.at(slot))();
+    QTRY_VERIFY_WITH_TIMEOUT(!s.widget.saving(), 20000);
+    AllocationFault::failAt(0);
+    const QList<DialogSeam::Request> warnings = dialogs.of(DialogSeam::Warning);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().text.endsWith("\nUnable to write " + QDir::toNativeSeparators(path("out.txt"))
+                                            + ": not enough memory to write it."),
+             qPrintable(warnings.first().text));
+    QCOMPARE(AnalysisKit::readFile(path("out.txt")), old);
+    QCOMPARE(FileKit::tree(dir->path()), QStringList("out.txt"));
 }
 
 void TestAnalystFiles::longSaveWritesRowsOfItsStart_data()

@@ -1,3 +1,4 @@
+#include "common/allocationfault.h"
 #include "graph/graph.h"
 #include "graph/utils.h"
 #include "optimizer/optimalsolutions.h"
@@ -105,6 +106,8 @@ private slots:
     void backupLineAndPublication();
     void terminateClosesTheSharedJobSet();
     void shakingEscapesALocalOptimum();
+    void outOfMemoryEndsTheJob_data();
+    void outOfMemoryEndsTheJob();
 };
 
 void TestOptimizer::canonicalCodesCoverEveryClass_data()
@@ -551,4 +554,57 @@ void TestOptimizer::shakingEscapesALocalOptimum()
 }
 
 QTEST_GUILESS_MAIN(TestOptimizer)
+// Memory that runs out in a search thread (at its n-th kept graph) ends the
+// job on all its threads, not the program: the job set is closed, marked
+// and keeps what it held; no lock is left held, and the optimizer runs its
+// next job.
+void TestOptimizer::outOfMemoryEndsTheJob_data()
+{
+    QTest::addColumn<int>("failAt");
+    // The first start graph, under the set's lock; then the search's own.
+    QTest::newRow("first start graph") << 1;
+    QTest::newRow("second start graph") << 2;
+    QTest::newRow("in the local search") << 150;
+}
+
+void TestOptimizer::outOfMemoryEndsTheJob()
+{
+    QFETCH(int, failAt);
+    Fixture f(ProblemTexts::single("SIZE", "min"));
+    REQUIRE_OBJECTIVE(f);
+    const QStringList start{"6 000000000000001", "6 000000000000011", "6 000000000000111"};
+    std::unique_ptr<Optimizer> a(new Optimizer(&f.boardProblem, &f.board, 0, &f.shared));
+    a->init(6, 0, &f.jobSet, {1.0}, 0, start, f.text);
+    a->setSeed(7);
+    AllocationFault::failAt(failAt);
+    a->start();
+    QVERIFY(a->join(20000));
+    AllocationFault::failAt(0);
+    QVERIFY(a->isStopped());
+    QVERIFY(f.jobSet.ranOutOfMemory());
+    QVERIFY(f.jobSet.isClosed());
+    const QVector<QString> kept = f.jobSet.graphs();
+    // Each graph kept before is still there: the first offer is always taken.
+    QCOMPARE(kept.isEmpty(), failAt == 1);
+    for (const QString &g : kept)
+        QCOMPARE(g.left(2), QString("6 "));
+
+    // Another thread of the job takes the set's lock, and stops at once.
+    auto b = f.optimizer(6, {1.0}, 0, 1);
+    b->start();
+    QVERIFY(b->join(20000));
+    QCOMPARE(f.jobSet.graphs(), kept);
+
+    // The next job of the same optimizer runs as any: its pair moves empty
+    // the graph.
+    OptimalSolutions next;
+    a->init(6, 0, &next, {1.0}, 1, start, f.text);
+    a->slot_set_agressivity(2);
+    a->slot_set_max_evals(300);
+    a->start();
+    QVERIFY(a->join(20000));
+    QVERIFY(!next.ranOutOfMemory());
+    QCOMPARE(next.graphs(), QVector<QString>({"6 000000000000000"}));
+}
+
 #include "tst_optimizer.moc"

@@ -1,4 +1,5 @@
 #include "analysis/dataloader.h"
+#include "common/allocationfault.h"
 #include "graph/graph.h"
 #include "optimizer/optimalsolutions.h"
 #include "optimizer/optimizer.h"
@@ -91,6 +92,8 @@ private slots:
     void jobsWithoutThreads();
     void startGraphsNotSeenAreKept();
     void searchUnderAProcessLimit();
+    void memoryRunsOut_data();
+    void memoryRunsOut();
 };
 
 void TestOPTManager::jobs_data()
@@ -567,6 +570,94 @@ void TestOPTManager::jobsWithoutThreads()
     QVERIFY(events.isEmpty());
     for (int k = 0; k < 3; ++k)
         QVERIFY(m.jobSet(k)->size() > 0);
+}
+
+void TestOPTManager::memoryRunsOut_data()
+{
+    // -1: in the manager's own thread, as it collects the jobs' graphs.
+    QTest::addColumn<int>("job");
+    QTest::newRow("first job") << 0;
+    QTest::newRow("second job") << 1;
+    QTest::newRow("last job") << 2;
+    QTest::newRow("collection of the graphs") << -1;
+}
+
+// Memory that runs out in a job's thread ends that job: the box names it and
+// what it keeps, the end line does not count it, and its graphs go to the
+// list with the others'. In the manager's own thread it ends the search with
+// a box that says what the list holds. The program goes on either way, and
+// the next search runs whole.
+void TestOPTManager::memoryRunsOut()
+{
+    QFETCH(int, job);
+    Fixture fx(ProblemTexts::single("SIZE", "max"));
+    REQUIRE_OBJECTIVE(fx);
+    OPTManager &m = *fx.manager;
+    m.slot_set_nb_threads(1);
+    m.slot_set_p1min(5);
+    m.slot_set_p1max(7);
+    m.slot_set_max_time(0);
+    m.slot_set_max_evals(3000);
+    QStringList events;
+    connect(&m, &OPTManager::signal_jobs_failed, &m, [&events](const QString &text) { events << text; },
+            Qt::DirectConnection);
+    connect(&m, &OPTManager::signal_optimization_complete, &m, [&events] { events << "complete"; },
+            Qt::DirectConnection);
+    // Armed in the manager's thread once the job's one thread runs, or once
+    // every thread has ended.
+    connect(&m, &OPTManager::signal_start_job_on_process, &m,
+            [job](int started) {
+                if (started == job)
+                    AllocationFault::failAt(20);
+            },
+            Qt::DirectConnection);
+    connect(&m, &OPTManager::signal_please_wait, &m,
+            [job](bool on) {
+                if (on && job < 0)
+                    AllocationFault::failAt(1);
+            },
+            Qt::DirectConnection);
+    QSignalSpy console(&m, qOverload<QString, bool, int, QColor>(&OPTManager::signal_console));
+    m.slot_startVNS();
+    QVERIFY(m.join(60000));
+    AllocationFault::failAt(0);
+    QCoreApplication::processEvents();
+    QCOMPARE(events.size(), 2);
+    QCOMPARE(events.last(), QString("complete"));
+    QVERIFY(texts(console).contains(events.first()));
+    QVector<QString> found;
+    for (int k = 0; k < 3; ++k) {
+        QCOMPARE(m.jobSet(k)->ranOutOfMemory(), k == job);
+        QVERIFY(m.jobSet(k)->size() > 0);
+        found += m.jobSet(k)->graphs();
+    }
+    if (job >= 0) {
+        const int kept = m.jobSet(job)->size();
+        const QString told = QStringLiteral("Memory ran out in 1 of the search's 3 jobs: order %1 (max). It ended "
+                                            "there and keeps the %2 found until then, which count among the "
+                                            "search's graphs.")
+                                 .arg(5 + job)
+                                 .arg(kept == 1 ? QStringLiteral("1 graph") : QStringLiteral("%1 graphs").arg(kept));
+        QCOMPARE(events.first(), told);
+        QVERIFY2(texts(console).contains(QStringLiteral("Search ended: 2 of 3 jobs ran, %1 graphs found.").arg(found.size())),
+                 qPrintable(texts(console).join('\n')));
+        QCOMPARE(fx.loader.getGraphs(), found);
+    } else {
+        QCOMPARE(events.first(), QStringLiteral("Memory ran out in the search's job manager and the search ended. Its "
+                                                "jobs had found %1 graphs; the list of graphs waiting for the "
+                                                "Explorer holds 0 (Add graphs).")
+                                     .arg(found.size()));
+        QCOMPARE(fx.loader.size(), 0);
+    }
+
+    disconnect(&m, nullptr, &m, nullptr);
+    events.clear();
+    connect(&m, &OPTManager::signal_jobs_failed, &m, [&events](const QString &text) { events << text; },
+            Qt::DirectConnection);
+    QVERIFY(fx.runToEnd());
+    QVERIFY(events.isEmpty());
+    for (int k = 0; k < 3; ++k)
+        QVERIFY(!m.jobSet(k)->ranOutOfMemory());
 }
 
 // A job that reaches its evaluation limit before it has seen all the start

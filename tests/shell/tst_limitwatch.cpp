@@ -2,9 +2,11 @@
 #include "shell/limitwatch.h"
 #include "shell/qvnapplication.h"
 
+#include <QPainter>
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 #include <QtTest>
 
 #include <cstdio>
@@ -22,6 +24,18 @@ void say(const QString &line)
     std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
     std::fflush(stdout);
 }
+
+// A widget whose painting runs out of memory.
+class FailingPaint : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        throw std::bad_alloc();
+    }
+};
 
 // A run of the program's machinery as main() sets it up, in which one thing
 // goes wrong; says on standard output what it got to.
@@ -43,6 +57,10 @@ int scenario(int argc, char **argv, const QString &name)
         say(QStringLiteral("ending"));
         QCoreApplication::quit();
     });
+    // As main() keeps the session.
+    if (!name.contains(QLatin1String("without a keeper")))
+        LimitWatch::setKeeper([] { say(QStringLiteral("keeping")); });
+    LimitWatch::setKeeperWait(2000);
     const auto fail = [] { throw std::bad_alloc(); };
     if (name.startsWith(QLatin1String("thread"))) {
         QThread thread;
@@ -54,9 +72,20 @@ int scenario(int argc, char **argv, const QString &name)
     }
     if (name.startsWith(QLatin1String("outside")))
         fail();
-    if (name.startsWith(QLatin1String("worker")))
+    // The window's thread waits for the worker, or goes on.
+    if (name.startsWith(QLatin1String("worker thread while")))
         std::thread(fail).join();
-    QTimer::singleShot(0, &app, fail);
+    if (name.startsWith(QLatin1String("worker thread after")))
+        QTimer::singleShot(0, &app, [fail] { std::thread(fail).detach(); });
+    else if (name.startsWith(QLatin1String("painting")))
+        QTimer::singleShot(0, &app, [] {
+            // Shown and painted; its painting fails.
+            auto *widget = new FailingPaint;
+            widget->resize(50, 50);
+            widget->show();
+        });
+    else
+        QTimer::singleShot(0, &app, fail);
     const int code = app.exec();
     return app.ranOutOfMemory() && code == 0 ? 1 : code;
 }
@@ -96,12 +125,21 @@ void TestLimitWatch::endsWithMessage_data()
     QTest::addColumn<QString>("steps"); // on standard output
     const QString startText = LimitWatch::memoryText(true);
     const QString runText = LimitWatch::memoryText(false);
+    const QString threadText = LimitWatch::threadMemoryText();
+    const QString kept = QStringLiteral("Quelvan: the session was saved at ");
+    const QString notKept = QStringLiteral("Quelvan: the session could not be kept (");
     QTest::newRow("allocation in an event during the start") << 1 << startText << "box: Out of memory\n";
-    QTest::newRow("allocation in an event after the start") << 1 << runText << "box: Out of memory\nending\n";
+    QTest::newRow("allocation in an event after the start")
+        << 1 << runText + "\n" + kept << "keeping\nbox: Out of memory\n";
+    QTest::newRow("allocation in an event without a keeper after the start")
+        << 1 << runText << "box: Out of memory\nending\n";
+    QTest::newRow("painting after the start") << 1 << runText + "\n" + kept << "keeping\n";
     QTest::newRow("outside any event during the start") << 1 << startText << "";
-    QTest::newRow("worker thread after the start") << 1 << runText << "";
+    QTest::newRow("worker thread after the start") << 1 << threadText + "\n" + kept << "keeping\n";
+    QTest::newRow("worker thread while the window's thread waits for it, after the start")
+        << 1 << threadText + "\n" + notKept << "";
     QTest::newRow("again while saying it after the start")
-        << 1 << "Quelvan ran out of memory again and ends at once." << "box: Out of memory\n";
+        << 1 << "Quelvan ran out of memory again and ends at once." << "keeping\nbox: Out of memory\n";
     QTest::newRow("thread not made during the start") << 1 << "Quelvan cannot start: Qt could not make a thread (" << "";
     QTest::newRow("thread not made after the start") << 0 << "" << "went on\n";
 }

@@ -1,8 +1,9 @@
 #include "dialogrecorder.h"
 #include "graph/graph.h"
 #include "graphfixtures.h"
-#include "processusers.h"
 #include "items/buildcalculus.h"
+#include "limitedprogram.h"
+#include "processusers.h"
 #include "problem/problem.h"
 #include "problemtexts.h"
 #include "shell/mainwidget.h"
@@ -12,13 +13,11 @@
 #include <QDir>
 #include <QProcess>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
 #include <fcntl.h>
-#include <grp.h>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -30,25 +29,6 @@ const char *const organization = "Quelvan";
 const char *const application = "Quelvan-III";
 // Long enough for any machine: a start that has not come this far by then never will.
 const int hangMs = 120000;
-
-// The program as a researcher on a shared machine starts it: under an
-// ordinary user (root ignores the process limit) and the limit of a row,
-// set between the fork and the program's first instruction.
-class LimitedProgram : public QProcess
-{
-public:
-    uid_t user = 0;
-    int resource = RLIMIT_NPROC;
-    rlim_t limit = RLIM_INFINITY;
-
-protected:
-    void setupChildProcess() override
-    {
-        const rlimit value{limit, limit};
-        if (setrlimit(resource, &value) != 0 || setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)
-            _exit(120);
-    }
-};
 
 } // namespace
 
@@ -72,7 +52,7 @@ private:
 
     std::unique_ptr<ShellSandbox> sandbox;
     std::unique_ptr<BuildCalculus> calculus;
-    QProcess display;
+    std::unique_ptr<OwnDisplay> display;
     QString displayName;
     uid_t user = 0;
     // The program's copy that the other user runs, and its folder.
@@ -95,28 +75,14 @@ void TestStartLimits::initTestCase()
     program = ProcessUsers::reachableCopy(QStringLiteral(QVN_PLAIN_PROGRAM), programFolder, user, &programLibraries);
     QVERIFY2(!program.isEmpty() && ProcessUsers::canReach(user, QFileInfo(sandbox->cwd.path()).absolutePath(), X_OK),
              qPrintable(QStringLiteral("no copy of the program that another user can run in %1").arg(QDir::tempPath())));
-    // An X display of its own for the rows on one; it picks a free number.
-    const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (server.isEmpty())
-        return;
-    display.start(server, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                           QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                           QStringLiteral("1280x1024x24")});
-    QByteArray number;
-    while (!number.contains('\n') && display.waitForReadyRead(hangMs))
-        number += display.readAllStandardOutput();
-    bool read = false;
-    const int screen = number.trimmed().toInt(&read);
-    if (read)
-        displayName = QLatin1Char(':') + QString::number(screen);
+    // An X display of its own for the rows on one.
+    display.reset(new OwnDisplay(hangMs));
+    displayName = display->name;
 }
 
 void TestStartLimits::cleanupTestCase()
 {
-    if (display.state() != QProcess::NotRunning) {
-        display.terminate();
-        display.waitForFinished(hangMs);
-    }
+    display.reset();
 }
 
 // The program's store and data folder are the sandbox's.
@@ -196,29 +162,17 @@ void TestStartLimits::startUnderLimit()
     // Nothing answers there: only the making of the network object matters.
     QSettings().setValue(UpdateSite::settingsKey(), updateDirectory ? "https://127.0.0.1:1/u/" : "");
     // The user's own folders: the program's store, data folder and home.
-    const QString runtime = sandbox->cwd.filePath(QStringLiteral("runtime"));
-    QVERIFY(QDir().mkpath(runtime));
-    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QProcess chown;
-    chown.start(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("%1:%1").arg(user), sandbox->store.path(),
-                                          sandbox->data.path(), sandbox->cwd.path()});
-    QVERIFY(chown.waitForFinished(hangMs));
-    QCOMPARE(chown.exitCode(), 0);
-
     LimitedProgram child;
     child.user = user;
     child.resource = resource;
     child.limit = rlim_t(limit);
-    QProcessEnvironment environment = programEnvironment(platform);
-    environment.insert(QStringLiteral("HOME"), sandbox->cwd.path());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    environment.insert(QStringLiteral("DISPLAY"), displayName);
+    QVERIFY(child.prepare(*sandbox, platform, displayName, hangMs));
+    QProcessEnvironment environment = child.processEnvironment();
     // As a desktop session may have it: the program probes no OpenGL whatever it says.
     environment.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("xcb_glx"));
     if (programLibraries)
         environment.insert(QStringLiteral("LD_LIBRARY_PATH"), programFolder.path());
     child.setProcessEnvironment(environment);
-    child.setWorkingDirectory(sandbox->cwd.path());
     child.setReadChannel(QProcess::StandardError);
     child.start(program, QStringList());
     QVERIFY(child.waitForStarted(hangMs));
