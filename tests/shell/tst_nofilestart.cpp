@@ -2,6 +2,7 @@
 #include "filekit.h"
 #include "graph/graph.h"
 #include "graphfixtures.h"
+#include "limitedprogram.h"
 #include "processusers.h"
 #include "items/buildcalculus.h"
 #include "problem/problem.h"
@@ -17,8 +18,8 @@
 #include <QtTest>
 
 #include <csignal>
-#include <grp.h>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,21 +29,6 @@ const char *const organization = "Quelvan";
 const char *const application = "Quelvan-III";
 // Long enough for any machine: a start that has not come this far by then never will.
 const int hangMs = 120000;
-
-// The program as another user starts it, when `user` is set.
-class UserProgram : public QProcess
-{
-public:
-    uid_t user = 0;
-
-protected:
-    void setupChildProcess() override
-    {
-        if (user != 0 && (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0))
-            _exit(120);
-    }
-};
-
 
 bool isFifo(const QString &path)
 {
@@ -256,36 +242,35 @@ void TestNoFileStart::programStarts()
         QVERIFY(QFile::remove(fifo));
     QVERIFY(FileKit::makeNoFile(fifo, "FIFO"));
 
-    // The user's own folders.
-    const QString runtime = sandbox->cwd.filePath("runtime");
-    QVERIFY(QDir().mkpath(runtime));
-    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    // The user's own folders, and a run there.
+    std::unique_ptr<QProcess> child;
     if (asUser) {
-        QProcess chown;
-        chown.start("chown", {"-R", QString("%1:%1").arg(user), sandbox->store.path(), sandbox->data.path(),
-                              sandbox->cwd.path()});
-        QVERIFY(chown.waitForFinished(hangMs));
-        QCOMPARE(chown.exitCode(), 0);
-        // Every folder above them and the program must let the user through
-        // (a clone in a folder only its owner may enter does not).
-        for (const QString &top : {sandbox->store.path(), sandbox->data.path(), sandbox->cwd.path(),
-                                   QStringLiteral(QVN_PROGRAM)})
-            for (QString up = QFileInfo(top).path(); up != "/"; up = QFileInfo(up).path())
-                if (!(QFileInfo(up).permissions() & QFileDevice::ExeOther))
-                    QSKIP(qPrintable(up + " does not let another user through"));
+        if (!ProcessUsers::canReach(user, QStringLiteral(QVN_PROGRAM), X_OK))
+            QSKIP("The program's folder is closed to other users.");
+        auto *limited = new LimitedProgram;
+        child.reset(limited);
+        limited->user = user;
+        // The process limit as it stands: no limit is what the rows are about.
+        rlimit processes{};
+        QCOMPARE(getrlimit(RLIMIT_NPROC, &processes), 0);
+        limited->limit = processes.rlim_cur;
+        QVERIFY(limited->prepare(*sandbox, QStringLiteral("offscreen"), QString(), hangMs));
+    } else {
+        const QString runtime = sandbox->cwd.filePath("runtime");
+        QVERIFY(QDir().mkpath(runtime));
+        QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        child.reset(new QProcess);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", sandbox->store.path());
+        environment.insert("XDG_DATA_HOME", sandbox->data.path());
+        environment.insert("XDG_RUNTIME_DIR", runtime);
+        environment.insert("HOME", sandbox->cwd.path());
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        child->setProcessEnvironment(environment);
+        child->setWorkingDirectory(sandbox->cwd.path());
     }
-    UserProgram child;
-    child.user = user;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CONFIG_HOME", sandbox->store.path());
-    environment.insert("XDG_DATA_HOME", sandbox->data.path());
-    environment.insert("XDG_RUNTIME_DIR", runtime);
-    environment.insert("HOME", sandbox->cwd.path());
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    child.setProcessEnvironment(environment);
-    child.setWorkingDirectory(sandbox->cwd.path());
-    child.start(QStringLiteral(QVN_PROGRAM), QStringList());
-    QVERIFY(child.waitForStarted(hangMs));
+    child->start(QStringLiteral(QVN_PROGRAM), QStringList());
+    QVERIFY(child->waitForStarted(hangMs));
 
     // The window, or the restore's box that names the FIFO: the settings of
     // this start, with "reload" written back after the restore.
@@ -299,23 +284,23 @@ void TestNoFileStart::programStarts()
     };
     const bool reached = QTest::qWaitFor(
         [&] {
-            told += child.readAllStandardError();
-            return told.contains("QVN running\n") || atBox() || child.state() == QProcess::NotRunning;
+            told += child->readAllStandardError();
+            return told.contains("QVN running\n") || atBox() || child->state() == QProcess::NotRunning;
         },
         hangMs);
-    const bool running = child.state() == QProcess::Running;
+    const bool running = child->state() == QProcess::Running;
     if (running)
-        ::kill(pid_t(child.processId()), SIGTERM);
-    const bool ended = child.state() == QProcess::NotRunning || child.waitForFinished(hangMs);
+        ::kill(pid_t(child->processId()), SIGTERM);
+    const bool ended = child->state() == QProcess::NotRunning || child->waitForFinished(hangMs);
     if (!ended) {
-        child.kill();
-        child.waitForFinished(-1);
+        child->kill();
+        child->waitForFinished(-1);
     }
-    told += child.readAllStandardError();
+    told += child->readAllStandardError();
     QVERIFY2(reached && running, qPrintable("the start did not get going: " + QString::fromLocal8Bit(told)));
     QVERIFY2(ended, qPrintable("the run did not end: " + QString::fromLocal8Bit(told)));
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(child.exitCode() == 0 && told.contains(" terminated."), told.constData());
+    QCOMPARE(child->exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child->exitCode() == 0 && told.contains(" terminated."), told.constData());
 
     if (settingsRow) {
         // Named, left as it is; the run kept the session in the data folder.
