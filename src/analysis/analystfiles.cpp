@@ -100,8 +100,12 @@ void AnalystWidget::slot_load_data()
     const QString name = DialogSeam::getOpenFileName(this, tr("Choose data file to load"), wd, g6 ? tr("*.g6") : tr("*.dqvn3"));
     if (name.isEmpty())
         return;
-    if (!loader->setFilename(name)) {
-        DialogSeam::warning(this, tr("Opening"), tr("Cannot open file %1").arg(QDir::toNativeSeparators(name)));
+    QString why;
+    if (!loader->setFilename(name, &why)) {
+        QString text = tr("Cannot open file %1").arg(QDir::toNativeSeparators(name));
+        if (!why.isEmpty())
+            text += QStringLiteral(": ") + why + QLatin1Char('.');
+        DialogSeam::warning(this, tr("Opening"), text);
         return;
     }
     if (!loader->startLoad())

@@ -1,8 +1,10 @@
 #include "analysis/dataloader.h"
 
 #include "analysis/memorybudget.h"
+#include "common/cappedread.h"
 #include "common/disposal.h"
 #include "common/progressbar.h"
+#include "common/textfile.h"
 #include "common/threadstart.h"
 #include "graph/graph.h"
 #include "problem/eval.h"
@@ -54,6 +56,56 @@ bool isBlank(const QByteArray &line)
 {
     return line.isEmpty() || line == "\n" || line == "\r\n" || line == "\r";
 }
+
+// A line that leads with the order of a graph larger than the board takes:
+// graph6 gives it in its first character ('~' for 63 and more), a graph
+// string in its leading digits.
+bool namesTooManyVertices(QString line, bool g6)
+{
+    line = TextFile::withoutLineEnd(line);
+    if (g6) {
+        if (line.startsWith(QLatin1String(">>graph6<<")))
+            line = line.mid(10);
+        const int order = line.isEmpty() ? -1 : line.at(0).unicode() - 63;
+        return order > QVN_MAX_NODES && order <= 63;
+    }
+    int digits = 0;
+    while (digits < line.size() && line.at(digits).isDigit())
+        ++digits;
+    bool ok = false;
+    const qlonglong order = line.leftRef(digits).toLongLong(&ok);
+    return digits > 0 && digits < line.size() && line.at(digits) == QLatin1Char(' ')
+           && (!ok || order > QVN_MAX_NODES);
+}
+
+// "3 lines skipped in list.g6: 2 hold a graph of more than 32 vertices (the
+// first at line 4), ..."
+QString skippedText(const QVector<int> &counts, const QVector<int> &firstLines, const QStringList &firstTexts,
+                    bool g6, const QString &fileName)
+{
+    int total = 0;
+    for (int n : counts)
+        total += n;
+    QStringList parts;
+    const auto part = [&](DataLoader::Skip kind, const QString &what, bool withText) {
+        const int k = int(kind);
+        if (counts.at(k) == 0)
+            return;
+        QString text = QString::number(counts.at(k)) + QLatin1Char(' ') + what + QStringLiteral(" (")
+                       + (counts.at(k) == 1 ? QStringLiteral("line ") : QStringLiteral("the first at line "))
+                       + QString::number(firstLines.at(k));
+        if (withText)
+            text += QStringLiteral(": ") + TextFile::quoted(firstTexts.at(k));
+        parts << text + QLatin1Char(')');
+    };
+    part(DataLoader::Skip::TooManyVertices,
+         QStringLiteral("with a graph of more than %1 vertices").arg(QVN_MAX_NODES), false);
+    part(DataLoader::Skip::NotAGraph, g6 ? QStringLiteral("not graph6") : QStringLiteral("not a graph string"), true);
+    part(DataLoader::Skip::TooLong, QStringLiteral("longer than any graph of %1 vertices").arg(QVN_MAX_NODES), false);
+    part(DataLoader::Skip::Blank, QStringLiteral("blank"), false);
+    return QString::number(total) + (total == 1 ? QStringLiteral(" line skipped in ") : QStringLiteral(" lines skipped in "))
+           + QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
+}
 } // namespace
 
 DataLoader::DataLoader(Problem *p, Graph *g, ProgressBar *bar) : QThread(nullptr), problem(p), graph(g), progress(bar)
@@ -85,30 +137,41 @@ bool DataLoader::readGraph(Graph *g, const QString &text, bool g6)
     return g6 ? g->loadg6(text, false) : g->loadqvn(text, false);
 }
 
-DataLoader::Line DataLoader::readLine(QIODevice &in, Graph *g, bool g6)
+DataLoader::Line DataLoader::readLine(QIODevice &in, Graph *g, bool g6, SkippedLine *skip)
 {
     QByteArray line;
     bool tooLong = false;
     if (!readWholeLine(in, line, tooLong))
         return Line::End;
-    const bool read = !tooLong && !isBlank(line) && readGraph(g, QString::fromLatin1(line), g6);
-    return read ? Line::Read : Line::Skipped;
+    const QString text = QString::fromLatin1(line);
+    if (!tooLong && !isBlank(line) && readGraph(g, text, g6))
+        return Line::Read;
+    if (skip) {
+        skip->text = TextFile::withoutLineEnd(text);
+        skip->kind = tooLong                            ? Skip::TooLong
+                     : isBlank(line)                    ? Skip::Blank
+                     : namesTooManyVertices(text, g6) ? Skip::TooManyVertices
+                                                        : Skip::NotAGraph;
+    }
+    return Line::Skipped;
 }
 
 // A name that cannot be opened leaves the loader as it was, so a wrong
 // choice in the dialog costs nothing.
-bool DataLoader::setFilename(QString name)
+bool DataLoader::setFilename(QString name, QString *why)
 {
+    if (why)
+        why->clear();
     if (isRunning() || name.isEmpty())
         return false;
-    QFile probe(name);
-    if (!probe.open(QIODevice::ReadOnly))
+    QFile opened;
+    if (CappedRead::open(name, opened, why) != CappedRead::Read)
         return false;
-    probe.close();
     fileName = name;
     file.close();
     file.setFileName(name);
-    return file.open(QIODevice::ReadOnly);
+    // The same regular file, opened again by name for the load.
+    return CappedRead::open(name, file, why) == CappedRead::Read;
 }
 
 void DataLoader::setDataType(QString type)
@@ -298,6 +361,7 @@ QString DataLoader::load()
     QVector<QString> kept = readAll(own.get(), copy.get(), lastRead, refusal);
     if (!refusal.isEmpty())
         return refusal;
+    const QString skipNote = skipText;
     const int count = kept.size();
     {
         std::lock_guard<std::mutex> locker(listMutex);
@@ -306,8 +370,8 @@ QString DataLoader::load()
         batchLastRead = lastRead;
     }
     emit signal_console(QString::number(count) + QStringLiteral(" graphs loaded."));
-    if (skipped.load() > 0)
-        emit signal_console(QString::number(skipped.load()) + QStringLiteral(" lines skipped"));
+    if (!skipNote.isEmpty())
+        emit signal_console(skipNote);
     emit signal_load_complete();
     return QString();
 }
@@ -336,13 +400,31 @@ QVector<QString> DataLoader::readAll(Graph *g, Problem *p, QString &lastRead, QS
         return c;
     };
     emit signal_progress(0, 0, 1000);
+    skipText.clear();
+    // Said instead of the lines' faults when no line reads: not text at all.
+    const QString notText = TextFile::notText(file.peek(MAX_LINE));
+    // Another system's editor may lead the list with a byte order mark.
+    if (file.peek(3) == "\xEF\xBB\xBF")
+        file.read(3);
+    const int kinds = int(Skip::NotAGraph) + 1;
+    QVector<int> skipCounts(kinds, 0);
+    QVector<int> firstSkips(kinds, 0);
+    QStringList firstTexts;
+    for (int i = 0; i < kinds; ++i)
+        firstTexts << QString();
+    SkippedLine skip;
     Line line = Line::End;
-    for (int k = 0; !cancel.load() && (line = readLine(file, g, g6)) != Line::End; ++k) {
+    for (int k = 0; !cancel.load() && (line = readLine(file, g, g6, &skip)) != Line::End; ++k) {
         MemoryBudget::checkpoint();
         if (k % 10000 == 0)
             std::fprintf(stderr, "%d\n", k);
         if (line == Line::Skipped) {
             skipped.store(++bad);
+            const int kind = int(skip.kind);
+            if (skipCounts[kind]++ == 0) {
+                firstSkips[kind] = k + 1;
+                firstTexts[kind] = skip.text;
+            }
         } else {
             anyRead = true;
             bool pass = true;
@@ -374,6 +456,16 @@ QVector<QString> DataLoader::readAll(Graph *g, Problem *p, QString &lastRead, QS
             std::fputs("Cancelled\n", stderr);
     }
     emit signal_progress(0, 1000, 1000);
+    if (bad > 0)
+        skipText = skippedText(skipCounts, firstSkips, firstTexts, g6, fileName);
+    // A list of which not one line reads is refused: the tables keep what they hold.
+    if (refusal.isEmpty() && !anyRead && !cancel.load()) {
+        const QString name = QDir::toNativeSeparators(fileName);
+        QString why = bad == 0 ? QStringLiteral("it is empty") : !notText.isEmpty() ? notText : skipText;
+        refusal = bad == 0 || !notText.isEmpty()
+                      ? tr("No graph was loaded from %1: %2. The tables are as they were.").arg(name, why)
+                      : tr("No graph was loaded: %1. The tables are as they were.").arg(why);
+    }
     if (!refusal.isEmpty())
         return {};
     // A skipped line leaves g alone, so g holds the last graph read.

@@ -49,8 +49,9 @@ public:
     ~DataLoader() override;
 
     // Opens the file for the next load; refused (false) while a load runs or
-    // when the file cannot be opened, and then nothing changes.
-    bool setFilename(QString name);
+    // when the file cannot be opened, and then nothing changes and `why`
+    // says why. Only a regular file is opened: a FIFO would hold the window.
+    bool setFilename(QString name, QString *why = nullptr);
     QString getFilename() const { return fileName; }
     void setDataType(QString type);
     QString getDataType() const;
@@ -70,9 +71,15 @@ public:
     static bool readGraph(Graph *g, const QString &text, bool g6);
 
     // The next line of a list, read into g as the load reads it: End at the
-    // end of the input; Skipped for a blank, malformed or over-long line.
+    // end of the input; Skipped for a blank, malformed or over-long line,
+    // and then `skip`, when given, says which and holds the line.
     enum class Line { Read, Skipped, End };
-    static Line readLine(QIODevice &in, Graph *g, bool g6);
+    enum class Skip { Blank, TooLong, TooManyVertices, NotAGraph };
+    struct SkippedLine {
+        Skip kind = Skip::Blank;
+        QString text;
+    };
+    static Line readLine(QIODevice &in, Graph *g, bool g6, SkippedLine *skip = nullptr);
 
     void addGraph(QString graph) override;
     void addGraphs(QVector<QString> graphs);
@@ -134,6 +141,8 @@ private:
     mutable std::mutex listMutex;
     QString problemText;
     std::atomic<int> skipped{0};
+    // What the last load skipped and why; the loader thread's own.
+    QString skipText;
     std::atomic<bool> ended{false};
 };
 

@@ -121,7 +121,8 @@ public:
     // False when the file was not replaced; then `why` says why.
     bool export_graph(const QString &path, QString *why = nullptr);
     bool save(const QString &path, QString *why = nullptr);
-    bool open(const QString &path);
+    // False when the file does not read as a graph file; then `why` says why.
+    bool open(const QString &path, QString *why = nullptr);
     // A failure is reported on the console.
     void autosave();
     bool autoload();
@@ -143,8 +144,8 @@ public slots:
 private:
     void loadPairs(int order, const quint32 *rows);
     QByteArray graphFileText(bool withCounter) const;
-    bool readGraphFile(const QString &path, bool autosaveLayout);
-    bool readGraphBytes(const QByteArray &bytes, bool autosaveLayout);
+    bool readGraphFile(const QString &path, bool autosaveLayout, QString *why);
+    bool readGraphBytes(const QByteArray &bytes, bool autosaveLayout, QString *why);
 public:
 
     QString getName() const { return name; }

@@ -4,9 +4,11 @@
 #include "common/cappedread.h"
 #include "common/dialogseam.h"
 #include "common/safewrite.h"
+#include "common/textfile.h"
 #include "common/writefailure.h"
 #include "utils.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
 
@@ -41,11 +43,7 @@ struct Decoded {
 // Lines read from files and lists may keep their line end; it is not part of the string.
 QString withoutLineEnd(const QString &s)
 {
-    if (s.endsWith(QLatin1String("\r\n")))
-        return s.left(s.size() - 2);
-    if (s.endsWith(QLatin1Char('\n')) || s.endsWith(QLatin1Char('\r')))
-        return s.left(s.size() - 1);
-    return s;
+    return TextFile::withoutLineEnd(s);
 }
 
 // The order in decimal, one blank, then at most n(n-1)/2 bits of the lower triangle
@@ -137,49 +135,113 @@ struct GraphFile {
 // huge file) from filling the memory.
 constexpr qint64 maxGraphFileSize = Graph::maxFileSize;
 
-bool parseGraphFile(const QByteArray &bytes, bool withCounter, GraphFile &out)
+QString tooManyVertices(const QString &order)
 {
+    return QStringLiteral("it holds a graph of %1 vertices, more than the %2 this build takes")
+        .arg(order)
+        .arg(QVN_MAX_NODES);
+}
+
+// The graph file's first line, the order; a graph file holds at most 32 vertices.
+bool readOrder(const QString &line, int &order, QString &why)
+{
+    const QString digits = line.trimmed();
+    bool ok = false;
+    order = digits.toInt(&ok);
+    if (ok && order >= 0 && order <= QVN_MAX_NODES)
+        return true;
+    // Too many digits for a number are still a count of vertices.
+    bool count = !digits.isEmpty();
+    for (const QChar c : digits)
+        count = count && c.isDigit();
+    why = count ? tooManyVertices(digits.size() > 30 ? digits.left(30) + QStringLiteral("...") : digits)
+                : QStringLiteral("its first line, %1, is not a number of vertices").arg(TextFile::quoted(line));
+    return false;
+}
+
+// A byte order mark and CR LF line ends read as if absent; `why` says in
+// words what is wrong with a file that does not read.
+bool parseGraphFile(const QByteArray &file, bool withCounter, GraphFile &out, QString &why)
+{
+    const QByteArray bytes = TextFile::withoutMark(file);
+    if (bytes.isEmpty()) {
+        why = QStringLiteral("it is empty");
+        return false;
+    }
     const int zero = bytes.indexOf('\0');
     const QString text = QString::fromLatin1(zero < 0 ? bytes : bytes.left(zero));
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    bool ok = false;
-    const int order = lines.at(0).toInt(&ok);
-    if (!ok || order < 0 || order > QVN_MAX_NODES)
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    // Said for a file that is no text at all, whatever its first bytes read as.
+    const QString notText = TextFile::notText(bytes);
+    const auto fail = [&why, &notText](const QString &reason) {
+        why = notText.isEmpty() ? reason : notText;
         return false;
+    };
+    int order = 0;
+    QString orderWhy;
+    if (!readOrder(lines.at(0), order, orderWhy))
+        return fail(orderWhy);
+    bool ok = false;
     int line = 1;
     if (withCounter) {
         if (lines.size() < 2)
-            return false;
+            return fail(QStringLiteral("it ends after its first line: the file is cut short"));
         out.counter = lines.at(1).toInt(&ok);
         if (!ok)
-            return false;
+            return fail(QStringLiteral("its second line, %1, is not a change counter").arg(TextFile::quoted(lines.at(1))));
         line = 2;
     }
     // The vertex lines, then the cell line.
     if (lines.size() < line + order + 1)
-        return false;
+        return fail(QStringLiteral("it ends at line %1, before its %2 vertex lines and the adjacency line: the file "
+                                   "is cut short")
+                        .arg(lines.last().isEmpty() ? lines.size() - 1 : lines.size())
+                        .arg(order));
     for (int v = 0; v < order; ++v) {
+        const int number = line + v + 1;
         const QStringList fields = lines.at(line + v).split(QLatin1Char('\t'));
         if (fields.size() < 3)
-            return false;
-        bool okX = false, okY = false;
-        const double x = fields.at(1).toDouble(&okX);
-        const double y = fields.at(2).toDouble(&okY);
-        if (!okX || !okY || !std::isfinite(x) || !std::isfinite(y))
-            return false;
+            return fail(QStringLiteral("line %1, %2, is not a vertex line (a name, x and y, separated by tabs)")
+                            .arg(number)
+                            .arg(TextFile::quoted(lines.at(line + v))));
+        double position[2] = {0.0, 0.0};
+        for (int k = 0; k < 2; ++k) {
+            const QString field = fields.at(1 + k);
+            position[k] = field.toDouble(&ok);
+            if (!ok || !std::isfinite(position[k]))
+                return fail(QStringLiteral("line %1: the position %2 is not a number%3")
+                                .arg(number)
+                                .arg(TextFile::quoted(field))
+                                .arg(field.contains(QLatin1Char(',')) ? QStringLiteral(" (a decimal point is expected, "
+                                                                                       "not a comma)")
+                                                                      : QString()));
+        }
         out.names << fields.at(0);
-        out.positions << QPointF(x, y);
+        out.positions << QPointF(position[0], position[1]);
     }
-    const QStringList cells = lines.at(line + order).split(QLatin1Char('\t'));
+    const int cellLine = line + order;
+    const QStringList cells = lines.at(cellLine).split(QLatin1Char('\t'));
     if (cells.size() < order * order)
-        return false;
+        return fail(QStringLiteral("its adjacency line (line %1) holds %2 of the %3 entries of a graph of %4 vertices: "
+                                   "the file is cut short")
+                        .arg(cellLine + 1)
+                        .arg(cells.last().isEmpty() ? cells.size() - 1 : cells.size())
+                        .arg(order * order)
+                        .arg(order));
     out.graph.order = order;
     // Only the upper triangle decides; the diagonal and the lower triangle are ignored.
     for (int i = 0; i < order; ++i)
         for (int j = i + 1; j < order; ++j) {
-            const int cell = cells.at(i * order + j).toInt(&ok);
+            const QString &entry = cells.at(i * order + j);
+            const int cell = entry.toInt(&ok);
             if (!ok)
-                return false;
+                return fail(QStringLiteral("its adjacency line (line %1): entry %2, %3, is not a number")
+                                .arg(cellLine + 1)
+                                .arg(i * order + j + 1)
+                                .arg(TextFile::quoted(entry)));
             if (cell != 0)
                 out.graph.set(i, j);
         }
@@ -375,29 +437,38 @@ void Graph::slot_save()
                             WriteFailure::message(QStringLiteral("Failed to save graph."), file, why));
 }
 
-bool Graph::readGraphFile(const QString &path, bool autosaveLayout)
+bool Graph::readGraphFile(const QString &path, bool autosaveLayout, QString *why)
 {
     // Read at most one byte past the cap, but never reserve the whole cap for
     // a small file (a 16 MiB buffer per open made every open slow).
     QByteArray bytes;
-    switch (CappedRead::read(path, maxGraphFileSize, bytes)) {
+    QString reason;
+    switch (CappedRead::read(path, maxGraphFileSize, bytes, &reason)) {
     case CappedRead::Read:
-        return readGraphBytes(bytes, autosaveLayout);
+        return readGraphBytes(bytes, autosaveLayout, why);
     case CappedRead::TooLarge:
         qWarning("ERROR IN FILE FORMAT");
-        return false;
+        break;
     default:
         if (!autosaveLayout)
-            DialogSeam::warning(nullptr, QStringLiteral("Opening"), QStringLiteral("Cannot open graph"));
-        return false;
+            DialogSeam::warning(nullptr, QStringLiteral("Opening"),
+                                QStringLiteral("Cannot open graph ") + QDir::toNativeSeparators(path)
+                                    + QStringLiteral(": ") + reason + QLatin1Char('.'));
+        break;
     }
+    if (why)
+        *why = reason;
+    return false;
 }
 
-bool Graph::readGraphBytes(const QByteArray &bytes, bool autosaveLayout)
+bool Graph::readGraphBytes(const QByteArray &bytes, bool autosaveLayout, QString *why)
 {
     GraphFile parsed;
-    if (!parseGraphFile(bytes, autosaveLayout, parsed)) {
+    QString reason;
+    if (!parseGraphFile(bytes, autosaveLayout, parsed, reason)) {
         qWarning("ERROR IN FILE FORMAT");
+        if (why)
+            *why = reason;
         return false;
     }
 
@@ -423,9 +494,9 @@ bool Graph::readGraphBytes(const QByteArray &bytes, bool autosaveLayout)
     return true;
 }
 
-bool Graph::open(const QString &path)
+bool Graph::open(const QString &path, QString *why)
 {
-    return readGraphFile(path, false);
+    return readGraphFile(path, false, why);
 }
 
 void Graph::slot_open()
@@ -435,10 +506,13 @@ void Graph::slot_open()
                                                      QStringLiteral("*.gqvn3"));
     if (file.isEmpty())
         return;
-    if (open(file))
+    QString why;
+    if (open(file, &why))
         setWD(QFileInfo(file).absolutePath());
     else
-        DialogSeam::warning(nullptr, QStringLiteral("Warning"), QStringLiteral("Failed to load graph."));
+        DialogSeam::warning(nullptr, QStringLiteral("Warning"),
+                            QStringLiteral("Failed to load graph.\n") + QDir::toNativeSeparators(file)
+                                + QStringLiteral(": ") + why + QLatin1Char('.'));
     update_display();
 }
 
@@ -462,12 +536,12 @@ void Graph::autosave()
 
 bool Graph::autoload()
 {
-    return readGraphFile(autosavePath(autosaveDir), true);
+    return readGraphFile(autosavePath(autosaveDir), true, nullptr);
 }
 
 bool Graph::loadAutosaveText(const QByteArray &bytes)
 {
-    return bytes.size() <= maxGraphFileSize && readGraphBytes(bytes, true);
+    return bytes.size() <= maxGraphFileSize && readGraphBytes(bytes, true, nullptr);
 }
 
 QStringList Graph::buildInitGraphs(int n)

@@ -74,11 +74,17 @@ public:
     // Problem text and files.
     QString saveString();
     bool openString(QString text);
-    // A file's bytes as problem text: Latin-1, up to the first NUL byte.
+    // A file's bytes as problem text: Latin-1, up to the first NUL byte; a
+    // UTF-8 byte order mark before it and a line end after it are no part of it.
     bool openBytes(const QByteArray &bytes);
     // False when the file was not replaced; then `why` says why.
     bool save(QString fileName, QString *why = nullptr);
+    // False, with a box that names the file and says why, when the file
+    // cannot be read or does not read as a problem.
     bool open(QString fileName);
+    // Why the last openString failed, in the reader's words; empty after one
+    // that succeeded.
+    QString readFailure() const { return lastReadFailure; }
     // The folder the file dialogs start in.
     void setWD(QString dir) { wd = dir; }
     QString getWD() const { return wd; }
@@ -236,6 +242,7 @@ private:
     infoEDGE *eHilights = nullptr;
     QString description;
     QString title;
+    QString lastReadFailure;
     std::atomic<int> evalCount{0};
     std::atomic<int> evalLimit{0};
 

@@ -3,6 +3,7 @@
 #include "common/cappedread.h"
 #include "common/dialogseam.h"
 #include "common/safewrite.h"
+#include "common/textfile.h"
 #include "common/writefailure.h"
 #include "constraintgroupor.h"
 #include "graph/graph.h"
@@ -13,7 +14,7 @@
 #include "items/infonode.h"
 #include "items/invconstant.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cmath>
@@ -78,6 +79,8 @@ QString Problem::saveString()
 
 void Problem::readError(const QString &console, const QString &stderrText)
 {
+    if (lastReadFailure.isEmpty())
+        lastReadFailure = console;
     emit signal_console(console, false, 0, QColor(Qt::red));
     writeStderr(stderrText);
 }
@@ -341,8 +344,10 @@ bool Problem::openString(QString text)
 {
     std::unique_ptr<Problem> fresh(new Problem(graph, name, gui, scene));
     bool hasDescription = false;
+    lastReadFailure.clear();
     if (!readText(fresh.get(), text, &hasDescription))
         return false;
+    lastReadFailure.clear();
     adopt(fresh.get());
     if (hasDescription) {
         title = fresh->title;
@@ -372,17 +377,36 @@ bool Problem::save(QString file, QString *why)
 
 bool Problem::open(QString file)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        DialogSeam::warning(dialogParent, QStringLiteral("Opening"), QStringLiteral("Cannot open file"));
+    QByteArray bytes;
+    QString why;
+    if (CappedRead::read(file, maxAutosaveSize, bytes, &why) != CappedRead::Read) {
+        DialogSeam::warning(dialogParent, QStringLiteral("Opening"),
+                            QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(file) + QStringLiteral(": ")
+                                + why + QLatin1Char('.'));
         return false;
     }
-    return openBytes(f.readAll());
+    if (openBytes(bytes))
+        return true;
+    const QByteArray text = TextFile::withoutMark(bytes);
+    if (text.trimmed().isEmpty())
+        why = QStringLiteral("it is empty");
+    else if (!TextFile::notText(text).isEmpty())
+        why = TextFile::notText(text);
+    else
+        why = QStringLiteral("it does not read as a problem: ") + lastReadFailure;
+    while (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    DialogSeam::warning(dialogParent, QStringLiteral("Opening"),
+                        QStringLiteral("Cannot load the problem in ") + QDir::toNativeSeparators(file)
+                            + QStringLiteral(": ") + why + QLatin1Char('.'));
+    return false;
 }
 
 bool Problem::openBytes(const QByteArray &bytes)
 {
-    return openString(latin1Text(bytes));
+    QString text = latin1Text(TextFile::withoutMark(bytes));
+    // An editor ends the last line; the reader's last field does not take it.
+    return openString(TextFile::withoutLineEnd(text));
 }
 
 void Problem::rememberFile(const QString &chosen)

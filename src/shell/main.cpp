@@ -7,6 +7,7 @@
 #include "shell/mainwidget.h"
 #include "shell/mainwindow.h"
 #include "shell/qvnapplication.h"
+#include "shell/settingsstandin.h"
 
 #include <QElapsedTimer>
 #include <QIcon>
@@ -17,6 +18,7 @@
 #include <QVector>
 #include <QWindow>
 
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char **argv)
@@ -38,7 +40,9 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationDomain(QStringLiteral("quelvan.org"));
     QCoreApplication::setApplicationName(QStringLiteral("Quelvan-III"));
     // The same file as before, written so that a full disk cannot empty it.
-    SettingsFormat::install();
+    const QSettings::Format settingsFormat = SettingsFormat::install();
+    // Before the first read of the store: one that is no file would hold the start for good.
+    const SettingsStandIn settingsStandIn(settingsFormat);
 
     // The program draws nothing with OpenGL, and the X platform's probe for it
     // maps some 170 MB (the driver and its compiler) that a memory limit may
@@ -89,6 +93,17 @@ int main(int argc, char **argv)
         QTimer::singleShot(0, window.data(), &MainWindow::endBySignal);
     } else {
         window->show();
+        const QString settingsRefusal = settingsStandIn.refusal();
+        if (!settingsRefusal.isEmpty()) {
+            std::fputs((settingsRefusal + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+            std::fflush(stderr);
+            // Over the window, once it is on screen.
+            QPointer<MainWindow> shown(window);
+            QTimer::singleShot(0, window.data(), [shown, settingsRefusal] {
+                if (shown)
+                    DialogSeam::warning(shown, QStringLiteral("Warning"), settingsRefusal);
+            });
+        }
         // The splash picture closes once the window is on screen, as
         // QSplashScreen::finish() would, but from the event loop: finish()
         // runs a loop of its own, in which an end would find no loop to stop.

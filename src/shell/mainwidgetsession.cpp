@@ -267,9 +267,13 @@ void MainWidget::slot_init_qvn()
         restoreSave.settingsFault = syncSettings();
         lock.reset();
         logSettingsFault(restoreSave);
-        if (!problemBack)
-            DialogSeam::warning(this, QStringLiteral("Error"), QStringLiteral("Unable to load problem "));
-        else if (!graphBack)
+        // The box says why, and which copies: a bare one would blame a problem that may be fine.
+        if (!problemBack) {
+            DialogSeam::warning(this, QStringLiteral("Error"),
+                                QStringLiteral("Unable to load problem ")
+                                    + (note.isEmpty() ? QString() : QLatin1Char('\n') + note));
+            note.clear();
+        } else if (!graphBack)
             DialogSeam::warning(this, QStringLiteral("Error"), QStringLiteral("Unable to load graph "));
         settings.setValue(QStringLiteral("reload"), true);
         settings.remove(QLatin1String(restoringKey));

@@ -27,8 +27,8 @@ SessionCopies::SessionCopies(QSettings &settings, const QString &dataFolder, con
     // Asked of the file itself: the store's status also tells of a write
     // it could not make, and it keeps what it could not write.
     const QFileInfo file(settingsFile);
-    QFile probe(settingsFile);
-    if (file.exists() && (file.isDir() || !probe.open(QIODevice::ReadOnly)))
+    QFile probe;
+    if (file.exists() && CappedRead::open(settingsFile, probe) != CappedRead::Read)
         keys = Unreadable;
     else if (file.exists() && file.size() == 0)
         keys = Empty;

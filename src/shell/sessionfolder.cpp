@@ -39,6 +39,8 @@ QString SessionFolder::reason(CappedRead::Result read)
         return QStringLiteral("missing");
     case CappedRead::Unreadable:
         return QStringLiteral("cannot be read");
+    case CappedRead::NotAFile:
+        return QStringLiteral("not a regular file");
     default:
         return QStringLiteral("damaged");
     }
@@ -50,11 +52,13 @@ SessionFolder::SessionFolder(const QString &dir)
     problemRead = CappedRead::read(Problem::autosavePath(dir), Problem::maxAutosaveSize, problem);
     graphRead = CappedRead::read(Graph::autosavePath(dir), Graph::maxFileSize, graph);
     QByteArray &side = sideBytes;
-    switch (CappedRead::read(sidePath(dir), maxSideSize, side)) {
+    sideRead = CappedRead::read(sidePath(dir), maxSideSize, side);
+    switch (sideRead) {
     case CappedRead::Missing:
         sideState = NoSide;
         break;
     case CappedRead::Unreadable:
+    case CappedRead::NotAFile:
         sideState = SideUnreadable;
         break;
     case CappedRead::TooLarge:
@@ -243,7 +247,7 @@ qint64 SessionFolder::newestCounter() const
 QMap<QString, QString> SessionFolder::faultsByFile() const
 {
     if (sideState == SideUnreadable)
-        return {{sidePath(dir), reason(CappedRead::Unreadable)}};
+        return {{sidePath(dir), reason(sideRead)}};
     if (sideState == SideDamaged)
         return {{sidePath(dir), reason(CappedRead::TooLarge)}};
     // A side file that names no stamp dates no copy: the files are an

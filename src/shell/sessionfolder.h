@@ -25,7 +25,8 @@ public:
     explicit SessionFolder(const QString &dir);
 
     static QString sidePath(const QString &dir);
-    // Why a file read so could not serve: "missing", "cannot be read" or "damaged".
+    // Why a file read so could not serve: "missing", "cannot be read", "not a
+    // regular file" or "damaged".
     static QString reason(CappedRead::Result read);
     // The side file of dir; false when it could not be written whole.
     static bool writeSide(const QString &dir, qint64 counter, bool reload, const QString &wd,
@@ -76,6 +77,7 @@ public:
     // The layout version the side file names; above 1 for a later build's,
     // read for the fields this build knows.
     int sideVersion = 0;
+    CappedRead::Result sideRead = CappedRead::Missing;
     // What the side file says, when it was read: the save that wrote it, the
     // preferences then in force and the stamps of the files.
     qint64 counter = -1;

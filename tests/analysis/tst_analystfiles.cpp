@@ -233,9 +233,14 @@ void TestAnalystFiles::unreadableListWarns_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("readable");
-    QTest::newRow("missing file") << "missing.g6" << true;
-    QTest::newRow("folder") << "folder.g6" << true;
-    QTest::newRow("no read permission") << "locked.g6" << false;
+    QTest::addColumn<QString>("why");
+    QTest::newRow("missing file") << "missing.g6" << true << "it does not exist";
+    QTest::newRow("folder") << "folder.g6" << true << "it is a folder";
+    QTest::newRow("no read permission") << "locked.g6" << false << "it cannot be read: permission denied";
+    // Refused unopened: the window would wait on it for good.
+    QTest::newRow("FIFO") << "FIFO.g6" << true << "it is a FIFO (named pipe), not a regular file";
+    QTest::newRow("socket") << "socket.g6" << true << "it is a socket, not a regular file";
+    QTest::newRow("device") << "device.g6" << true << "it is a device, not a regular file";
 }
 
 // A list that cannot be opened is named in a warning; the table, the stored
@@ -244,9 +249,13 @@ void TestAnalystFiles::unreadableListWarns()
 {
     QFETCH(QString, name);
     QFETCH(bool, readable);
+    QFETCH(QString, why);
     if (!readable && ::geteuid() == 0)
         QSKIP("root reads every file");
     QVERIFY(QDir(dir->path()).mkdir("folder.g6"));
+    for (const QString kind : {"FIFO", "socket", "device"})
+        if (name.startsWith(kind))
+            QVERIFY(FileKit::makeNoFile(path(name), kind));
     QVERIFY(AnalysisKit::writeFile(path("locked.g6"), "Bw\n"));
     QVERIFY(QFile::setPermissions(path("locked.g6"), QFileDevice::WriteOwner));
     const QString good = path("good.g6");
@@ -273,7 +282,7 @@ void TestAnalystFiles::unreadableListWarns()
     const QList<DialogSeam::Request> warnings = dialogs.of(DialogSeam::Warning);
     QCOMPARE(warnings.size(), 1);
     QCOMPARE(warnings.first().title, QString("Opening"));
-    QCOMPARE(warnings.first().text, "Cannot open file " + QDir::toNativeSeparators(path(name)));
+    QCOMPARE(warnings.first().text, "Cannot open file " + QDir::toNativeSeparators(path(name)) + ": " + why + ".");
     QCOMPARE(done.count(), 0);
     QCOMPARE(console.count(), 0);
     QCOMPARE(s.widget.getGraphs(), before);

@@ -5,6 +5,7 @@
 #include "stderrcapture.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -22,6 +23,8 @@ private slots:
     void filterModes();
     void lineCounterOnStderr();
     void skipsBadLines();
+    void listsSayWhy_data();
+    void listsSayWhy();
     void readLineAsTheLoad();
     void g6OrdersZeroTo32();
     void graph6Header_data();
@@ -137,9 +140,96 @@ void TestDataLoader::skipsBadLines()
     DataLoader l(nullptr, nullptr, nullptr);
     QStringList console;
     captureStderr([&] { console = load(l, write(mixedLines())); });
-    QCOMPARE(console, QStringList({"3 graphs loaded.", "6 lines skipped"}));
+    QCOMPARE(console, QStringList({"3 graphs loaded.",
+                                   "6 lines skipped in " + QDir::toNativeSeparators(l.getFilename())
+                                       + ": 4 not graph6 (the first at line 3: \"   \"), 1 longer than any graph "
+                                         "of 32 vertices (line 6), 1 blank (line 2)"}));
     QCOMPARE(l.getGraphs(), QVector<QString>({"3 111", "2 1", "3 110"}));
     QCOMPARE(l.skippedLines(), 6);
+}
+
+void TestDataLoader::listsSayWhy_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("loaded"); // -1: refused, nothing loaded
+    QTest::addColumn<QString>("told"); // the skipped lines, or the refusal; <file> for the list
+    const QByteArray order33 = "`" + QByteArray(88, '?');
+    QByteArray paths;
+    for (int i = 0; i < 21; ++i)
+        paths += (i % 2) ? "Bg\n" : "BW\n";
+    QTest::newRow("one graph of order 33") << "g6" << order33 + "\n" << -1
+                                           << "No graph was loaded: 1 line skipped in <file>: 1 with a graph of more "
+                                              "than 32 vertices (line 1). The tables are as they were.";
+    QTest::newRow("graphs of order 33 and 63") << "g6" << order33 + "\n~??~" + QByteArray(10, '?') + "\r\n" << -1
+                                               << "No graph was loaded: 2 lines skipped in <file>: 2 with a graph of "
+                                                  "more than 32 vertices (the first at line 1). The tables are as they "
+                                                  "were.";
+    QTest::newRow("order 33 among graphs") << "g6" << "Bw\n" + order33 + "\nBw\n" << 2
+                                           << "1 line skipped in <file>: 1 with a graph of more than 32 vertices (line 2)";
+    QTest::newRow("byte order mark") << "g6" << "\xEF\xBB\xBF" + paths << 21 << "";
+    QTest::newRow("byte order mark, CR LF") << "g6" << "\xEF\xBB\xBF" + QByteArray(paths).replace("\n", "\r\n") << 21
+                                            << "";
+    QTest::newRow("graph6 header after the mark") << "g6" << "\xEF\xBB\xBF>>graph6<<" + paths << 21 << "";
+    QTest::newRow("empty") << "g6" << QByteArray() << -1
+                           << "No graph was loaded from <file>: it is empty. The tables are as they were.";
+    QTest::newRow("blank lines only") << "g6" << QByteArray("\n\r\n") << -1
+                                      << "No graph was loaded: 2 lines skipped in <file>: 2 blank (the first at line 1). "
+                                         "The tables are as they were.";
+    QTest::newRow("junk") << "g6" << QByteArray("%PDF-1.4\n%\xE2\xE3\n") << -1
+                          << "No graph was loaded: 2 lines skipped in <file>: 2 not graph6 (the first at line 1: "
+                             "\"%PDF-1.4\"). The tables are as they were.";
+    QTest::newRow("UTF-16") << "g6" << QByteArray("\xFF\xFE" "B\0w\0\n\0", 8) << -1
+                            << "No graph was loaded from <file>: it is not a plain text file: it holds UTF-16 text. The "
+                               "tables are as they were.";
+    QTest::newRow("graph strings, order 33") << "qvn" << "33 " + QByteArray(528, '0') + "\n3 011\n" << 1
+                                             << "1 line skipped in <file>: 1 with a graph of more than 32 vertices (line 1)";
+    QTest::newRow("graph strings, graph6 given") << "qvn" << QByteArray("Bw\n") << -1
+                                                 << "No graph was loaded: 1 line skipped in <file>: 1 not a graph string "
+                                                    "(line 1: \"Bw\"). The tables are as they were.";
+    QTest::newRow("graph strings, byte order mark") << "qvn" << QByteArray("\xEF\xBB\xBF" "3 011\r\n2 1\r\n") << 2 << "";
+}
+
+// A list says what it skipped and why, naming the file; one of which no line
+// reads is refused in a box (the load's failure), and the lists stay as they
+// were. A byte order mark and CR LF line ends read as if absent.
+void TestDataLoader::listsSayWhy()
+{
+    QFETCH(QString, type);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, loaded);
+    QFETCH(QString, told);
+    DataLoader l(nullptr, nullptr, nullptr);
+    l.setDataType(type);
+    l.setGraphs({"2 1"});
+    const QString path = write(bytes);
+    told.replace("<file>", QDir::toNativeSeparators(path));
+    QSignalSpy console(&l, &DataLoader::signal_console);
+    QSignalSpy done(&l, &DataLoader::signal_load_complete);
+    QSignalSpy failed(&l, &DataLoader::signal_load_failed);
+    captureStderr([&] {
+        QVERIFY(l.setFilename(path));
+        QVERIFY(l.startLoad());
+        QVERIFY(l.join(60000));
+    });
+    QStringList lines;
+    for (const QList<QVariant> &c : qAsConst(console))
+        lines << c.first().toString();
+    if (loaded < 0) {
+        QCOMPARE(lines, QStringList());
+        QCOMPARE(done.count(), 0);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().first().toString(), told);
+        QCOMPARE(l.getGraphs(), QVector<QString>({"2 1"}));
+        return;
+    }
+    QStringList expected{QString::number(loaded) + " graphs loaded."};
+    if (!told.isEmpty())
+        expected << told;
+    QCOMPARE(lines, expected);
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(l.getGraphs().size(), loaded);
 }
 
 // The line reader on its own, from memory, sorts the lines as the load does.
@@ -249,9 +339,12 @@ void TestDataLoader::batchKeepsLastGraphRead()
     l.addGraph("2 1");
     QCOMPARE(l.getBatch(&last), QVector<QString>({"3 101"}));
     QCOMPARE(last, QString("4 100000"));
+    // A list of which no line reads is refused: the batch stays as it was.
+    QSignalSpy failed(&l, &DataLoader::signal_load_failed);
     captureStderr([&] { load(l, write("bad\n")); });
-    QCOMPARE(l.getBatch(&last).size(), 0);
-    QCOMPARE(last, QString());
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(l.getBatch(&last), QVector<QString>({"3 101"}));
+    QCOMPARE(last, QString("4 100000"));
 }
 
 void TestDataLoader::loadAndWaitingGraphsApart_data()

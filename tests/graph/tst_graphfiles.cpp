@@ -1,4 +1,5 @@
 #include "dialogrecorder.h"
+#include "filekit.h"
 #include "graph/graph.h"
 #include "graph/utils.h"
 #include "graphfixtures.h"
@@ -81,6 +82,8 @@ private slots:
     void refusedFiles_data();
     void refusedFiles();
     void missingFile();
+    void noFileRefused_data();
+    void noFileRefused();
     void unwritableTarget();
     void pathUsedAsChosen();
     void saveDialog();
@@ -221,6 +224,11 @@ void TestGraphFiles::tolerantFiles_data()
                                                << "2: 0-1";
     QTest::newRow("non-zero cell") << QByteArray("2\na\t0\t0\nb\t0\t0\n0\t7\t0\t0\t") << "2: 0-1";
     QTest::newRow("CR LF line ends") << QByteArray("2\r\na\t0\t0\r\nb\t0\t0\r\n0\t1\t1\t0\t") << "2: 0-1";
+    QTest::newRow("CR LF line ends, a line end last") << QByteArray("2\r\na\t0\t0\r\nb\t0\t0\r\n0\t1\t1\t0\r\n")
+                                                      << "2: 0-1";
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF" "2\na\t0\t0\nb\t0\t0\n0\t1\t1\t0\t") << "2: 0-1";
+    QTest::newRow("byte order mark, CR LF") << QByteArray("\xEF\xBB\xBF" "2\r\na\t0\t0\r\nb\t0\t0\r\n0\t1\t1\t0\t\r\n")
+                                            << "2: 0-1";
     QTest::newRow("empty graph") << QByteArray("0\n") << "0:";
 }
 
@@ -245,28 +253,50 @@ void TestGraphFiles::tolerantFiles()
 void TestGraphFiles::refusedFiles_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::newRow("empty file") << QByteArray();
-    QTest::newRow("order only") << QByteArray("3");
-    QTest::newRow("order line only") << QByteArray("3\n");
-    QTest::newRow("truncated vertex lines") << QByteArray("3\na\t0\t0\nb\t0\t0\n");
-    QTest::newRow("no cell line") << QByteArray("2\na\t0\t0\nb\t0\t0");
-    QTest::newRow("two fields") << QByteArray("2\na\t0\t0\nb\t0\n0\t1\t1\t0\t");
-    QTest::newRow("blank vertex line") << QByteArray("2\na\t0\t0\n\n0\t1\t1\t0\t");
-    QTest::newRow("too few cells") << QByteArray("3\na\t0\t0\nb\t0\t0\nc\t0\t0\n0\t1\t0\t1\t0\t");
-    QTest::newRow("40 vertices") << fortyVertexFile();
-    QTest::newRow("order 33") << QByteArray("33\n");
-    QTest::newRow("negative order") << QByteArray("-1\n\n");
-    QTest::newRow("order not a number") << QByteArray("abc\n\n");
-    QTest::newRow("cell not a number") << QByteArray("2\na\t0\t0\nb\t0\t0\n0\tx\t1\t0\t");
-    QTest::newRow("coordinate not a number") << QByteArray("2\na\tx\t0\nb\t0\t0\n0\t1\t1\t0\t");
-    QTest::newRow("infinite coordinate") << QByteArray("2\na\tinf\t0\nb\t0\t0\n0\t1\t1\t0\t");
-    QTest::newRow("NaN coordinate") << QByteArray("2\na\t0\tnan\nb\t0\t0\n0\t1\t1\t0\t");
-    QTest::newRow("zero byte in a vertex line") << withZeros("2\na\t0\t0\nb\0\t0\t0\n0\t1\t1\t0\t");
+    QTest::addColumn<QString>("why"); // what the load says (file lines counted without the autosave's counter)
+    const QString cut = "the file is cut short";
+    QTest::newRow("empty file") << QByteArray() << "it is empty";
+    QTest::newRow("byte order mark only") << QByteArray("\xEF\xBB\xBF") << "it is empty";
+    QTest::newRow("order only") << QByteArray("3") << cut;
+    QTest::newRow("order line only") << QByteArray("3\n") << cut;
+    QTest::newRow("truncated vertex lines") << QByteArray("3\na\t0\t0\nb\t0\t0\n") << cut;
+    QTest::newRow("no cell line") << QByteArray("2\na\t0\t0\nb\t0\t0") << cut;
+    QTest::newRow("cell line cut") << QByteArray("3\na\t0\t0\nb\t0\t0\nc\t0\t0\n0\t1\t0\t1\t0\t")
+                                   << "its adjacency line (line 5) holds 5 of the 9 entries of a graph of 3 vertices: "
+                                      "the file is cut short";
+    QTest::newRow("two fields") << QByteArray("2\na\t0\t0\nb\t0\n0\t1\t1\t0\t")
+                                << "line 3, \"b 0\", is not a vertex line (a name, x and y, separated by tabs)";
+    QTest::newRow("blank vertex line") << QByteArray("2\na\t0\t0\n\n0\t1\t1\t0\t") << "line 3, \"\", is not a vertex line";
+    QTest::newRow("40 vertices") << fortyVertexFile() << "it holds a graph of 40 vertices, more than the 32 this build takes";
+    QTest::newRow("order 33") << QByteArray("33\n") << "it holds a graph of 33 vertices, more than the 32 this build takes";
+    QTest::newRow("order 100, CR LF")
+        << QByteArray("100\r\n") << "it holds a graph of 100 vertices, more than the 32 this build takes";
+    QTest::newRow("order past any integer")
+        << QByteArray("99999999999999999999\n") << "it holds a graph of 99999999999999999999 vertices";
+    QTest::newRow("negative order") << QByteArray("-1\n\n") << "its first line, \"-1\", is not a number of vertices";
+    QTest::newRow("order not a number") << QByteArray("abc\n\n") << "its first line, \"abc\", is not a number of vertices";
+    QTest::newRow("junk") << QByteArray("%PDF-1.4\n\x93\x8c\x8b\x9e\n") << "its first line, \"%PDF-1.4\", is not a number";
+    QTest::newRow("cell not a number") << QByteArray("2\na\t0\t0\nb\t0\t0\n0\tx\t1\t0\t")
+                                       << "its adjacency line (line 4): entry 2, \"x\", is not a number";
+    QTest::newRow("coordinate not a number") << QByteArray("2\na\tx\t0\nb\t0\t0\n0\t1\t1\t0\t")
+                                             << "line 2: the position \"x\" is not a number";
+    QTest::newRow("decimal comma") << QByteArray("2\na\t1,5\t0\nb\t0\t0\n0\t1\t1\t0\t")
+                                   << "line 2: the position \"1,5\" is not a number (a decimal point is expected, not a comma)";
+    QTest::newRow("infinite coordinate") << QByteArray("2\na\tinf\t0\nb\t0\t0\n0\t1\t1\t0\t")
+                                         << "line 2: the position \"inf\" is not a number";
+    QTest::newRow("NaN coordinate") << QByteArray("2\na\t0\tnan\nb\t0\t0\n0\t1\t1\t0\t")
+                                    << "line 2: the position \"nan\" is not a number";
+    QTest::newRow("zero byte in a vertex line") << withZeros("2\na\t0\t0\nb\0\t0\t0\n0\t1\t1\t0\t")
+                                                << "it is not a plain text file: it holds NUL bytes";
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE" "2\0\n\0", 6) << "it is not a plain text file: it holds UTF-16 text";
 }
 
+// A file that does not read leaves the graph as it was, and says why; the
+// autosave reads the same file with a counter line, and says nothing.
 void TestGraphFiles::refusedFiles()
 {
     QFETCH(QByteArray, file);
+    QFETCH(QString, why);
     QTemporaryDir dir;
     const QString path = dir.filePath("bad.gqvn3");
     QVERIFY(writeAll(path, file));
@@ -279,8 +309,10 @@ void TestGraphFiles::refusedFiles()
     QSignalSpy changed(&g, &Graph::signal_best_graph_changed);
     QSignalSpy console(&g, &Graph::signal_console);
     DialogRecorder answers;
+    QString told;
     QTest::ignoreMessage(QtWarningMsg, "ERROR IN FILE FORMAT");
-    QVERIFY(!g.open(path));
+    QVERIFY(!g.open(path, &told));
+    QVERIFY2(told.contains(why), qPrintable(told));
     QTest::ignoreMessage(QtWarningMsg, "ERROR IN FILE FORMAT");
     QVERIFY(!g.autoload());
     QVERIFY(GraphState::of(g) == before);
@@ -299,8 +331,45 @@ void TestGraphFiles::missingFile()
     QCOMPARE(answers.requests.size(), 1);
     QCOMPARE(answers.requests.at(0).kind, DialogSeam::Warning);
     QCOMPARE(answers.requests.at(0).title, QString("Opening"));
-    QCOMPARE(answers.requests.at(0).text, QString("Cannot open graph"));
+    QCOMPARE(answers.requests.at(0).text,
+             "Cannot open graph " + QDir::toNativeSeparators(dir.filePath("nothing.gqvn3")) + ": it does not exist.");
     QVERIFY(GraphState::of(g) == before);
+}
+
+void TestGraphFiles::noFileRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("FIFO") << "FIFO" << "a FIFO (named pipe)";
+    QTest::newRow("socket") << "socket" << "a socket";
+    QTest::newRow("device") << "device" << "a device";
+}
+
+// Load (.gqvn) of a FIFO, a socket or a device returns at once (the window
+// never waits on it) with the graph as it was, and both boxes say what it is.
+void TestGraphFiles::noFileRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, what);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("odd.gqvn3");
+    QVERIFY(FileKit::makeNoFile(path, kind));
+    Graph g("g", false);
+    GraphFixtures::load(g, "paw");
+    g.setWD(dir.path());
+    const GraphState before = GraphState::of(g);
+    DialogRecorder answers;
+    answers.queueFileName(path);
+    g.slot_open();
+    const QString why = QDir::toNativeSeparators(path) + ": it is " + what + ", not a regular file.";
+    QCOMPARE(requestList(answers).mid(1),
+             QStringList({"Opening: Cannot open graph " + why, "Warning: Failed to load graph.\n" + why}));
+    QVERIFY(GraphState::of(g) == before);
+    g.setAutosaveDir(dir.path());
+    QVERIFY(FileKit::makeNoFile(dir.filePath(".qvngr"), kind));
+    QVERIFY(!g.autoload());
+    QVERIFY(GraphState::of(g) == before);
+    QCOMPARE(answers.requests.size(), 3);
 }
 
 void TestGraphFiles::unwritableTarget()
@@ -374,7 +443,10 @@ void TestGraphFiles::openDialog()
     g.setWD(dir.path());
     QSignalSpy redraws(&g, &Graph::signal_display_changed);
     const QString ask = "file Choose graph to load | " + dir.path() + " | *.gqvn3";
-    const QString failed = "Warning: Failed to load graph.";
+    const QString failed = "Warning: Failed to load graph.\n" + QDir::toNativeSeparators(bad)
+                           + ": it ends at line 2, before its 2 vertex lines and the adjacency line: the file is cut "
+                             "short.";
+    const QString none = QDir::toNativeSeparators(dir.filePath("none.gqvn3"));
     {
         DialogRecorder answers; // cancelled
         g.slot_open();
@@ -385,7 +457,8 @@ void TestGraphFiles::openDialog()
         DialogRecorder answers;
         answers.queueFileName(dir.filePath("none.gqvn3"));
         g.slot_open();
-        QCOMPARE(requestList(answers), QStringList({ask, "Opening: Cannot open graph", failed}));
+        QCOMPARE(requestList(answers), QStringList({ask, "Opening: Cannot open graph " + none + ": it does not exist.",
+                                                    "Warning: Failed to load graph.\n" + none + ": it does not exist."}));
     }
     {
         DialogRecorder answers;

@@ -1,6 +1,8 @@
 #include "dialogrecorder.h"
+#include "filekit.h"
 #include "graphfixtures.h"
 #include "itemkit.h"
+#include "problemtexts.h"
 #include "requestlist.h"
 #include "stderrcapture.h"
 
@@ -47,6 +49,8 @@ private slots:
     void saveAndOpenFiles();
     void dialogAnswers_data();
     void dialogAnswers();
+    void openSaysWhy_data();
+    void openSaysWhy();
     void typedName_data();
     void typedName();
     void failedSaveKeepsOldFile();
@@ -538,7 +542,8 @@ void TestProblemText::dialogAnswers_data()
     QTest::newRow("save unwritable") << true << "missing/p.qvn3"
                                      << QStringList("Warning: Failed to save data.\nUnable to write <dir>/missing/p.qvn3: "
                                                     "the folder does not exist.");
-    QTest::newRow("load unreadable") << false << "missing.qvn3" << QStringList("Opening: Cannot open file");
+    QTest::newRow("load unreadable") << false << "missing.qvn3"
+                                     << QStringList("Opening: Cannot open file <dir>/missing.qvn3: it does not exist.");
 }
 
 // A cancel (empty answer) says nothing; a real failure says so. Neither
@@ -565,6 +570,70 @@ void TestProblemText::dialogAnswers()
     QCOMPARE(p.getFileName(), QString());
     QCOMPARE(p.getName(), QString("problem"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestProblemText::openSaysWhy_data()
+{
+    QTest::addColumn<QString>("kind"); // "file", or what stands at the path instead
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("box");   // empty: the problem loads
+    const QByteArray good = ::exampleText().toLatin1();
+    const QString notLoaded = "Opening: Cannot load the problem in <file>: ";
+    QTest::newRow("as saved") << "file" << good << "";
+    QTest::newRow("byte order mark") << "file" << "\xEF\xBB\xBF" + good << "";
+    QTest::newRow("line end after it") << "file" << good + "\n" << "";
+    QTest::newRow("CR LF after it") << "file" << good + "\r\n" << "";
+    QTest::newRow("byte order mark, CR LF after it") << "file" << "\xEF\xBB\xBF" + good + "\r\n" << "";
+    QTest::newRow("empty") << "file" << QByteArray() << notLoaded + "it is empty.";
+    QTest::newRow("line end only") << "file" << QByteArray("\r\n") << notLoaded + "it is empty.";
+    QTest::newRow("unknown keyword") << "file" << QByteArray("NOSUCH\tn\t0\t0\t0\t0\t1\t2\tNULL\tNULL\tNULL\tNULL")
+                                     << notLoaded
+                                            + "it does not read as a problem: NOSUCH is not a valid name in problem description.";
+    QTest::newRow("junk") << "file" << QByteArray("hello, world") << notLoaded + "it does not read as a problem: "
+                                                                                  "Critical error, missing argument.";
+    QTest::newRow("UTF-16") << "file" << QByteArray("\xFF\xFE" "C\0o\0l\0", 8)
+                            << notLoaded + "it is not a plain text file: it holds UTF-16 text.";
+    QTest::newRow("binary") << "file" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                            << notLoaded + "it is not a plain text file: it holds NUL bytes (UTF-16 text or binary data).";
+    QTest::newRow("missing") << "missing" << QByteArray() << "Opening: Cannot open file <file>: it does not exist.";
+    QTest::newRow("FIFO") << "FIFO" << QByteArray()
+                          << "Opening: Cannot open file <file>: it is a FIFO (named pipe), not a regular file.";
+    QTest::newRow("socket") << "socket" << QByteArray()
+                            << "Opening: Cannot open file <file>: it is a socket, not a regular file.";
+    QTest::newRow("device") << "device" << QByteArray()
+                            << "Opening: Cannot open file <file>: it is a device, not a regular file.";
+}
+
+// White board Open of a file: a refusal names the file and says why, and
+// leaves the problem as it was; what editors add (a byte order mark, a line
+// end) reads as the saved text. A FIFO is refused unopened: the window never waits.
+void TestProblemText::openSaysWhy()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, box);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.qvn3");
+    if (kind == "file")
+        QVERIFY(FileKit::write(path, bytes));
+    else if (kind != "missing")
+        QVERIFY(FileKit::makeNoFile(path, kind));
+    box.replace("<file>", QDir::toNativeSeparators(path));
+    Problem p(graph.get(), "problem", false);
+    QVERIFY(p.openString(ProblemTexts::single("ORDER", "max")));
+    const QString before = p.saveString();
+    DialogRecorder dialogs;
+    dialogs.queueFileName(path);
+    captureStderr([&] { p.slot_open(); });
+    if (box.isEmpty()) {
+        QCOMPARE(requestList(dialogs).mid(1), QStringList());
+        QCOMPARE(p.saveString(), ::exampleText());
+        QCOMPARE(p.getFileName(), path);
+        return;
+    }
+    QCOMPARE(requestList(dialogs).mid(1), QStringList(box));
+    QCOMPARE(p.saveString(), before);
+    QCOMPARE(p.getFileName(), QString());
 }
 
 void TestProblemText::typedName_data()

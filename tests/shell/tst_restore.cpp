@@ -263,13 +263,17 @@ void TestRestore::failedRestore()
     });
     auto w = start();
     DialogSeam::setHandler(DialogSeam::Handler());
-    // A problem that does not load is kept aside, and a second box says where;
-    // so are the undated files that hold a graph the keys lack, before the
-    // first save writes the empty one over them.
-    QCOMPARE(asked.size(), 2);
+    // A problem that does not load is kept aside, and the failure's box says
+    // why and where; a graph that does not load leaves its box bare, and a
+    // second box says what was kept aside: the undated files that hold a
+    // graph the keys lack, before the first save writes the empty one over them.
+    QCOMPARE(asked.size(), problemReads ? 2 : 1);
     QCOMPARE(asked.first().kind, DialogSeam::Warning);
     QCOMPARE(asked.first().title, QString("Error"));
-    QCOMPARE(asked.first().text, message);
+    if (problemReads)
+        QCOMPARE(asked.first().text, message);
+    else
+        QVERIFY2(asked.first().text.startsWith(message + "\n"), qPrintable(asked.first().text));
     const QString kept = problemReads ? workDir->path() + "/.qvnpb and " + workDir->path()
                                             + "/.qvngr: not brought back (no .qvnsave dates them); kept aside as "
                                               "they were in "

@@ -865,9 +865,9 @@ void TestSessionKept::newestCopyComesBack()
         const QMap<QByteArray, QString> found = fields(out);
         const QString boxes = found.value("boxes");
         if (back == "nothing") {
-            // The start's own board, and two boxes: the failure, then why.
+            // The start's own board, and one box: the failure and why.
             QVERIFY(!found.value("problem").startsWith("ORDER") && !found.value("problem").startsWith("SIZE"));
-            QCOMPARE(boxes.count("\n--\n"), 1);
+            QCOMPARE(boxes.count("\n--\n"), 0);
             for (QString part : told) {
                 part.replace("PLACE", place).replace("SETTINGS", settingsFile);
                 QVERIFY2(boxes.contains(part), qPrintable(part + "\nnot in\n" + boxes));

@@ -19,6 +19,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -220,8 +221,22 @@ void TestStartLimits::startUnderLimit()
         QCOMPARE(box.title, QString("Last session"));
 }
 
-// A start held in a call that does not return (here the autosave file is a
-// pipe no one writes to, as a network folder that stopped answering) still
+// Whether the kernel shows process `pid` waiting for a file lock.
+bool waitsOnLock(qint64 pid)
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.value(1) == "->" && fields.contains(QByteArray::number(pid)))
+            return true;
+    }
+    return false;
+}
+
+// A start held in a call that does not return (here a lock another process
+// holds, as a network folder that stopped answering would hold a read) still
 // ends on SIGTERM within seconds, and writes nothing.
 void TestStartLimits::signalWhileStartHeld()
 {
@@ -234,29 +249,23 @@ void TestStartLimits::signalWhileStartHeld()
         settings.setValue("problem", problemText);
         settings.setValue("graph", graphText);
     }
-    const QString file = Problem::autosavePath(ShellSandbox::dataFolder());
-    const QByteArray bytes = [&file] {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
-    QVERIFY(QFile::remove(file));
-    QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    // Every start marks the data folder as in use, waiting for whoever holds the mark alone.
+    const QByteArray mark = QFile::encodeName(ShellSandbox::dataFolder() + QStringLiteral("/.qvnrun"));
+    const int holder = ::open(mark.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(holder >= 0);
+    QCOMPARE(::flock(holder, LOCK_EX), 0);
 
     QProcess child;
     child.setProcessEnvironment(programEnvironment(QStringLiteral("offscreen")));
     child.setWorkingDirectory(sandbox->cwd.path());
     child.start(QStringLiteral(QVN_PLAIN_PROGRAM), QStringList());
     QVERIFY(child.waitForStarted(hangMs));
-    // Opened by this writer only once the program reads it: the start is held there.
-    int writer = -1;
-    QTRY_VERIFY_WITH_TIMEOUT(child.state() != QProcess::Running
-                                 || (writer = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_NONBLOCK)) >= 0,
-                             hangMs);
+    QTRY_VERIFY_WITH_TIMEOUT(child.state() != QProcess::Running || waitsOnLock(child.processId()), hangMs);
     QCOMPARE(child.state(), QProcess::Running);
     QCOMPARE(::kill(pid_t(child.processId()), SIGTERM), 0);
-    // The writer stays open meanwhile: the program ends without its read returning.
+    // The lock stays held meanwhile: the program ends without its wait returning.
     const bool ended = child.waitForFinished(hangMs);
-    ::close(writer);
+    ::close(holder);
     if (!ended) {
         child.kill();
         child.waitForFinished(-1);
@@ -267,11 +276,6 @@ void TestStartLimits::signalWhileStartHeld()
     QCOMPARE(child.exitCode(), int(SIGTERM));
     QVERIFY2(told.contains("could not act on the end signal"), told.constData());
 
-    QVERIFY(QFile::remove(file));
-    {
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
-    }
     DialogRecorder dialogs;
     dialogs.queueButton(QMessageBox::Yes);
     MainWidget w(calculus.get());

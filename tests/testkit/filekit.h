@@ -7,8 +7,12 @@
 
 // Small file helpers for tests that check what a save left on disk.
 namespace FileKit {
-// The whole file; empty when it cannot be read.
+// The whole file; empty when it cannot be read, "<not a regular file>" for
+// a FIFO, a socket or a device (never opened: a FIFO would hold the test).
 QByteArray read(const QString &path);
+// Makes a "FIFO", a "socket" or a "device" (a character device like
+// /dev/null) at path; false when it cannot.
+bool makeNoFile(const QString &path, const QString &kind);
 // Makes the file (and its folders) with these bytes; false when it cannot.
 bool write(const QString &path, const QByteArray &bytes);
 // Every name in the folder, hidden ones included, sorted.
