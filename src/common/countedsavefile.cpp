@@ -103,6 +103,13 @@ bool CountedSaveFile::open(OpenMode mode)
         noteFailure(EISDIR);
         return false;
     }
+    // A pipe, socket or device is no file to replace: a link to /dev/null
+    // switches a file off, and as root the rename would replace the node.
+    if (exists && !S_ISREG(existing.st_mode)) {
+        if (why.isEmpty())
+            why = QStringLiteral("it is not a regular file");
+        return false;
+    }
     if (exists && ::access(target.constData(), W_OK) != 0) {
         noteFailure(errno);
         return false;

@@ -73,6 +73,8 @@ private slots:
     void temporaryOnlyWhileWriting_data();
     void temporaryOnlyWhileWriting();
     void keepsLinkAndPermissions();
+    void noFileReplaced_data();
+    void noFileReplaced();
     void copyWhole_data();
     void copyWhole();
 };
@@ -323,6 +325,37 @@ void TestSafeWrite::keepsLinkAndPermissions()
     QCOMPARE(FileKit::read(target), QByteArray("new"));
     QCOMPARE(mode(target), 0604u);
     QCOMPARE(FileKit::entries(dir.filePath("real")), QStringList("f.txt"));
+}
+
+void TestSafeWrite::noFileReplaced_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("throughLink");
+    for (const char *kind : {"FIFO", "socket", "device"}) {
+        QTest::newRow(kind) << kind << false;
+        QTest::newRow(qPrintable(QStringLiteral("link to a ") + QLatin1String(kind))) << kind << true;
+    }
+}
+
+// A pipe, socket or device where the file (or the end of its link) should be
+// is refused, never replaced by a plain file: a link to /dev/null is how some
+// switch a file off, and root may write in /dev.
+void TestSafeWrite::noFileReplaced()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, throughLink);
+    QTemporaryDir dir;
+    const QString node = dir.filePath("node");
+    QVERIFY(FileKit::makeNoFile(node, kind));
+    const QString path = throughLink ? dir.filePath("link") : node;
+    if (throughLink)
+        QVERIFY(QFile::link(node, path));
+    const QStringList before = FileKit::entries(dir.path());
+    QString said;
+    QVERIFY(!SafeWrite::write(path, "new", &said));
+    QCOMPARE(said, QStringLiteral("it is not a regular file"));
+    QVERIFY(!QFileInfo(node).isFile() || QFileInfo(node).isSymLink());
+    QCOMPARE(FileKit::entries(dir.path()), before);
 }
 
 void TestSafeWrite::copyWhole_data()
