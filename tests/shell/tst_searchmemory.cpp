@@ -57,11 +57,8 @@ private:
     std::unique_ptr<BuildCalculus> calculus;
     std::unique_ptr<OwnDisplay> display;
     QString displayName;
-    uid_t user = 0;
-    // The program's copy that the other user runs, and its folder.
-    QTemporaryDir programFolder;
-    QString program;
-    bool programLibraries = false;
+    // The program's copy that the other user runs.
+    ProcessUsers::ProgramCopy program;
 };
 
 void TestSearchMemory::initTestCase()
@@ -71,12 +68,10 @@ void TestSearchMemory::initTestCase()
     sandbox.reset(new ShellSandbox(QLatin1String(application)));
     QCoreApplication::setOrganizationName(QLatin1String(organization));
     calculus.reset(new BuildCalculus);
-    user = ProcessUsers::idleUser(61000 + uid_t(getpid() % 4000));
-    // The build tree may lie where only its owner may enter (a clone in
-    // root's home, of mode 700).
-    program = ProcessUsers::reachableCopy(QStringLiteral(QVN_SEARCH_PROGRAM), programFolder, user, &programLibraries);
-    QVERIFY2(!program.isEmpty() && ProcessUsers::canReach(user, QFileInfo(sandbox->cwd.path()).absolutePath(), X_OK),
-             qPrintable(QStringLiteral("no copy of the program that another user can run in %1").arg(QDir::tempPath())));
+    // An idle user: its process count is the program's alone. The build tree
+    // may lie where only its owner may enter (a clone in root's home, of mode 700).
+    const QString why = program.make(QStringLiteral(QVN_SEARCH_PROGRAM), 61000 + uid_t(getpid() % 4000), sandbox->cwd.path());
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     display.reset(new OwnDisplay(hangMs));
     displayName = display->name;
 }
@@ -124,18 +119,17 @@ void TestSearchMemory::searchUnderLimit()
     const QString problemFile = Problem::autosavePath(ShellSandbox::dataFolder());
     const QString graphFile = Graph::autosavePath(ShellSandbox::dataFolder());
     LimitedProgram child;
-    child.user = user;
+    child.user = program.user;
     child.resource = RLIMIT_AS;
     child.limit = rlim_t(megabytes) * 1000 * 1024;
     QVERIFY(child.prepare(*sandbox, platform, displayName, hangMs));
     QProcessEnvironment environment = child.processEnvironment();
     // Orders 5 to 32, 16 threads, 2 s a job.
     environment.insert(QStringLiteral("QVN_SEARCH"), QStringLiteral("5 32 16 2"));
-    if (programLibraries)
-        environment.insert(QStringLiteral("LD_LIBRARY_PATH"), programFolder.path());
+    program.addTo(environment);
     child.setProcessEnvironment(environment);
     child.setReadChannel(QProcess::StandardError);
-    child.start(program, QStringList());
+    child.start(program.path, QStringList());
     QVERIFY(child.waitForStarted(hangMs));
 
     // Up to the search's end, or the run's.

@@ -55,11 +55,8 @@ private:
     std::unique_ptr<BuildCalculus> calculus;
     std::unique_ptr<OwnDisplay> display;
     QString displayName;
-    uid_t user = 0;
-    // The program's copy that the other user runs, and its folder.
-    QTemporaryDir programFolder;
-    QString program;
-    bool programLibraries = false;
+    // The program's copy that the other user runs.
+    ProcessUsers::ProgramCopy program;
 };
 
 void TestStartLimits::initTestCase()
@@ -69,13 +66,10 @@ void TestStartLimits::initTestCase()
     sandbox.reset(new ShellSandbox(QLatin1String(application)));
     QCoreApplication::setOrganizationName(QLatin1String(organization));
     calculus.reset(new BuildCalculus);
-    // Its process count is the program's alone.
-    user = ProcessUsers::idleUser(60000 + uid_t(getpid() % 4000));
-    // The build tree may lie where only its owner may enter (a clone in
-    // root's home, of mode 700).
-    program = ProcessUsers::reachableCopy(QStringLiteral(QVN_PLAIN_PROGRAM), programFolder, user, &programLibraries);
-    QVERIFY2(!program.isEmpty() && ProcessUsers::canReach(user, QFileInfo(sandbox->cwd.path()).absolutePath(), X_OK),
-             qPrintable(QStringLiteral("no copy of the program that another user can run in %1").arg(QDir::tempPath())));
+    // An idle user: its process count is the program's alone. The build tree
+    // may lie where only its owner may enter (a clone in root's home, of mode 700).
+    const QString why = program.make(QStringLiteral(QVN_PLAIN_PROGRAM), 60000 + uid_t(getpid() % 4000), sandbox->cwd.path());
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     // An X display of its own for the rows on one.
     display.reset(new OwnDisplay(hangMs));
     displayName = display->name;
@@ -164,18 +158,17 @@ void TestStartLimits::startUnderLimit()
     QSettings().setValue(UpdateSite::settingsKey(), updateDirectory ? "https://127.0.0.1:1/u/" : "");
     // The user's own folders: the program's store, data folder and home.
     LimitedProgram child;
-    child.user = user;
+    child.user = program.user;
     child.resource = resource;
     child.limit = rlim_t(limit);
     QVERIFY(child.prepare(*sandbox, platform, displayName, hangMs));
     QProcessEnvironment environment = child.processEnvironment();
     // As a desktop session may have it: the program probes no OpenGL whatever it says.
     environment.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("xcb_glx"));
-    if (programLibraries)
-        environment.insert(QStringLiteral("LD_LIBRARY_PATH"), programFolder.path());
+    program.addTo(environment);
     child.setProcessEnvironment(environment);
     child.setReadChannel(QProcess::StandardError);
-    child.start(program, QStringList());
+    child.start(program.path, QStringList());
     QVERIFY(child.waitForStarted(hangMs));
 
     QByteArray told;

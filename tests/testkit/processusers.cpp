@@ -88,3 +88,18 @@ QString ProcessUsers::reachableCopy(const QString &program, const QTemporaryDir 
     }
     return canReach(user, copy, X_OK) ? copy : QString();
 }
+
+QString ProcessUsers::ProgramCopy::make(const QString &program, uid_t from, const QString &workFolder)
+{
+    user = idleUser(from);
+    path = reachableCopy(program, folder, user, &libraries);
+    if (path.isEmpty() || !canReach(user, QFileInfo(workFolder).absolutePath(), X_OK))
+        return QStringLiteral("no copy of the program that another user can run in %1").arg(QDir::tempPath());
+    return QString();
+}
+
+void ProcessUsers::ProgramCopy::addTo(QProcessEnvironment &environment) const
+{
+    if (libraries)
+        environment.insert(QStringLiteral("LD_LIBRARY_PATH"), folder.path());
+}

@@ -1,11 +1,11 @@
 #ifndef QVN_TEST_PROCESSUSERS_H
 #define QVN_TEST_PROCESSUSERS_H
 
+#include <QProcessEnvironment>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <sys/types.h>
-
-class QTemporaryDir;
 
 // For tests that run a child as an ordinary user under a process limit
 // (root ignores `ulimit -u`).
@@ -28,6 +28,20 @@ bool canReach(uid_t user, const QString &path, int mode);
 // to that user beside it. The copy's path, empty when it could not be made;
 // *libraries says whether the copy needs `folder` on the library path.
 QString reachableCopy(const QString &program, const QTemporaryDir &folder, uid_t user, bool *libraries);
+
+// A program as an idle user runs it: the user, the copy and its folder.
+struct ProgramCopy {
+    uid_t user = 0;
+    QString path;
+    QTemporaryDir folder;
+    bool libraries = false;
+
+    // Picks the user (from `from` on) and copies `program`; empty on
+    // success, else why the user cannot run it in `workFolder`.
+    QString make(const QString &program, uid_t from, const QString &workFolder);
+    // The library path the copy needs, if any.
+    void addTo(QProcessEnvironment &environment) const;
+};
 
 } // namespace ProcessUsers
 
