@@ -404,7 +404,7 @@ QVector<QString> DataLoader::readAll(Graph *g, Problem *p, QString &lastRead, QS
     // Said instead of the lines' faults when no line reads: not text at all.
     const QString notText = TextFile::notText(file.peek(MAX_LINE));
     // Another system's editor may lead the list with a byte order mark.
-    if (file.peek(3) == "\xEF\xBB\xBF")
+    if (file.peek(3) == TextFile::mark)
         file.read(3);
     const int kinds = int(Skip::NotAGraph) + 1;
     QVector<int> skipCounts(kinds, 0);

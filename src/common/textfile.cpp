@@ -1,13 +1,12 @@
 #include "common/textfile.h"
 
 namespace {
-const char utf8Mark[] = "\xEF\xBB\xBF";
 constexpr int shownLength = 40;
 } // namespace
 
 QByteArray TextFile::withoutMark(const QByteArray &bytes)
 {
-    return bytes.startsWith(utf8Mark) ? bytes.mid(3) : bytes;
+    return bytes.startsWith(mark) ? bytes.mid(3) : bytes;
 }
 
 QString TextFile::withoutLineEnd(const QString &line)

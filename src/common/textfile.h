@@ -11,6 +11,8 @@
 class TextFile
 {
 public:
+    // The UTF-8 byte order mark.
+    static constexpr char mark[] = "\xEF\xBB\xBF";
     // The bytes without a UTF-8 byte order mark in front.
     static QByteArray withoutMark(const QByteArray &bytes);
     // The line without its line end: LF, CR LF or CR.
