@@ -133,6 +133,9 @@ public:
     QByteArray autosaveText() const { return graphFileText(true); }
     // An autosave file's bytes, already read, as autoload() takes them.
     bool loadAutosaveText(const QByteArray &bytes);
+    // The same for a check of a copy found on disk: a copy that does not
+    // read is no news on standard error.
+    bool checkAutosaveText(const QByteArray &bytes);
     static QString autosavePath(const QString &dir);
     // A larger graph file is not read: it is damaged.
     static constexpr qint64 maxFileSize = 16 * 1024 * 1024;

@@ -544,6 +544,14 @@ bool Graph::loadAutosaveText(const QByteArray &bytes)
     return bytes.size() <= maxGraphFileSize && readGraphBytes(bytes, true, nullptr);
 }
 
+bool Graph::checkAutosaveText(const QByteArray &bytes)
+{
+    GraphFile parsed;
+    QString reason;
+    return bytes.size() <= maxGraphFileSize && parseGraphFile(bytes, true, parsed, reason)
+           && readGraphBytes(bytes, true, nullptr);
+}
+
 QStringList Graph::buildInitGraphs(int n)
 {
     QStringList out;

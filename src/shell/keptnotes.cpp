@@ -2,17 +2,25 @@
 
 #include "common/cappedread.h"
 #include "common/safewrite.h"
+#include "shell/folderhold.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QPair>
 
 namespace {
 // Far above what the list holds: a larger one is not ours.
 constexpr qint64 maxSize = 1024 * 1024;
 
-using Note = QPair<QString, QString>;
+struct Note {
+    QString folder;
+    QString what;
+    KeptNotes::State state;
+};
+
+// The third field of a line; a line of an earlier build has none (Kept).
+const char *const openWord = "open";
+const char *const namedWord = "named";
 
 QList<Note> readNotes(const QString &file)
 {
@@ -21,10 +29,15 @@ QList<Note> readNotes(const QString &file)
     if (CappedRead::read(file, maxSize, bytes) != CappedRead::Read)
         return notes;
     for (const QByteArray &line : bytes.split('\n')) {
-        const int tab = line.indexOf('\t');
-        if (tab > 0)
-            notes << Note(QString::fromUtf8(QByteArray::fromPercentEncoding(line.left(tab))),
-                          QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(tab + 1))));
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() < 2 || fields.first().isEmpty())
+            continue;
+        const QByteArray word = fields.value(2);
+        notes << Note{QString::fromUtf8(QByteArray::fromPercentEncoding(fields.at(0))),
+                      QString::fromUtf8(QByteArray::fromPercentEncoding(fields.at(1))),
+                      word == openWord    ? KeptNotes::Open
+                      : word == namedWord ? KeptNotes::Named
+                                          : KeptNotes::Kept};
     }
     return notes;
 }
@@ -34,8 +47,14 @@ bool writeNotes(const QString &file, const QList<Note> &notes)
     if (notes.isEmpty())
         return !QFileInfo::exists(file) || QFile::remove(file);
     QByteArray bytes;
-    for (const Note &note : notes)
-        bytes += note.first.toUtf8().toPercentEncoding() + '\t' + note.second.toUtf8().toPercentEncoding() + '\n';
+    for (const Note &note : notes) {
+        bytes += note.folder.toUtf8().toPercentEncoding() + '\t' + note.what.toUtf8().toPercentEncoding();
+        if (note.state == KeptNotes::Open)
+            bytes += QByteArray("\t") + openWord;
+        else if (note.state == KeptNotes::Named)
+            bytes += QByteArray("\t") + namedWord;
+        bytes += '\n';
+    }
     return SafeWrite::write(file, bytes);
 }
 } // namespace
@@ -45,13 +64,13 @@ QString KeptNotes::path(const QString &dataFolder)
     return dataFolder + QStringLiteral("/.qvnkept");
 }
 
-bool KeptNotes::add(const QString &dataFolder, const QString &folder, const QString &what)
+bool KeptNotes::add(const QString &dataFolder, const QString &folder, const QString &what, State state)
 {
     QList<Note> notes = readNotes(path(dataFolder));
     for (const Note &note : notes)
-        if (note.first == folder)
+        if (note.folder == folder)
             return true;
-    notes << Note(folder, what);
+    notes << Note{folder, what, state};
     return writeNotes(path(dataFolder), notes);
 }
 
@@ -61,21 +80,44 @@ void KeptNotes::remove(const QString &dataFolder, const QStringList &folders)
     QList<Note> left;
     // A folder no longer there is no news either.
     for (const Note &note : notes)
-        if (!folders.contains(note.first) && QFileInfo(note.first).isDir())
+        if (!folders.contains(note.folder) && QFileInfo(note.folder).isDir())
             left << note;
     if (left.size() != notes.size())
         writeNotes(path(dataFolder), left);
 }
 
-QStringList KeptNotes::list(const QString &dataFolder, QStringList *lines)
+KeptNotes::State KeptNotes::state(const QString &dataFolder, const QString &folder)
+{
+    for (const Note &note : readNotes(path(dataFolder)))
+        if (note.folder == folder)
+            return note.state;
+    return Absent;
+}
+
+QStringList KeptNotes::kept(const QString &dataFolder)
 {
     QStringList folders;
-    for (const Note &note : readNotes(path(dataFolder))) {
-        if (!QFileInfo(note.first).isDir())
+    for (const Note &note : readNotes(path(dataFolder)))
+        if (note.state == Kept)
+            folders << note.folder;
+    return folders;
+}
+
+QStringList KeptNotes::takeToName(const QString &dataFolder, QStringList *lines)
+{
+    QList<Note> notes = readNotes(path(dataFolder));
+    QStringList folders;
+    bool marked = false;
+    for (Note &note : notes) {
+        if (!QFileInfo(note.folder).isDir() || (note.state == Open && FolderHold::heldByARun(note.folder)))
             continue;
-        folders << note.first;
+        folders << note.folder;
         if (lines)
-            *lines << note.first + QStringLiteral(": ") + note.second;
+            *lines << note.folder + QStringLiteral(": ") + note.what;
+        marked = marked || note.state != Named;
+        note.state = Named;
     }
+    if (marked)
+        writeNotes(path(dataFolder), notes);
     return folders;
 }

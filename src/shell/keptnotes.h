@@ -6,20 +6,36 @@
 
 // Folders a run kept a session aside in while no one could be told at once:
 // a quit, or an end by signal, that wrote over the session another run had
-// saved; a run that autosaved into a folder of its own because another run
+// saved; a run that autosaves into a folder of its own because another run
 // saved the session after it. Kept in the file ".qvnkept" of the per-user
-// data folder, one line per folder, until a start has named them.
+// data folder, one line per folder, until a start has named them. Each line
+// says what the folder is now:
+// - Kept: a session kept aside; the run that saved it may still drop it,
+//   once it saves that session (or a later one of its own) where the session
+//   is kept, as long as no start has named it;
+// - Open: the folder of a run that autosaves there; named by a start only
+//   once that run has ended (FolderHold tells);
+// - Named: a start's warning named it: nothing of the program removes or
+//   writes into it any more.
 class KeptNotes
 {
 public:
+    enum State { Absent, Kept, Open, Named };
+
     static QString path(const QString &dataFolder);
     // Adds `folder` with what it holds, unless it is there already; false
     // when the list could not be written.
-    static bool add(const QString &dataFolder, const QString &folder, const QString &what);
+    static bool add(const QString &dataFolder, const QString &folder, const QString &what, State state = Kept);
     // Leaves these folders out of the list, and those no longer there.
     static void remove(const QString &dataFolder, const QStringList &folders);
-    // The folders listed that still exist, and "folder: what" of each.
-    static QStringList list(const QString &dataFolder, QStringList *lines);
+    // What the list says of `folder`.
+    static State state(const QString &dataFolder, const QString &folder);
+    // The folders listed as Kept.
+    static QStringList kept(const QString &dataFolder);
+    // The folders to name now, and "folder: what" of each: those listed that
+    // still exist, but for the folder of a run still open. They are marked
+    // Named at once, so that no run removes them from now on.
+    static QStringList takeToName(const QString &dataFolder, QStringList *lines);
 };
 
 #endif

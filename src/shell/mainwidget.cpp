@@ -232,9 +232,9 @@ MainWidget::MainWidget(BuildCalculus *calculus)
 
     mdsDimension = 2;
     // As found, for a session kept aside from the settings: before this run's first write.
-    if (CappedRead::read(settings.fileName(), Problem::maxAutosaveSize + Graph::maxFileSize, settingsAtStart)
+    if (CappedRead::read(settings.fileName(), Problem::maxAutosaveSize + Graph::maxFileSize, session.settingsAtStart)
         != CappedRead::Read)
-        settingsAtStart.clear();
+        session.settingsAtStart.clear();
     runs = settings.value(QStringLiteral("runs"), 0).toInt() + 1;
     settings.setValue(QStringLiteral("runs"), runs);
     nbThreads = threadCountFor(QThread::idealThreadCount());

@@ -1,7 +1,7 @@
 #ifndef QVN_MAINWIDGET_H
 #define QVN_MAINWIDGET_H
 
-#include "shell/sessionstamp.h"
+#include "shell/sessionstore.h"
 
 #include <QFont>
 #include <QHash>
@@ -52,7 +52,6 @@ class QTimerEvent;
 class QToolBar;
 class QToolBox;
 class Report;
-class RunMark;
 class SessionCopies;
 class SessionFolder;
 class UpdatePrompt;
@@ -107,8 +106,10 @@ public:
     QMenu *graphContextMenu() const { return graphMenu; }
     QLabel *jobsLabel() const { return jobsRemaining; }
     const QList<LoadMonitor *> &loadMonitors() const { return monitors; }
-    QString workingDirectory() const { return wd; }
-    bool reloadFlag() const { return reload; }
+    QString workingDirectory() const { return session.workingDirectory(); }
+    bool reloadFlag() const { return session.reloadFlag(); }
+    // Where the session is kept, and its rules.
+    SessionStore &sessionStore() { return session; }
     int startCount() const { return runs; }
     int threadCount() const { return nbThreads; }
     int placementDimension() const { return mdsDimension; }
@@ -233,14 +234,8 @@ private:
     QWidget *buildNotesPage();
     QWidget *buildPreferencesPage();
     void passWorkingDirectory();
-    static QString dataFolder();
-    // The working directory, else the per-user data folder (made when missing).
-    QString autosaveFolder() const;
-    // Where a save kept the session, and why the settings could not take it.
-    struct SaveResult {
-        QString filesIn; // the folder that took both files; empty when none did
-        QString settingsFault;
-    };
+    // The session on the boards, as a save writes it.
+    SessionStore::Board boardNow() const;
     // settingsWritable: the keys the start found are written over.
     QString restoreSession(const SessionCopies &copies, bool &problemBack, bool &graphBack, bool &graphLaidOut,
                            bool settingsWritable);
@@ -253,64 +248,22 @@ private:
     // Keeps aside each newest whole copy this build cannot load and leaves
     // it out of `left`; gives a line for the box for each.
     QStringList setAsideUnloadable(SessionCopies &left);
-    // Where copies are kept aside: the working directory while it takes
-    // files, else the data folder.
-    QString keptParent() const;
-    // Both autosave files and their side file into dir, with their stamp at
-    // the current save counter; gives the paths of the files when the folder
-    // did not take them all.
-    QStringList writeAutosaves(const QString &dir, const QByteArray &problemFile, const QByteArray &graphFile,
-                               const SessionStamp &stamp, const QString &sideWd);
-    // The stamp of the copy dir's files hold now; unset when they hold none.
-    SessionStamp knownCopy(const QString &dir);
-    // A tick (or a preference the settings could not take) writes where the
-    // session is kept only while no other run saved there since this run
-    // last did; else into a folder of this run's own. A quit, an end by
-    // signal or an answer of the researcher writes there whatever, keeping
-    // another run's session aside first.
-    enum class SaveKind { Tick, Claim };
-    SaveResult autosave(SaveKind kind = SaveKind::Tick);
-    // Keeps aside, as they are, the copies of another run's session that a
-    // save is about to write over: the settings file's bytes (empty: not
-    // the keys), the folder's files; false when they could not be kept.
-    bool keepOtherRunAside(const QByteArray &settingsBytes, const SessionFolder *files,
-                           const QString &settingsProblem, const QString &settingsGraph);
-    // The session into this run's own folder, while another run saves where
-    // the session is kept.
-    SaveResult saveApart(const QByteArray &problemFile, const QByteArray &graphFile, const QString &place);
-    // Once the session is saved where it is kept again: this run's own
-    // folder goes, with what it held.
-    void dropOwnFolder();
-    // Copies of the session a restore left out and the next save would write
-    // over (in the settings, in the folder the work is autosaved in), kept
-    // aside first; gives a line for the box for each.
-    QStringList keepUnrestored(const SessionCopies &copies, bool problemBack, bool settingsWritable);
-    // Whether the "restoring" mark names another run, open now, whose start
-    // is bringing the session back.
-    bool restoringElsewhere() const;
+    // Saves the board where SessionStore says, unless the stored copies are held.
+    SessionStore::SaveResult autosave(SessionStore::SaveKind kind = SessionStore::SaveKind::Tick);
+    // The autosave tick, tried again a moment later while another run holds the lock.
+    void tick();
     // A start that finds the guard of a restore cut short: asks whether to
     // bring the session back now; true for yes. Otherwise keeps the copies
     // aside first, or, when that fails, holds them for the whole run.
     bool askAfterStoppedRestore(const SessionCopies &copies);
-    // Whether a folder chosen as working directory holds the files of a
-    // session other than the one on the boards (or than this run saved there).
-    bool holdsOtherSession(const SessionFolder &folder) const;
     // Puts the session a folder's files hold on the boards; false when its
     // problem does not read. graphBack: the graph file read too.
     bool openFolderSession(const SessionFolder &folder, bool &graphBack);
-    // Writes the settings; gives why they could not be written, or an empty text.
-    QString syncSettings();
     void keepPreferenceChange();
-    static QString settingsNotSaved(const SaveResult &result);
-    // Says in the log, once until the settings can be written again, that a
-    // save could not write them.
-    void logSettingsFault(const SaveResult &result);
 
     QSettings settings;
     BuildCalculus *calculus;
     QFont sectionFont;
-    QString wd;
-    bool reload = false;
     int runs = 0;
     int nbThreads = 1;
     int mdsDimension = 2;
@@ -318,13 +271,9 @@ private:
     QPointF problemMenuPos;
     QPointF graphMenuPos;
     int autosaveTimer = 0;
-    // A failed autosave has been said since the last one that succeeded.
-    bool autosaveFailureTold = false;
-    // Settings that could not be written have been said since they last could.
-    bool settingsFailureTold = false;
-    // The counter of the last save this run made or brought back; every copy
-    // of the session is stamped with the one it was saved at.
-    qint64 saveCounter = 0;
+    // A tick waits to be tried again.
+    bool tickAgain = false;
+    SessionStore session{settings};
     // The session's stored copies (keys and files) are held: no save of any
     // kind writes over them. Set while a restore runs and while a start asks
     // what becomes of copies a stopped restore skipped, and kept when a
@@ -335,19 +284,6 @@ private:
     // A copy the restore could not load, or left out, could not be kept
     // aside: the stored copies are held for the whole run.
     bool unloadableHeld = false;
-    // The stamps (as text) of the copies this run wrote or brought back.
-    QSet<QString> ownCopies;
-    // The sessions (SessionFolder::sessionPrint) this run wrote, brought
-    // back, found at its start or kept aside: a copy of any other was saved
-    // by another run since.
-    QSet<QByteArray> knownSessions;
-    // The settings file as this run found it, before its first write.
-    QByteArray settingsAtStart;
-    // Where this run autosaves while another run saves where the session is
-    // kept; empty until then.
-    QString ownFolder;
-    // Held while the run lasts; taken at start, when stale files are cleared.
-    std::unique_ptr<RunMark> runMark;
 
     // Graph-values (G) and vertex-values (V) stacks.
     Analyst *analyst = nullptr;

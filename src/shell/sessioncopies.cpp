@@ -216,7 +216,10 @@ QString SessionCopies::keepNewestAside(const QString &kept) const
         return why;
     // The keys may hold what the files above leave out: a graph string this
     // build cannot write as a graph file.
-    return keepSettingsFile(kept);
+    const QString failed = keepSettingsFile(kept);
+    if (!failed.isEmpty())
+        SessionFolder::dropKept(kept);
+    return failed;
 }
 
 QString SessionCopies::keepSettingsFile(const QString &kept) const
@@ -225,8 +228,11 @@ QString SessionCopies::keepSettingsFile(const QString &kept) const
     if (bytes.isEmpty()
         && CappedRead::read(settingsFile, Problem::maxAutosaveSize + Graph::maxFileSize, bytes) != CappedRead::Read)
         bytes.clear();
-    if (bytes.isEmpty() || !SafeWrite::write(kept + QLatin1Char('/') + QFileInfo(settingsFile).fileName(), bytes))
-        return QStringLiteral("cannot copy ") + settingsFile + QStringLiteral(" to ") + kept;
+    QString why;
+    if (bytes.isEmpty()
+        || !SafeWrite::write(kept + QLatin1Char('/') + QFileInfo(settingsFile).fileName(), bytes, &why))
+        return QStringLiteral("cannot copy ") + settingsFile + QStringLiteral(" to ") + kept
+               + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
     return QString();
 }
 

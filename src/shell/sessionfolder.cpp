@@ -150,9 +150,9 @@ QString SessionFolder::sidePath(const QString &dir)
 }
 
 bool SessionFolder::writeSide(const QString &dir, qint64 counter, bool reload, const QString &wd,
-                              const QList<SessionStamp> &stamps)
+                              const QList<SessionStamp> &stamps, QString *why)
 {
-    return SafeWrite::write(sidePath(dir), sideText(counter, reload, wd, stamps));
+    return SafeWrite::write(sidePath(dir), sideText(counter, reload, wd, stamps), why);
 }
 
 QByteArray SessionFolder::sideText(qint64 counter, bool reload, const QString &wd, const QList<SessionStamp> &stamps)
@@ -182,6 +182,11 @@ QString SessionFolder::keptPattern()
     return keptPrefix + QLatin1Char('*');
 }
 
+bool SessionFolder::isKeptName(const QString &dir)
+{
+    return QFileInfo(dir).fileName().startsWith(keptPrefix);
+}
+
 namespace {
 // A folder kept aside is new: nothing in it is ever replaced.
 bool makeKept(const QString &kept)
@@ -208,8 +213,10 @@ QString SessionFolder::copyAside(const QString &from, const QString &kept)
     for (const auto &file : files) {
         const QFileInfo info(file.first);
         if (info.isFile() && !(info.isReadable() ? SafeWrite::copy(file.first, file.second)
-                                                 : QFile::rename(file.first, file.second)))
+                                                 : QFile::rename(file.first, file.second))) {
+            dropKept(kept, from);
             return QStringLiteral("cannot copy ") + file.first + QStringLiteral(" to ") + kept;
+        }
     }
     return QString();
 }
@@ -221,10 +228,41 @@ QString SessionFolder::keepAside(const QString &kept, const QByteArray &problem,
         return notMade(kept);
     const QList<QPair<QString, QByteArray>> files{
         {Problem::autosavePath(kept), problem}, {Graph::autosavePath(kept), graph}, {sidePath(kept), side}};
-    for (const auto &file : files)
-        if (!file.second.isEmpty() && !SafeWrite::write(file.first, file.second))
-            return QStringLiteral("cannot write ") + file.first;
+    for (const auto &file : files) {
+        QString why;
+        if (!file.second.isEmpty() && !SafeWrite::write(file.first, file.second, &why)) {
+            dropKept(kept);
+            return QStringLiteral("cannot write ") + file.first + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+        }
+    }
     return QString();
+}
+
+QString SessionFolder::addToKept(const QString &kept, const QString &name, const QByteArray &bytes,
+                                 const QString &movedFrom)
+{
+    const QString file = kept + QLatin1Char('/') + name;
+    QString why;
+    if (SafeWrite::write(file, bytes, &why))
+        return QString();
+    dropKept(kept, movedFrom);
+    return QStringLiteral("cannot write ") + file + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+}
+
+void SessionFolder::dropKept(const QString &kept, const QString &movedFrom)
+{
+    const QDir dir(kept);
+    // What a keep writes there, and nothing else: a folder that holds more
+    // was not made by this keep.
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString path = dir.filePath(name);
+        const bool moved = !movedFrom.isEmpty() && !QFileInfo(path).isReadable();
+        if (moved)
+            QFile::rename(path, QDir(movedFrom).filePath(name));
+        else
+            QFile::remove(path);
+    }
+    QDir().rmdir(kept);
 }
 
 QStringList SessionFolder::faults() const
@@ -283,7 +321,7 @@ QMap<QString, QString> SessionFolder::faultsByFile() const
 QString SessionFolder::graphString(const QByteArray &file)
 {
     Graph read(QStringLiteral("read"), false);
-    return read.loadAutosaveText(file) ? read.graphData() : QString();
+    return read.checkAutosaveText(file) ? read.graphData() : QString();
 }
 
 QByteArray SessionFolder::sessionPrint(const QByteArray &problem, const QString &graph)

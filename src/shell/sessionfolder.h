@@ -30,20 +30,32 @@ public:
     static QString reason(CappedRead::Result read);
     // The side file of dir; false when it could not be written whole.
     static bool writeSide(const QString &dir, qint64 counter, bool reload, const QString &wd,
-                          const QList<SessionStamp> &stamps);
+                          const QList<SessionStamp> &stamps, QString *why = nullptr);
     static QByteArray sideText(qint64 counter, bool reload, const QString &wd, const QList<SessionStamp> &stamps);
     // A new folder inside parent, named for now, for session files kept
     // aside before anything replaces them; a name no file takes yet.
     static QString keptName(const QString &parent);
     // The name filter of the folders keptName() gives.
     static QString keptPattern();
+    // Whether dir is named as keptName() names a folder.
+    static bool isKeptName(const QString &dir);
     // Makes the folder `kept` and writes into it each of the three files
-    // given (an empty one is left out); gives why it could not, or an empty text.
+    // given (an empty one is left out); gives why it could not, or an empty
+    // text. A keep that fails leaves no folder and nothing of the copy.
     static QString keepAside(const QString &kept, const QByteArray &problem, const QByteArray &graph,
                              const QByteArray &side);
     // Copies the three files of `from` that exist, as they are, into the new
-    // folder `kept`; one this user cannot read is moved there.
+    // folder `kept`; one this user cannot read is moved there. A copy that
+    // fails leaves no folder, and a file moved goes back.
     static QString copyAside(const QString &from, const QString &kept);
+    // Adds the file `name` with these bytes to a folder keepAside() or
+    // copyAside() just made; on failure the whole folder goes, as above, but
+    // for files moved into it (`movedFrom`: the folder they came from).
+    static QString addToKept(const QString &kept, const QString &name, const QByteArray &bytes,
+                             const QString &movedFrom = QString());
+    // Undoes a keep: the files named go (those moved there go back to
+    // `movedFrom`), then the folder when nothing else is in it.
+    static void dropKept(const QString &kept, const QString &movedFrom = QString());
 
     // The graph string of a graph autosave file's bytes; empty when they do not read.
     static QString graphString(const QByteArray &file);

@@ -12,9 +12,12 @@
 #include "shell/endsignals.h"
 #include "shell/mainwindow.h"
 #include "shell/preferencewindow.h"
+#include "shell/sessionfolder.h"
 #include "shellsandbox.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -65,7 +68,10 @@ void tick(MainWidget &w)
 //   "put INVARIANT GRAPH SHIFT"  a session on the boards
 //   "tick"                       the autosave timer's tick
 //   "ticks N"                    N ticks, a vertex moved before each
-//   "wd DIR"                     DIR chosen as working directory
+//   "wd DIR"                     DIR chosen as working directory (a
+//                                question about the files found there
+//                                answered Yes: open that session)
+//   "reload 0|1"                 the "Reload environment" box clicked
 //   "quit"                       Exit, answered Ok
 int childRun(const QString &store)
 {
@@ -95,7 +101,8 @@ int childRun(const QString &store)
         }
         pending.append(buffer, int(n));
         for (int end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
-            const QList<QByteArray> words = pending.left(end).split(' ');
+            const QByteArray line = pending.left(end);
+            const QList<QByteArray> words = line.split(' ');
             pending.remove(0, end + 1);
             const QByteArray &command = words.first();
             if (command == "put" && words.size() == 4) {
@@ -112,10 +119,15 @@ int childRun(const QString &store)
                     tick(*w);
                 }
                 say("ticked");
-            } else if (command == "wd" && words.size() == 2) {
-                dialogs.queueFileName(QString::fromLocal8Bit(words[1]));
+            } else if (command == "wd" && words.size() >= 2) {
+                dialogs.queueFileName(QString::fromLocal8Bit(line.mid(3)));
                 w->preferences()->changeWdButton()->click();
                 say("chosen");
+            } else if (command == "reload" && words.size() == 2) {
+                QCheckBox *box = w->preferences()->reloadBox();
+                if (box->isChecked() != (words[1] == "1"))
+                    box->click();
+                say("clicked");
             } else if (command == "quit") {
                 say("quitting");
                 dialogs.queueButton(QMessageBox::Ok);
@@ -233,6 +245,40 @@ QStringList foldersNamed(const QString &text)
         }
     return folders;
 }
+
+// Every folder kept aside below root, at any depth.
+QStringList keptBelow(const QString &root)
+{
+    QStringList folders;
+    QDirIterator it(root, {QStringLiteral("Quelvan session kept *")}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        folders << it.next();
+    folders.sort();
+    return folders;
+}
+
+// The files of a folder with their bytes, for "as it was named".
+QMap<QString, QByteArray> contentOf(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : FileKit::tree(folder))
+        files.insert(name, FileKit::read(folder + QLatin1Char('/') + name));
+    return files;
+}
+
+// A start in this process, as a later run's: what it brought back and the
+// text of its warnings. It ends without a save.
+QString startHere(BuildCalculus *calculus, Session &back)
+{
+    DialogRecorder dialogs;
+    MainWidget w(calculus);
+    back = Session(w.problem()->saveString(), w.graph()->graphData());
+    QStringList boxes;
+    for (const DialogSeam::Request &box : dialogs.of(DialogSeam::Warning))
+        boxes << box.text;
+    return boxes.join("\n");
+}
 } // namespace
 
 // Two runs of the program open at once on one settings file and one data
@@ -249,8 +295,17 @@ private slots:
     void lastQuitComesBack();
     void startBesideRestoringRun_data();
     void startBesideRestoringRun();
+    void namedFolderStays();
+    void workingDirectoryOfAnotherRun();
+    void lastChoiceStands_data();
+    void lastChoiceStands();
+    void keptOnce_data();
+    void keptOnce();
 
 private:
+    QString runApart(Run &a, Run &b, const QString &w1);
+    static void startShared(const QString &w1);
+
     std::unique_ptr<ShellSandbox> sandbox;
     std::unique_ptr<BuildCalculus> calculus;
     std::unique_ptr<QTemporaryDir> workDir;
@@ -432,6 +487,215 @@ void TestTwoRuns::startBesideRestoringRun()
     MainWidget w(calculus.get());
     QCOMPARE(dialogs.of(DialogSeam::Question).size(), markerAlive ? 0 : 1);
     QCOMPARE(w.problem()->saveString(), open.board().first);
+}
+
+
+// Two runs on W1, each with its session on the board; a saves first, so
+// b's tick goes to a folder of its own. Gives that folder.
+QString TestTwoRuns::runApart(Run &a, Run &b, const QString &w1)
+{
+    if (!a.send("put ORDER Petersen 0", "put") || !b.send("put SIZE paw 3", "put") || !a.send("tick", "ticked")
+        || !b.send("tick", "ticked"))
+        return QString();
+    const QStringList kept = keptBelow(w1);
+    if (kept.size() != 1 || !holdsSession(kept.first(), b.board()))
+        return QString();
+    return kept.first();
+}
+
+void TestTwoRuns::startShared(const QString &w1)
+{
+    QSettings settings;
+    settings.setValue("wd", w1);
+    settings.setValue("reload", true);
+}
+
+// A start beside a run that autosaves into a folder of its own names no
+// folder the program later removes or writes into: every folder its box
+// names holds, once both runs have ended, what it held when named.
+void TestTwoRuns::namedFolderStays()
+{
+    const QString w1 = workDir->filePath("W1");
+    QVERIFY(QDir().mkpath(w1));
+    startShared(w1);
+    Run a(sandbox->store.path());
+    Run b(sandbox->store.path());
+    QVERIFY(a.started && b.started);
+    const QString apart = runApart(a, b, w1);
+    QVERIFY(!apart.isEmpty());
+    Session back;
+    const QString told = startHere(calculus.get(), back);
+    QMap<QString, QMap<QString, QByteArray>> named;
+    for (const QString &folder : foldersNamed(told))
+        named.insert(folder, contentOf(folder));
+    QVERIFY(b.send("tick", "ticked"));
+    QVERIFY(b.quit());
+    QVERIFY(a.quit());
+    for (auto it = named.constBegin(); it != named.constEnd(); ++it)
+        QVERIFY2(contentOf(it.key()) == it.value(), qPrintable("changed since named: " + it.key() + "\n" + told));
+}
+
+// A folder another run autosaves into, chosen as working directory (opening
+// the session found there): from then on it is the chooser's. The first run
+// neither writes there again nor removes anything there; the save numbers
+// there only rise; nothing is kept aside inside it.
+void TestTwoRuns::workingDirectoryOfAnotherRun()
+{
+    const QString w1 = workDir->filePath("W1");
+    QVERIFY(QDir().mkpath(w1));
+    startShared(w1);
+    Run a(sandbox->store.path());
+    Run b(sandbox->store.path());
+    QVERIFY(a.started && b.started);
+    const QString apart = runApart(a, b, w1);
+    QVERIFY(!apart.isEmpty());
+    Run c(sandbox->store.path());
+    QVERIFY(c.started);
+    QVERIFY(c.send("wd " + QFile::encodeName(apart), "chosen"));
+    QCOMPARE(c.board(), b.board());
+    QVERIFY(c.send("put SIZE Petersen 7", "put"));
+    QVERIFY(c.send("tick", "ticked"));
+    const Session ours = c.board();
+    QVERIFY(holdsSession(apart, ours));
+    const auto counter = [&apart] {
+        SessionFolder side(apart);
+        return side.newestCounter();
+    };
+    qint64 seen = counter();
+    for (const QByteArray &act : {QByteArray("b tick"), QByteArray("c tick"), QByteArray("b tick"),
+                                  QByteArray("b quit"), QByteArray("c tick")}) {
+        Run &run = act.startsWith('b') ? b : c;
+        QVERIFY2(act.endsWith("quit") ? run.quit() : run.send("tick", "ticked"), act.constData());
+        QVERIFY2(holdsSession(apart, ours), act.constData());
+        QVERIFY2(counter() >= seen, act.constData());
+        seen = counter();
+        QVERIFY2(keptBelow(apart).isEmpty(), qPrintable(keptBelow(apart).join('\n')));
+    }
+    // The chooser's quit keeps a's session aside beside the folder, not in it.
+    QVERIFY(a.send("tick", "ticked"));
+    QVERIFY(c.quit());
+    QVERIFY2(keptBelow(apart).isEmpty(), qPrintable(keptBelow(apart).join('\n')));
+    QVERIFY(holdsSession(apart, ours));
+    QVERIFY(a.quit());
+}
+
+void TestTwoRuns::lastChoiceStands_data()
+{
+    // Both runs open with Reload environment ticked; "b 0": b unticks it.
+    QTest::addColumn<QStringList>("acts");
+    QTest::addColumn<bool>("reload");
+    QTest::newRow("b unticks and quits, a quits") << QStringList{"b 0", "b quit", "a quit"} << false;
+    QTest::newRow("b unticks, a quits, b quits") << QStringList{"b 0", "a quit", "b quit"} << false;
+    QTest::newRow("b unticks, a ticks, both quit") << QStringList{"b 0", "a tick", "a quit", "b quit"} << false;
+    QTest::newRow("b unticks, a ticks it again, b quits, a quits")
+        << QStringList{"b 0", "a 0", "a 1", "b quit", "a quit"} << true;
+    QTest::newRow("b unticks and is ended by SIGTERM, a quits") << QStringList{"b 0", "b term", "a quit"} << false;
+}
+
+// A preference changed in one run stands when the other, which never
+// touched it, saves or quits afterwards.
+void TestTwoRuns::lastChoiceStands()
+{
+    QFETCH(QStringList, acts);
+    QFETCH(bool, reload);
+    const QString w1 = workDir->filePath("W1");
+    QVERIFY(QDir().mkpath(w1));
+    startShared(w1);
+    Run a(sandbox->store.path());
+    Run b(sandbox->store.path());
+    QVERIFY(a.started && b.started);
+    QVERIFY(a.send("put ORDER Petersen 0", "put") && b.send("put SIZE paw 3", "put"));
+    for (const QString &act : acts) {
+        const QStringList words = act.split(' ');
+        Run &run = words[0] == "a" ? a : b;
+        bool done = false;
+        if (words[1] == "quit")
+            done = run.quit();
+        else if (words[1] == "term")
+            done = run.end(SIGTERM);
+        else if (words[1] == "tick")
+            done = run.send("tick", "ticked");
+        else
+            done = run.send("reload " + words[1].toLatin1(), "clicked");
+        QVERIFY2(done, qPrintable(act));
+    }
+    QCOMPARE(QSettings().value("reload").toBool(), reload);
+    DialogRecorder dialogs;
+    MainWidget w(calculus.get());
+    QCOMPARE(w.reloadFlag(), reload);
+    QCOMPARE(w.problem()->saveString().isEmpty(), !reload);
+}
+
+void TestTwoRuns::keptOnce_data()
+{
+    // Rounds of two runs on W1: "a put", "b tick", "a quit", "b kill",
+    // "a start" (a new run in a's place), "c wd KEPT" (the newest folder
+    // kept aside chosen as working directory). Every run is started with
+    // Reload environment ticked.
+    QTest::addColumn<QStringList>("acts");
+    QTest::newRow("b's quit keeps a's session aside, a quits unchanged")
+        << QStringList{"a put", "b put", "a tick", "b quit", "a quit"};
+    QTest::newRow("rounds of starts and quits")
+        << QStringList{"a put", "b put", "a tick", "b quit", "a quit", "a start", "b start", "b put", "a tick",
+                       "b tick", "a tick", "a quit", "b quit", "a start", "b start", "a put", "b tick", "a tick",
+                       "b quit", "a kill", "a start", "b start", "a tick", "b quit", "a quit"};
+    QTest::newRow("a kept folder chosen as working directory, then kept aside again")
+        << QStringList{"a put", "b put", "a tick", "b quit", "a quit", "a start", "b start", "a wd KEPT", "b put",
+                       "b tick", "a tick", "a quit", "b quit"};
+}
+
+// However runs start, save, quit and end beside each other, a session is
+// kept aside once: no two folders kept aside hold the same session, and no
+// folder is kept aside inside another.
+void TestTwoRuns::keptOnce()
+{
+    QFETCH(QStringList, acts);
+    const QString w1 = workDir->filePath("W1");
+    QVERIFY(QDir().mkpath(w1));
+    startShared(w1);
+    std::unique_ptr<Run> runs[2];
+    const QMap<QString, QByteArray> putOf{{"a", "ORDER Petersen"}, {"b", "SIZE paw"}};
+    int round = 0;
+    for (const QString &act : acts) {
+        const QStringList words = act.split(' ');
+        std::unique_ptr<Run> &run = runs[words[0] == "a" ? 0 : 1];
+        if (!run || words[1] == "start") {
+            run.reset(new Run(sandbox->store.path()));
+            QVERIFY2(run->started, qPrintable(act));
+            if (words[1] == "start")
+                continue;
+        }
+        bool done = false;
+        if (words[1] == "put") {
+            ++round;
+            done = run->send("put " + putOf.value(words[0]) + ' ' + QByteArray::number(round), "put");
+        } else if (words[1] == "tick") {
+            done = run->send("tick", "ticked");
+        } else if (words[1] == "quit") {
+            done = run->quit();
+        } else if (words[1] == "kill") {
+            done = run->end(SIGKILL);
+        } else if (words[1] == "wd") {
+            const QStringList kept = keptBelow(w1);
+            done = !kept.isEmpty() && run->send("wd " + QFile::encodeName(kept.last()), "chosen");
+        }
+        QVERIFY2(done, qPrintable(act));
+    }
+    const QStringList kept = keptBelow(w1);
+    QMap<QByteArray, QString> sessions;
+    // The session kept where the next start reads it is kept aside nowhere.
+    const auto printOf = [](const QString &folder) {
+        return FileKit::read(Problem::autosavePath(folder)) + '\n'
+               + SessionFolder::graphString(FileKit::read(Graph::autosavePath(folder))).toLatin1();
+    };
+    sessions.insert(printOf(w1), w1);
+    for (const QString &folder : kept) {
+        QVERIFY2(QFileInfo(folder).path() == w1, qPrintable("kept inside another: " + folder));
+        const QByteArray print = printOf(folder);
+        QVERIFY2(!sessions.contains(print), qPrintable("kept twice: " + folder + " and " + sessions.value(print)));
+        sessions.insert(print, folder);
+    }
+    qInfo("%d folders kept aside", int(kept.size()));
 }
 
 int main(int argc, char **argv)

@@ -1,0 +1,208 @@
+#ifndef QVN_SESSIONSTORE_H
+#define QVN_SESSIONSTORE_H
+
+#include "shell/sessionstamp.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class FolderHold;
+class QSettings;
+class RunMark;
+class SessionCopies;
+class SessionFolder;
+class SessionLock;
+
+// Where a run keeps the session, and what it may write, keep aside or
+// remove there, without a window: the place the session is kept (the
+// settings keys and the autosave files of the working directory, else of the
+// per-user data folder), the save numbers that order every copy, the lock on
+// the data folder under which copies are read and written, the run mark, a
+// folder of the run's own while another run saves where the session is
+// kept, and the folders kept aside (listed in ".qvnkept" until a start names
+// them).
+//
+// The rules:
+// - A save writes where the session is kept only while no other run saved
+//   another session there since this run last did; a tick otherwise writes
+//   into a folder of this run's own; a claim (a quit, an end by signal, an
+//   answer of the researcher) first keeps the other session aside, once.
+// - A run writes and removes only in folders it alone holds: its own folder
+//   while no other run took it as working directory and no start named it;
+//   a folder kept aside from its own saves while no start named it.
+// - Folders are kept aside beside the working directory, never inside a
+//   folder kept aside.
+// - A run writes only the preferences it changed: the reload preference it
+//   carries is the latest any run chose.
+class SessionStore
+{
+public:
+    enum class SaveKind { Tick, Claim };
+    enum class LogKind { Error, Kept };
+    using Log = std::function<void(const QString &, LogKind)>;
+
+    // The session on the boards, as a save writes it.
+    struct Board {
+        QString problemText; // the problem file's text
+        QString graphText;   // the graph string
+        QByteArray graphFile; // the graph autosave file
+        QByteArray print() const;
+    };
+    // Where a save kept the session, and why the settings could not take it.
+    struct SaveResult {
+        QString filesIn; // the folder that took both files; empty when none did
+        QString settingsFault;
+        // A tick that found the lock taken: tried again later.
+        bool waiting = false;
+    };
+
+    explicit SessionStore(QSettings &settings);
+    ~SessionStore();
+    SessionStore(const SessionStore &) = delete;
+    SessionStore &operator=(const SessionStore &) = delete;
+
+    // Where the lines for the log go.
+    void setLog(const Log &log) { logLine = log; }
+    // Called with true when a save or the start waits for the lock beyond a
+    // moment, with false when the wait is over.
+    void setWaitShown(const std::function<void(bool)> &shown) { waitShown = shown; }
+
+    // The per-user data folder, made when missing.
+    static QString dataFolder();
+    static bool writable(const QString &dir);
+    QString workingDirectory() const { return wd; }
+    // The working directory, else the data folder.
+    QString autosaveFolder() const;
+    // Where copies are kept aside: beside a working directory that is itself
+    // a folder kept aside, in it otherwise, while it takes files; else the
+    // data folder.
+    QString keptParent() const;
+    QSettings &store() { return settings; }
+    bool reloadFlag() const { return reload; }
+    // The flag as the start reads it (a restore cut short stands for a
+    // ticked preference).
+    void setReloadFlag(bool on) { reload = on; }
+
+    // The lock on the copies, waited for with the wait shown.
+    std::unique_ptr<SessionLock> lockCopies();
+    // The start, under the lock: what this run found, its preferences, its
+    // save numbers, the run mark and the temporaries of writes cut short
+    // once no other run may be writing them. Gives the folders kept aside to
+    // name (each "folder: what" in `lines`), now marked as named.
+    QStringList begin(const SessionCopies &copies, int staleAfterSeconds, QStringList *lines);
+    // Once the warning that named them was seen, they leave the list.
+    void forgetNamed(const QStringList &folders);
+    // Whether the "restoring" mark names another run, open now, whose start
+    // is bringing the session back.
+    bool restoringElsewhere() const;
+    // Whether the last lock asked for was had.
+    bool lockHad() const { return lastLockHad; }
+
+    // The reload preference the researcher chose in this run.
+    void chooseReload(bool on);
+    // The working directory chosen; the files found there (the stamps they
+    // hold) are outranked by the next save.
+    void chooseWorkingDirectory(const QString &dir, const SessionFolder &found);
+    // Writes the settings; gives why they could not be written, or an empty text.
+    QString syncSettings();
+
+    // A copy brought back or opened: this run's own from now on.
+    void adopt(const SessionStamp &copy) { ownCopies.insert(copy.text()); }
+    void know(const QByteArray &print) { knownSessions << print; }
+    // Copies a restore left out are stored as older than the one it brings back.
+    void outrankLeftOut() { ++saveCounter; }
+    qint64 counter() const { return saveCounter; }
+
+    // Saves the board: see the rules above.
+    SaveResult save(const Board &board, SaveKind kind);
+    // Whether a folder chosen as working directory holds the files of a
+    // session other than the board's (or than this run saved there).
+    bool holdsOtherSession(const SessionFolder &folder, const Board &board) const;
+    // Keeps aside, in a new folder of keptParent(), the files `from` holds;
+    // gives that folder, or an empty text and why in `why`.
+    QString keepFilesAside(const QString &from, const QByteArray &print, QString &why);
+
+    // A failed autosave has been said since the last one that succeeded.
+    bool autosaveFailureTold = false;
+    // Settings that could not be written have been said since they last could.
+    bool settingsFailureTold = false;
+    // The settings file as this run found it, before its first write.
+    QByteArray settingsAtStart;
+    // The reload preference another run chose since this one last saved:
+    // set by a save, for the window to show it.
+    bool reloadChangedElsewhere = false;
+
+    static QString settingsNotSaved(const SaveResult &result);
+    // Says in the log, once until the settings can be written again, that a
+    // save could not write them.
+    void logSettingsFault(const SaveResult &result);
+
+    // The keep-aside rules of a restore; see the definitions.
+    QStringList keepUnrestored(const SessionCopies &copies, const QByteArray &board, bool settingsWritable,
+                               bool &keptHeld);
+
+private:
+    void log(const QString &line, LogKind kind) const;
+    // The stamp of the copy dir's files hold now; unset when they hold none.
+    static SessionStamp knownCopy(const QString &dir);
+    // Both autosave files and their side file into dir; gives "path: why"
+    // of each file the folder did not take.
+    QStringList writeAutosaves(const QString &dir, const Board &board, const SessionStamp &stamp,
+                               const QString &sideWd);
+    bool keepOtherRunAside(const QByteArray &settingsBytes, const SessionFolder *files,
+                           const QString &settingsProblem, const QString &settingsGraph);
+    SaveResult saveApart(const Board &board, const QString &place);
+    // This run's own folder: made (and held) when there is none, or when
+    // another run took it; empty when it could not be made.
+    QString ownFolderNow();
+    void leaveOwnFolder(bool remove);
+    // Folders kept aside from this run's earlier saves, which the save just
+    // made outdates, go while no start named them.
+    void dropOutdatedKept();
+    // A folder kept aside in `parent` that holds this session; empty when none.
+    static QString keptWith(const QString &parent, const QByteArray &print);
+    bool ownSettingsCopy(const QString &file) const;
+    // Whether the folder's files are, whole or in part, this run's last save there.
+    bool lastWrittenHere(const SessionFolder &folder) const;
+
+    QSettings &settings;
+    Log logLine;
+    std::function<void(bool)> waitShown;
+    QString wd;
+    bool reload = false;
+    // The researcher's choice could not reach the settings yet.
+    bool reloadUnwritten = false;
+    // The counter of the last save this run made or brought back; every copy
+    // of the session is stamped with the one it was saved at.
+    qint64 saveCounter = 0;
+    // The stamps (as text) of the copies this run wrote or brought back, and
+    // of the keys it wrote.
+    QSet<QString> ownCopies;
+    QSet<QString> ownKeys;
+    // The stamps of every copy this run began to write, whole or not.
+    QSet<QString> ownAttempts;
+    // The sessions (SessionFolder::sessionPrint) this run wrote, brought
+    // back, found at its start or kept aside: a copy of any other was saved
+    // by another run since.
+    QSet<QByteArray> knownSessions;
+    // Where this run autosaves while another run saves where the session is
+    // kept; empty until then.
+    QString ownFolder;
+    std::unique_ptr<FolderHold> ownHold;
+    // Held while the run lasts; taken at start, when stale files are cleared.
+    std::unique_ptr<RunMark> runMark;
+    bool lastLockHad = true;
+    // A tick's wait for the lock has been said since the lock was last had.
+    bool lockWaitTold = false;
+    // Since when ticks find the lock taken; invalid while they do not.
+    QElapsedTimer lockBusy;
+    bool saving = false;
+};
+
+#endif

@@ -1,0 +1,367 @@
+#include "shell/sessionstore.h"
+
+#include "filekit.h"
+#include "filesizelimit.h"
+#include "graph/graph.h"
+#include "graphfixtures.h"
+#include "problem/problem.h"
+#include "problemtexts.h"
+#include "shell/keptnotes.h"
+#include "shell/sessionfolder.h"
+#include "shell/sessionlock.h"
+#include "shellsandbox.h"
+#include "stderrcapture.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSettings>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+// A session as a board would hold it: a one-objective problem and a named
+// graph, vertex i at (10 i, 5 i + shift).
+SessionStore::Board boardOf(const QString &invariant, const QString &graphName, int shift)
+{
+    Graph g(QStringLiteral("board"), false);
+    GraphFixtures::load(g, graphName);
+    for (int i = 0; i < g.getBestNbNodes(); ++i)
+        g.setNodePosition(i, 10.0 * i, 5.0 * i + shift);
+    Problem p(&g, QStringLiteral("board"), false);
+    p.openString(ProblemTexts::single(invariant, QStringLiteral("min")));
+    return SessionStore::Board{p.saveString(), g.graphData(), g.autosaveText()};
+}
+
+// One run's store on the test's settings file, with the log it kept.
+struct Run {
+    Run()
+        : store(settings)
+    {
+        store.setLog([this](const QString &line, SessionStore::LogKind) { log << line; });
+    }
+    QSettings settings;
+    SessionStore store;
+    QStringList log;
+};
+
+// Every folder kept aside below root, at any depth.
+QStringList keptBelow(const QString &root)
+{
+    QStringList folders;
+    QDirIterator it(root, {SessionFolder::keptPattern()}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        folders << it.next();
+    folders.sort();
+    return folders;
+}
+
+bool holds(const QString &dir, const SessionStore::Board &board)
+{
+    return FileKit::read(Problem::autosavePath(dir)) == board.problemText.toLatin1()
+           && FileKit::read(Graph::autosavePath(dir)) == board.graphFile;
+}
+} // namespace
+
+// The rules of where a session is written, kept aside and removed, with
+// stores of two or three runs on one settings file and one data folder, in
+// one process and without a window.
+class TestSessionStore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void apartWhileAnotherSaves();
+    void ownFolderTakenAsWorkingDirectory();
+    void earlierSaveKeptOnce_data();
+    void earlierSaveKeptOnce();
+    void keptBesideKeptFolder();
+    void latestReloadStands_data();
+    void latestReloadStands();
+    void tickDoesNotWaitForLock();
+    void keepThatFailsLeavesNothing_data();
+    void keepThatFailsLeavesNothing();
+    void failedFileNamedAlone_data();
+    void failedFileNamedAlone();
+    void fingerprintIsQuiet_data();
+    void fingerprintIsQuiet();
+
+private:
+    std::unique_ptr<ShellSandbox> sandbox;
+    std::unique_ptr<QTemporaryDir> workDir;
+    QString w1;
+    const SessionStore::Board a = boardOf(QStringLiteral("ORDER"), QStringLiteral("Petersen"), 0);
+    const SessionStore::Board b = boardOf(QStringLiteral("SIZE"), QStringLiteral("paw"), 3);
+    const SessionStore::Board c = boardOf(QStringLiteral("SIZE"), QStringLiteral("Petersen"), 7);
+};
+
+void TestSessionStore::initTestCase()
+{
+    sandbox.reset(new ShellSandbox(QStringLiteral("tst_sessionstore")));
+}
+
+void TestSessionStore::init()
+{
+    ShellSandbox::clearSettings();
+    QDir(ShellSandbox::dataFolder()).removeRecursively();
+    QDir().mkpath(ShellSandbox::dataFolder());
+    workDir.reset(new QTemporaryDir);
+    w1 = workDir->filePath(QStringLiteral("W1"));
+    QDir().mkpath(w1);
+    QSettings settings;
+    settings.setValue(QStringLiteral("wd"), w1);
+    settings.setValue(QStringLiteral("reload"), true);
+}
+
+// A run whose session another run wrote over autosaves into a folder of its
+// own, which no start names while the run lives; its claim keeps the other
+// session aside and removes the folder.
+void TestSessionStore::apartWhileAnotherSaves()
+{
+    Run first, second;
+    first.store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    second.store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    QCOMPARE(first.store.save(a, SessionStore::SaveKind::Tick).filesIn, w1);
+    const QString apart = second.store.save(b, SessionStore::SaveKind::Tick).filesIn;
+    QVERIFY(apart != w1 && SessionFolder::isKeptName(apart) && QFileInfo(apart).path() == w1);
+    QVERIFY(holds(w1, a) && holds(apart, b));
+    QCOMPARE(KeptNotes::state(ShellSandbox::dataFolder(), apart), KeptNotes::Open);
+    QStringList lines;
+    QVERIFY(KeptNotes::takeToName(ShellSandbox::dataFolder(), &lines).isEmpty());
+    QCOMPARE(second.store.save(b, SessionStore::SaveKind::Claim).filesIn, w1);
+    QVERIFY(holds(w1, b));
+    QVERIFY(!QFileInfo::exists(apart));
+    const QStringList kept = keptBelow(w1);
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(holds(kept.first(), a));
+    QCOMPARE(KeptNotes::state(ShellSandbox::dataFolder(), kept.first()), KeptNotes::Kept);
+}
+
+// A folder a run autosaves into, chosen by another run as its working
+// directory, is the chooser's: the first run autosaves elsewhere and leaves
+// it as it is.
+void TestSessionStore::ownFolderTakenAsWorkingDirectory()
+{
+    Run first, second, third;
+    first.store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    second.store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    first.store.save(a, SessionStore::SaveKind::Tick);
+    const QString apart = second.store.save(b, SessionStore::SaveKind::Tick).filesIn;
+    QVERIFY(SessionFolder::isKeptName(apart));
+    const SessionFolder found(apart);
+    third.store.know(found.sessionPrint());
+    third.store.chooseWorkingDirectory(apart, found);
+    QCOMPARE(third.store.save(c, SessionStore::SaveKind::Claim).filesIn, apart);
+    const qint64 counter = SessionFolder(apart).newestCounter();
+    const QString next = second.store.save(b, SessionStore::SaveKind::Tick).filesIn;
+    QVERIFY(next != apart && SessionFolder::isKeptName(next) && QFileInfo(next).path() == w1);
+    QVERIFY(holds(apart, c));
+    QCOMPARE(SessionFolder(apart).newestCounter(), counter);
+    QCOMPARE(second.store.save(b, SessionStore::SaveKind::Claim).filesIn, w1);
+    QVERIFY(holds(apart, c));
+    QVERIFY(!QFileInfo::exists(next));
+    // Nothing is kept inside the folder chosen.
+    QVERIFY(keptBelow(apart).isEmpty());
+}
+
+void TestSessionStore::earlierSaveKeptOnce_data()
+{
+    QTest::addColumn<bool>("named");
+    QTest::newRow("no start named it") << false;
+    QTest::newRow("a start named it") << true;
+}
+
+// A copy of a run's session that another run kept aside goes once that run
+// saves its session where it is kept again, unless a start named the folder:
+// then it stays as named.
+void TestSessionStore::earlierSaveKeptOnce()
+{
+    QFETCH(bool, named);
+    Run first, second;
+    first.store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    second.store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    first.store.save(a, SessionStore::SaveKind::Tick);
+    QCOMPARE(second.store.save(b, SessionStore::SaveKind::Claim).filesIn, w1);
+    const QStringList kept = keptBelow(w1);
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(holds(kept.first(), a));
+    const QMap<QString, QByteArray> before{{Problem::autosavePath(kept.first()), FileKit::read(Problem::autosavePath(kept.first()))}};
+    if (named)
+        QCOMPARE(KeptNotes::takeToName(ShellSandbox::dataFolder(), nullptr), kept);
+    QCOMPARE(first.store.save(a, SessionStore::SaveKind::Claim).filesIn, w1);
+    QVERIFY(holds(w1, a));
+    // b's session, kept aside by a's claim, and a's earlier save only when named.
+    const QStringList now = keptBelow(w1);
+    QCOMPARE(now.size(), named ? 2 : 1);
+    QCOMPARE(QFileInfo::exists(kept.first()), named);
+    if (named)
+        QCOMPARE(FileKit::read(Problem::autosavePath(kept.first())), before.first());
+    // b's claim: b's own earlier save goes, a's session is kept aside once.
+    QCOMPARE(second.store.save(b, SessionStore::SaveKind::Claim).filesIn, w1);
+    const QStringList last = keptBelow(w1);
+    QCOMPARE(last.size(), 1);
+    QVERIFY(holds(last.first(), a));
+    QVERIFY(holds(w1, b));
+}
+
+// A folder kept aside chosen as working directory: what is kept aside then
+// goes beside it, never inside it.
+void TestSessionStore::keptBesideKeptFolder()
+{
+    Run first, second;
+    first.store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    first.store.save(a, SessionStore::SaveKind::Tick);
+    second.store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    second.store.save(b, SessionStore::SaveKind::Claim);
+    const QString kept = keptBelow(w1).value(0);
+    QVERIFY(!kept.isEmpty());
+    first.store.chooseWorkingDirectory(kept, SessionFolder(kept));
+    QCOMPARE(first.store.keptParent(), w1);
+    // b's keys are another session's: the claim keeps them aside, beside.
+    QCOMPARE(first.store.save(c, SessionStore::SaveKind::Claim).filesIn, kept);
+    QVERIFY(keptBelow(kept).isEmpty());
+    QCOMPARE(keptBelow(w1).size(), 2);
+}
+
+void TestSessionStore::latestReloadStands_data()
+{
+    QTest::addColumn<bool>("choice");
+    QTest::newRow("unticked in the other run") << false;
+    QTest::newRow("ticked in the other run") << true;
+}
+
+// A run that never touched the reload preference carries the one another
+// run chose last, in the settings and in its side files.
+void TestSessionStore::latestReloadStands()
+{
+    QFETCH(bool, choice);
+    QSettings().setValue(QStringLiteral("reload"), !choice);
+    Run first, second;
+    first.store.setReloadFlag(!choice);
+    second.store.setReloadFlag(!choice);
+    second.store.chooseReload(choice);
+    QVERIFY(second.store.syncSettings().isEmpty());
+    first.store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    QCOMPARE(first.store.save(a, SessionStore::SaveKind::Claim).filesIn, w1);
+    QCOMPARE(QSettings().value(QStringLiteral("reload")).toBool(), choice);
+    QCOMPARE(first.store.reloadFlag(), choice);
+    QVERIFY(first.store.reloadChangedElsewhere);
+    QCOMPARE(SessionFolder(w1).reload, choice);
+    QCOMPARE(SessionFolder(ShellSandbox::dataFolder()).reload, choice);
+}
+
+// A tick that finds the lock taken says so once and writes nothing; it
+// never waits for a whole save of another run.
+void TestSessionStore::tickDoesNotWaitForLock()
+{
+    Run run;
+    run.store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    {
+        const SessionLock other(ShellSandbox::dataFolder());
+        QVERIFY(other.held());
+        for (int i = 0; i < 2; ++i) {
+            const SessionStore::SaveResult saved = run.store.save(a, SessionStore::SaveKind::Tick);
+            QVERIFY(saved.waiting);
+            QVERIFY(saved.filesIn.isEmpty());
+        }
+        QVERIFY(!QFileInfo::exists(Problem::autosavePath(w1)));
+        QCOMPARE(run.log.size(), 1);
+        QVERIFY2(run.log.first().contains("holds the lock"), qPrintable(run.log.first()));
+    }
+    const SessionStore::SaveResult saved = run.store.save(a, SessionStore::SaveKind::Tick);
+    QVERIFY(!saved.waiting);
+    QCOMPARE(saved.filesIn, w1);
+}
+
+void TestSessionStore::keepThatFailsLeavesNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("files copied aside") << "copy";
+    QTest::newRow("files written aside") << "write";
+    QTest::newRow("settings file added") << "add";
+}
+
+// A keep aside cut short by a full disk leaves no folder and no part of a copy.
+void TestSessionStore::keepThatFailsLeavesNothing()
+{
+    QFETCH(QString, how);
+    const QString from = workDir->filePath(QStringLiteral("from"));
+    QVERIFY(FileKit::write(Problem::autosavePath(from), "small"));
+    QVERIFY(FileKit::write(Graph::autosavePath(from), QByteArray(4096, 'g')));
+    const QString kept = SessionFolder::keptName(w1);
+    FileSizeLimit limit(1024);
+    limit.impose();
+    QString why;
+    if (how == "copy") {
+        why = SessionFolder::copyAside(from, kept);
+    } else if (how == "write") {
+        why = SessionFolder::keepAside(kept, "small", QByteArray(4096, 'g'), QByteArray());
+    } else {
+        why = SessionFolder::keepAside(kept, "small", QByteArray(), QByteArray());
+        if (why.isEmpty())
+            why = SessionFolder::addToKept(kept, QStringLiteral("settings.conf"), QByteArray(4096, 's'));
+    }
+    limit.lift();
+    QVERIFY(!why.isEmpty());
+    QVERIFY2(!QFileInfo::exists(kept), qPrintable(FileKit::tree(kept).join(' ')));
+    QCOMPARE(FileKit::read(Graph::autosavePath(from)), QByteArray(4096, 'g'));
+}
+
+void TestSessionStore::failedFileNamedAlone_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("problem file") << ".qvnpb";
+    QTest::newRow("graph file") << ".qvngr";
+}
+
+// A save one of whose files cannot be written (a link to a folder that is
+// gone) names that file, with why, and not the other; it is said once, and
+// the next tick tries the same place again rather than taking the half
+// written copy for another run's.
+void TestSessionStore::failedFileNamedAlone()
+{
+    QFETCH(QString, name);
+    Run run;
+    run.store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    const QString broken = w1 + '/' + name;
+    QVERIFY(QFile::link(workDir->filePath("gone/target"), broken));
+    // The data folder stands in for the working directory meanwhile.
+    QCOMPARE(run.store.save(a, SessionStore::SaveKind::Tick).filesIn, ShellSandbox::dataFolder());
+    const QString told = run.log.join('\n');
+    QVERIFY2(told.startsWith("Cannot write " + broken + " ("), qPrintable(told));
+    QVERIFY2(!told.contains(name == ".qvnpb" ? ".qvngr" : ".qvnpb"), qPrintable(told));
+    QCOMPARE(run.log.size(), 1);
+    QCOMPARE(run.store.save(a, SessionStore::SaveKind::Tick).filesIn, ShellSandbox::dataFolder());
+    QCOMPARE(run.log.size(), 1);
+    QVERIFY(keptBelow(w1).isEmpty());
+    // Once the file can be written, the save goes where it did.
+    QVERIFY(QFile::remove(broken));
+    QCOMPARE(run.store.save(a, SessionStore::SaveKind::Tick).filesIn, w1);
+}
+
+void TestSessionStore::fingerprintIsQuiet_data()
+{
+    QTest::addColumn<QByteArray>("graphFile");
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("damaged") << QByteArray("3\n17\nno\tvertex\n");
+}
+
+// Reading a folder's copy to tell whose session it is prints nothing about
+// a graph file that is missing or damaged.
+void TestSessionStore::fingerprintIsQuiet()
+{
+    QFETCH(QByteArray, graphFile);
+    QVERIFY(FileKit::write(Problem::autosavePath(w1), a.problemText.toLatin1()));
+    if (!graphFile.isEmpty())
+        QVERIFY(FileKit::write(Graph::autosavePath(w1), graphFile));
+    QByteArray print;
+    const QByteArray said = captureStderr([&] { print = SessionFolder(w1).sessionPrint(); });
+    QVERIFY(!print.isEmpty());
+    QVERIFY2(!said.contains("ERROR IN FILE FORMAT"), said.constData());
+}
+
+QTEST_MAIN(TestSessionStore)
+#include "tst_sessionstore.moc"
