@@ -14,6 +14,7 @@
 #include "shell/console.h"
 #include "shell/preferencewindow.h"
 #include "shell/sessionfolder.h"
+#include "shell/sessionlock.h"
 #include "shell/updatesite.h"
 #include "shellsandbox.h"
 
@@ -47,6 +48,7 @@ private slots:
     void failedRestore();
     void failedAutosaveKeepsWorkingDirectory();
     void failedProblemAutosaveRetriesSamePlace();
+    void halfWrittenCopyToldApart();
     void lostWorkingDirectoryKeepsSession_data();
     void lostWorkingDirectoryKeepsSession();
     void dialogFolderLeavesAutosave_data();
@@ -358,6 +360,35 @@ static QString unwritableFolder(const QString &parent)
             return dir;
     }
     return QString();
+}
+
+// A start that finds the lock on the copies held for the whole of its wait
+// (another run stopped in the middle of a save) reads them all the same, and
+// says that a copy it could not use may be half-written by that run, not
+// only missing.
+void TestRestore::halfWrittenCopyToldApart()
+{
+    QString problemText;
+    {
+        DialogRecorder dialogs;
+        auto w = start();
+        w->slot_set_reload(true);
+        QVERIFY(w->problem()->openString(ProblemTexts::single(QStringLiteral("SIZE"), QStringLiteral("max"))));
+        problemText = w->problem()->saveString();
+        QVERIFY(w->quit());
+    }
+    // The other run had written the side file and the problem file of its save.
+    QVERIFY(QFile::remove(Graph::autosavePath(ShellSandbox::dataFolder())));
+    const SessionLock other(ShellSandbox::dataFolder());
+    QVERIFY(other.held());
+    DialogRecorder dialogs;
+    auto w = start();
+    QCOMPARE(w->problem()->saveString(), problemText);
+    const QList<DialogSeam::Request> boxes = dialogs.of(DialogSeam::Warning);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().text.contains(Graph::autosavePath(ShellSandbox::dataFolder()) + ": missing"),
+             qPrintable(boxes.first().text));
+    QVERIFY2(boxes.first().text.contains("may be half-written"), qPrintable(boxes.first().text));
 }
 
 void TestRestore::lostWorkingDirectoryKeepsSession_data()

@@ -623,7 +623,8 @@ void TestTwoRuns::lastChoiceStands()
     DialogRecorder dialogs;
     MainWidget w(calculus.get());
     QCOMPARE(w.reloadFlag(), reload);
-    QCOMPARE(w.problem()->saveString().isEmpty(), !reload);
+    const QString back = w.problem()->saveString();
+    QCOMPARE(back == a.board().first || back == b.board().first, reload);
 }
 
 void TestTwoRuns::keptOnce_data()
