@@ -43,11 +43,11 @@ class Run:
     def send(self, command, answer):
         self.child.stdin.write(command.encode() + b"\n")
         self.child.stdin.flush()
-        self.wait_for(answer)
+        self.wait_for(answer.encode())
 
     def end(self, how):
         if how == "quit":
-            self.send("quit", b"quitting")
+            self.send("quit", "quitting")
         else:
             self.child.send_signal({"term": signal.SIGTERM, "int": signal.SIGINT, "kill": signal.SIGKILL}[how])
         self.child.wait(timeout=300)
