@@ -6,12 +6,16 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
-// Ctrl+C in the terminal that started the program ends it as a logout does.
-const int caught[] = {SIGTERM, SIGHUP, SIGINT};
+// Ctrl+C in the terminal that started the program ends it as a logout does,
+// and so does a soft limit on CPU time (ulimit -S -t): it is said every
+// second from then on, and the hard limit kills the run without a word.
+const int caught[] = {SIGTERM, SIGHUP, SIGINT, SIGXCPU};
 
 // The end the handler writes to; -1 while no object catches.
 volatile sig_atomic_t wakeSocket = -1;
@@ -119,6 +123,28 @@ void EndSignals::readSignals()
     while ((got = ::read(sockets[1], bytes, sizeof bytes)) > 0)
         if (first == 0)
             first = bytes[0];
-    if (first != 0)
-        emit signal_end(first);
+    if (first == 0)
+        return;
+    // The others end the run as the researcher or the system asked; this one
+    // needs saying.
+    if (first == SIGXCPU && !cpuLimitTold) {
+        cpuLimitTold = true;
+        std::fputs((cpuLimitText() + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+    }
+    emit signal_end(first);
+}
+
+QString EndSignals::cpuLimitText()
+{
+    rlimit r{};
+    QString hard = QStringLiteral("none");
+    if (getrlimit(RLIMIT_CPU, &r) == 0 && r.rlim_max != RLIM_INFINITY)
+        hard = QString::number(qulonglong(r.rlim_max)) + QStringLiteral(" s");
+    QString soft = QStringLiteral("unlimited");
+    if (getrlimit(RLIMIT_CPU, &r) == 0 && r.rlim_cur != RLIM_INFINITY)
+        soft = QString::number(qulonglong(r.rlim_cur)) + QStringLiteral(" s");
+    return QStringLiteral("Quelvan reached its limit on CPU time (ulimit -S -t: ") + soft
+           + QStringLiteral("; hard limit ") + hard
+           + QStringLiteral(") and ends, keeping the session as a quit does.");
 }
