@@ -54,12 +54,6 @@ int main(int argc, char **argv)
     QPointer<MainWindow> window;
     bool endedWhileMade = false;
     const auto endRun = [&window, &endedWhileMade] {
-        // Memory ran out and the session is kept: its box closes, and the
-        // run ends without saving again.
-        if (LimitWatch::sessionKeptForEnd()) {
-            DialogSeam::endAll();
-            return;
-        }
         if (window) {
             window->endBySignal();
             return;
