@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -137,14 +136,7 @@ void EndSignals::readSignals()
 
 QString EndSignals::cpuLimitText()
 {
-    rlimit r{};
-    QString hard = QStringLiteral("none");
-    if (getrlimit(RLIMIT_CPU, &r) == 0 && r.rlim_max != RLIM_INFINITY)
-        hard = QString::number(qulonglong(r.rlim_max)) + QStringLiteral(" s");
-    QString soft = QStringLiteral("unlimited");
-    if (getrlimit(RLIMIT_CPU, &r) == 0 && r.rlim_cur != RLIM_INFINITY)
-        soft = QString::number(qulonglong(r.rlim_cur)) + QStringLiteral(" s");
-    return QStringLiteral("Quelvan reached its limit on CPU time (ulimit -S -t: ") + soft
-           + QStringLiteral("; hard limit ") + hard
-           + QStringLiteral(") and ends, keeping the session as a quit does.");
+    // Not its value: the system raises it by a second at each warning.
+    return QStringLiteral("Quelvan reached its soft limit on CPU time (ulimit -S -t) and ends, keeping the session as "
+                          "a quit does.");
 }
