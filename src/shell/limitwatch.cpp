@@ -41,11 +41,12 @@ std::atomic<int> keeperWaitMs{30000};
 // about 20 MB offscreen and 50 MB on an X display, with room to spare. Below
 // it Qt's own code fails on memory it does not check (a crash, not a message).
 const qint64 startBytes = qint64(80) << 20;
-// The files the window holds open once it is on screen, with its threads, on
-// an X display with a D-Bus session (about 12), and what the start opens
-// beside them while it reads and stores the session. Short of them, the start
-// fails to read the session's files, takes whole ones for damaged, or ends
-// inside Qt, which cannot make a thread's event loop.
+// The files the start opens beside the standard three: those the window
+// holds once it is on screen, with its threads (7 on an X display, about 10
+// with a D-Bus session), and those it opens meanwhile to read and store the
+// session. Short of them, the start fails to read the session's files, takes
+// whole ones for damaged, or ends inside Qt, which cannot make a thread's
+// event loop.
 const int startFiles = 13;
 QtMessageHandler previousHandler = nullptr;
 std::terminate_handler previousTerminate = nullptr;
