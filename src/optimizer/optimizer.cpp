@@ -1,8 +1,8 @@
 #include "optimizer.h"
 
 #include "common/allocationfault.h"
-#include "common/memoryroom.h"
 #include "common/handoffscope.h"
+#include "common/memoryroom.h"
 #include "graph/graph.h"
 #include "graph/utils.h"
 #include "problem/eval.h"
