@@ -8,8 +8,25 @@
 class MemoryRoom
 {
 public:
+    // Below this room the window's thread stops before Qt's code fails
+    // (LimitWatch); work on other threads stops at twice as much.
+    static constexpr qint64 WINDOW_FLOOR = qint64(4) << 20;
+    static constexpr qint64 WORKER_FLOOR = qint64(8) << 20;
+
     // The least of the two; -1 without either limit.
     static qint64 underLimits();
+    // The same, cheap enough for every event (one read of /proc/self/statm
+    // through a descriptor kept open); -1 without either limit or /proc.
+    static qint64 left();
+    // Memory the allocator holds free for the next allocations: under a
+    // limit it serves them as room does, though the limit no longer counts
+    // it as room. Walks the allocator's lists: call it only when room runs short.
+    static qint64 heapFree();
+    // For work on another thread than the window's, where a graph or a row
+    // is kept: throws std::bad_alloc, as a failed allocation would, once
+    // the room left (with what the allocator holds free) is below
+    // WORKER_FLOOR, which leaves the rest to the window.
+    static void workerCheckpoint();
     // The kibibytes after `key` in a /proc file of "Key:  value kB" lines; -1
     // when the file or the key is missing.
     static qint64 procKiB(const char *path, const char *key);

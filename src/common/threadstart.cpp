@@ -1,8 +1,15 @@
 #include "common/threadstart.h"
 
+#include "common/fileroom.h"
 #include "common/memoryroom.h"
 
 #include <QCoreApplication>
+#include <QSemaphore>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
 
 #ifdef Q_OS_UNIX
 #include <pthread.h>
@@ -10,7 +17,7 @@
 #endif
 
 namespace {
-enum class Cause { None, Processes, Memory };
+enum class Cause { None, Processes, Memory, Files };
 
 // Under a memory limit a thread is made only when its stack leaves this much
 // room: the window's thread, which draws, answers and keeps the session,
@@ -19,6 +26,41 @@ enum class Cause { None, Processes, Memory };
 constexpr qint64 HEADROOM = qint64(16) << 20;
 
 thread_local Cause lastCause = Cause::None;
+
+// One start at a time: each start finds the files of those before it taken.
+std::mutex oneStart;
+
+// The stacks of threads started here that have ended since. The C library
+// keeps up to 40 MiB of them mapped for the next threads, which then take
+// one without mapping any more room: a search that ran four jobs at a time
+// runs the next four on their stacks.
+constexpr qint64 STACK_CACHE = qint64(40) << 20;
+std::atomic<qint64> stacksKept{0};
+
+// A thread that maps no stack of its own leaves the window the room it has;
+// it is made while its work has room before it stops at the floor for work.
+constexpr qint64 THREAD_WORK = qint64(4) << 20;
+
+// Whether a thread whose stack maps `mapped` more bytes may be made with
+// `room` left, counting what the allocator holds free as room for the window.
+bool roomFor(qint64 room, qint64 mapped)
+{
+    const qint64 need = mapped > 0 ? HEADROOM : MemoryRoom::WORKER_FLOOR + THREAD_WORK;
+    if (room < mapped)
+        return false;
+    return room - mapped >= need || room - mapped + MemoryRoom::heapFree() >= need;
+}
+
+// Notes, as a thread ends, that its stack goes to the library's cache.
+struct StackNote {
+    qint64 bytes = 0;
+    ~StackNote()
+    {
+        qint64 was = stacksKept.load();
+        while (!stacksKept.compare_exchange_weak(was, std::min(STACK_CACHE, was + bytes))) {
+        }
+    }
+};
 
 // The stack a thread of `thread` would ask for.
 size_t stackSize(const QThread *thread)
@@ -55,22 +97,63 @@ Cause causeFor(const QThread *thread)
 
 bool ThreadStart::start(QThread *thread, QThread::Priority priority)
 {
-    const qint64 room = MemoryRoom::underLimits();
-    if (room >= 0 && room < qint64(stackSize(thread)) + HEADROOM) {
+    // Its start would do nothing, and no `started` would come.
+    if (thread->isRunning())
+        return true;
+    std::lock_guard<std::mutex> one(oneStart);
+    const int files = FileRoom::left();
+    if (files >= 0 && files < FILES_PER_THREAD + FILE_RESERVE) {
+        lastCause = Cause::Files;
+        return false;
+    }
+    const qint64 stack = qint64(stackSize(thread));
+    const bool kept = stacksKept.load() >= stack;
+    const qint64 room = MemoryRoom::left();
+    if (room >= 0 && !roomFor(room, kept ? 0 : stack)) {
         lastCause = Cause::Memory;
         return false;
     }
+    // The new thread makes its event loop, and opens its file, before it
+    // says `started`.
+    const auto made = std::make_shared<QSemaphore>();
+    const QMetaObject::Connection told = QObject::connect(thread, &QThread::started, [made, stack] {
+        thread_local StackNote note;
+        note.bytes = stack;
+        made->release();
+    });
     thread->start(priority);
-    if (thread->isRunning() || thread->isFinished())
-        return true;
-    lastCause = causeFor(thread);
-    return false;
+    const bool runs = thread->isRunning() || thread->isFinished();
+    if (runs)
+        made->acquire();
+    QObject::disconnect(told);
+    if (!runs) {
+        lastCause = causeFor(thread);
+        return false;
+    }
+    // A stack newly mapped: none was kept (others' threads may have taken
+    // those this count holds).
+    const qint64 after = room >= 0 ? MemoryRoom::left() : -1;
+    if (after >= 0 && room - after >= stack / 2)
+        stacksKept.store(0);
+    else if (kept)
+        stacksKept.store(std::max<qint64>(0, stacksKept.load() - stack));
+    return true;
 }
 
 QString ThreadStart::failure()
 {
-    return lastCause == Cause::Memory
-               ? QCoreApplication::translate("ThreadStart", "a thread could not be made: not enough memory for its stack")
-               : QCoreApplication::translate("ThreadStart", "a thread could not be made: too many processes or threads "
-                                                            "for this user (ulimit -u)");
+    switch (lastCause) {
+    case Cause::Memory:
+        return QCoreApplication::translate("ThreadStart", "a thread could not be made: not enough memory for its stack");
+    case Cause::Files:
+        return QCoreApplication::translate("ThreadStart",
+                                           "a thread could not be made: the limit on open files, %1, leaves too few "
+                                           "for it beside the %2 the run keeps to save its session and open a "
+                                           "file dialog")
+            .arg(FileRoom::limitText())
+            .arg(FILE_RESERVE);
+    default:
+        return QCoreApplication::translate("ThreadStart", "a thread could not be made: too many processes or threads "
+                                                          "for this user (ulimit -u)");
+    }
 }

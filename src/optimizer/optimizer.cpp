@@ -2,6 +2,7 @@
 
 #include "common/allocationfault.h"
 #include "common/handoffscope.h"
+#include "common/memoryroom.h"
 #include "graph/graph.h"
 #include "graph/utils.h"
 #include "problem/eval.h"
@@ -230,10 +231,12 @@ void Optimizer::evaluate(Eval *e)
         slot_terminate();
 }
 
-// A graph kept is where a search's memory grows.
+// A graph kept is where a search's memory grows: under a memory limit the
+// job ends here (as memory run out) before it takes the window's last room.
 bool Optimizer::offer(OptimalSolutions *set, Eval *e, const QString &text)
 {
     AllocationFault::checkpoint();
+    MemoryRoom::workerCheckpoint();
     std::unique_ptr<Solution> s(new Solution(e, text));
     if (!set->addSolution(s.get()))
         return false;

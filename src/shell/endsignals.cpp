@@ -6,12 +6,15 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
-// Ctrl+C in the terminal that started the program ends it as a logout does.
-const int caught[] = {SIGTERM, SIGHUP, SIGINT};
+// Ctrl+C in the terminal that started the program ends it as a logout does,
+// and so does a soft limit on CPU time (ulimit -S -t): it is said every
+// second from then on, and the hard limit kills the run without a word.
+const int caught[] = {SIGTERM, SIGHUP, SIGINT, SIGXCPU};
 
 // The end the handler writes to; -1 while no object catches.
 volatile sig_atomic_t wakeSocket = -1;
@@ -119,6 +122,21 @@ void EndSignals::readSignals()
     while ((got = ::read(sockets[1], bytes, sizeof bytes)) > 0)
         if (first == 0)
             first = bytes[0];
-    if (first != 0)
-        emit signal_end(first);
+    if (first == 0)
+        return;
+    // The others end the run as the researcher or the system asked; this one
+    // needs saying.
+    if (first == SIGXCPU && !cpuLimitTold) {
+        cpuLimitTold = true;
+        std::fputs((cpuLimitText() + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+    }
+    emit signal_end(first);
+}
+
+QString EndSignals::cpuLimitText()
+{
+    // Not its value: the system raises it by a second at each warning.
+    return QStringLiteral("Quelvan reached its soft limit on CPU time (ulimit -S -t) and ends, keeping the session as "
+                          "a quit does.");
 }

@@ -5,8 +5,9 @@
 
 class QSocketNotifier;
 
-// SIGTERM (a logout, a shutdown, kill), SIGHUP (the terminal gone) and SIGINT
-// (Ctrl+C in that terminal) end the run the way a quit does. The handler does
+// SIGTERM (a logout, a shutdown, kill), SIGHUP (the terminal gone), SIGINT
+// (Ctrl+C in that terminal) and SIGXCPU (the soft limit on CPU time reached,
+// ulimit -S -t; said on standard error) end the run the way a quit does. The handler does
 // nothing but write the signal's number to a socket; the event loop reads it
 // and emits signal_end, whose receiver keeps the session and closes the
 // windows. The default actions come back when the object is destroyed. One
@@ -28,12 +29,16 @@ public:
     // (none could be made) the signals keep their default action.
     void start();
 
+    // What standard error says when the CPU time limit ends the run.
+    static QString cpuLimitText();
+
 signals:
     void signal_end(int signalNumber);
 
 private:
     void readSignals();
 
+    bool cpuLimitTold = false;
     int sockets[2] = {-1, -1};
     QSocketNotifier *notifier = nullptr;
 };

@@ -2,7 +2,10 @@
 
 #include "analysis/memorybudget.h"
 #include "common/dialogseam.h"
+#include "common/fileroom.h"
 #include "common/memoryreserve.h"
+#include "common/memoryroom.h"
+#include "common/threadstart.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -27,15 +30,24 @@ std::atomic<bool> ending{false};
 // A failed thread waits for the keeper.
 std::atomic<bool> keeping{false};
 std::function<void()> keeper;
-// Set at the start under an address-space limit of that many bytes.
-qint64 spaceLimit = -1;
 // Below this room the window's thread stops before Qt's code fails.
-const qint64 criticalRoom = qint64(4) << 20;
+const qint64 criticalRoom = MemoryRoom::WINDOW_FLOOR;
+// Frees room when it runs short, on the GUI thread (a search halted).
+std::function<bool()> relief;
+// Set once the session is kept for the end of the run: nothing saves again.
+std::atomic<bool> sessionKept{false};
 std::atomic<int> keeperWaitMs{30000};
 // What the start maps from main()'s first line until the window is on screen:
 // about 20 MB offscreen and 50 MB on an X display, with room to spare. Below
 // it Qt's own code fails on memory it does not check (a crash, not a message).
 const qint64 startBytes = qint64(80) << 20;
+// The files the start opens beside the standard three: those the window
+// holds once it is on screen, with its threads (7 on an X display, about 10
+// with a D-Bus session), and those it opens meanwhile to read and store the
+// session. Short of them, the start fails to read the session's files, takes
+// whole ones for damaged, or ends inside Qt, which cannot make a thread's
+// event loop.
+const int startFiles = 13;
 QtMessageHandler previousHandler = nullptr;
 std::terminate_handler previousTerminate = nullptr;
 
@@ -99,29 +111,62 @@ void LimitWatch::begin()
     const qint64 room = MemoryBudget::roomUnderLimits();
     if (room >= 0 && room < startBytes)
         endWith(roomRefusal(room));
+    // Beside the start's files, those its saves and dialogs must still be
+    // able to open, which no thread may take.
+    const int files = FileRoom::left();
+    if (files >= 0 && files < filesNeeded())
+        endWith(fileRefusal(files));
     starting.store(true);
-    rlimit space{};
-    if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY)
-        spaceLimit = qint64(space.rlim_cur);
+    // Its descriptor is opened now, while files can be.
+    MemoryRoom::left();
     MemoryReserve::hold();
     previousHandler = qInstallMessageHandler(onQtMessage);
     previousTerminate = std::set_terminate(onTerminate);
 }
 
+namespace {
+// " (address space ..., data ...)".
+QString memoryLimitsText()
+{
+    return QStringLiteral(" (address space ") + limitText(RLIMIT_AS, "-v", true) + QStringLiteral(", data ")
+           + limitText(RLIMIT_DATA, "-d", true) + QStringLiteral(")");
+}
+} // namespace
+
 bool LimitWatch::roomRunsOut()
 {
-    if (spaceLimit < 0)
+    const qint64 room = MemoryRoom::left();
+    if (room < 0 || room >= criticalRoom)
         return false;
-    // The first field of statm: the address space mapped, in pages.
-    static const int statm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    static const long page = ::sysconf(_SC_PAGESIZE);
-    char text[64];
-    const ssize_t got = statm < 0 ? -1 : ::pread(statm, text, sizeof text - 1, 0);
-    if (got <= 0)
+    // What the allocator holds free serves the window's allocations too.
+    return room + MemoryRoom::heapFree() < criticalRoom;
+}
+
+bool LimitWatch::roomStaysShort()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!roomRunsOut())
         return false;
-    text[got] = '\0';
-    const qint64 mapped = qint64(std::strtoll(text, nullptr, 10)) * page;
-    return spaceLimit - mapped < criticalRoom;
+    if (!relief || !app || QThread::currentThread() != app->thread() || startUnderWay() || sessionKept.load())
+        return true;
+    return !relief() || roomRunsOut();
+}
+
+void LimitWatch::setRelief(std::function<bool()> free)
+{
+    relief = std::move(free);
+}
+
+QString LimitWatch::reliefText()
+{
+    return QStringLiteral("Memory ran short") + memoryLimitsText()
+           + QStringLiteral(": the search was halted, so that the window keeps room to go on. The graphs its jobs "
+                            "found are kept, as after Halt.");
+}
+
+bool LimitWatch::sessionKeptForEnd()
+{
+    return sessionKept.load();
 }
 
 void LimitWatch::startEnded()
@@ -154,14 +199,23 @@ QString LimitWatch::roomRefusal(qint64 room)
            + QStringLiteral(" MB or more. The stored session is kept as it was.");
 }
 
-namespace {
-// " (address space ..., data ...)".
-QString memoryLimitsText()
+int LimitWatch::filesNeeded()
 {
-    return QStringLiteral(" (address space ") + limitText(RLIMIT_AS, "-v", true) + QStringLiteral(", data ")
-           + limitText(RLIMIT_DATA, "-d", true) + QStringLiteral(")");
+    return startFiles + ThreadStart::FILE_RESERVE;
 }
-} // namespace
+
+QString LimitWatch::fileRefusal(int files)
+{
+    const qint64 limit = FileRoom::limit();
+    return QStringLiteral("Quelvan cannot start: its limit on open files, ") + FileRoom::limitText()
+           + QStringLiteral(", leaves ") + QString::number(files) + QStringLiteral(" free, and its window, with the ")
+           + QString::number(ThreadStart::FILE_RESERVE)
+           + QStringLiteral(" it keeps for saving the session and for a file dialog, needs ") + QString::number(filesNeeded())
+           + QStringLiteral(": raise the limit to ") + QString::number(limit + filesNeeded() - files)
+           + QStringLiteral(" or more (each search or conjecture thread takes one more). The stored session is kept "
+                            "as it was.");
+}
+
 
 QString LimitWatch::memoryText(bool duringStart)
 {
@@ -255,6 +309,9 @@ void LimitWatch::outOfMemory(bool canGoOn, bool mayShowBox)
     if (!duringStart && canGoOn && onGuiThread && keeper) {
         keeping.store(true);
         keeper();
+        // The box names this save: no later one may replace it while the
+        // box is open (the autosave's tick, a signal's end).
+        sessionKept.store(true);
         const QString kept = keptText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
         say(kept);
         if (mayShowBox)

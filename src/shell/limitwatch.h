@@ -5,7 +5,7 @@
 
 #include <functional>
 
-// What the limits of a shared machine (ulimit -u, -v, -d, -s) do to a run.
+// What the limits of a shared machine (ulimit -u, -v, -d, -s, -n) do to a run.
 // During the start, from main()'s first line until the window is on screen,
 // Qt starts threads of its own (the X connection's reader, the D-Bus link of
 // accessibility and of the network object) and waits for them: one that
@@ -17,8 +17,9 @@ class LimitWatch
 {
 public:
     // Called first in main(), before the application object, whose
-    // constructor starts Qt's first thread. Under a memory limit that leaves
-    // less than the start needs, the run ends here with a message.
+    // constructor starts Qt's first thread. Under a memory limit or a limit
+    // on open files that leaves less than the start needs, the run ends here
+    // with a message.
     static void begin();
     // The window is on screen: a thread that cannot be made is now the
     // business of whoever starts it.
@@ -38,21 +39,37 @@ public:
     static void outOfMemory(bool canGoOn, bool mayShowBox = true);
 
     // Under a memory limit, whether the room left (beside the reserve
-    // MemoryReserve holds) is too small for Qt's own code, which does not
-    // check every allocation and would crash: the window's thread then treats
-    // it as memory run out. Cheap enough for every event.
+    // MemoryReserve holds, with what the allocator holds free) is too small
+    // for Qt's own code, which does not check every allocation and would
+    // crash. Cheap enough for every event.
     static bool roomRunsOut();
+    // The same, once whatever can free room has been asked to (the relief,
+    // on the window's thread after the start): the window's thread then
+    // treats it as memory run out.
+    static bool roomStaysShort();
+    // Frees room on the GUI thread when it runs short: true when it could
+    // (a search that ran was halted and has ended); it says so itself.
+    static void setRelief(std::function<bool()> free);
+    static QString reliefText();
 
     // Keeps the session as a quit does, on the GUI thread, when memory that
     // ran out ends the run.
     static void setKeeper(std::function<void()> keep);
+    // True once the keeper has kept the session for the end of the run: the
+    // box that says when is open, and nothing may save again.
+    static bool sessionKeptForEnd();
     // How long a failed thread waits for the keeper before the run ends
     // without it (30 s; shorter in tests).
     static void setKeeperWait(int ms);
 
+    // The files the start needs free under the limit on open files (ulimit
+    // -n): those of the window and those kept for its saves and dialogs.
+    static int filesNeeded();
+
     // The messages, with the limits in force.
     static QString threadRefusal(const QString &why);
     static QString roomRefusal(qint64 room);
+    static QString fileRefusal(int files);
     static QString memoryText(bool duringStart);
     // The message of a failure on another thread: before the keeper runs,
     // then once it kept the session at `time` ("hh:mm:ss"), or with an empty

@@ -2,6 +2,7 @@
 #include "common/dialogseam.h"
 #include "common/filelimitsignal.h"
 #include "common/settingsformat.h"
+#include "optimizer/optmanager.h"
 #include "shell/endsignals.h"
 #include "shell/limitwatch.h"
 #include "shell/mainwidget.h"
@@ -31,7 +32,7 @@ int main(int argc, char **argv)
     LimitWatch::begin();
     // Before any thread allocates: under a memory limit all share one arena.
     MemoryBudget::fitAllocator();
-    // From here on SIGTERM, SIGHUP and SIGINT keep the session as a quit does;
+    // From here on SIGTERM, SIGHUP, SIGINT and SIGXCPU keep the session as a quit does;
     // one that comes before the event loop can hear it waits.
     std::unique_ptr<EndSignals> endSignals(new EndSignals);
     qRegisterMetaType<QVector<int> >("QVector<int>");
@@ -70,6 +71,27 @@ int main(int argc, char **argv)
     LimitWatch::setKeeper([&window] {
         if (window)
             window->workspace()->quit(false);
+    });
+    // Room that runs short while a search runs: the search is halted, as
+    // Halt halts it, rather than the run ended; its end and a box say so.
+    LimitWatch::setRelief([&window] {
+        OPTManager *search = window ? window->workspace()->jobManager() : nullptr;
+        if (!search || !search->isRunning())
+            return false;
+        search->slot_stopVNS();
+        search->join();
+        const QString text = LimitWatch::reliefText();
+        std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+        QPointer<MainWindow> shown(window);
+        QMetaObject::invokeMethod(
+            window.data(),
+            [shown, text] {
+                if (shown)
+                    DialogSeam::warning(shown, QStringLiteral("Optimization"), text);
+            },
+            Qt::QueuedConnection);
+        return true;
     });
     // Heard from now on, also while a box of the start is open: the restore
     // inside the window's constructor writes already.

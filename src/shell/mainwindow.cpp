@@ -4,6 +4,7 @@
 #include "common/dialogseam.h"
 #include "items/buildcalculus.h"
 #include "optimizer/optmanager.h"
+#include "shell/limitwatch.h"
 #include "shell/mainwidget.h"
 
 #include <QAction>
@@ -163,6 +164,10 @@ void MainWindow::endBySignal()
     // Nothing the end does waits for an answer: the open boxes and dialogs
     // close, later ones are answered at once.
     DialogSeam::endAll();
+    // Memory ran out and the session is kept: its box closes, and the run
+    // ends there without saving again.
+    if (LimitWatch::sessionKeptForEnd())
+        return;
     // A quit under way (waiting for a table's save, which now gives up)
     // ends the run itself once it returns.
     if (quitting)

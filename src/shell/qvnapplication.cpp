@@ -14,9 +14,14 @@ QvnApplication::~QvnApplication() = default;
 bool QvnApplication::notify(QObject *receiver, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    // The session is kept for the end and its box is open: no timer of the
+    // run's (the autosave's first) saves or starts anything any more.
+    if (type == QEvent::Timer && LimitWatch::sessionKeptForEnd())
+        return false;
     try {
-        // Qt's own code would fail inside, where nothing checks.
-        if (LimitWatch::roomRunsOut())
+        // Qt's own code would fail inside, where nothing checks; a search
+        // running is halted first, which may give the room back.
+        if (LimitWatch::roomStaysShort())
             throw std::bad_alloc();
         return QApplication::notify(receiver, event);
     } catch (const std::bad_alloc &) {

@@ -9,8 +9,10 @@
 // which keeps the session and ends the run with status 1; without a keeper,
 // signal_out_of_memory then asks for the run to end as a signal ends it.
 // Under a memory limit an event is not delivered once the room left is too
-// small for Qt's own code (LimitWatch::roomRunsOut): that ends the run the
-// same way, before Qt would crash on an allocation it does not check.
+// small for Qt's own code and nothing gives it back (LimitWatch::
+// roomStaysShort): that ends the run the same way, before Qt would crash on
+// an allocation it does not check. Once the session is kept for that end,
+// timers no longer fire, so that nothing saves over it while the box is open.
 class QvnApplication : public QApplication
 {
     Q_OBJECT

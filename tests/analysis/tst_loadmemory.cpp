@@ -99,6 +99,21 @@ struct Session {
     }
 };
 
+// As the program does under a memory limit, before any thread allocates:
+// every thread allocates from one arena, so that the room a limit leaves is
+// the room they all share. (Each thread's own arena would keep 64 MB of
+// address space reserved, which a limit set later no longer counts.)
+const bool oneArena = [] {
+    rlimit old{};
+    getrlimit(RLIMIT_AS, &old);
+    rlimit finite = old;
+    finite.rlim_cur = qMin<rlim_t>(old.rlim_max, rlim_t(1) << 46);
+    setrlimit(RLIMIT_AS, &finite);
+    MemoryBudget::fitAllocator();
+    setrlimit(RLIMIT_AS, &old);
+    return true;
+}();
+
 qint64 mappedBytes()
 {
     qint64 kib = -1;
@@ -397,7 +412,9 @@ void TestLoadMemory::addressSpaceLimit_data()
 }
 
 // With the address space nearly full, 20,000 graphs of order 32 (about 100 MB
-// in the tables) are added to a session of five graphs.
+// in the tables) are added to a session of five graphs. The room left is
+// enough for the threads of the load and of the rebuilds, each of which needs
+// its stack and the 16 MB a thread start keeps for the window.
 void TestLoadMemory::addressSpaceLimit()
 {
 #ifdef QVN_ASAN
@@ -423,7 +440,7 @@ void TestLoadMemory::addressSpaceLimit()
     DialogRecorder dialogs;
     QSignalSpy complete(&s.loader, &DataLoader::signal_load_complete);
     {
-        AddressLimit limit(16 << 20);
+        AddressLimit limit(48 << 20);
         QVERIFY(limit.ok);
         if (fromFile) {
             captureStderr([&] { QVERIFY(s.load(bigList)); });

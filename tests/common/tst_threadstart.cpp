@@ -1,20 +1,33 @@
 #include "common/threadstart.h"
 
+#include "analysis/memorybudget.h"
 #include "threadrefusal.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QtTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include <dirent.h>
 #include <grp.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QVN_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QVN_ASAN 1
+#endif
+#endif
 
 class TestThreadStart : public QObject
 {
@@ -25,10 +38,107 @@ private slots:
     void refusedThreadSaysWhy_data();
     void refusedThreadSaysWhy();
     void refusedThreadStartsLater();
+    void tooFewFiles_data();
+    void tooFewFiles();
+    void stacksOfEndedThreadsServe();
 };
 
 namespace {
 const char *const childArgument = "--child-start-one-thread";
+const char *const stacksArgument = "--child-stacks";
+
+// The descriptors this process holds below `limit`.
+int openBelow(rlim_t limit)
+{
+    int open = 0;
+    DIR *folder = opendir("/proc/self/fd");
+    if (!folder)
+        return -1;
+    while (const dirent *entry = readdir(folder)) {
+        bool number = false;
+        const long fd = QByteArray(entry->d_name).toLong(&number);
+        if (number && fd != dirfd(folder) && rlim_t(fd) < limit)
+            ++open;
+    }
+    closedir(folder);
+    return open;
+}
+
+// Threads that hold until released, started in a row; how many started.
+class HeldThreads
+{
+public:
+    ~HeldThreads() { end(); }
+    int start(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            threads.emplace_back(QThread::create([this] { go.acquire(); }));
+            if (ThreadStart::start(threads.back().get()))
+                ++started;
+        }
+        return started;
+    }
+    // Ends them, and waits for their end.
+    void end()
+    {
+        go.release(started);
+        for (const auto &t : threads)
+            t->wait();
+        threads.clear();
+        started = 0;
+    }
+
+private:
+    QSemaphore go;
+    int started = 0;
+    std::vector<std::unique_ptr<QThread> > threads;
+};
+
+// The child: under an address-space limit that leaves room for a few new
+// stacks, as many threads as can be made, then, once they ended, as many
+// again: those take the stacks the first left. Says how many each time.
+int stacksChildMain()
+{
+    rlimit finite{};
+    getrlimit(RLIMIT_AS, &finite);
+    const rlimit old = finite;
+    finite.rlim_cur = qMin<rlim_t>(old.rlim_max, rlim_t(1) << 46);
+    setrlimit(RLIMIT_AS, &finite);
+    MemoryBudget::fitAllocator();
+    int argc = 1;
+    char name[] = "child";
+    char *argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    qint64 kib = 0;
+    if (FILE *f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, "VmSize:", 7) == 0)
+                kib = std::atoll(line + 7);
+        std::fclose(f);
+    }
+    const qint64 stack = qint64(8) << 20;
+    pthread_attr_t attr;
+    pthread_getattr_default_np(&attr);
+    pthread_attr_setstacksize(&attr, size_t(stack));
+    pthread_setattr_default_np(&attr);
+    pthread_attr_destroy(&attr);
+    // Room for four stacks of 8 MB beside the 16 MB a start keeps, and a little.
+    finite.rlim_cur = rlim_t(kib * 1024 + 4 * stack + (qint64(18) << 20));
+    if (setrlimit(RLIMIT_AS, &finite) != 0) {
+        std::printf("no limit\n");
+        return 0;
+    }
+    HeldThreads held;
+    const int first = held.start(16);
+    held.end();
+    const int again = held.start(16);
+    std::printf("first %d, again %d: %s\n", first, again, qPrintable(ThreadStart::failure()));
+    std::fflush(stdout);
+    held.end();
+    setrlimit(RLIMIT_AS, &old);
+    return 0;
+}
 
 // The child: an ordinary user with no thread left under its process limit
 // (root first drops to nobody: root is not held to it) starts one thread.
@@ -135,10 +245,78 @@ void TestThreadStart::refusedThreadStartsLater()
     QTRY_COMPARE(finished.count(), 1);
 }
 
+void TestThreadStart::tooFewFiles_data()
+{
+    QTest::addColumn<int>("room");
+    QTest::newRow("none beside the reserve") << 0;
+    QTest::newRow("three, for a burst of eight") << 3;
+}
+
+// Under the limit on open files, threads are made while the files each one
+// opens for its event loop leave the reserve free: a burst of starts does not
+// outrun the files its threads open as they start (one that cannot open its
+// file ends the process inside Qt or GLib).
+void TestThreadStart::tooFewFiles()
+{
+    QFETCH(int, room);
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_NOFILE, &old), 0);
+    // Leaves exactly the reserve and `room` threads' files: only numbers
+    // below the limit are given out, and counted.
+    rlimit low = old;
+    for (rlim_t was = 0; low.rlim_cur != was;) {
+        was = low.rlim_cur;
+        const int open = openBelow(was);
+        QVERIFY(open > 0);
+        low.rlim_cur = rlim_t(open + ThreadStart::FILE_RESERVE + room * ThreadStart::FILES_PER_THREAD);
+    }
+    int started = 0;
+    QString why;
+    {
+        HeldThreads held;
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &low), 0);
+        started = held.start(8);
+        why = ThreadStart::failure();
+        // Lifted before the threads end and anything else opens a file.
+        setrlimit(RLIMIT_NOFILE, &old);
+    }
+    QCOMPARE(started, room);
+    QVERIFY2(why.startsWith("a thread could not be made: the limit on open files, ") && why.contains("(ulimit -n)"),
+             qPrintable(why));
+}
+
+// Under an address-space limit, a search that ran its jobs on as many threads
+// as the room allowed runs the next ones as well, once those ended: a thread
+// takes the stack an ended one left mapped, and needs no more room.
+void TestThreadStart::stacksOfEndedThreadsServe()
+{
+#ifdef QVN_ASAN
+    QSKIP("AddressSanitizer maps its own thread stacks and shadow, which the limit does not see alike");
+#endif
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(stacksArgument)});
+    QVERIFY(child.waitForStarted(20000));
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+    if (out.startsWith("no limit"))
+        QSKIP("No address-space limit can be set here.");
+    const QRegularExpression counts(QStringLiteral("^first (\\d+), again (\\d+): (.*)\n$"));
+    const QRegularExpressionMatch match = counts.match(out);
+    QVERIFY2(match.hasMatch(), qPrintable(out));
+    // Room for a few new stacks, not for sixteen.
+    QVERIFY2(match.captured(1).toInt() >= 1 && match.captured(1).toInt() < 16, qPrintable(out));
+    QCOMPARE(match.captured(2), match.captured(1));
+    QCOMPARE(match.captured(3), QStringLiteral("a thread could not be made: not enough memory for its stack"));
+}
+
 int main(int argc, char **argv)
 {
     if (argc > 1 && std::strcmp(argv[1], childArgument) == 0)
         return childMain();
+    if (argc > 1 && std::strcmp(argv[1], stacksArgument) == 0)
+        return stacksChildMain();
     QCoreApplication app(argc, argv);
     TestThreadStart test;
     return QTest::qExec(&test, argc, argv);

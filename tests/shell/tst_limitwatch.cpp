@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -36,6 +37,56 @@ protected:
         throw std::bad_alloc();
     }
 };
+
+// The bytes the process maps now.
+qint64 mappedBytes()
+{
+    qint64 kib = -1;
+    if (FILE *f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, "VmSize:", 7) == 0)
+                kib = std::atoll(line + 7);
+        std::fclose(f);
+    }
+    return kib * 1024;
+}
+
+// The address space runs short while the window's thread waits for its next
+// event, with a relief that gives back a block it holds (`frees`) or has
+// nothing to give.
+int roomShort(QvnApplication &app, bool frees)
+{
+    const size_t blockBytes = size_t(64) << 20;
+    void *block = ::mmap(nullptr, blockBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (block == MAP_FAILED)
+        return 3;
+    LimitWatch::setRelief([&block, blockBytes, frees] {
+        say(QStringLiteral("relief"));
+        if (!frees || !block)
+            return false;
+        ::munmap(block, blockBytes);
+        block = nullptr;
+        return true;
+    });
+    QTimer::singleShot(0, &app, [&app] {
+        // Less than the window needs, and little the allocator holds free.
+        rlimit space{};
+        getrlimit(RLIMIT_AS, &space);
+        space.rlim_cur = rlim_t(mappedBytes() + (qint64(1) << 20));
+        if (setrlimit(RLIMIT_AS, &space) != 0 || !LimitWatch::roomRunsOut()) {
+            say(QStringLiteral("room not short"));
+            app.exit(4);
+            return;
+        }
+        QTimer::singleShot(0, &app, [] {
+            say(QStringLiteral("went on"));
+            QCoreApplication::quit();
+        });
+    });
+    const int code = app.exec();
+    return app.ranOutOfMemory() && code == 0 ? 1 : code;
+}
 
 // A run of the program's machinery as main() sets it up, in which one thing
 // goes wrong; says on standard output what it got to.
@@ -72,6 +123,8 @@ int scenario(int argc, char **argv, const QString &name)
     }
     if (name.startsWith(QLatin1String("outside")))
         fail();
+    if (name.startsWith(QLatin1String("room short")))
+        return roomShort(app, name.contains(QLatin1String("freed")));
     // The window's thread waits for the worker, or goes on.
     if (name.startsWith(QLatin1String("worker thread while")))
         std::thread(fail).join();
@@ -142,6 +195,10 @@ void TestLimitWatch::endsWithMessage_data()
         << 1 << "Quelvan ran out of memory again and ends at once." << "keeping\nbox: Out of memory\n";
     QTest::newRow("thread not made during the start") << 1 << "Quelvan cannot start: Qt could not make a thread (" << "";
     QTest::newRow("thread not made after the start") << 0 << "" << "went on\n";
+    // A search halted gives room back: the run goes on.
+    QTest::newRow("room short, freed by the relief, after the start") << 0 << "" << "relief\nwent on\n";
+    QTest::newRow("room short, nothing to free, after the start")
+        << 1 << kept << "relief\nkeeping\nbox: Out of memory\n";
 }
 
 void TestLimitWatch::endsWithMessage()

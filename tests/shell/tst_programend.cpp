@@ -11,9 +11,11 @@
 #include "problemtexts.h"
 #include "shell/console.h"
 #include "shell/endsignals.h"
+#include "shell/limitwatch.h"
 #include "shell/mainwidget.h"
 #include "shell/mainwindow.h"
 #include "shell/preferencewindow.h"
+#include "shell/qvnapplication.h"
 #include "shell/sessionstamp.h"
 #include "shellsandbox.h"
 
@@ -33,6 +35,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
+#include <new>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -48,6 +51,8 @@ const char *const childStoreVariable = "QVN_PROGRAMEND_CHILD_STORE";
 const char *const childBoxVariable = "QVN_PROGRAMEND_CHILD_BOX";
 // Set for a child that writes under a file-size limit of nothing.
 const char *const childLimitVariable = "QVN_PROGRAMEND_CHILD_LIMIT";
+// Set for a child whose memory runs out in an event of the window's thread.
+const char *const childMemoryVariable = "QVN_PROGRAMEND_CHILD_MEMORY";
 // Long enough for any machine: a child that has not ended by then never ends.
 const int hangMs = 120000;
 
@@ -131,6 +136,45 @@ int childBox(const QString &store, const QString &kind)
     return QCoreApplication::exec();
 }
 
+// A run as main() makes it in which memory runs out on the window's thread
+// after the start: the session is kept and its box opens. While the box is
+// open the board changes (a search's last graph), the autosave ticks and the
+// run waits for its end by a signal. Says what the box names, and when the
+// box opened.
+int childMemory(const QString &store)
+{
+    joinProgramStore(store);
+    EndSignals endSignals;
+    auto *window = new MainWindow;
+    QObject::connect(&endSignals, &EndSignals::signal_end, window, &MainWindow::endBySignal);
+    QObject::connect(window, &QObject::destroyed, qApp, &QCoreApplication::quit);
+    LimitWatch::setKeeper([window] { window->workspace()->quit(false); });
+    MainWidget *w = window->workspace();
+    DialogSeam::setHandler([w](const DialogSeam::Request &request) {
+        DialogSeam::Answer answer;
+        answer.button = QMessageBox::Ok;
+        if (request.title != QLatin1String("Out of memory"))
+            return answer;
+        std::fputs((field("problem", w->problem()->saveString()) + field("graph", w->graph()->graphData())
+                    + field("box", request.text) + "box open\n")
+                       .constData(),
+                   stdout);
+        std::fflush(stdout);
+        GraphFixtures::load(*w->graph(), QStringLiteral("K4"));
+        tick(*w);
+        while (!DialogSeam::ending())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        return answer;
+    });
+    endSignals.start();
+    window->show();
+    if (!putSession(*w, QStringLiteral("SIZE")))
+        return 2;
+    LimitWatch::startEnded();
+    QTimer::singleShot(0, window, [] { throw std::bad_alloc(); });
+    return QCoreApplication::exec();
+}
+
 // The workspace's writes past a file-size limit of nothing, with SIGXFSZ
 // caught as the program catches it: the restore's own save at the start, a
 // tick, Save data and the quit. Says what the log and the boxes told and
@@ -191,6 +235,7 @@ private slots:
     void staleSettingsLock_data();
     void staleSettingsLock();
     void leftOutCopyKept();
+    void memoryEndKeepsItsSession();
 
 private:
     void storeSession(const QString &invariant);
@@ -596,10 +641,53 @@ void TestProgramEnd::leftOutCopyKept()
     QVERIFY(dialogs.requests.isEmpty());
 }
 
+// Memory that runs out keeps the session and says so in a box, which dates
+// it: while the box is open, the autosave's tick and the signal that ends
+// the run (status 1, as memory run out) save nothing over it.
+void TestProgramEnd::memoryEndKeepsItsSession()
+{
+    storeSession(QStringLiteral("ORDER"));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(childStoreVariable), sandbox->store.path());
+    environment.insert(QLatin1String(childMemoryVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    QByteArray out;
+    while (!out.contains("box open\n") && child.waitForReadyRead(hangMs))
+        out += child.readAllStandardOutput();
+    const bool open = out.contains("box open\n");
+    if (open)
+        ::kill(pid_t(child.processId()), SIGTERM);
+    const bool ended = child.waitForFinished(hangMs);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished(-1);
+    }
+    const QString told = QString::fromLocal8Bit(child.readAllStandardError());
+    QVERIFY2(open && ended, qPrintable(out + told));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 1);
+    const QMap<QByteArray, QString> kept = fields(out);
+    QVERIFY2(kept.value("box").contains("Quelvan: the session was saved at "), qPrintable(kept.value("box")));
+
+    DialogRecorder dialogs;
+    MainWidget w(calculus.get());
+    QCOMPARE(w.problem()->saveString(), kept.value("problem"));
+    QCOMPARE(w.graph()->graphData(), kept.value("graph"));
+    QVERIFY(dialogs.of(DialogSeam::Warning).isEmpty());
+}
+
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
     const QString childStore = qEnvironmentVariable(childStoreVariable);
+    // The program's application object, which catches what runs out in an event.
+    if (!childStore.isEmpty() && qEnvironmentVariableIsSet(childMemoryVariable)) {
+        LimitWatch::begin();
+        QvnApplication app(argc, argv);
+        return childMemory(childStore);
+    }
+    QApplication app(argc, argv);
     if (!childStore.isEmpty() && qEnvironmentVariableIsSet(childBoxVariable))
         return childBox(childStore, qEnvironmentVariable(childBoxVariable));
     if (!childStore.isEmpty() && qEnvironmentVariableIsSet(childLimitVariable))

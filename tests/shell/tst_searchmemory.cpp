@@ -37,11 +37,11 @@ QDateTime modified(const QString &path)
 
 // A search of orders 5 to 32 in both senses on 16 threads, in the program
 // itself (built without a sanitizer, which cannot run under an address-space
-// limit) as an ordinary user under a memory limit: the search ends, with a
-// box for the jobs memory ran out in, and the run goes on until SIGTERM ends
-// it; or the run ends with a message that says the session was saved, and
-// when. It never crashes, and the next start brings back the session the run
-// saved last.
+// limit) as an ordinary user under a memory limit: the search runs with the
+// threads the room allows and ends, with a box for the jobs memory ran out
+// in or that could not run, and the run goes on until SIGTERM ends it. It
+// never crashes, and the next start brings back the session the run saved
+// last. The same under a limit on open files, and on CPU time.
 class TestSearchMemory : public QObject
 {
     Q_OBJECT
@@ -51,8 +51,24 @@ private slots:
     void cleanupTestCase();
     void searchUnderLimit_data();
     void searchUnderLimit();
+    void searchUnderFileLimit_data();
+    void searchUnderFileLimit();
+    void searchUnderCpuLimit();
 
 private:
+    struct Run {
+        bool made = false;
+        bool ended = false;
+        bool crashed = false;
+        bool searched = false;
+        int exitCode = -1;
+        QString said;
+        QString problemText;
+        QDateTime searchStarted;
+    };
+    Run runSearch(const QString &platform, int resource, rlim_t limit, bool softOnly, const QProcessEnvironment &extra);
+    void checkSessionKept(const Run &run);
+
     std::unique_ptr<ShellSandbox> sandbox;
     std::unique_ptr<BuildCalculus> calculus;
     std::unique_ptr<OwnDisplay> display;
@@ -97,102 +113,173 @@ void TestSearchMemory::searchUnderLimit_data()
         QTest::newRow(qPrintable(QStringLiteral("X display, %1 MB").arg(megabytes))) << "xcb" << megabytes;
 }
 
+// One run of the program under `resource` (soft limit `limit`, the hard
+// one left as it is when `softOnly`): the session of a quit, a search
+// pressed, and SIGTERM once the search ended, unless the run ended first.
+TestSearchMemory::Run TestSearchMemory::runSearch(const QString &platform, int resource, rlim_t limit, bool softOnly,
+                                                 const QProcessEnvironment &extra)
+{
+    Run run;
+    {
+        DialogRecorder dialogs;
+        MainWidget w(calculus.get());
+        w.slot_set_reload(true);
+        if (!w.problem()->openString(ProblemTexts::single(QStringLiteral("ENERGY"), QStringLiteral("maxmin")))
+            || !w.problem()->needOptimization() || !GraphFixtures::load(*w.graph(), QStringLiteral("Petersen")))
+            return run;
+        run.problemText = w.problem()->saveString();
+        w.quit();
+    }
+    LimitedProgram child;
+    child.user = program.user;
+    child.resource = resource;
+    child.limit = limit;
+    child.softOnly = softOnly;
+    if (!child.prepare(*sandbox, platform, displayName, hangMs))
+        return run;
+    QProcessEnvironment environment = child.processEnvironment();
+    for (const QString &key : extra.keys())
+        environment.insert(key, extra.value(key));
+    program.addTo(environment);
+    child.setProcessEnvironment(environment);
+    child.setReadChannel(QProcess::StandardError);
+    child.start(program.path, QStringList());
+    if (!child.waitForStarted(hangMs))
+        return run;
+
+    // Up to the search's end, or the run's.
+    QByteArray told;
+    while (!told.contains("driver: search ended") && child.waitForReadyRead(hangMs)) {
+        told += child.readAllStandardError();
+        if (!run.searchStarted.isValid() && told.contains("driver: search starts"))
+            run.searchStarted = QDateTime::currentDateTime();
+    }
+    run.searched = told.contains("driver: search ended");
+    // The boxes of the search's end are open: the signal closes them.
+    if (child.state() == QProcess::Running && child.processId() > 0)
+        ::kill(pid_t(child.processId()), SIGTERM);
+    run.ended = child.state() == QProcess::NotRunning || child.waitForFinished(hangMs);
+    if (!run.ended) {
+        child.kill();
+        child.waitForFinished(-1);
+    }
+    told += child.readAllStandardError();
+    run.said = QString::fromLocal8Bit(told);
+    run.crashed = child.exitStatus() != QProcess::NormalExit;
+    run.exitCode = child.exitCode();
+    run.made = true;
+    return run;
+}
+
+// Written after the search started, and brought back by the next start as
+// the run saved it, without a question.
+void TestSearchMemory::checkSessionKept(const Run &run)
+{
+    const QString settingsFile = QSettings().fileName();
+    const QString problemFile = Problem::autosavePath(ShellSandbox::dataFolder());
+    const QString graphFile = Graph::autosavePath(ShellSandbox::dataFolder());
+    for (const QString &file : {settingsFile, problemFile, graphFile})
+        QVERIFY2(modified(file) >= run.searchStarted.addSecs(-1), qPrintable(file + ": " + run.said));
+    QSettings().sync();
+    const QString graphText = QSettings().value(QStringLiteral("graph")).toString();
+    DialogRecorder dialogs;
+    MainWidget w(calculus.get());
+    QCOMPARE(w.problem()->saveString(), run.problemText);
+    QCOMPARE(w.graph()->graphData(), graphText);
+    QVERIFY(dialogs.requests.isEmpty());
+}
+
 void TestSearchMemory::searchUnderLimit()
 {
     QFETCH(QString, platform);
     QFETCH(int, megabytes);
     if (platform == "xcb" && displayName.isEmpty())
         QSKIP("No X display server (Xvfb) on this machine.");
-    // The session of a quit with "Reload environment" ticked.
-    QString problemText;
-    {
-        DialogRecorder dialogs;
-        MainWidget w(calculus.get());
-        w.slot_set_reload(true);
-        QVERIFY(w.problem()->openString(ProblemTexts::single(QStringLiteral("ENERGY"), QStringLiteral("maxmin"))));
-        QVERIFY(w.problem()->needOptimization());
-        QVERIFY(GraphFixtures::load(*w.graph(), QStringLiteral("Petersen")));
-        problemText = w.problem()->saveString();
-        QVERIFY(w.quit());
-    }
-    const QString settingsFile = QSettings().fileName();
-    const QString problemFile = Problem::autosavePath(ShellSandbox::dataFolder());
-    const QString graphFile = Graph::autosavePath(ShellSandbox::dataFolder());
-    LimitedProgram child;
-    child.user = program.user;
-    child.resource = RLIMIT_AS;
-    child.limit = rlim_t(megabytes) * 1000 * 1024;
-    QVERIFY(child.prepare(*sandbox, platform, displayName, hangMs));
-    QProcessEnvironment environment = child.processEnvironment();
+    QProcessEnvironment extra;
     // Orders 5 to 32, 16 threads, 2 s a job.
-    environment.insert(QStringLiteral("QVN_SEARCH"), QStringLiteral("5 32 16 2"));
-    program.addTo(environment);
-    child.setProcessEnvironment(environment);
-    child.setReadChannel(QProcess::StandardError);
-    child.start(program.path, QStringList());
-    QVERIFY(child.waitForStarted(hangMs));
+    extra.insert(QStringLiteral("QVN_SEARCH"), QStringLiteral("5 32 16 2"));
+    const Run run = runSearch(platform, RLIMIT_AS, rlim_t(megabytes) * 1000 * 1024, false, extra);
+    QVERIFY(run.made);
+    const QString &said = run.said;
+    QVERIFY2(run.ended, qPrintable("the run hangs: " + said));
+    QVERIFY2(!run.crashed, qPrintable(QStringLiteral("ended by signal %1: ").arg(run.exitCode) + said));
 
-    // Up to the search's end, or the run's.
-    QByteArray told;
-    QDateTime searchStarted;
-    while (!told.contains("driver: search ended") && child.waitForReadyRead(hangMs)) {
-        told += child.readAllStandardError();
-        if (!searchStarted.isValid() && told.contains("driver: search starts"))
-            searchStarted = QDateTime::currentDateTime();
-    }
-    const bool searched = told.contains("driver: search ended");
-    // The boxes of the search's end are open: the signal closes them.
-    if (child.state() == QProcess::Running && child.processId() > 0)
-        ::kill(pid_t(child.processId()), SIGTERM);
-    const bool ended = child.state() == QProcess::NotRunning || child.waitForFinished(hangMs);
-    if (!ended) {
-        child.kill();
-        child.waitForFinished(-1);
-    }
-    told += child.readAllStandardError();
-    const QString said = QString::fromLocal8Bit(told);
-    QVERIFY2(ended, qPrintable("the run hangs: " + said));
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit,
-             qPrintable(QStringLiteral("ended by signal %1: ").arg(child.exitCode()) + said));
-
-    const bool started = told.contains("QVN running\n");
-    const bool refused = !started && child.exitCode() == 1
-                         && (said.contains("Quelvan cannot start: ") || said.contains("Quelvan ran out of memory while starting"));
-    const bool kept = said.contains("Quelvan: the session was saved at ");
+    const bool started = said.contains("QVN running\n");
     if (!started) {
         // Too little for the start itself (it needs about 145 MB with its
         // libraries): nothing was written.
+        const bool refused = run.exitCode == 1
+                             && (said.contains("Quelvan cannot start: ")
+                                 || said.contains("Quelvan ran out of memory while starting"));
         QVERIFY2(refused && megabytes < 200, qPrintable(said));
         return;
     }
-    QVERIFY2(searchStarted.isValid(), qPrintable(said));
-    if (searched) {
-        // To the end of the search, then to the signal; a job memory ran out
-        // in is named in the box.
-        QVERIFY2(child.exitCode() == 0 && said.contains(" terminated."), qPrintable(said));
-        const QRegularExpression failed(QStringLiteral("Memory ran out in \\d+ of the search's 56 jobs: [^\n]*"));
-        const QRegularExpressionMatch match = failed.match(said);
-        if (match.hasMatch())
-            QVERIFY2(said.contains(QStringLiteral("driver: box \"Optimization\": ") + match.captured(0)), qPrintable(said));
-    } else {
-        // The run ended for want of memory, saving the session first.
-        QCOMPARE(child.exitCode(), 1);
-        QVERIFY2(said.contains("Quelvan ran out of memory"), qPrintable(said));
-        QVERIFY2(kept, qPrintable(said));
-    }
-    // Written at the end, after the search started.
-    for (const QString &file : {settingsFile, problemFile, graphFile})
-        QVERIFY2(modified(file) >= searchStarted.addSecs(-1), qPrintable(file + ": " + said));
+    QVERIFY2(run.searchStarted.isValid(), qPrintable(said));
+    // The search runs with as many threads as the room allows, or is
+    // refused; memory that runs short halts it: the run goes on to the
+    // signal. A job memory ran out in, or one not run, is named in a box.
+    QVERIFY2(run.searched && run.exitCode == 0 && said.contains(" terminated."), qPrintable(said));
+    QVERIFY2(!said.contains("Quelvan ran out of memory"), qPrintable(said));
+    const QRegularExpression failed(QStringLiteral("Memory ran out in \\d+ of the search's 56 jobs: [^\n]*"));
+    const QRegularExpressionMatch match = failed.match(said);
+    if (match.hasMatch())
+        QVERIFY2(said.contains(QStringLiteral("driver: box \"Optimization\": ") + match.captured(0)), qPrintable(said));
+    checkSessionKept(run);
+}
 
-    // The next start brings the session back as the run saved it, without a
-    // question.
-    QSettings().sync();
-    const QString graphText = QSettings().value(QStringLiteral("graph")).toString();
-    DialogRecorder dialogs;
-    MainWidget w(calculus.get());
-    QCOMPARE(w.problem()->saveString(), problemText);
-    QCOMPARE(w.graph()->graphData(), graphText);
-    QVERIFY(dialogs.requests.isEmpty());
+void TestSearchMemory::searchUnderFileLimit_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<int>("files");
+    QTest::addColumn<bool>("dialog");
+    QTest::newRow("offscreen, 36 files, a file dialog") << "offscreen" << 36 << true;
+    QTest::newRow("offscreen, 48 files") << "offscreen" << 48 << false;
+    QTest::newRow("X display, 36 files, a file dialog") << "xcb" << 36 << true;
+    QTest::newRow("X display, 48 files, a file dialog") << "xcb" << 48 << true;
+    QTest::newRow("X display, 64 files") << "xcb" << 64 << false;
+}
+
+// Orders 25 to 32 in both senses on 16 threads under a limit on open files
+// (every thread opens one for its event loop), with a file dialog opened
+// while the search runs: the jobs wait for threads that the files allow,
+// every job runs, and SIGTERM keeps the session.
+void TestSearchMemory::searchUnderFileLimit()
+{
+    QFETCH(QString, platform);
+    QFETCH(int, files);
+    QFETCH(bool, dialog);
+    if (platform == "xcb" && displayName.isEmpty())
+        QSKIP("No X display server (Xvfb) on this machine.");
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("QVN_SEARCH"), QStringLiteral("25 32 16 2"));
+    if (dialog)
+        extra.insert(QStringLiteral("QVN_SEARCH_DIALOG"), QStringLiteral("1"));
+    const Run run = runSearch(platform, RLIMIT_NOFILE, rlim_t(files), false, extra);
+    QVERIFY(run.made);
+    const QString &said = run.said;
+    QVERIFY2(run.ended && !run.crashed, qPrintable(QStringLiteral("status %1: ").arg(run.exitCode) + said));
+    QVERIFY2(run.searched && run.exitCode == 0 && said.contains(" terminated."), qPrintable(said));
+    QVERIFY2(said.contains("driver: log: Search done: 16 jobs ran"), qPrintable(said));
+    if (dialog)
+        QVERIFY2(said.contains("driver: dialog open"), qPrintable(said));
+    checkSessionKept(run);
+}
+
+// A soft limit on CPU time, the hard one left unlimited: the search's
+// threads reach it, the run keeps the session as a quit does and ends.
+void TestSearchMemory::searchUnderCpuLimit()
+{
+    QProcessEnvironment extra;
+    // Jobs of 60 s: the limit comes first.
+    extra.insert(QStringLiteral("QVN_SEARCH"), QStringLiteral("25 32 16 60"));
+    const Run run = runSearch(QStringLiteral("offscreen"), RLIMIT_CPU, 6, true, extra);
+    QVERIFY(run.made);
+    const QString &said = run.said;
+    QVERIFY2(run.ended && !run.crashed, qPrintable(QStringLiteral("status %1: ").arg(run.exitCode) + said));
+    QVERIFY2(run.searchStarted.isValid(), qPrintable(said));
+    QVERIFY2(said.contains("Quelvan reached its soft limit on CPU time (ulimit -S -t)"), qPrintable(said));
+    QVERIFY2(run.exitCode == 0 && said.contains(" terminated."), qPrintable(said));
+    checkSessionKept(run);
 }
 
 QTEST_MAIN(TestSearchMemory)

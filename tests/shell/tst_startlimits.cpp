@@ -129,6 +129,23 @@ void TestStartLimits::startUnderLimit_data()
     for (int megabytes : {250, 280, 290, 300, 310, 350, 450})
         QTest::newRow(qPrintable(QStringLiteral("X display, %1 MB").arg(megabytes)))
             << x << int(RLIMIT_AS) << qint64(megabytes) * 1000 * 1024 << false << "runs";
+    // Too few open files for the window and the files its saves and dialogs
+    // keep (a start that went on failed to read whole files, or ended inside
+    // Qt); then just about enough, and enough.
+    for (const QString &platform : {offscreen, x}) {
+        const QString name = platform == offscreen ? QStringLiteral("offscreen") : QStringLiteral("X display");
+        for (int files : {8, 12, 16, 24})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 open files").arg(name).arg(files)))
+                << platform << int(RLIMIT_NOFILE) << qint64(files) << false << "refuses";
+        for (int files : {28, 32, 36})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 open files").arg(name).arg(files)))
+                << platform << int(RLIMIT_NOFILE) << qint64(files) << false << "either";
+        for (int files : {48, 64})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 open files").arg(name).arg(files)))
+                << platform << int(RLIMIT_NOFILE) << qint64(files) << false << "runs";
+    }
+    QTest::newRow("offscreen, 40 open files, update directory")
+        << offscreen << int(RLIMIT_NOFILE) << qint64(40) << true << "runs";
 }
 
 void TestStartLimits::startUnderLimit()

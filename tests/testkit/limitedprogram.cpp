@@ -34,7 +34,9 @@ bool LimitedProgram::prepare(ShellSandbox &sandbox, const QString &platform, con
 
 void LimitedProgram::setupChildProcess()
 {
-    const rlimit value{limit, limit};
+    rlimit value{limit, limit};
+    if (softOnly && getrlimit(resource, &value) == 0)
+        value.rlim_cur = limit;
     if (setrlimit(resource, &value) != 0 || setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)
         _exit(120);
 }

@@ -19,6 +19,8 @@ public:
     uid_t user = 0;
     int resource = RLIMIT_NPROC;
     rlim_t limit = RLIM_INFINITY;
+    // The soft limit only: the hard one stays as this process has it.
+    bool softOnly = false;
 
     // Gives the sandbox's store, data folder and current folder to `user`
     // (the last as home, with a runtime folder of mode 700) and sets the
