@@ -25,6 +25,28 @@ namespace {
 // twenty pages of the report's relations.
 constexpr qint64 RUN_UNITS = 60000;
 constexpr qint64 PARAGRAPH_UNITS = 60;
+
+// Nothing scrolls on paper: a word wider than the line breaks where the line
+// ends, whatever the view on screen does.
+QTextOption paperOption(QTextOption option)
+{
+    if (option.wrapMode() != QTextOption::WrapAnywhere)
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+// Preformatted paragraphs keep their lines on screen; on paper a line wider
+// than the page wraps rather than run off it.
+void breakLongLines(QTextDocument *document)
+{
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        QTextBlockFormat format = b.blockFormat();
+        if (format.nonBreakableLines()) {
+            format.setNonBreakableLines(false);
+            QTextCursor(b).setBlockFormat(format);
+        }
+    }
+}
 } // namespace
 
 // A run of pages: the source's text from `from` to `to`, laid out alone.
@@ -202,7 +224,8 @@ bool TextPrinter::layOut(int from)
         head.setBlockCharFormat(first.charFormat());
 
         run->setDefaultFont(source->defaultFont());
-        run->setDefaultTextOption(source->defaultTextOption());
+        run->setDefaultTextOption(paperOption(source->defaultTextOption()));
+        breakLongLines(run.get());
         run->setUseDesignMetrics(source->useDesignMetrics());
         run->setIndentWidth(source->indentWidth());
         QTextFrameFormat frame = source->rootFrame()->frameFormat();

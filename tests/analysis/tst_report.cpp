@@ -65,6 +65,7 @@ private slots:
     void tallListCut();
     void longListEndDrawn();
     void printEdited();
+    void printLongWord();
     void printLong_data();
     void printLong();
     void printCancelled();
@@ -615,6 +616,37 @@ void TestReport::printEdited()
     // A click on a box rebuilds and drops the edits.
     r.box(Report::References)->click();
     QVERIFY(!r.textView()->toPlainText().contains("Edited line"));
+}
+
+// The view wraps at blanks only and scrolls; on paper a token wider than the
+// line (a URL, a graph6 string) breaks where the line ends, every character
+// of it on the page.
+void TestReport::printLongWord()
+{
+    Graph g(QStringLiteral("g"), false);
+    Problem p(&g, QStringLiteral("board"), false);
+    const QString token = QStringLiteral("https://example.org/graphs?g6=") + QString(275, QLatin1Char('~'));
+    QCOMPARE(token.size(), 305);
+    p.slot_set_description(QStringLiteral("See ") + token + QStringLiteral(" for the list."));
+    Report r(&p, nullptr, nullptr, nullptr);
+    r.box(Report::CurrentProblem)->click();
+    QVERIFY(r.textView()->toPlainText().contains(token));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("token.pdf"));
+    DialogRecorder rec;
+    rec.queueFileName(path);
+    QSignalSpy console(&r, &Report::signal_console);
+    r.printButton()->click();
+    QVERIFY(printEnded(r));
+    bool ok = false;
+    const QVector<PdfPage> pages = PdfPage::readAll(FileKit::read(path), &ok);
+    QVERIFY(ok);
+    QString printed;
+    for (const PdfPage &page : pages)
+        printed += page.lines().join(QString());
+    QVERIFY2(blankless(printed).contains(QStringLiteral("See") + token + QStringLiteral("forthelist.")), qPrintable(printed));
+    QCOMPARE(console.size(), 1);
+    QCOMPARE(console.first().at(0).toString(), QStringLiteral("Report printed to %1, %2.").arg(path, pages.size() == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pages.size())));
 }
 
 void TestReport::printLong_data()

@@ -33,6 +33,8 @@ private slots:
     void pastQtsLimit();
     void tooTallTableRefused();
     void pageRange();
+    void longWordsWhole_data();
+    void longWordsWhole();
 };
 
 using Build = std::function<void(QTextDocument &)>;
@@ -319,6 +321,69 @@ void TestTextPrinter::pageRange()
     QCOMPARE(range(3, 5), whole.mid(2, 3));
     // Past the end: to the last page.
     QCOMPARE(range(38, 1000), whole.mid(37));
+}
+
+void TestTextPrinter::longWordsWhole_data()
+{
+    QTest::addColumn<Build>("build");
+    // A URL, a graph6 string or a long formula: no blank to break at.
+    const QString token = QStringLiteral("https://example.org/") + QString(285, QLatin1Char('k'));
+    const auto wrapAt = [](QTextDocument &d, QTextOption::WrapMode mode) {
+        QTextOption option = d.defaultTextOption();
+        option.setWrapMode(mode);
+        d.setDefaultTextOption(option);
+    };
+    const auto wrapped = [token, wrapAt](QTextOption::WrapMode mode) {
+        return Build([token, mode, wrapAt](QTextDocument &d) {
+            wrapAt(d, mode);
+            QTextCursor c(&d);
+            paragraph(c, words(0, 40), look(12, false));
+            paragraph(c, QStringLiteral("See ") + token + QStringLiteral(" and ") + token.toUpper(), look(12, false));
+            paragraph(c, words(100, 40), look(12, false));
+        });
+    };
+    // The report view wraps at blanks only: it scrolls, paper does not.
+    QTest::newRow("word wrap") << wrapped(QTextOption::WordWrap);
+    QTest::newRow("no wrap") << wrapped(QTextOption::NoWrap);
+    QTest::newRow("manual wrap") << wrapped(QTextOption::ManualWrap);
+    // Text pasted as preformatted keeps its lines on screen.
+    QTest::newRow("preformatted paragraph") << Build([token, wrapAt](QTextDocument &d) {
+        wrapAt(d, QTextOption::WordWrap);
+        QTextCursor c(&d);
+        paragraph(c, words(0, 40), look(12, false));
+        QTextBlockFormat pre;
+        pre.setNonBreakableLines(true);
+        c.insertBlock(pre, look(12, false));
+        c.insertText(words(200, 60) + QLatin1Char(' ') + token, look(12, false));
+    });
+    // One column, so that the cells' lines read in order.
+    QTest::newRow("table cells") << Build([token, wrapAt](QTextDocument &d) {
+        wrapAt(d, QTextOption::WordWrap);
+        QTextCursor c(&d);
+        paragraph(c, words(0, 40), look(12, false));
+        QTextTable *table = c.insertTable(3, 1);
+        table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("name"));
+        table->cellAt(1, 0).firstCursorPosition().insertText(token);
+        table->cellAt(2, 0).firstCursorPosition().insertText(token.toUpper());
+    });
+}
+
+// Every character of a word wider than the line reaches the page, within it:
+// the word breaks where the line ends.
+void TestTextPrinter::longWordsWhole()
+{
+    QFETCH(Build, build);
+    QTextDocument document;
+    build(document);
+    bool ok = false;
+    const QByteArray pdf = printed(document, 1200, false, &ok);
+    QVERIFY(ok);
+    QCOMPARE(charactersOf(pageLines(pdf)), charactersOf(document));
+    for (const PdfPage &page : PdfPage::readAll(pdf))
+        for (const PdfPage::Mark &m : page.marks)
+            if (m.glyph)
+                QVERIFY2(m.origin.x() >= 0 && m.origin.x() + 0.4 * m.size <= page.mediaBox.right(),
+                         qPrintable(QStringLiteral("%1 at %2 on a page %3 wide").arg(m.text).arg(m.origin.x()).arg(page.mediaBox.width())));
 }
 
 QTEST_MAIN(TestTextPrinter)
