@@ -17,6 +17,7 @@ PrintRun::PrintRun(QWidget *parent, std::unique_ptr<QPrinter> printer, std::uniq
 {
     window->set_nb_bars(1);
     window->setName(name);
+    window->setAnchor(parent);
     window->bar(0)->setFormat(tr("%v of %m pages"));
     // The window alone does not keep the program going, and closing it is a Cancel.
     window->setAttribute(Qt::WA_QuitOnClose, false);
