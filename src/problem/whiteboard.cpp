@@ -2,7 +2,6 @@
 
 #include "common/dialogseam.h"
 #include "common/pageplan.h"
-#include "common/pageplan.h"
 #include "common/printjob.h"
 #include "graph/utils.h"
 #include "items/calculus.h"
