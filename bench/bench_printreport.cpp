@@ -8,8 +8,10 @@
 // bench_printreport.pdf, to be read back with pdftotext, beside the report's
 // text as bench_printreport.txt.
 // Also gives the longest stall of the event loop while the print runs.
+// Settings of the print dialog, comma-separated: "copies=<n>", "uncollated",
+// "reverse", "pages=<a>-<b>".
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
-// Usage: bench_printreport relations|lines <n> [folder]
+// Usage: bench_printreport relations|lines <n> [folder [settings]]
 #include "analysis/analyst.h"
 #include "analysis/conjecture.h"
 #include "analysis/conjecturesdisplay.h"
@@ -26,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -50,12 +53,28 @@ int main(int argc, char **argv)
     const int count = argc > 2 ? std::atoi(argv[2]) : 40000;
     const QString folder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("/tmp");
     const QString path = folder + QStringLiteral("/bench_printreport.pdf");
+    const QStringList asked = argc > 4 ? QString::fromLatin1(argv[4]).split(QLatin1Char(',')) : QStringList();
     QFile::remove(path);
     int boxes = 0;
     DialogSeam::setHandler([&](const DialogSeam::Request &r) {
         DialogSeam::Answer a;
         if (r.kind == DialogSeam::Print) {
             a.fileName = path;
+            a.printSettings = [asked](QPrinter &printer) {
+                for (const QString &s : asked) {
+                    const QString value = s.section(QLatin1Char('='), 1);
+                    if (s.startsWith(QLatin1String("copies=")))
+                        printer.setCopyCount(value.toInt());
+                    else if (s == QLatin1String("uncollated"))
+                        printer.setCollateCopies(false);
+                    else if (s == QLatin1String("reverse"))
+                        printer.setPageOrder(QPrinter::LastPageFirst);
+                    else if (s.startsWith(QLatin1String("pages="))) {
+                        printer.setPrintRange(QPrinter::PageRange);
+                        printer.setFromTo(value.section(QLatin1Char('-'), 0, 0).toInt(), value.section(QLatin1Char('-'), 1).toInt());
+                    }
+                }
+            };
         } else {
             ++boxes;
             std::printf("box: %s\n", qPrintable(r.text));

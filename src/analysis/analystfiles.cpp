@@ -5,6 +5,8 @@
 #include "analysis/graphlist.h"
 #include "analysis/graphprinter.h"
 #include "common/dialogseam.h"
+#include "common/plannedpages.h"
+#include "common/printjob.h"
 #include "common/printrun.h"
 #include "common/threadstart.h"
 #include "common/writefailure.h"
@@ -148,11 +150,29 @@ void AnalystWidget::printList(const QVector<QString> &graphs, bool circleSmall)
             return;
     }
     std::unique_ptr<QPrinter> printer(new QPrinter(QPrinter::HighResolution));
-    if (!DialogSeam::print(this, printer.get()))
+    const int total = GraphPrinter::pagesFor(graphs.size());
+    if (!DialogSeam::print(this, printer.get()) || PrintJob::refused(this, *printer, total))
         return;
-    printing = new PrintRun(this, std::move(printer), std::unique_ptr<PrintRun::Pages>(new GraphPrinter(graphs, circleSmall)),
-                            tr("Printing graphs..."));
-    const QString what = graphs.size() == 1 ? tr("1 graph") : tr("%1 graphs").arg(QLocale().toString(graphs.size()));
+    // A page range, copies or the last page first: each page is printed
+    // alone, from its own graphs.
+    const PagePlan plan = PagePlan::of(*printer);
+    std::unique_ptr<PrintRun::Pages> pages;
+    int shown = graphs.size();
+    if (plan.reordered() || plan.count(total) < total) {
+        const int perPage = GraphPrinter::perPage();
+        const int last = plan.last > 0 ? qMin(plan.last, total) : total;
+        shown = qMin(graphs.size(), last * perPage) - (plan.first - 1) * perPage;
+        pages.reset(new PlannedPages(total, plan, [graphs, circleSmall, perPage](int number) {
+            return std::unique_ptr<PrintRun::Pages>(new GraphPrinter(graphs.mid((number - 1) * perPage, perPage), circleSmall));
+        }));
+    } else {
+        pages.reset(new GraphPrinter(graphs, circleSmall));
+    }
+    printing = new PrintRun(this, std::move(printer), std::move(pages), tr("Printing graphs..."));
+    const QLocale locale;
+    QString what = shown == 1 ? tr("1 graph") : tr("%1 graphs").arg(locale.toString(shown));
+    if (shown < graphs.size())
+        what = tr("%1 of %2 graphs").arg(locale.toString(shown), locale.toString(graphs.size()));
     connect(printing, &PrintRun::signal_ended, this, [this, what] {
         const QString line = printing->endLine(what);
         if (!line.isEmpty())

@@ -118,3 +118,8 @@ bool GraphPrinter::paintNext()
     }
     return false;
 }
+
+int GraphPrinter::perPage()
+{
+    return COLUMNS * ROWS;
+}

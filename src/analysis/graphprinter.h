@@ -31,8 +31,9 @@ public:
     static QPointF cellCorner(int k, QSizeF pageSize, int *page);
     // Size of every cell: the smaller of the column width and the row height.
     static double cellSize(QSizeF pageSize);
-    // Pages that `graphs` graphs fill.
+    // Pages that `graphs` graphs fill, and graphs on a full page.
     static int pagesFor(qint64 graphs);
+    static int perPage();
     // About how many bytes of PDF the graphs make, from a sample of them.
     static qint64 estimatedBytes(const QVector<QString> &graphs);
 

@@ -2,8 +2,6 @@
 
 #include "analysis/analyst.h"
 #include "analysis/plotlayer.h"
-#include "common/dialogseam.h"
-#include "common/printjob.h"
 #include "graph/utils.h"
 
 #include <QGraphicsLineItem>
@@ -12,7 +10,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrinter>
 #include <QToolTip>
 
 #include <algorithm>
@@ -222,25 +219,6 @@ void PlotView::rotate(double a, double b, double c)
     }
     orderStale = true;
     updateBounds();
-}
-
-bool PlotView::printTo(QPagedPaintDevice *device)
-{
-    QPainter painter;
-    if (!painter.begin(device))
-        return false;
-    render(&painter);
-    return painter.end();
-}
-
-QString PlotView::print()
-{
-    QVN_ASSERT_GUI_THREAD();
-    QPrinter printer(QPrinter::HighResolution);
-    if (DialogSeam::print(nullptr, &printer)
-        && PrintJob::run(this, &printer, [this](QPagedPaintDevice *device) { return printTo(device); }))
-        return PrintJob::doneLine(tr("Plot"), printer);
-    return QString();
 }
 
 void PlotView::keyPressEvent(QKeyEvent *event)

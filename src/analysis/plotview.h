@@ -10,7 +10,6 @@ class Analyst;
 class PlotLayer;
 class QGraphicsLineItem;
 class QGraphicsScene;
-class QPagedPaintDevice;
 
 // The X-Y plot's view: its own scene with two axis lines that always take in
 // the origin, and the points, kept by value and drawn by two layers (those
@@ -48,12 +47,6 @@ public:
     void updateBounds();
     void scaleView(double factor);
     void rotate(double a, double b, double c);
-    // Asks for a printer and prints the view; the log line of a print that
-    // went through, else empty (a cancelled dialog, or a failure its box told).
-    QString print();
-    // Renders the whole view on the page; false when it cannot be painted on
-    // or its painter fails to end.
-    bool printTo(QPagedPaintDevice *device);
 
     // The topmost point whose marker square holds the scene point; -1 when none.
     int pointAt(const QPointF &scenePos) const;

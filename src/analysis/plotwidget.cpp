@@ -88,10 +88,3 @@ void PlotWidget::slot_hilight(int n)
 {
     view->hilight(n);
 }
-
-void PlotWidget::slot_print()
-{
-    const QString done = view->print();
-    if (!done.isEmpty())
-        emit signal_console(done, false, 0, Qt::blue);
-}

@@ -3,7 +3,6 @@
 
 #include "analysis/plotitem.h"
 
-#include <QColor>
 #include <QVector>
 #include <QWidget>
 
@@ -48,11 +47,6 @@ public:
 
 public slots:
     void slot_hilight(int n);
-    void slot_print();
-
-signals:
-    // A log line: where a print went.
-    void signal_console(QString text, bool debug, int level, QColor colour);
 
 private:
     Q_DISABLE_COPY(PlotWidget)

@@ -4,6 +4,8 @@
 #include "analysis/reporttexts.h"
 #include "common/buildinfo.h"
 #include "common/dialogseam.h"
+#include "common/pageplan.h"
+#include "common/printjob.h"
 #include "common/printrun.h"
 #include "common/textprinter.h"
 #include "graph/graph.h"
@@ -365,11 +367,10 @@ void Report::slot_print()
         return;
     }
     std::unique_ptr<QPrinter> printer(new QPrinter(QPrinter::HighResolution));
-    if (!DialogSeam::print(nullptr, printer.get()))
+    if (!DialogSeam::print(nullptr, printer.get()) || PrintJob::refused(this, *printer))
         return;
     std::unique_ptr<TextPrinter> pages(new TextPrinter(*text->document()));
-    if (printer->printRange() == QPrinter::PageRange)
-        pages->setPageRange(printer->fromPage(), printer->toPage());
+    pages->setPlan(PagePlan::of(*printer));
     printing = new PrintRun(this, std::move(printer), std::move(pages), tr("Printing the report..."));
     connect(printing, &PrintRun::signal_ended, this, [this] {
         const QString line = printing->endLine(tr("Report"));

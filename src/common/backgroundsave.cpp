@@ -57,6 +57,7 @@ BackgroundSave::BackgroundSave(const QString &path, const QString &title, qint64
       timer(new QTimer(this))
 {
     bar->setName(title);
+    bar->setAnchor(qobject_cast<QWidget *>(parent));
     bar->set_nb_bars(1);
     bar->slot_progress(0, 0, 1000);
     connect(bar.get(), &ProgressBar::signal_cancel, this, &BackgroundSave::cancel);

@@ -225,11 +225,13 @@ bool DialogSeam::print(QWidget *parent, QPrinter *printer)
     if (programEnding)
         return false;
     if (const Handler h = handler()) {
-        const QString fileName = h({Print, QStringLiteral("Print"), QString(), QString(), QString()}).fileName;
-        if (fileName.isEmpty())
+        const Answer answer = h({Print, QStringLiteral("Print"), QString(), QString(), QString()});
+        if (answer.fileName.isEmpty())
             return false;
         printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(fileName);
+        printer->setOutputFileName(answer.fileName);
+        if (answer.printSettings)
+            answer.printSettings(*printer);
         return true;
     }
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || !qvn_on_gui_thread())

@@ -30,10 +30,12 @@ public:
 
     // The handler's answer: a file name for file dialogs (empty when
     // cancelled), a QMessageBox::StandardButton for boxes. A print dialog is
-    // accepted with a file name, which the printer then writes as PDF.
+    // accepted with a file name, which the printer then writes as PDF, with
+    // the other settings of the dialog made by `printSettings` (when given).
     struct Answer {
         QString fileName;
         QMessageBox::StandardButton button = QMessageBox::NoButton;
+        std::function<void(QPrinter &)> printSettings;
     };
 
     using Handler = std::function<Answer(const Request &)>;

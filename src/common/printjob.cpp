@@ -2,6 +2,7 @@
 
 #include "common/countedsavefile.h"
 #include "common/dialogseam.h"
+#include "common/pageplan.h"
 #include "common/safewrite.h"
 #include "common/writefailure.h"
 
@@ -59,7 +60,9 @@ QString PrintJob::delivered(const QPrinter &printer)
 
 QString PrintJob::doneLine(const QString &what, const QPrinter &printer)
 {
-    return what + QLatin1Char(' ') + delivered(printer) + QLatin1Char('.');
+    const QString asked = PagePlan::asked(printer);
+    return what + QLatin1Char(' ') + delivered(printer) + (asked.isEmpty() ? QString() : QStringLiteral(" (") + asked + QLatin1Char(')'))
+           + QLatin1Char('.');
 }
 
 void PrintJob::reportFailure(QWidget *parent, const QPrinter &printer, const QString &why)
@@ -69,6 +72,24 @@ void PrintJob::reportFailure(QWidget *parent, const QPrinter &printer, const QSt
     else
         DialogSeam::warning(parent, QStringLiteral("Warning"),
                             why.isEmpty() ? QStringLiteral("Unable to print.") : QStringLiteral("Unable to print: ") + why + QLatin1Char('.'));
+}
+
+QString PrintJob::refusal(const QPrinter &printer, int pages)
+{
+    if (toFile(printer) && printer.colorMode() == QPrinter::GrayScale)
+        return QStringLiteral("a PDF file is written in colour only; choose Color in the print dialog's options");
+    if (pages >= 0)
+        return PagePlan::of(printer).nothingIn(pages);
+    return QString();
+}
+
+bool PrintJob::refused(QWidget *parent, const QPrinter &printer, int pages)
+{
+    const QString why = refusal(printer, pages);
+    if (why.isEmpty())
+        return false;
+    reportFailure(parent, printer, why);
+    return true;
 }
 
 bool PrintJob::run(QWidget *parent, QPrinter *printer, const std::function<bool(QPagedPaintDevice *)> &paint)

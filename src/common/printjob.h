@@ -45,6 +45,14 @@ public:
     // The box of a print that failed on `printer`, with why when that is
     // known: "Unable to write <file>: <why>." or "Unable to print: <why>.".
     static void reportFailure(QWidget *parent, const QPrinter &printer, const QString &why = QString());
+
+    // Why the dialog's settings cannot be honoured on `printer`, told before
+    // any page is painted: grayscale asked of a PDF file (its writer writes
+    // colour only), or a page range beyond the `pages` of the print (when
+    // known, 0 or more). Empty when they can.
+    static QString refusal(const QPrinter &printer, int pages = -1);
+    // Reports the refusal as a failure; true when there is one.
+    static bool refused(QWidget *parent, const QPrinter &printer, int pages = -1);
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "common/countedsavefile.h"
 #include "common/droppablewriter.h"
+#include "common/pageplan.h"
 #include "common/printjob.h"
 #include "common/progressbar.h"
 #include "common/safewrite.h"
@@ -17,6 +18,7 @@ PrintRun::PrintRun(QWidget *parent, std::unique_ptr<QPrinter> printer, std::uniq
 {
     window->set_nb_bars(1);
     window->setName(name);
+    window->setAnchor(parent);
     window->bar(0)->setFormat(tr("%v of %m pages"));
     // The window alone does not keep the program going, and closing it is a Cancel.
     window->setAttribute(Qt::WA_QuitOnClose, false);
@@ -162,8 +164,13 @@ QString PrintRun::endLine(const QString &what) const
 {
     const auto pagesText = [](int n) { return n == 1 ? QStringLiteral("1 page") : QString::number(n) + QStringLiteral(" pages"); };
     switch (end) {
-    case End::Printed:
-        return QStringLiteral("%1 %2, %3.").arg(what, PrintJob::delivered(*printer), pagesText(pages->pagesDone()));
+    case End::Printed: {
+        // What the dialog asked for beyond every page once, to say that it was done.
+        const QString asked = PagePlan::asked(*printer);
+        return QStringLiteral("%1 %2, %3%4.")
+            .arg(what, PrintJob::delivered(*printer), pagesText(pages->pagesDone()),
+                 asked.isEmpty() ? QString() : QStringLiteral(" (") + asked + QLatin1Char(')'));
+    }
     case End::Cancelled:
         return QStringLiteral("Print of %1 cancelled after %2 of %3: nothing was %4.")
             .arg(what)

@@ -57,8 +57,9 @@ public:
     // painted on is reported at once and ends the run.
     void start();
     bool isRunning() const { return running; }
-    // The log line of a run of `what` that has ended: where its pages went,
-    // or, cancelled, how far it got and that nothing was kept. Empty while it
+    // The log line of a run of `what` that has ended: where its pages went
+    // (with the range, copies and order the dialog asked for, when not every
+    // page once, first to last), or, cancelled, how far it got and that nothing was kept. Empty while it
     // runs and after a failure, which its box tells.
     QString endLine(const QString &what) const;
     ProgressBar *progressWindow() const { return window.get(); }

@@ -1,5 +1,6 @@
 #include "common/progressbar.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -20,6 +21,24 @@ ProgressBar::~ProgressBar() = default;
 void ProgressBar::setName(QString name)
 {
     label->setText(name);
+}
+
+void ProgressBar::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        QWidget *over = anchor ? anchor->window() : QApplication::activeWindow();
+        if (over && over != this && over->isVisible()) {
+            ensurePolished();
+            if (!testAttribute(Qt::WA_Resized))
+                adjustSize();
+            // Not yet shown, it has no frame: it will get one like that of
+            // the window it opens over.
+            QRect place(QPoint(), size() + over->frameGeometry().size() - over->size());
+            place.moveCenter(over->frameGeometry().center());
+            move(place.topLeft());
+        }
+    }
+    QWidget::setVisible(visible);
 }
 
 QString ProgressBar::name() const

@@ -2,6 +2,7 @@
 #define QVN_PROGRESSBAR_H
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -12,6 +13,8 @@ class QPushButton;
 
 // A free-standing progress window: a name line, any number of bars and a
 // "Cancel" button whose click is passed on; the window stops nothing itself.
+// It opens over the centre of the window it works for, never where a bare
+// display puts new windows (over the menu and tool bar).
 class ProgressBar : public QWidget
 {
     Q_OBJECT
@@ -20,6 +23,10 @@ public:
     ~ProgressBar() override;
 
     void setName(QString name);
+    // The window it opens over: that of `widget`; without one, the active
+    // window when it opens.
+    void setAnchor(QWidget *widget) { anchor = widget; }
+    void setVisible(bool visible) override;
 
     // What the tests read.
     int nbBars() const { return bars.size(); }
@@ -43,6 +50,7 @@ private:
     QPushButton *cancel;
     QLabel *label;
     QGridLayout *layout;
+    QPointer<QWidget> anchor;
 };
 
 #endif

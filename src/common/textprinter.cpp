@@ -14,6 +14,7 @@
 #include <QVector>
 
 #include <cmath>
+#include <limits>
 
 // The screen resolution Qt's text layout scales frame margins from, to the
 // paint device's.
@@ -25,6 +26,28 @@ namespace {
 // twenty pages of the report's relations.
 constexpr qint64 RUN_UNITS = 60000;
 constexpr qint64 PARAGRAPH_UNITS = 60;
+
+// Nothing scrolls on paper: a word wider than the line breaks where the line
+// ends, whatever the view on screen does.
+QTextOption paperOption(QTextOption option)
+{
+    if (option.wrapMode() != QTextOption::WrapAnywhere)
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+// Preformatted paragraphs keep their lines on screen; on paper a line wider
+// than the page wraps rather than run off it.
+void breakLongLines(QTextDocument *document)
+{
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        QTextBlockFormat format = b.blockFormat();
+        if (format.nonBreakableLines()) {
+            format.setNonBreakableLines(false);
+            QTextCursor(b).setBlockFormat(format);
+        }
+    }
+}
 } // namespace
 
 // A run of pages: the source's text from `from` to `to`, laid out alone.
@@ -68,6 +91,14 @@ void TextPrinter::setPageRange(int from, int to)
 {
     first = qMax(1, from);
     last = qMax(0, to);
+    plan.first = first;
+    plan.last = last;
+}
+
+void TextPrinter::setPlan(const PagePlan &p)
+{
+    plan = p;
+    setPageRange(p.first, p.last);
 }
 
 // As Qt prints a document without pages of its own: a page without margins
@@ -102,8 +133,21 @@ void TextPrinter::begin(QPagedPaintDevice *d, QPainter *p)
     layOut(0);
 }
 
+int TextPrinter::estimate(int pages, int at) const
+{
+    if (at < end && at > 0)
+        pages += int(std::ceil(double(pages) / at * (end - at)));
+    return pages;
+}
+
 int TextPrinter::pagesToDo() const
 {
+    if (planned()) {
+        if (!known && !run)
+            return done;
+        const int pages = known ? counted : estimate(spans.isEmpty() ? run->pages : counted, next);
+        return int(qBound<qint64>(done, plan.count(pages), std::numeric_limits<int>::max()));
+    }
     if (!run)
         return done;
     int total = passed - run->printed + run->pages;
@@ -116,10 +160,14 @@ int TextPrinter::pagesToDo() const
 
 bool TextPrinter::paintNext()
 {
+    if (planned())
+        return paintPlanned();
     if (!why.isEmpty() || !run)
         return false;
     if (run->printed == run->pages) {
-        if (next >= end || !layOut(next))
+        if (next >= end)
+            return ended();
+        if (!layOut(next))
             return false;
     }
     if (last > 0 && passed >= last)
@@ -128,6 +176,63 @@ bool TextPrinter::paintNext()
     // Pages before the range are laid out and passed over, one a piece.
     if (++passed < first)
         return true;
+    paintPage(index, passed);
+    return true;
+}
+
+bool TextPrinter::ended()
+{
+    if (done == 0)
+        why = plan.nothingIn(passed);
+    return false;
+}
+
+bool TextPrinter::paintPlanned()
+{
+    if (!why.isEmpty())
+        return false;
+    if (!known) {
+        if (spans.isEmpty()) {
+            // The first run, which begin may have laid out.
+            if (!run && !layOut(0))
+                return false;
+            spans.append({0, 1, run->pages});
+            counted = run->pages;
+            shown = 0;
+            return true;
+        }
+        if (next < end && (last == 0 || counted < last)) {
+            const int from = next;
+            if (!layOut(from))
+                return false;
+            spans.append({from, counted + 1, run->pages});
+            counted += run->pages;
+            shown = spans.size() - 1;
+            return true;
+        }
+        known = true;
+        passed = counted;
+        why = plan.nothingIn(counted);
+        if (!why.isEmpty())
+            return false;
+    }
+    if (sent >= plan.count(counted))
+        return false;
+    const int number = plan.at(sent++, counted);
+    int s = spans.size() - 1;
+    while (spans.at(s).number > number)
+        --s;
+    if (s != shown) {
+        if (!layOut(spans.at(s).from))
+            return false;
+        shown = s;
+    }
+    paintPage(number - spans.at(s).number, number);
+    return true;
+}
+
+void TextPrinter::paintPage(int index, int number)
+{
     if (done > 0)
         device->newPage();
     // QTextDocument::print's page: the layout is drawn from the page's top,
@@ -143,11 +248,10 @@ bool TextPrinter::paintNext()
     painter->setClipping(false);
     painter->setFont(QFont(source->defaultFont()));
     ++done;
-    const QString number = QString::number(passed);
-    painter->drawText(qRound(pageNumberAt.x() - painter->fontMetrics().horizontalAdvance(number)),
-                      qRound(pageNumberAt.y() + view.top()), number);
+    const QString text = QString::number(number);
+    painter->drawText(qRound(pageNumberAt.x() - painter->fontMetrics().horizontalAdvance(text)),
+                      qRound(pageNumberAt.y() + view.top()), text);
     painter->restore();
-    return true;
 }
 
 bool TextPrinter::layOut(int from)
@@ -202,7 +306,8 @@ bool TextPrinter::layOut(int from)
         head.setBlockCharFormat(first.charFormat());
 
         run->setDefaultFont(source->defaultFont());
-        run->setDefaultTextOption(source->defaultTextOption());
+        run->setDefaultTextOption(paperOption(source->defaultTextOption()));
+        breakLongLines(run.get());
         run->setUseDesignMetrics(source->useDesignMetrics());
         run->setIndentWidth(source->indentWidth());
         QTextFrameFormat frame = source->rootFrame()->frameFormat();

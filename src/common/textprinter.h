@@ -1,11 +1,13 @@
 #ifndef QVN_TEXTPRINTER_H
 #define QVN_TEXTPRINTER_H
 
+#include "common/pageplan.h"
 #include "common/printrun.h"
 
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 
@@ -38,6 +40,10 @@ public:
     // Only the pages from `first` to `last` (counted from 1) are painted,
     // with their own numbers, as a print dialog's page range asks.
     void setPageRange(int first, int last);
+    // The page range, copies and page order a print dialog asks for. Copies
+    // or the last page first need the page count first: the whole text is
+    // then laid out once, a run a piece, before the pages are painted.
+    void setPlan(const PagePlan &plan);
 
     void prepare(QPagedPaintDevice *device) override;
     void begin(QPagedPaintDevice *device, QPainter *painter) override;
@@ -59,6 +65,15 @@ private:
     // Lays out the pages from `from` on; false (with why) when a frame does
     // not fit in a run.
     bool layOut(int from);
+    // Paints page `index` of the run laid out, numbered `number`.
+    void paintPage(int index, int number);
+    // False, and why when the page range held no page of the text.
+    bool ended();
+    bool planned() const { return plan.reordered(); }
+    // The next piece of a planned print: a run laid out while the pages are
+    // counted, then a page as the plan orders them.
+    bool paintPlanned();
+    int estimate(int pages, int at) const;
 
     std::unique_ptr<QTextDocument> source;
     std::unique_ptr<Run> run;
@@ -74,6 +89,19 @@ private:
     int first = 1;   // the page range
     int last = 0;    // 0: to the end
     QString why;
+    // A planned print: where each run of pages begins in the source and the
+    // number of its first page; the pages counted so far, all once `known`.
+    struct Span {
+        int from;
+        int number;
+        int pages;
+    };
+    PagePlan plan;
+    QVector<Span> spans;
+    int counted = 0;
+    bool known = false;
+    qint64 sent = 0;  // pages of the plan painted
+    int shown = -1;   // the span laid out
 };
 
 #endif

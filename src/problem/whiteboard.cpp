@@ -1,6 +1,7 @@
 #include "whiteboard.h"
 
 #include "common/dialogseam.h"
+#include "common/pageplan.h"
 #include "common/printjob.h"
 #include "graph/utils.h"
 #include "items/calculus.h"
@@ -311,7 +312,7 @@ bool WhiteBoard::viewportEvent(QEvent *event)
 // A cached item would reach the page as a picture of its cache: drawn
 // itself, its names and values are text on the page. The caches come back
 // for the screen.
-bool WhiteBoard::printTo(QPagedPaintDevice *device)
+bool WhiteBoard::printTo(QPagedPaintDevice *device, int copies)
 {
     QPainter painter;
     if (!painter.begin(device))
@@ -322,7 +323,11 @@ bool WhiteBoard::printTo(QPagedPaintDevice *device)
             cached.append({item, item->cacheMode()});
             item->setCacheMode(QGraphicsItem::NoCache);
         }
-    render(&painter);
+    for (int copy = 0; copy < copies; ++copy) {
+        if (copy > 0)
+            device->newPage();
+        render(&painter);
+    }
     for (const auto &c : qAsConst(cached))
         c.first->setCacheMode(c.second);
     return painter.end();
@@ -331,7 +336,10 @@ bool WhiteBoard::printTo(QPagedPaintDevice *device)
 void WhiteBoard::slot_print()
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (DialogSeam::print(nullptr, &printer)
-        && PrintJob::run(this, &printer, [this](QPagedPaintDevice *device) { return printTo(device); }) && model)
+    // One page, as many times as the copies the printer does not make.
+    if (!DialogSeam::print(nullptr, &printer) || PrintJob::refused(this, printer, 1))
+        return;
+    const int copies = int(PagePlan::of(printer).count(1));
+    if (PrintJob::run(this, &printer, [this, copies](QPagedPaintDevice *device) { return printTo(device, copies); }) && model)
         emit model->signal_console(PrintJob::doneLine(QStringLiteral("White board"), printer), false, 0, Qt::blue);
 }

@@ -34,9 +34,10 @@ public:
     // Zooms by s unless the scale would leave [0.07, 100]; such a step is refused whole.
     void scaleView(double s);
     void update_display();
-    // Renders the visible board onto the whole printable page, aspect kept;
-    // false when the page cannot be painted on or its painter fails to end.
-    bool printTo(QPagedPaintDevice *device);
+    // Renders the visible board onto the whole printable page, aspect kept,
+    // on `copies` pages; false when the page cannot be painted on or its
+    // painter fails to end.
+    bool printTo(QPagedPaintDevice *device, int copies = 1);
     // What a tool tip shows for an item's text: always plain text.
     static QString toolTipHtml(const QString &text);
 

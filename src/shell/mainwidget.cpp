@@ -219,6 +219,7 @@ MainWidget::MainWidget(BuildCalculus *calculus)
     progressBar = new ProgressBar;
     progressBar->set_nb_bars(1);
     progressBar->setName(QStringLiteral("Loading graphs..."));
+    progressBar->setAnchor(this);
     dataLoader = new DataLoader(problem_, graph_, progressBar);
     vfilter = new FilterWidget;
     filter = new FilterWidget;

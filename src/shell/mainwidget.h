@@ -132,8 +132,6 @@ signals:
     void signal_start_vns();
     void signal_clear_analyst();
     void signal_refresh_analyst();
-    void signal_print_plot();
-    void signal_print_vplot();
     void signal_qvn_running();
 
 public slots:

@@ -73,8 +73,6 @@ void MainWidget::connectOwnSignals()
     connect(this, &MainWidget::signal_clear_analyst, optManager, &OPTManager::slot_clear_waiting);
     connect(this, &MainWidget::signal_refresh_analyst, analystWidget, &AnalystWidget::slot_update_table);
     connect(this, &MainWidget::signal_refresh_analyst, vanalystWidget, &AnalystWidget::slot_update_table);
-    connect(this, &MainWidget::signal_print_plot, plot, &PlotWidget::slot_print);
-    connect(this, &MainWidget::signal_print_vplot, vplot, &PlotWidget::slot_print);
 }
 
 void MainWidget::connectControls()
@@ -240,8 +238,6 @@ void MainWidget::connectExplorer()
     connect(vconjectureWidget, &ConjectureWidget::signal_console, console_, WorkspaceKit::consoleLine);
     connect(analystWidget, &AnalystWidget::signal_console, console_, WorkspaceKit::consoleLine);
     connect(vanalystWidget, &AnalystWidget::signal_console, console_, WorkspaceKit::consoleLine);
-    connect(plot, &PlotWidget::signal_console, console_, WorkspaceKit::consoleLine);
-    connect(vplot, &PlotWidget::signal_console, console_, WorkspaceKit::consoleLine);
     connect(report, &Report::signal_console, console_, WorkspaceKit::consoleLine);
     for (FilterWidget *f : {filter, vfilter}) {
         connect(f, &FilterWidget::signal_clear, analystWidget, &AnalystWidget::slot_clear_only);

@@ -10,6 +10,7 @@
 #include "common/backgroundsave.h"
 #include "common/printrun.h"
 #include "filekit.h"
+#include "pdfpage.h"
 #include "stderrcapture.h"
 #include "threadrefusal.h"
 
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -27,6 +29,8 @@
 #include <unistd.h>
 
 // The file slots of the analyst stack, answered through the dialog seam.
+Q_DECLARE_METATYPE(std::function<void(QPrinter &)>)
+
 class TestAnalystFiles : public QObject
 {
     Q_OBJECT
@@ -57,6 +61,8 @@ private slots:
     void largePrintAsks();
     void listPrintLogged_data();
     void listPrintLogged();
+    void listPrintSettings_data();
+    void listPrintSettings();
     void writtenWithoutThreads_data();
     void writtenWithoutThreads();
     void loadWithoutThreadRefused();
@@ -673,6 +679,92 @@ void TestAnalystFiles::listPrintLogged()
     QCOMPARE(console.last().at(2).toInt(), 0);
     QCOMPARE(QFile::exists(file), !cancel);
     QVERIFY(dialogs.of(DialogSeam::Warning).isEmpty());
+}
+
+using PrintSettings = std::function<void(QPrinter &)>;
+
+void TestAnalystFiles::listPrintSettings_data()
+{
+    QTest::addColumn<PrintSettings>("settings");
+    QTest::addColumn<QVector<int> >("pages"); // of the whole print, in the order printed; none: refused
+    QTest::addColumn<QString>("line");        // the log line (%1 the file) or the box (%1 the file)
+    QTest::newRow("pages 2 to 3") << PrintSettings([](QPrinter &p) {
+        p.setPrintRange(QPrinter::PageRange);
+        p.setFromTo(2, 3);
+    }) << QVector<int>{2, 3} << "36 of 60 graphs printed to %1, 2 pages (pages 2 to 3).";
+    QTest::newRow("page 3") << PrintSettings([](QPrinter &p) {
+        p.setPrintRange(QPrinter::PageRange);
+        p.setFromTo(3, 3);
+    }) << QVector<int>{3} << "12 of 60 graphs printed to %1, 1 page (page 3).";
+    QTest::newRow("2 copies") << PrintSettings([](QPrinter &p) { p.setCopyCount(2); }) << QVector<int>{1, 2, 3, 1, 2, 3}
+                              << "60 graphs printed to %1, 6 pages (2 copies).";
+    QTest::newRow("2 copies uncollated, last page first") << PrintSettings([](QPrinter &p) {
+        p.setCopyCount(2);
+        p.setCollateCopies(false);
+        p.setPageOrder(QPrinter::LastPageFirst);
+    }) << QVector<int>{3, 3, 2, 2, 1, 1} << "60 graphs printed to %1, 6 pages (2 copies uncollated, last page first).";
+    QTest::newRow("pages 1 to 2, last page first") << PrintSettings([](QPrinter &p) {
+        p.setPrintRange(QPrinter::PageRange);
+        p.setFromTo(1, 2);
+        p.setPageOrder(QPrinter::LastPageFirst);
+    }) << QVector<int>{2, 1} << "48 of 60 graphs printed to %1, 2 pages (pages 1 to 2, last page first).";
+    QTest::newRow("pages past the last") << PrintSettings([](QPrinter &p) {
+        p.setPrintRange(QPrinter::PageRange);
+        p.setFromTo(4, 5);
+    }) << QVector<int>() << "Unable to write %1: the print has 3 pages, none of them from page 4 to 5.";
+    QTest::newRow("grayscale") << PrintSettings([](QPrinter &p) { p.setColorMode(QPrinter::GrayScale); }) << QVector<int>()
+                               << "Unable to write %1: a PDF file is written in colour only; choose Color in the print "
+                                  "dialog's options.";
+}
+
+// A list print does what the print dialog asked, page range, copies and page
+// order, and its log line says so; what it cannot do is refused with a box
+// before any file is made. Each page of the whole print holds graphs of its
+// own order, which its vertex discs tell.
+void TestAnalystFiles::listPrintSettings()
+{
+    QFETCH(PrintSettings, settings);
+    QFETCH(QVector<int>, pages);
+    QFETCH(QString, line);
+    AnalysisKit::Stack s({"ORDER"}, false);
+    QStringList graphs;
+    const QStringList complete = {"3 111", "4 111111", "5 1111111111"};
+    for (int i = 0; i < 60; ++i)
+        graphs << complete.at(i / 24);
+    s.add(graphs);
+    QCOMPARE(s.widget.getGraphs().size(), 60);
+    QSignalSpy console(&s.widget, &AnalystWidget::signal_console);
+    DialogRecorder dialogs;
+    const QString file = path("graphs.pdf");
+    dialogs.queuePrint(file, settings);
+    s.widget.slot_save_graphs_pdf();
+    QTRY_VERIFY_WITH_TIMEOUT(!s.widget.printRun(), 60000);
+    const QString name = QDir::toNativeSeparators(file);
+    if (pages.isEmpty()) {
+        QVERIFY(console.isEmpty());
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList());
+        const QList<DialogSeam::Request> boxes = dialogs.of(DialogSeam::Warning);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().text, line.arg(name));
+        return;
+    }
+    QVERIFY(dialogs.of(DialogSeam::Warning).isEmpty());
+    QCOMPARE(console.size(), 1);
+    QCOMPARE(console.last().at(0).toString(), line.arg(name));
+    bool ok = false;
+    const QVector<PdfPage> printed = PdfPage::readAll(FileKit::read(file), &ok);
+    QVERIFY(ok);
+    QVector<int> discs;
+    for (const PdfPage &page : printed) {
+        int n = 0;
+        for (const PdfPage::Mark &m : page.marks)
+            n += m.curved;
+        discs.append(n);
+    }
+    QVector<int> expected;
+    for (int p : pages)
+        expected.append(p < 3 ? 24 * (p + 2) : 12 * 5);
+    QCOMPARE(discs, expected);
 }
 
 void TestAnalystFiles::writtenWithoutThreads_data()

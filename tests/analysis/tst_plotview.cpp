@@ -1,9 +1,7 @@
 #include "analysis/analyst.h"
 #include "analysis/plotitem.h"
 #include "analysis/plotview.h"
-#include "dialogrecorder.h"
 
-#include <QFile>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
 #include <QHelpEvent>
@@ -11,7 +9,6 @@
 #include <QPainter>
 #include <QPicture>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QToolTip>
 #include <QtTest>
 
@@ -35,7 +32,6 @@ private slots:
     void doubleClickAndTip();
     void copiesDrawLikeMarkers_data();
     void copiesDrawLikeMarkers();
-    void print();
 };
 
 namespace {
@@ -337,24 +333,6 @@ void TestPlotView::copiesDrawLikeMarkers()
         }
     QVERIFY2(differ <= target.width() * target.height() / 1000, qPrintable(QString::number(differ)));
     QVERIFY(copied != QImage(target.size(), QImage::Format_ARGB32_Premultiplied));
-}
-
-void TestPlotView::print()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("plot.pdf");
-    PlotView v;
-    v.addItem(point(10, 10));
-    DialogRecorder rec;
-    rec.queueFileName(QString());
-    v.print();
-    QVERIFY(!QFile::exists(path));
-    rec.queueFileName(path);
-    v.print();
-    QCOMPARE(rec.of(DialogSeam::Print).size(), 2);
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QVERIFY(f.readAll().startsWith("%PDF"));
 }
 
 QTEST_MAIN(TestPlotView)

@@ -32,7 +32,6 @@ private slots:
     void hilight();
     void doubleClick();
     void nullAndClear();
-    void print();
     void invariantsOverManyGraphs();
     void fillEndState_data();
     void fillEndState();
@@ -280,23 +279,6 @@ void TestPlotWidget::nullAndClear()
     w.clear();
     QVERIFY(w.getPoints().isEmpty());
     QCOMPARE(w.getView()->scene()->items(), fixed);
-}
-
-void TestPlotWidget::print()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("plot.pdf");
-    PlotWidget w;
-    w.addItem(PlotItem(1, 1, 1, 1, 0, 3));
-    DialogRecorder rec;
-    rec.queueFileName(path);
-    QSignalSpy console(&w, &PlotWidget::signal_console);
-    w.slot_print();
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QVERIFY(f.readAll().startsWith("%PDF"));
-    QCOMPARE(console.size(), 1);
-    QCOMPARE(console.first().at(0).toString(), "Plot printed to " + path + ".");
 }
 
 // Two invariants of a few hundred random graphs through the stack's own table;

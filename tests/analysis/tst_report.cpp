@@ -30,6 +30,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPixmap>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -65,6 +66,8 @@ private slots:
     void tallListCut();
     void longListEndDrawn();
     void printEdited();
+    void printLongWord();
+    void printSettings();
     void printLong_data();
     void printLong();
     void printCancelled();
@@ -134,6 +137,17 @@ struct Front {
 Conjecture conjecture(const QString &formula)
 {
     return Conjecture(formula, {1.0}, 0.0, 1, 0.0, {0});
+}
+
+// `count` one-line relations listed by the front end.
+void listShort(Front &front, int count)
+{
+    QVector<int> order;
+    for (int i = 0; i < count; ++i) {
+        front.display.stage(conjecture(QStringLiteral("%1 SIZE <= %2 ORDER").arg(i % 97 + 1).arg(i)));
+        order.append(i);
+    }
+    front.display.showStaged(order);
 }
 } // namespace
 
@@ -617,6 +631,112 @@ void TestReport::printEdited()
     QVERIFY(!r.textView()->toPlainText().contains("Edited line"));
 }
 
+// The view wraps at blanks only and scrolls; on paper a token wider than the
+// line (a URL, a graph6 string) breaks where the line ends, every character
+// of it on the page.
+void TestReport::printLongWord()
+{
+    Graph g(QStringLiteral("g"), false);
+    Problem p(&g, QStringLiteral("board"), false);
+    const QString token = QStringLiteral("https://example.org/graphs?g6=") + QString(275, QLatin1Char('~'));
+    QCOMPARE(token.size(), 305);
+    p.slot_set_description(QStringLiteral("See ") + token + QStringLiteral(" for the list."));
+    Report r(&p, nullptr, nullptr, nullptr);
+    r.box(Report::CurrentProblem)->click();
+    QVERIFY(r.textView()->toPlainText().contains(token));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("token.pdf"));
+    DialogRecorder rec;
+    rec.queueFileName(path);
+    QSignalSpy console(&r, &Report::signal_console);
+    r.printButton()->click();
+    QVERIFY(printEnded(r));
+    bool ok = false;
+    const QVector<PdfPage> pages = PdfPage::readAll(FileKit::read(path), &ok);
+    QVERIFY(ok);
+    QString printed;
+    for (const PdfPage &page : pages)
+        printed += page.lines().join(QString());
+    QVERIFY2(blankless(printed).contains(QStringLiteral("See") + token + QStringLiteral("forthelist.")), qPrintable(printed));
+    QCOMPARE(console.size(), 1);
+    QCOMPARE(console.first().at(0).toString(), QStringLiteral("Report printed to %1, %2.").arg(path, pages.size() == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pages.size())));
+}
+
+// Copies and the last page first are printed as asked, the log says so; a
+// range past the last page and grayscale asked of a PDF file are refused
+// with a box, the older file kept.
+void TestReport::printSettings()
+{
+    Front front;
+    listShort(front, 300);
+    Report r(nullptr, nullptr, &front.widget, nullptr);
+    r.box(Report::GraphConjectures)->click();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.pdf"));
+    DialogRecorder rec;
+    QSignalSpy console(&r, &Report::signal_console);
+    // The feet of the pages printed: their numbers.
+    const auto feet = [&path] {
+        QStringList out;
+        for (const PdfPage &page : PdfPage::readAll(FileKit::read(path)))
+            out << page.lines().value(page.lines().size() - 1);
+        return out;
+    };
+    rec.queueFileName(path);
+    r.printButton()->click();
+    QVERIFY(printEnded(r));
+    const QStringList once = feet();
+    const int n = once.size();
+    QVERIFY(n > 3);
+    QCOMPARE(console.last().at(0).toString(), QStringLiteral("Report printed to %1, %2 pages.").arg(path).arg(n));
+
+    rec.queuePrint(path, [](QPrinter &p) {
+        p.setCopyCount(2);
+        p.setPageOrder(QPrinter::LastPageFirst);
+    });
+    r.printButton()->click();
+    QVERIFY(printEnded(r));
+    QStringList backwards;
+    for (int p = n; p >= 1; --p)
+        backwards << QString::number(p);
+    QCOMPARE(feet(), backwards + backwards);
+    QCOMPARE(console.last().at(0).toString(),
+             QStringLiteral("Report printed to %1, %2 pages (2 copies, last page first).").arg(path).arg(2 * n));
+
+    rec.queuePrint(path, [](QPrinter &p) {
+        p.setCopyCount(2);
+        p.setCollateCopies(false);
+        p.setPrintRange(QPrinter::PageRange);
+        p.setFromTo(2, 3);
+    });
+    r.printButton()->click();
+    QVERIFY(printEnded(r));
+    QCOMPARE(feet(), QStringList({"2", "2", "3", "3"}));
+    QCOMPARE(console.last().at(0).toString(),
+             QStringLiteral("Report printed to %1, 4 pages (pages 2 to 3, 2 copies uncollated).").arg(path));
+
+    const QByteArray kept = FileKit::read(path);
+    const int lines = console.size();
+    rec.queuePrint(path, [n](QPrinter &p) {
+        p.setPrintRange(QPrinter::PageRange);
+        p.setFromTo(n + 1, n + 4);
+    });
+    r.printButton()->click();
+    QVERIFY(printEnded(r));
+    rec.queuePrint(path, [](QPrinter &p) { p.setColorMode(QPrinter::GrayScale); });
+    r.printButton()->click();
+    QVERIFY(printEnded(r));
+    QCOMPARE(FileKit::read(path), kept);
+    QCOMPARE(FileKit::entries(dir.path()), QStringList(QStringLiteral("r.pdf")));
+    QCOMPARE(console.size(), lines);
+    const QList<DialogSeam::Request> boxes = rec.of(DialogSeam::Warning);
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes.at(0).text, QStringLiteral("Unable to write %1: the print has %2 pages, none of them from page %3 to %4.")
+                                   .arg(path).arg(n).arg(n + 1).arg(n + 4));
+    QCOMPARE(boxes.at(1).text, QStringLiteral("Unable to write %1: a PDF file is written in colour only; choose Color in the "
+                                              "print dialog's options.").arg(path));
+}
+
 void TestReport::printLong_data()
 {
     QTest::addColumn<int>("count");
@@ -687,12 +807,7 @@ void TestReport::printLong()
 void TestReport::printCancelled()
 {
     Front front;
-    QVector<int> order;
-    for (int i = 0; i < 5000; ++i) {
-        front.display.stage(conjecture(QStringLiteral("%1 SIZE <= %2 ORDER").arg(i % 97 + 1).arg(i)));
-        order.append(i);
-    }
-    front.display.showStaged(order);
+    listShort(front, 5000);
     Report r(nullptr, nullptr, &front.widget, nullptr);
     r.box(Report::GraphConjectures)->click();
     QTemporaryDir dir;

@@ -19,6 +19,8 @@ private slots:
     void outOfRangeIndexIgnored();
     void narrowing();
     void cancel();
+    void opensOverItsWindow_data();
+    void opensOverItsWindow();
 };
 
 void TestProgressBar::startState()
@@ -101,6 +103,38 @@ void TestProgressBar::cancel()
     QSignalSpy spy(&w, &ProgressBar::signal_cancel);
     w.cancelButton()->click();
     QCOMPARE(spy.count(), 1);
+}
+
+void TestProgressBar::opensOverItsWindow_data()
+{
+    QTest::addColumn<bool>("anchored");
+    QTest::newRow("the window of the widget it works for") << true;
+    QTest::newRow("the active window") << false;
+}
+
+// A bare display puts a new window at its top left corner, over the main
+// window's menu and tool bar: the progress window opens over the centre of
+// the window it works for, each time it opens.
+void TestProgressBar::opensOverItsWindow()
+{
+    QFETCH(bool, anchored);
+    QWidget main;
+    main.setGeometry(300, 200, 900, 700);
+    auto *inner = new QWidget(&main);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QApplication::setActiveWindow(&main);
+    ProgressBar w;
+    w.set_nb_bars(1);
+    if (anchored)
+        w.setAnchor(inner);
+    for (const QPoint &at : {QPoint(300, 200), QPoint(40, 500)}) {
+        main.move(at);
+        w.show();
+        const QPoint off = w.frameGeometry().center() - main.frameGeometry().center();
+        QVERIFY2(off.manhattanLength() <= 1, qPrintable(QStringLiteral("%1, %2").arg(off.x()).arg(off.y())));
+        w.hide();
+    }
 }
 
 QTEST_MAIN(TestProgressBar)

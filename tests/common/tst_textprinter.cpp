@@ -33,6 +33,12 @@ private slots:
     void pastQtsLimit();
     void tooTallTableRefused();
     void pageRange();
+    void longWordsWhole_data();
+    void longWordsWhole();
+    void plans_data();
+    void plans();
+    void rangePastTheEnd_data();
+    void rangePastTheEnd();
 };
 
 using Build = std::function<void(QTextDocument &)>;
@@ -70,9 +76,8 @@ QString words(int first, int count)
     return out;
 }
 
-// The pages of `document` printed at `dpi` on A4 with the margins a print
-// dialog gives, by TextPrinter or by Qt's own print.
-QByteArray printed(const QTextDocument &document, int dpi, bool byQt, bool *ok = nullptr)
+// What `paint` paints at `dpi` on A4 with the margins a print dialog gives.
+QByteArray onA4(int dpi, const std::function<void(QPdfWriter &)> &paint)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -81,6 +86,15 @@ QByteArray printed(const QTextDocument &document, int dpi, bool byQt, bool *ok =
         writer.setResolution(dpi);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Point);
+        paint(writer);
+    }
+    return buffer.data();
+}
+
+// The pages of `document` printed by TextPrinter or by Qt's own print.
+QByteArray printed(const QTextDocument &document, int dpi, bool byQt, bool *ok = nullptr)
+{
+    return onA4(dpi, [&](QPdfWriter &writer) {
         if (byQt) {
             document.print(&writer);
         } else {
@@ -88,8 +102,17 @@ QByteArray printed(const QTextDocument &document, int dpi, bool byQt, bool *ok =
             if (ok)
                 *ok = done;
         }
-    }
-    return buffer.data();
+    });
+}
+
+QTextDocument *numberedLines(int count)
+{
+    auto *document = new QTextDocument;
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("Line %1").arg(i);
+    document->setPlainText(lines.join(QLatin1Char('\n')));
+    return document;
 }
 
 QVector<QStringList> pageLines(const QByteArray &pdf)
@@ -297,28 +320,176 @@ void TestTextPrinter::tooTallTableRefused()
 // numbers included.
 void TestTextPrinter::pageRange()
 {
-    QTextDocument document;
-    QStringList lines;
-    for (int i = 1; i <= 4000; ++i)
-        lines << QStringLiteral("Line %1").arg(i);
-    document.setPlainText(lines.join(QLatin1Char('\n')));
-    const QVector<QStringList> whole = pageLines(printed(document, 1200, true));
+    std::unique_ptr<QTextDocument> document(numberedLines(4000));
+    const QVector<QStringList> whole = pageLines(printed(*document, 1200, true));
     QVERIFY(whole.size() > 40);
     const auto range = [&document](int first, int last) {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        {
-            QPdfWriter writer(&buffer);
-            writer.setResolution(1200);
-            writer.setPageSize(QPageSize(QPageSize::A4));
-            writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Point);
-            TextPrinter::print(&writer, document, first, last);
-        }
-        return pageLines(buffer.data());
+        return pageLines(onA4(1200, [&](QPdfWriter &writer) { TextPrinter::print(&writer, *document, first, last); }));
     };
     QCOMPARE(range(3, 5), whole.mid(2, 3));
     // Past the end: to the last page.
     QCOMPARE(range(38, 1000), whole.mid(37));
+}
+
+void TestTextPrinter::longWordsWhole_data()
+{
+    QTest::addColumn<Build>("build");
+    // A URL, a graph6 string or a long formula: no blank to break at.
+    const QString token = QStringLiteral("https://example.org/") + QString(285, QLatin1Char('k'));
+    const auto wrapAt = [](QTextDocument &d, QTextOption::WrapMode mode) {
+        QTextOption option = d.defaultTextOption();
+        option.setWrapMode(mode);
+        d.setDefaultTextOption(option);
+    };
+    const auto wrapped = [token, wrapAt](QTextOption::WrapMode mode) {
+        return Build([token, mode, wrapAt](QTextDocument &d) {
+            wrapAt(d, mode);
+            QTextCursor c(&d);
+            paragraph(c, words(0, 40), look(12, false));
+            paragraph(c, QStringLiteral("See ") + token + QStringLiteral(" and ") + token.toUpper(), look(12, false));
+            paragraph(c, words(100, 40), look(12, false));
+        });
+    };
+    // The report view wraps at blanks only: it scrolls, paper does not.
+    QTest::newRow("word wrap") << wrapped(QTextOption::WordWrap);
+    QTest::newRow("no wrap") << wrapped(QTextOption::NoWrap);
+    QTest::newRow("manual wrap") << wrapped(QTextOption::ManualWrap);
+    // Text pasted as preformatted keeps its lines on screen.
+    QTest::newRow("preformatted paragraph") << Build([token, wrapAt](QTextDocument &d) {
+        wrapAt(d, QTextOption::WordWrap);
+        QTextCursor c(&d);
+        paragraph(c, words(0, 40), look(12, false));
+        QTextBlockFormat pre;
+        pre.setNonBreakableLines(true);
+        c.insertBlock(pre, look(12, false));
+        c.insertText(words(200, 60) + QLatin1Char(' ') + token, look(12, false));
+    });
+    // One column, so that the cells' lines read in order.
+    QTest::newRow("table cells") << Build([token, wrapAt](QTextDocument &d) {
+        wrapAt(d, QTextOption::WordWrap);
+        QTextCursor c(&d);
+        paragraph(c, words(0, 40), look(12, false));
+        QTextTable *table = c.insertTable(3, 1);
+        table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("name"));
+        table->cellAt(1, 0).firstCursorPosition().insertText(token);
+        table->cellAt(2, 0).firstCursorPosition().insertText(token.toUpper());
+    });
+}
+
+// Every character of a word wider than the line reaches the page, within it:
+// the word breaks where the line ends.
+void TestTextPrinter::longWordsWhole()
+{
+    QFETCH(Build, build);
+    QTextDocument document;
+    build(document);
+    bool ok = false;
+    const QByteArray pdf = printed(document, 1200, false, &ok);
+    QVERIFY(ok);
+    QCOMPARE(charactersOf(pageLines(pdf)), charactersOf(document));
+    for (const PdfPage &page : PdfPage::readAll(pdf))
+        for (const PdfPage::Mark &m : page.marks)
+            if (m.glyph)
+                QVERIFY2(m.origin.x() >= 0 && m.origin.x() + 0.4 * m.size <= page.mediaBox.right(),
+                         qPrintable(QStringLiteral("%1 at %2 on a page %3 wide").arg(m.text).arg(m.origin.x()).arg(page.mediaBox.width())));
+}
+
+namespace {
+// The pages of `document` printed with `plan`, and whether all went well.
+QVector<QStringList> printedWith(const QTextDocument &document, const PagePlan &plan, QString *why)
+{
+    return pageLines(onA4(1200, [&](QPdfWriter &writer) {
+        TextPrinter printer(document);
+        printer.setPlan(plan);
+        QPainter painter(&writer);
+        printer.begin(&writer, &painter);
+        while (printer.paintNext()) {
+        }
+        *why = printer.failure();
+    }));
+}
+} // namespace
+
+void TestTextPrinter::plans_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<bool>("reverse");
+    QTest::newRow("2 copies collated") << 1 << 0 << 2 << true << false;
+    QTest::newRow("3 copies uncollated") << 1 << 0 << 3 << false << false;
+    QTest::newRow("last page first") << 1 << 0 << 1 << true << true;
+    QTest::newRow("pages 3 to 27, last first, 2 copies") << 3 << 27 << 2 << true << true;
+    QTest::newRow("pages 30 to the end, last first, 2 uncollated") << 30 << 0 << 2 << false << true;
+    QTest::newRow("page 5 alone, 2 copies") << 5 << 5 << 2 << true << false;
+}
+
+// Copies and the last page first: each page as in the whole print, its own
+// number at its foot, in the order asked; the text runs over several runs of
+// pages, so that pages come back from runs laid out again.
+void TestTextPrinter::plans()
+{
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(bool, reverse);
+    std::unique_ptr<QTextDocument> document(numberedLines(4000));
+    const QVector<QStringList> whole = pageLines(printed(*document, 1200, true));
+    QVERIFY(whole.size() > 40);
+    QVector<int> order;
+    for (int p = first; p <= (last > 0 ? last : whole.size()); ++p)
+        order.append(p);
+    if (reverse)
+        std::reverse(order.begin(), order.end());
+    QVector<QStringList> expected;
+    for (int c = 0; c < (collate ? copies : 1); ++c)
+        for (int p : order)
+            for (int u = 0; u < (collate ? 1 : copies); ++u)
+                expected.append(whole.at(p - 1));
+    PagePlan plan;
+    plan.first = first;
+    plan.last = last;
+    plan.copies = copies;
+    plan.collate = collate;
+    plan.reverse = reverse;
+    QString why;
+    const QVector<QStringList> pages = printedWith(*document, plan, &why);
+    QCOMPARE(why, QString());
+    QCOMPARE(pages.size(), expected.size());
+    for (int i = 0; i < pages.size(); ++i)
+        QCOMPARE(pages.at(i), expected.at(i));
+}
+
+void TestTextPrinter::rangePastTheEnd_data()
+{
+    QTest::addColumn<bool>("reorder");
+    QTest::newRow("in one pass") << false;
+    QTest::newRow("counted first") << true;
+}
+
+// A range beyond the last page paints nothing and says why.
+void TestTextPrinter::rangePastTheEnd()
+{
+    QFETCH(bool, reorder);
+    std::unique_ptr<QTextDocument> document(numberedLines(200));
+    const int pages = pageLines(printed(*document, 1200, true)).size();
+    QVERIFY(pages > 1);
+    PagePlan plan;
+    plan.first = pages + 1;
+    plan.last = pages + 3;
+    plan.reverse = reorder;
+    QString why;
+    // The writer's blank page, which the run then drops with the file.
+    for (const QStringList &page : printedWith(*document, plan, &why))
+        QVERIFY(page.isEmpty());
+    QCOMPARE(why, QStringLiteral("the print has %1 pages, none of them from page %2 to %3").arg(pages).arg(pages + 1).arg(pages + 3));
+    // Its last page alone is there.
+    plan.first = pages;
+    plan.last = pages + 5;
+    QCOMPARE(printedWith(*document, plan, &why).size(), 1);
+    QCOMPARE(why, QString());
 }
 
 QTEST_MAIN(TestTextPrinter)

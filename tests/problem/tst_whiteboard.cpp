@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPageLayout>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -34,6 +35,8 @@
 // The white-board view on an offscreen board: mouse, wheel and keys, the
 // refresh after every key, printing, and the drawings of constraints, OR
 // groups and families read back from rendered images.
+Q_DECLARE_METATYPE(std::function<void(QPrinter &)>)
+
 class TestWhiteBoard : public QObject
 {
     Q_OBJECT
@@ -54,6 +57,8 @@ private slots:
     void modifiersFollowBoardKeysAndFocus();
     void deleteDuringDrag();
     void printThroughSeam();
+    void printSettings_data();
+    void printSettings();
     void printedTexts_data();
     void printedTexts();
     void textsOnEveryDevice_data();
@@ -516,6 +521,64 @@ void TestWhiteBoard::printThroughSeam()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");
     QVERIFY(file.size() > 1000);
+}
+
+using PrintSettings = std::function<void(QPrinter &)>;
+
+void TestWhiteBoard::printSettings_data()
+{
+    QTest::addColumn<PrintSettings>("settings");
+    QTest::addColumn<int>("pages");      // 0: refused
+    QTest::addColumn<QString>("line");   // the log line or the box, %1 the file
+    QTest::newRow("2 copies") << PrintSettings([](QPrinter &p) { p.setCopyCount(2); }) << 2
+                              << "White board printed to %1 (2 copies).";
+    QTest::newRow("page 1, last page first") << PrintSettings([](QPrinter &p) {
+        p.setPrintRange(QPrinter::PageRange);
+        p.setFromTo(1, 1);
+        p.setPageOrder(QPrinter::LastPageFirst);
+    }) << 1 << "White board printed to %1 (page 1, last page first).";
+    QTest::newRow("pages 2 to 3") << PrintSettings([](QPrinter &p) {
+        p.setPrintRange(QPrinter::PageRange);
+        p.setFromTo(2, 3);
+    }) << 0 << "Unable to write %1: the print has 1 page, none of them from page 2 to 3.";
+    QTest::newRow("grayscale") << PrintSettings([](QPrinter &p) { p.setColorMode(QPrinter::GrayScale); }) << 0
+                               << "Unable to write %1: a PDF file is written in colour only; choose Color in the print "
+                                  "dialog's options.";
+}
+
+// The board prints on one page: once per copy asked; a range past it, and
+// grayscale asked of a PDF file, are refused before a file is made.
+void TestWhiteBoard::printSettings()
+{
+    QFETCH(PrintSettings, settings);
+    QFETCH(int, pages);
+    QFETCH(QString, line);
+    Board w;
+    w.op(0, 0, false);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("board.pdf"));
+    DialogRecorder dialogs;
+    dialogs.queuePrint(pdf, settings);
+    QSignalSpy console(w.b->problem(), &Problem::signal_console);
+    w.b->slot_print();
+    if (pages == 0) {
+        QVERIFY(console.isEmpty());
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 1);
+        QCOMPARE(dialogs.of(DialogSeam::Warning).first().text, line.arg(pdf));
+        return;
+    }
+    QCOMPARE(console.size(), 1);
+    QCOMPARE(console.first().at(0).toString(), line.arg(pdf));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    bool ok = false;
+    const QVector<PdfPage> printed = PdfPage::readAll(file.readAll(), &ok);
+    QVERIFY(ok);
+    QCOMPARE(printed.size(), pages);
+    QVERIFY(printed.first().text().contains(QLatin1Char('+')));
+    for (const PdfPage &page : printed)
+        QCOMPARE(page.text(), printed.first().text());
 }
 
 void TestWhiteBoard::printedTexts_data()

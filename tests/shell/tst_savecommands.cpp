@@ -1,5 +1,3 @@
-#include "analysis/plotitem.h"
-#include "analysis/plotview.h"
 #include "analysis/report.h"
 #include "analysiskit.h"
 #include "common/dialogseam.h"
@@ -214,14 +212,6 @@ bool namedWhiteBoardPdf(const QString &, FileSizeLimit &)
     return noWarning();
 }
 
-bool plotPdf(const QString &, FileSizeLimit &)
-{
-    PlotView view;
-    view.addItem(PlotItem(10, 10, 1, 1, 0, 5));
-    view.print();
-    return noWarning();
-}
-
 bool reportPdf(const QString &, FileSizeLimit &)
 {
     Report report(nullptr, nullptr, nullptr, nullptr);
@@ -310,7 +300,6 @@ void TestSaveCommands::fullDisk_data()
     QTest::newRow("Save pdf (V)") << "u.pdf" << explorer(&AnalystWidget::slot_save_used_graphs_pdf, true, 4) << false << fewBytes;
     QTest::newRow("Save all (pdf)") << "a.pdf" << explorer(&AnalystWidget::slot_save_graphs_pdf, false, 4) << false << fewBytes;
     QTest::newRow("white board Print") << "w.pdf" << Command(whiteBoardPdf) << false << fewBytes;
-    QTest::newRow("plot Print") << "plot.pdf" << Command(plotPdf) << false << fewBytes;
     QTest::newRow("report Print") << "r.pdf" << Command(reportPdf) << false << fewBytes;
     QTest::newRow("settings store") << "settings/store.conf" << settingsStore(1) << false << fewBytes;
     QTest::newRow("download") << "small.bin" << download(QStringLiteral("small.bin")) << true << fewBytes;

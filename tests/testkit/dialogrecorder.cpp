@@ -9,8 +9,15 @@ DialogRecorder::DialogRecorder()
         case DialogSeam::OpenFile:
         case DialogSeam::SaveFile:
         case DialogSeam::ExistingDirectory:
-        case DialogSeam::Print:
             a.fileName = fileNames.isEmpty() ? QString() : fileNames.dequeue();
+            break;
+        case DialogSeam::Print:
+            if (!prints.isEmpty()) {
+                a.fileName = prints.head().first;
+                a.printSettings = prints.dequeue().second;
+            } else {
+                a.fileName = fileNames.isEmpty() ? QString() : fileNames.dequeue();
+            }
             break;
         case DialogSeam::Question:
             a.button = buttons.isEmpty() ? QMessageBox::Yes : buttons.dequeue();

@@ -4,6 +4,7 @@
 #include "common/dialogseam.h"
 
 #include <QList>
+#include <QPair>
 #include <QQueue>
 
 // Answers every dialog of the program while it lives and records what was asked.
@@ -16,6 +17,12 @@ public:
     ~DialogRecorder();
 
     void queueFileName(const QString &name) { fileNames.enqueue(name); }
+    // A print dialog accepted with `name` and these settings; print dialogs
+    // take these before the file names queued.
+    void queuePrint(const QString &name, const std::function<void(QPrinter &)> &settings)
+    {
+        prints.enqueue({name, settings});
+    }
     void queueButton(QMessageBox::StandardButton b) { buttons.enqueue(b); }
 
     QList<DialogSeam::Request> requests;
@@ -25,6 +32,7 @@ public:
 
 private:
     QQueue<QString> fileNames;
+    QQueue<QPair<QString, std::function<void(QPrinter &)> > > prints;
     QQueue<QMessageBox::StandardButton> buttons;
 };
 
