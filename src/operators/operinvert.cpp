@@ -3,10 +3,14 @@
 #include "graph/cholesky.h"
 #include "graph/graph.h"
 
+#include <QVarLengthArray>
+
+#include <cfloat>
 #include <cmath>
 
 operINVERT::operINVERT(bool withDisplay)
     : ReductionOperator(1, 1)
+    , exact(new IntegerMatrix)
 {
     const QString doc = QStringLiteral("Invertion of a matrix.");
     setupOperator(QStringLiteral("INVERT"), doc, doc, withDisplay);
@@ -17,7 +21,7 @@ operINVERT::~operINVERT() = default;
 
 void operINVERT::recompute()
 {
-    if (!symmetricArgumentReady(name, QStringLiteral("symmetric"), false))
+    if (!symmetricArgumentReady(name, QStringLiteral("symmetric"), true))
         return;
     const int n = argument1->nbRows;
     const QVector<QVector<double> > &a = argument1->value;
@@ -28,7 +32,8 @@ void operINVERT::recompute()
             value[i][j] = a[i][j];
     const Cholesky cholesky(value, n);
     if (!cholesky.succeeded()) {
-        failWith(QStringLiteral("Matrix not positive definite"));
+        failWith(cholesky.outcome() == Cholesky::NotPositiveDefinite ? QStringLiteral("Matrix not positive definite")
+                                                                     : QStringLiteral("Matrix too ill-conditioned"));
         return;
     }
     const QVector<QVector<double> > l = cholesky.q();
@@ -70,4 +75,88 @@ void operINVERT::recompute()
             out[j] = s;
         }
     }
+    if (inverseProved(n))
+        return;
+    // A matrix of integers has its inverse exactly.
+    QVarLengthArray<double *, QVN_MAX_NODES> rows(n);
+    for (int i = 0; i < n; ++i)
+        rows[i] = value[i].data();
+    if (exact->load(n, [&a](int i, int j) { return a[i][j]; }) && exact->exactInverse(rows.data()))
+        return;
+    failWith(QStringLiteral("Matrix too ill-conditioned"));
+}
+
+// Whether the inverse X in the value is within 1e-7 of itself in every
+// entry. With R = I - X A, A^-1 - X = sum over m >= 1 of R^m X; R is bounded
+// entry by entry by the computed residual and the rounding of its products
+// (gamma_{n+2} |X| |A|), which gives a bound R' with row sums below rho < 1,
+// and |A^-1 - X| <= R' |X| + rho / (1 - rho) times the largest entry of the
+// same column of R' |X| within its block of linked rows (the inverse of a
+// matrix that falls into blocks falls into the same blocks, exactly).
+bool operINVERT::inverseProved(int n)
+{
+    const QVector<QVector<double> > &a = argument1->value;
+    const auto entry = [&a](int i, int j) { return i >= j ? a[i][j] : a[j][i]; };
+    constexpr double UNIT = DBL_EPSILON / 2.0;
+    double bound[QVN_MAX_NODES][QVN_MAX_NODES];
+    double rho = 0.0;
+    quint32 linked[QVN_MAX_NODES] = {};
+    for (int i = 0; i < n; ++i) {
+        const double *x = value[i].constData();
+        double rowSum = 0.0;
+        for (int j = 0; j < n; ++j) {
+            double product = 0.0, size = 0.0;
+            for (int k = 0; k < n; ++k) {
+                const double akj = entry(k, j);
+                product += x[k] * akj;
+                size += std::fabs(x[k]) * std::fabs(akj);
+            }
+            const double r = (i == j ? 1.0 : 0.0) - product;
+            bound[i][j] = std::fabs(r) * (1.0 + 2.0 * UNIT) + (n + 3) * UNIT * 1.01 * size;
+            rowSum += bound[i][j];
+            if (i != j && entry(i, j) != 0.0)
+                linked[i] |= 1u << j;
+        }
+        rho = std::fmax(rho, rowSum * (1.0 + 2.0 * n * UNIT));
+    }
+    if (!(rho < 0.5))
+        return false;
+    // The blocks of linked rows.
+    int block[QVN_MAX_NODES];
+    const quint32 all = n == 32 ? ~0u : (1u << n) - 1u;
+    quint32 reached = 0;
+    for (int b = 0; reached != all; ++b) {
+        quint32 members = 1u << qCountTrailingZeroBits(~reached & all), fresh = members;
+        while (fresh) {
+            quint32 next = 0;
+            for (quint32 f = fresh; f; f &= f - 1)
+                next |= linked[qCountTrailingZeroBits(f)];
+            fresh = next & ~members;
+            members |= next;
+        }
+        for (quint32 m = members; m; m &= m - 1)
+            block[qCountTrailingZeroBits(m)] = b;
+        reached |= members;
+    }
+    // P = R' |X| and its column maxima within blocks.
+    double p[QVN_MAX_NODES][QVN_MAX_NODES];
+    double top[QVN_MAX_NODES] = {};
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            double s = 0.0;
+            for (int k = 0; k < n; ++k)
+                s += bound[i][k] * std::fabs(value[k][j]);
+            p[i][j] = s;
+            if (block[i] == block[j])
+                top[j] = std::fmax(top[j], s);
+        }
+    const double tail = rho / (1.0 - rho);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const double x = value[i][j];
+            const double e = (p[i][j] + (block[i] == block[j] ? tail * top[j] : 0.0)) * (1.0 + 4.0 * n * UNIT);
+            if (!std::isfinite(e) || (x == 0.0 ? e > 0.0 : e > 1e-7 * std::fabs(x)))
+                return false;
+        }
+    return true;
 }
