@@ -128,7 +128,7 @@ int halfExponent(double diagonal)
 
 } // namespace
 
-Cholesky::Cholesky(QVector<QVector<double> > matrix, int n)
+Cholesky::Cholesky(QVector<QVector<double> > matrix, int n, Accuracy accuracy)
 {
     if (n < 0)
         n = 0;
@@ -146,7 +146,7 @@ Cholesky::Cholesky(QVector<QVector<double> > matrix, int n)
     QVarLengthArray<double *, MAX_ORDER> rows(n);
     for (int i = 0; i < n; ++i)
         rows[i] = factor[i].data();
-    result = factorProved(rows.data(), n);
+    result = factorProved(rows.data(), n, accuracy);
 }
 
 bool Cholesky::factorRows(double *const *M, int n)
@@ -172,7 +172,7 @@ bool Cholesky::factorRows(double *const *M, int n)
 // Between the two lies a band of width about n^2 u around singular
 // matrices; there a matrix of integers is decided exactly, any other is
 // undecided.
-Cholesky::Outcome Cholesky::factorProved(double *const *M, int n)
+Cholesky::Outcome Cholesky::factorProved(double *const *M, int n, Accuracy accuracy)
 {
     if (n == 0)
         return Factored;
@@ -232,7 +232,7 @@ Cholesky::Outcome Cholesky::factorProved(double *const *M, int n)
     // Positive definite: the factor of H, scaled back exactly, if it is
     // accurate; else the exact one of a matrix of integers.
     Square g, f;
-    if (factorsShifted(h, n, 0.0, work) && accurate(h, work, n, g, f)) {
+    if (factorsShifted(h, n, 0.0, work) && (accuracy == DefinitenessOnly || accurate(h, work, n, g, f))) {
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j)
                 M[i][j] = j <= i ? std::ldexp(work[i][j], exponent[i]) : 0.0;

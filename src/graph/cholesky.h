@@ -11,7 +11,12 @@
 class Cholesky
 {
 public:
-    Cholesky(QVector<QVector<double> > matrix, int n);
+    // What a factor given must be: right to 7 digits in every entry, or only
+    // the floating-point factor of a matrix proved positive definite (for a
+    // caller that proves its own result, as INVERT does).
+    enum Accuracy { EveryEntry, DefinitenessOnly };
+
+    Cholesky(QVector<QVector<double> > matrix, int n, Accuracy accuracy = EveryEntry);
 
     enum Outcome {
         Factored,
@@ -39,7 +44,7 @@ public:
 
     // The proved factorization of the constructor on n rows that callers
     // own (n <= 32): L on success, else all zeros.
-    static Outcome factorProved(double *const *rows, int n);
+    static Outcome factorProved(double *const *rows, int n, Accuracy accuracy = EveryEntry);
 
 private:
     static void clear(double *const *rows, int n);

@@ -30,13 +30,25 @@ void operINVERT::recompute()
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
             value[i][j] = a[i][j];
-    const Cholesky cholesky(value, n);
-    if (!cholesky.succeeded()) {
-        failWith(cholesky.outcome() == Cholesky::NotPositiveDefinite ? QStringLiteral("Matrix not positive definite")
-                                                                     : QStringLiteral("Matrix too ill-conditioned"));
+    // The inverse is proved below, so the factor needs no proof of its own;
+    // only a pivot that may fall below 1e-6 is looked at again, accurately.
+    Cholesky::Outcome outcome = Cholesky::Factored;
+    QVector<QVector<double> > l;
+    for (Cholesky::Accuracy accuracy : {Cholesky::DefinitenessOnly, Cholesky::EveryEntry}) {
+        const Cholesky cholesky(value, n, accuracy);
+        outcome = cholesky.outcome();
+        l = cholesky.q();
+        bool smallPivot = false;
+        for (int i = 0; i < n; ++i)
+            smallPivot = smallPivot || std::fabs(l[i][i]) < 2e-6;
+        if (outcome != Cholesky::Factored || !smallPivot)
+            break;
+    }
+    if (outcome != Cholesky::Factored) {
+        failWith(outcome == Cholesky::NotPositiveDefinite ? QStringLiteral("Matrix not positive definite")
+                                                          : QStringLiteral("Matrix too ill-conditioned"));
         return;
     }
-    const QVector<QVector<double> > l = cholesky.q();
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             value[i][j] = l[i][j];
@@ -95,26 +107,35 @@ void operINVERT::recompute()
 // matrix that falls into blocks falls into the same blocks, exactly).
 bool operINVERT::inverseProved(int n)
 {
-    const QVector<QVector<double> > &a = argument1->value;
-    const auto entry = [&a](int i, int j) { return i >= j ? a[i][j] : a[j][i]; };
     constexpr double UNIT = DBL_EPSILON / 2.0;
+    // A (from its lower triangle) and X as plain rows, read many times.
+    double a[QVN_MAX_NODES][QVN_MAX_NODES], x[QVN_MAX_NODES][QVN_MAX_NODES];
+    for (int i = 0; i < n; ++i) {
+        const double *row = argument1->value[i].constData();
+        const double *xi = value[i].constData();
+        for (int j = 0; j <= i; ++j)
+            a[i][j] = a[j][i] = row[j];
+        for (int j = 0; j < n; ++j)
+            x[i][j] = xi[j];
+    }
     double bound[QVN_MAX_NODES][QVN_MAX_NODES];
     double rho = 0.0;
     quint32 linked[QVN_MAX_NODES] = {};
     for (int i = 0; i < n; ++i) {
-        const double *x = value[i].constData();
+        double product[QVN_MAX_NODES] = {}, size[QVN_MAX_NODES] = {};
+        for (int k = 0; k < n; ++k) {
+            const double xik = x[i][k], absolute = std::fabs(xik);
+            for (int j = 0; j < n; ++j) {
+                product[j] += xik * a[k][j];
+                size[j] += absolute * std::fabs(a[k][j]);
+            }
+        }
         double rowSum = 0.0;
         for (int j = 0; j < n; ++j) {
-            double product = 0.0, size = 0.0;
-            for (int k = 0; k < n; ++k) {
-                const double akj = entry(k, j);
-                product += x[k] * akj;
-                size += std::fabs(x[k]) * std::fabs(akj);
-            }
-            const double r = (i == j ? 1.0 : 0.0) - product;
-            bound[i][j] = std::fabs(r) * (1.0 + 2.0 * UNIT) + (n + 3) * UNIT * 1.01 * size;
+            const double r = (i == j ? 1.0 : 0.0) - product[j];
+            bound[i][j] = std::fabs(r) * (1.0 + 2.0 * UNIT) + (n + 3) * UNIT * 1.01 * size[j];
             rowSum += bound[i][j];
-            if (i != j && entry(i, j) != 0.0)
+            if (i != j && a[i][j] != 0.0)
                 linked[i] |= 1u << j;
         }
         rho = std::fmax(rho, rowSum * (1.0 + 2.0 * n * UNIT));
@@ -139,23 +160,23 @@ bool operINVERT::inverseProved(int n)
         reached |= members;
     }
     // P = R' |X| and its column maxima within blocks.
-    double p[QVN_MAX_NODES][QVN_MAX_NODES];
+    double p[QVN_MAX_NODES][QVN_MAX_NODES] = {};
     double top[QVN_MAX_NODES] = {};
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            double s = 0.0;
-            for (int k = 0; k < n; ++k)
-                s += bound[i][k] * std::fabs(value[k][j]);
-            p[i][j] = s;
-            if (block[i] == block[j])
-                top[j] = std::fmax(top[j], s);
+    for (int i = 0; i < n; ++i) {
+        for (int k = 0; k < n; ++k) {
+            const double r = bound[i][k];
+            for (int j = 0; j < n; ++j)
+                p[i][j] += r * std::fabs(x[k][j]);
         }
+        for (int j = 0; j < n; ++j)
+            if (block[i] == block[j])
+                top[j] = std::fmax(top[j], p[i][j]);
+    }
     const double tail = rho / (1.0 - rho);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
-            const double x = value[i][j];
             const double e = (p[i][j] + (block[i] == block[j] ? tail * top[j] : 0.0)) * (1.0 + 4.0 * n * UNIT);
-            if (!std::isfinite(e) || (x == 0.0 ? e > 0.0 : e > 1e-7 * std::fabs(x)))
+            if (!std::isfinite(e) || (x[i][j] == 0.0 ? e > 0.0 : e > 1e-7 * std::fabs(x[i][j])))
                 return false;
         }
     return true;
