@@ -8,11 +8,15 @@
 
 #include <QElapsedTimer>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
 // A fixed 32 x 32 matrix with terms in [-1, 1], none of them 0; seed 0
-// gives a symmetric positive definite one (40 on the diagonal).
+// gives a symmetric positive definite one (40 on the diagonal); seed -1 the
+// adjacency matrix of a tree (vertex i joined to i / 2: nullity 0 or more,
+// zero eigenvalues to prove), seed -2 the Laplacian of the path plus the
+// identity (integers, positive definite).
 class FixedMatrix : public Invariant
 {
 public:
@@ -28,8 +32,10 @@ protected:
     {
         for (int i = 0; i < QVN_MAX_NODES; ++i)
             for (int j = 0; j < QVN_MAX_NODES; ++j)
-                value[i][j] = seed ? (double((i * 31 + j * 17 + seed) % 200 - 100) + 0.5) / 100.0
-                                   : i == j ? 40.0 : (double((i + j) * 7 % 11) - 5.5) / 10.0;
+                value[i][j] = seed == -1   ? ((i > 0 && j == (i - 1) / 2) || (j > 0 && i == (j - 1) / 2) ? 1.0 : 0.0)
+                              : seed == -2 ? (i == j ? (i == 0 || i == 31 ? 2.0 : 3.0) : std::abs(i - j) == 1 ? -1.0 : 0.0)
+                              : seed       ? (double((i * 31 + j * 17 + seed) % 200 - 100) + 0.5) / 100.0
+                                           : i == j ? 40.0 : (double((i + j) * 7 % 11) - 5.5) / 10.0;
         nbRows = nbCols = QVN_MAX_NODES;
     }
 
@@ -69,8 +75,9 @@ int main()
     qvn_srand(1);
     Graph g(QStringLiteral("bench"), false);
     g.randomGraph(32);
-    FixedMatrix a(1), b(2), spd(0);
-    for (Calculus *m : {static_cast<Calculus *>(&a), static_cast<Calculus *>(&b), static_cast<Calculus *>(&spd)}) {
+    FixedMatrix a(1), b(2), spd(0), tree(-1), path(-2);
+    for (Calculus *m : {static_cast<Calculus *>(&a), static_cast<Calculus *>(&b), static_cast<Calculus *>(&spd),
+                        static_cast<Calculus *>(&tree), static_cast<Calculus *>(&path)}) {
         m->setGraph(&g);
         m->compute(true);
     }
@@ -85,6 +92,18 @@ int main()
     measure("DETERMINANT", g, &spd, nullptr, 2000);
     measure("INERTIA", g, &spd, nullptr, 2000);
     measure("CHOLESKY", g, &spd, nullptr, 20000);
+    measure("INVERT", g, &spd, nullptr, 20000);
     measure("LAPLACIANOF", g, &spd, nullptr, 200000);
+    std::printf("On the adjacency matrix of a tree (integers, zero eigenvalues):\n");
+    measure("EIGENVALUES", g, &tree, nullptr, 2000);
+    measure("EIGENVECTORS", g, &tree, nullptr, 500);
+    measure("DETERMINANT", g, &tree, nullptr, 2000);
+    measure("INERTIA", g, &tree, nullptr, 2000);
+    std::printf("On the Laplacian of P32 plus the identity (integers, positive definite):\n");
+    measure("EIGENVALUES", g, &path, nullptr, 2000);
+    measure("EIGENVECTORS", g, &path, nullptr, 500);
+    measure("INERTIA", g, &path, nullptr, 2000);
+    measure("CHOLESKY", g, &path, nullptr, 20000);
+    measure("INVERT", g, &path, nullptr, 20000);
     return 0;
 }

@@ -1,83 +1,32 @@
 #include "cholesky.h"
 
+#include "compensateddot.h"
 #include "integermatrix.h"
-#include "roundingnoise.h"
 
 #include <QVarLengthArray>
 
-#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <memory>
 
-Cholesky::Cholesky(QVector<QVector<double> > matrix, int n)
-    : success(true)
-{
-    if (n < 0)
-        n = 0;
-    factor = QVector<QVector<double> >(n, QVector<double>(n, 0.0));
-    if (matrix.size() < n) {
-        fail();
-        return;
-    }
-    for (int i = 0; i < n; ++i) {
-        if (matrix.at(i).size() < n) {
-            fail();
-            return;
-        }
-        for (int j = 0; j < n; ++j)
-            factor[i][j] = matrix.at(i).at(j);
-    }
+namespace {
 
-    QVarLengthArray<double *, 32> rows(n);
-    for (int i = 0; i < n; ++i)
-        rows[i] = factor[i].data();
-    if (!factorRows(rows.data(), n, RoundingFails))
-        success = false;
-}
+constexpr int MAX_ORDER = IntegerMatrix::MAX_ORDER;
+constexpr double UNIT = DBL_EPSILON / 2.0; // the unit roundoff
+using Square = double[MAX_ORDER][MAX_ORDER];
 
-bool Cholesky::factorRows(double *const *M, int n, PivotTest test)
+// The factorization in place on the lower triangle, pivot by pivot in the
+// order of the plain algorithm; false at a pivot that is not positive and
+// finite.
+template <typename Rows>
+bool plainFactor(Rows M, int n)
 {
-    // With the rounding test, a matrix of integers is decided exactly by its
-    // leading principal minors. Any other has each pivot compared with the
-    // rounding that elimination can leave on it, which follows the largest
-    // diagonal entry among the rows it was eliminated with (a pendant
-    // vertex's pivot of 1 takes the residue of eliminating the rows of a
-    // clique of 24, 1.3e-13), not its own.
-    bool rounding = false;
-    if (test == RoundingFails) {
-        IntegerMatrix::Definiteness exact = IntegerMatrix::Undecided;
-        if (n <= IntegerMatrix::MAX_ORDER) {
-            std::unique_ptr<IntegerMatrix> integers(new IntegerMatrix);
-            if (integers->load(n, [M](int i, int j) { return M[i][j]; }))
-                exact = integers->definiteness();
-        }
-        if (exact == IntegerMatrix::NotPositiveDefinite) {
-            clear(M, n);
-            return false;
-        }
-        rounding = exact == IntegerMatrix::Undecided;
-    }
-    QVarLengthArray<double, 32> scale(rounding ? n : 0);
     for (int k = 0; k < n; ++k) {
         double *Mk = M[k];
-        double least = 0.0;
-        if (rounding) {
-            scale[k] = std::fabs(Mk[k]);
-            for (int j = 0; j < k; ++j)
-                if (Mk[j] != 0.0)
-                    scale[k] = std::max(scale[k], scale[j]);
-            least = roundingNoise(n, scale[k]);
-        }
         for (int j = 0; j < k; ++j)
             Mk[k] = Mk[k] - Mk[j] * Mk[j];
-        // A NaN or infinite pivot would spread through the factor and be
-        // taken for a result: it fails like a non-positive one. So does a
-        // pivot that is only the rounding of the subtractions (a singular
-        // Laplacian leaves 3e-16, whose root would show as 1.8e-8).
-        if (!(Mk[k] > least) || !std::isfinite(Mk[k])) {
-            clear(M, n);
+        if (!(Mk[k] > 0.0) || !std::isfinite(Mk[k]))
             return false;
-        }
         Mk[k] = std::sqrt(Mk[k]);
         for (int i = k + 1; i < n; ++i) {
             double *Mi = M[i];
@@ -86,10 +35,213 @@ bool Cholesky::factorRows(double *const *M, int n, PivotTest test)
             Mi[k] = Mi[k] / Mk[k];
         }
     }
-    for (int i = 0; i < n; ++i)
-        for (int r = 0; r < i; ++r)
-            M[r][i] = 0.0;
     return true;
+}
+
+// The lower triangle of h with shift added to the diagonal, factored.
+bool factorsShifted(const Square &h, int n, double shift, Square &work)
+{
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < i; ++j)
+            work[i][j] = h[i][j];
+        work[i][i] = h[i][i] + shift;
+    }
+    return plainFactor(work, n);
+}
+
+// Whether every entry of the computed factor l of h is right to 1e-7 of
+// itself. l is the exact factor of h - E, E = h - l l^T, here computed in
+// twice the precision (its own rounding bounded with it); to first order the
+// factor of h is l + l Phi(l^-1 E l^-T), Phi taking the lower triangle with
+// half the diagonal, so |dL| <= |l| tril(|l^-1| |E| |l^-T|). Twice that
+// covers the higher orders wherever it is below 1e-7. An entry that the
+// zeros of h make 0 (no path to it through earlier rows) is 0 in truth and
+// in the computation; any other entry computed as 0 must have a bound of 0.
+bool accurate(const Square &h, const Square &l, int n, Square &e, Square &k)
+{
+    quint32 filled[MAX_ORDER];
+    for (int i = 0; i < n; ++i) {
+        filled[i] = 0;
+        for (int c = 0; c < i; ++c)
+            if (h[i][c] != 0.0 || (filled[i] & filled[c]))
+                filled[i] |= 1u << c;
+        filled[i] |= 1u << i;
+    }
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= i; ++j) {
+            double size = 0.0;
+            for (int m = 0; m <= j; ++m)
+                size += std::fabs(l[i][m] * l[j][m]);
+            const double residual =
+                compensatedDot(j + 1, [&l, i](int m) { return -l[i][m]; }, [&l, j](int m) { return l[j][m]; }, h[i][j]);
+            e[i][j] = e[j][i] = std::fabs(residual) * (1.0 + 3.0 * UNIT) + 2.0 * (n + 2) * (n + 2) * UNIT * UNIT * size;
+        }
+    Square &inverse = k; // l^-1, lower triangular
+    for (int j = 0; j < n; ++j) {
+        inverse[j][j] = 1.0 / l[j][j];
+        for (int i = j + 1; i < n; ++i) {
+            double s = 0.0;
+            for (int m = j; m < i; ++m)
+                s += l[i][m] * inverse[m][j];
+            inverse[i][j] = -s / l[i][i];
+        }
+    }
+    // K = |l^-1| |E| (full), then F = K |l^-T| (lower part) into e.
+    double product[MAX_ORDER][MAX_ORDER];
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            double s = 0.0;
+            for (int m = 0; m <= i; ++m)
+                s += std::fabs(inverse[i][m]) * e[m][j];
+            product[i][j] = s;
+        }
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= i; ++j) {
+            double s = 0.0;
+            for (int m = 0; m <= j; ++m)
+                s += product[i][m] * std::fabs(inverse[j][m]);
+            e[i][j] = s;
+        }
+    // Sums of terms of one sign: their rounding is a relative 3n u at most.
+    const double factor = 2.0 * (1.0 + 3.0 * n * UNIT);
+    for (int i = 0; i < n; ++i)
+        for (int c = 0; c <= i; ++c) {
+            double s = 0.0;
+            for (int j = c; j <= i; ++j)
+                s += std::fabs(l[i][j]) * e[j][c];
+            const double bound = factor * s;
+            if (!((filled[i] >> c) & 1u))
+                continue;
+            if (!std::isfinite(bound) || (l[i][c] == 0.0 ? bound > 0.0 : bound > 1e-7 * std::fabs(l[i][c])))
+                return false;
+        }
+    return true;
+}
+
+// 2^e with a_ii 4^-e in [1, 4).
+int halfExponent(double diagonal)
+{
+    int e = 0;
+    std::frexp(diagonal, &e);
+    return (e - 1) >= 0 ? (e - 1) / 2 : -((2 - e) / 2);
+}
+
+} // namespace
+
+Cholesky::Cholesky(QVector<QVector<double> > matrix, int n, Accuracy accuracy)
+{
+    if (n < 0)
+        n = 0;
+    factor = QVector<QVector<double> >(n, QVector<double>(n, 0.0));
+    bool complete = matrix.size() >= n && n <= MAX_ORDER;
+    for (int i = 0; i < n && complete; ++i)
+        complete = matrix.at(i).size() >= n;
+    if (!complete) {
+        result = Undecided;
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            factor[i][j] = matrix.at(i).at(j);
+    QVarLengthArray<double *, MAX_ORDER> rows(n);
+    for (int i = 0; i < n; ++i)
+        rows[i] = factor[i].data();
+    result = factorProved(rows.data(), n, accuracy);
+}
+
+bool Cholesky::factorRows(double *const *M, int n)
+{
+    if (plainFactor(M, n)) {
+        for (int i = 0; i < n; ++i)
+            for (int r = 0; r < i; ++r)
+                M[r][i] = 0.0;
+        return true;
+    }
+    clear(M, n);
+    return false;
+}
+
+// The matrix is scaled first by powers of two on both sides, D A D with a
+// diagonal in [1, 4): exact, and positive definite exactly when A is.
+// Floating-point factorization of such a matrix H, of order n, is the exact
+// one of H + E with ||E|| <= gamma_{n+1} / (1 - gamma_{n+1}) trace(H)
+// (Higham, Accuracy and Stability, theorem 10.3), so its success on H - c I
+// for a larger c proves H positive definite; and it succeeds on every H + c I
+// whose scaled least eigenvalue exceeds n gamma_{n+1} (Demmel's theorem),
+// so its failure on H + c I for such a c proves H not positive semi-definite.
+// Between the two lies a band of width about n^2 u around singular
+// matrices; there a matrix of integers is decided exactly, any other is
+// undecided.
+Cholesky::Outcome Cholesky::factorProved(double *const *M, int n, Accuracy accuracy)
+{
+    if (n == 0)
+        return Factored;
+    if (n > MAX_ORDER)
+        return Undecided;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= i; ++j)
+            if (!std::isfinite(M[i][j])) {
+                clear(M, n);
+                return Undecided;
+            }
+    // A diagonal entry is x^T A x for a unit vector x.
+    for (int i = 0; i < n; ++i)
+        if (!(M[i][i] > 0.0)) {
+            clear(M, n);
+            return NotPositiveDefinite;
+        }
+    int exponent[MAX_ORDER];
+    Square h, work;
+    double trace = 0.0, largest = 0.0;
+    for (int i = 0; i < n; ++i) {
+        exponent[i] = halfExponent(M[i][i]);
+        h[i][i] = std::ldexp(M[i][i], -2 * exponent[i]);
+        trace += h[i][i];
+        largest = std::fmax(largest, h[i][i]);
+    }
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < i; ++j) {
+            h[i][j] = std::ldexp(M[i][j], -exponent[i] - exponent[j]);
+            // A principal 2 x 2 minor below 0 (beyond the rounding of this test).
+            if (std::fabs(h[i][j]) > std::sqrt(h[i][i]) * std::sqrt(h[j][j]) * (1.0 + 8.0 * UNIT)) {
+                clear(M, n);
+                return NotPositiveDefinite;
+            }
+        }
+    // Underflow adds at most a few times DBL_MIN per operation.
+    const double below = 1.001 * (n + 2) * UNIT * trace + n * n * DBL_MIN;
+    const double above = 1.01 * (n * (n + 1) + 2) * UNIT * largest + n * n * DBL_MIN;
+    std::unique_ptr<IntegerMatrix> exact;
+    const auto loadExact = [&exact, M, n]() {
+        if (!exact) {
+            // A matrix that is not of integers stays unloaded and undecided.
+            exact.reset(new IntegerMatrix);
+            exact->load(n, [M](int i, int j) { return M[i][j]; });
+        }
+        return exact.get();
+    };
+    if (!factorsShifted(h, n, -below, work)) {
+        IntegerMatrix::Definiteness decided = loadExact()->definiteness();
+        if (decided == IntegerMatrix::Undecided)
+            decided = factorsShifted(h, n, above, work) ? IntegerMatrix::Undecided : IntegerMatrix::NotPositiveDefinite;
+        if (decided != IntegerMatrix::PositiveDefinite) {
+            clear(M, n);
+            return decided == IntegerMatrix::NotPositiveDefinite ? NotPositiveDefinite : Undecided;
+        }
+    }
+    // Positive definite: the factor of H, scaled back exactly, if it is
+    // accurate; else the exact one of a matrix of integers.
+    Square g, f;
+    if (factorsShifted(h, n, 0.0, work) && (accuracy == DefinitenessOnly || accurate(h, work, n, g, f))) {
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                M[i][j] = j <= i ? std::ldexp(work[i][j], exponent[i]) : 0.0;
+        return Factored;
+    }
+    if (loadExact()->choleskyFactor(M))
+        return Factored;
+    clear(M, n);
+    return Inaccurate;
 }
 
 void Cholesky::clear(double *const *M, int n)
@@ -97,11 +249,4 @@ void Cholesky::clear(double *const *M, int n)
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
             M[i][j] = 0.0;
-}
-
-void Cholesky::fail()
-{
-    success = false;
-    for (QVector<double> &row : factor)
-        row.fill(0.0);
 }

@@ -5,31 +5,52 @@
 
 // A = L L^T for a symmetric positive definite matrix, reading only the
 // diagonal and the lower triangle. The work is done in the constructor.
-// On failure (a matrix that is singular or not positive definite, found
-// exactly for a matrix of integers, else by a pivot that is not positive and
-// finite or within the rounding of elimination, or a matrix smaller than
-// n x n) succeeded() is false and q() is the n x n zero matrix.
+// The factor is given only for a matrix proved positive definite, and only
+// when every entry is right to about 7 significant digits; otherwise
+// succeeded() is false, q() is the n x n zero matrix, and outcome() says why.
 class Cholesky
 {
 public:
-    Cholesky(QVector<QVector<double> > matrix, int n);
+    // What a factor given must be: right to 7 digits in every entry, or only
+    // the floating-point factor of a matrix proved positive definite (for a
+    // caller that proves its own result, as INVERT does).
+    enum Accuracy { EveryEntry, DefinitenessOnly };
 
-    bool succeeded() const { return success; }
-    // Which pivots fail besides those that are not positive and finite.
-    enum PivotTest { RoundingFails, OnlyNonPositiveFails };
-    // The same factorization in place on n rows that callers own (no copy;
-    // with the plain pivot test, no allocation): L on success, all zeros and
-    // false on failure. The resistance items tell a disconnected graph apart
-    // themselves and keep the plain pivot test.
-    static bool factorRows(double *const *rows, int n, PivotTest test = OnlyNonPositiveFails);
+    Cholesky(QVector<QVector<double> > matrix, int n, Accuracy accuracy = EveryEntry);
+
+    enum Outcome {
+        Factored,
+        // Proved: exactly for a matrix of integers, else by a floating-point
+        // factorization whose rounding is bounded.
+        NotPositiveDefinite,
+        // Within rounding of a singular matrix, and beyond exact arithmetic
+        // (not integers, or integers too large for IntegerMatrix): neither
+        // answer can be proved. So is a matrix with an entry that is not
+        // finite, or smaller than n x n.
+        Undecided,
+        // Positive definite, but no factor right to 7 digits can be had.
+        Inaccurate
+    };
+
+    bool succeeded() const { return result == Factored; }
+    Outcome outcome() const { return result; }
     QVector<QVector<double> > q() const { return factor; }
 
+    // The factorization in place on n rows that callers own, with the plain
+    // test (a pivot that is not positive and finite fails): L on success,
+    // all zeros and false on failure. No allocation. The resistance items
+    // tell a disconnected graph apart themselves.
+    static bool factorRows(double *const *rows, int n);
+
+    // The proved factorization of the constructor on n rows that callers
+    // own (n <= 32): L on success, else all zeros.
+    static Outcome factorProved(double *const *rows, int n, Accuracy accuracy = EveryEntry);
+
 private:
-    void fail();
     static void clear(double *const *rows, int n);
 
     QVector<QVector<double> > factor;
-    bool success;
+    Outcome result = Factored;
 };
 
 #endif

@@ -52,6 +52,12 @@ inline quint64 sub(quint64 a, quint64 b, const Modulus &m)
     return a >= b ? a - b : a + m.p - b;
 }
 
+inline quint64 add(quint64 a, quint64 b, const Modulus &m)
+{
+    const quint64 s = a + b;
+    return s >= m.p ? s - m.p : s;
+}
+
 // The form of a^-1 from the form of a (nonzero), by the binary extended
 // Euclidean algorithm on the form (which gives its plain inverse, a^-1 2^-64),
 // then a product with 2^192.
@@ -147,12 +153,62 @@ struct Reconstruction {
         return 0;
     }
 
+    // The value rounded once, to the nearest double (ties to even): the
+    // integer is built exactly in two's complement over 576 bits (eight
+    // primes of 62 bits, a sign), then its leading 64 bits with a sticky bit
+    // for the rest are converted.
     double value() const
     {
-        double x = 0.0;
-        for (int i = count - 1; i >= 0; --i)
-            x = x * double(MODULI[i].p) + double(digit[i]);
-        return x;
+        constexpr int LIMBS = 9;
+        quint64 limb[LIMBS] = {};
+        for (int i = count - 1; i >= 0; --i) {
+            const quint64 p = MODULI[i].p;
+            u128 carry = 0;
+            for (int l = 0; l < LIMBS; ++l) {
+                const u128 t = u128(limb[l]) * p + carry;
+                limb[l] = quint64(t);
+                carry = t >> 64;
+            }
+            const quint64 extension = digit[i] < 0 ? ~quint64(0) : 0;
+            carry = 0;
+            for (int l = 0; l < LIMBS; ++l) {
+                const u128 t = u128(limb[l]) + (l == 0 ? quint64(digit[i]) : extension) + carry;
+                limb[l] = quint64(t);
+                carry = t >> 64;
+            }
+        }
+        const bool negative = limb[LIMBS - 1] >> 63;
+        if (negative) {
+            quint64 carry = 1;
+            for (int l = 0; l < LIMBS; ++l) {
+                limb[l] = ~limb[l] + carry;
+                carry = carry && limb[l] == 0;
+            }
+        }
+        int top = LIMBS - 1;
+        while (top >= 0 && limb[top] == 0)
+            --top;
+        if (top < 0)
+            return 0.0;
+        const int high = 64 * top + 63 - qCountLeadingZeroBits(limb[top]);
+        double magnitude;
+        if (high < 64) {
+            magnitude = double(limb[0]);
+        } else {
+            // Bits high - 63 .. high, and whether any bit below them is set.
+            const int shift = high - 63;
+            const int word = shift / 64, bit = shift % 64;
+            quint64 window = limb[word] >> bit;
+            if (bit)
+                window |= limb[word + 1] << (64 - bit);
+            bool sticky = bit && (limb[word] << (64 - bit)) != 0;
+            for (int l = 0; l < word && !sticky; ++l)
+                sticky = limb[l] != 0;
+            // The lowest of the 64 bits lies far below the 53 kept: setting
+            // it for the bits dropped rounds as they would.
+            magnitude = std::ldexp(double(window | quint64(sticky)), shift);
+        }
+        return negative ? -magnitude : magnitude;
     }
 };
 
@@ -175,6 +231,13 @@ double IntegerMatrix::minorBits(int n) const
             bits += 0.5 * std::log2(norm2);
     }
     return bits + 1.0;
+}
+
+// How many primes tell every minor with its sign; MAX_PRIMES + 1 when too
+// many, or when nothing is loaded.
+int IntegerMatrix::primesForSigns() const
+{
+    return order < 0 ? MAX_PRIMES + 1 : primesFor(minorBits(order) + 1.0);
 }
 
 // How many primes make a product beyond 2^bits; MAX_PRIMES + 1 when too many.
@@ -390,4 +453,245 @@ IntegerMatrix::Definiteness IntegerMatrix::definiteness()
             return Undecided;
     }
     return PositiveDefinite;
+}
+
+// Symmetric elimination modulo each prime, with the same pivots for all: a
+// nonzero diagonal entry of what is left, else a 2 x 2 block on a nonzero
+// entry off it (both diagonal entries 0: one positive and one negative
+// eigenvalue). The pivots are chosen modulo the first prime, where a nonzero
+// residue proves the integer nonzero. Each step's pivoted set has a principal
+// minor, found from its residues; by Sylvester's law of inertia the ratio of
+// consecutive minors gives the signs the step adds, and what the pivots leave
+// is 0 (checked modulo every prime, so over the integers) and counts as
+// zeros.
+bool IntegerMatrix::inertia(int &negative, int &zero, int &positive)
+{
+    negative = zero = positive = 0;
+    if (order < 0)
+        return false;
+    const int n = order;
+    if (n == 0)
+        return true;
+    // Positive semi-definite by its structure.
+    const int laplacian = laplacianNullity();
+    if (laplacian >= 0) {
+        zero = laplacian;
+        positive = n - laplacian;
+        return true;
+    }
+    const int k = primesFor(minorBits(n) + 1.0);
+    if (k > MAX_PRIMES)
+        return false;
+    int first[MAX_ORDER], second[MAX_ORDER];
+    int steps = 0;
+    // Per prime: the minor after each step, and before a 2 x 2 step the minor
+    // of the set with the block's first row alone.
+    quint64 minor[MAX_PRIMES][MAX_ORDER + 1];
+    quint64 side[MAX_PRIMES][MAX_ORDER];
+    const quint32 all = n == 32 ? ~0u : (1u << n) - 1u;
+    for (int p = 0; p < k; ++p) {
+        const Modulus &mod = MODULI[p];
+        reduce(p, nullptr, n, true);
+        quint32 left = all;
+        quint64 det = mod.one;
+        minor[p][0] = 1;
+        for (int step = 0;; ++step) {
+            int r = -1, s = -1;
+            if (p > 0) {
+                if (step == steps)
+                    break;
+                r = first[step];
+                s = second[step];
+            } else {
+                for (quint32 l = left; l && r < 0; l &= l - 1) {
+                    const int i = qCountTrailingZeroBits(l);
+                    if (w[i][i])
+                        r = i;
+                }
+                for (quint32 l = left; l && r < 0; l &= l - 1) {
+                    const int i = qCountTrailingZeroBits(l);
+                    for (quint32 m2 = left & ~((2u << i) - 1u); m2 && r < 0; m2 &= m2 - 1) {
+                        const int j = qCountTrailingZeroBits(m2);
+                        if (w[i][j]) {
+                            r = i;
+                            s = j;
+                        }
+                    }
+                }
+                if (r < 0) {
+                    steps = step;
+                    break;
+                }
+                first[step] = r;
+                second[step] = s;
+            }
+            if (s < 0) {
+                const quint64 a = w[r][r];
+                if (!a)
+                    return false;
+                const quint64 inv = inverse(a, mod);
+                left &= ~(1u << r);
+                for (quint32 l = left; l; l &= l - 1) {
+                    const int i = qCountTrailingZeroBits(l);
+                    if (!w[i][r])
+                        continue;
+                    const quint64 f = mul(w[i][r], inv, mod);
+                    for (quint32 m2 = left; m2; m2 &= m2 - 1) {
+                        const int j = qCountTrailingZeroBits(m2);
+                        w[i][j] = sub(w[i][j], mul(f, w[r][j], mod), mod);
+                    }
+                }
+                det = mul(det, a, mod);
+            } else {
+                const quint64 a = w[r][r], b = w[r][s], c = w[s][s];
+                const quint64 d = sub(mul(a, c, mod), mul(b, b, mod), mod);
+                if (!d)
+                    return false;
+                side[p][step] = redc(mul(det, a, mod), mod);
+                const quint64 inv = inverse(d, mod);
+                left &= ~((1u << r) | (1u << s));
+                // (x, y) B^-1 with B^-1 = [[c, -b], [-b, a]] / d.
+                for (quint32 l = left; l; l &= l - 1) {
+                    const int i = qCountTrailingZeroBits(l);
+                    const quint64 x = w[i][r], y = w[i][s];
+                    if (!x && !y)
+                        continue;
+                    const quint64 u = mul(inv, sub(mul(x, c, mod), mul(y, b, mod), mod), mod);
+                    const quint64 v = mul(inv, sub(mul(y, a, mod), mul(x, b, mod), mod), mod);
+                    for (quint32 m2 = left; m2; m2 &= m2 - 1) {
+                        const int j = qCountTrailingZeroBits(m2);
+                        w[i][j] = sub(w[i][j], add(mul(u, w[r][j], mod), mul(v, w[s][j], mod), mod), mod);
+                    }
+                }
+                det = mul(det, d, mod);
+            }
+            minor[p][step + 1] = redc(det, mod);
+        }
+        for (quint32 l = left; l; l &= l - 1)
+            for (quint32 m2 = left; m2; m2 &= m2 - 1)
+                if (w[qCountTrailingZeroBits(l)][qCountTrailingZeroBits(m2)])
+                    return false;
+    }
+    int previous = 1;
+    int pivoted = 0;
+    quint64 residues[MAX_PRIMES];
+    for (int t = 0; t < steps; ++t) {
+        for (int p = 0; p < k; ++p)
+            residues[p] = minor[p][t + 1];
+        const int current = Reconstruction(residues, k).sign();
+        if (current == 0)
+            return false;
+        if (second[t] < 0) {
+            ++(current == previous ? positive : negative);
+            ++pivoted;
+        } else {
+            if (current != previous) {
+                ++positive;
+                ++negative;
+            } else {
+                // A block of positive determinant: both signs are its first entry's.
+                for (int p = 0; p < k; ++p)
+                    residues[p] = side[p][t];
+                const int a = Reconstruction(residues, k).sign() * previous;
+                if (a == 0)
+                    return false;
+                (a > 0 ? positive : negative) += 2;
+            }
+            pivoted += 2;
+        }
+        previous = current;
+    }
+    zero = n - pivoted;
+    return true;
+}
+
+// Minor N(i, c) of rows 0..c-1, i and columns 0..c is what elimination
+// without exchanges leaves at (i, c) times the leading minor D_c of order c,
+// and N(c, c) = D_{c+1}: then L_cc = sqrt(D_{c+1} / D_c) and L_ic =
+// N(i, c) / sqrt(D_c D_{c+1}), each from integers rounded once.
+bool IntegerMatrix::choleskyFactor(double *const *rows)
+{
+    const int n = order;
+    const int k = primesForSigns();
+    if (k > MAX_PRIMES)
+        return false;
+    quint64 residues[MAX_ORDER * (MAX_ORDER + 1) / 2][MAX_PRIMES];
+    for (int p = 0; p < k; ++p) {
+        const Modulus &mod = MODULI[p];
+        reduce(p, nullptr, n, true);
+        int swaps = 0;
+        if (eliminate(p, n, false, swaps) < n)
+            return false;
+        quint64 leading = mod.one;
+        int at = 0;
+        for (int c = 0; c < n; ++c) {
+            for (int i = c; i < n; ++i)
+                residues[at++][p] = redc(mul(w[i][c], leading, mod), mod);
+            leading = mul(leading, w[c][c], mod);
+        }
+    }
+    double rootBefore = 1.0;
+    int at = 0;
+    for (int c = 0; c < n; ++c) {
+        const double next = Reconstruction(residues[at], k).value();
+        if (!(next > 0.0))
+            return false;
+        const double rootNext = std::sqrt(next);
+        for (int i = c; i < n; ++i, ++at) {
+            rows[i][c] = i == c ? rootNext / rootBefore : Reconstruction(residues[at], k).value() / (rootBefore * rootNext);
+            if (i > c)
+                rows[c][i] = 0.0;
+        }
+        rootBefore = rootNext;
+    }
+    return true;
+}
+
+// Gauss-Jordan elimination in place without exchanges gives A^-1 modulo
+// each prime; times the determinant it is the adjugate, an integer matrix
+// whose entries are minors. Each entry of A^-1 is then a quotient of two
+// integers rounded once.
+bool IntegerMatrix::exactInverse(double *const *rows)
+{
+    const int n = order;
+    const int k = primesForSigns();
+    if (k > MAX_PRIMES)
+        return false;
+    quint64 residues[MAX_ORDER * (MAX_ORDER + 1) / 2 + 1][MAX_PRIMES];
+    for (int p = 0; p < k; ++p) {
+        const Modulus &mod = MODULI[p];
+        reduce(p, nullptr, n, true);
+        quint64 det = mod.one;
+        for (int c = 0; c < n; ++c) {
+            const quint64 pivot = w[c][c];
+            if (!pivot)
+                return false;
+            const quint64 inv = inverse(pivot, mod);
+            det = mul(det, pivot, mod);
+            w[c][c] = mod.one;
+            for (int j = 0; j < n; ++j)
+                w[c][j] = mul(w[c][j], inv, mod);
+            for (int i = 0; i < n; ++i) {
+                const quint64 f = w[i][c];
+                if (i == c || !f)
+                    continue;
+                w[i][c] = 0;
+                for (int j = 0; j < n; ++j)
+                    w[i][j] = sub(w[i][j], mul(f, w[c][j], mod), mod);
+            }
+        }
+        int at = 0;
+        residues[at++][p] = redc(det, mod);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j <= i; ++j)
+                residues[at++][p] = redc(mul(w[i][j], det, mod), mod);
+    }
+    const double det = Reconstruction(residues[0], k).value();
+    if (det == 0.0)
+        return false;
+    int at = 1;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= i; ++j)
+            rows[i][j] = rows[j][i] = Reconstruction(residues[at++], k).value() / det;
+    return true;
 }

@@ -38,9 +38,23 @@ public:
     enum Definiteness { PositiveDefinite, NotPositiveDefinite, Undecided };
     // By the signs of the leading principal minors.
     Definiteness definiteness();
+    // The numbers of negative, zero and positive eigenvalues; false when
+    // undecided.
+    bool inertia(int &negative, int &zero, int &positive);
+    // For a matrix known positive definite: its Cholesky factor L (zeros
+    // above the diagonal) into rows[0..n-1][0..n-1], each entry a quotient of
+    // exact minors with a square root, good to a few units in the last place
+    // whatever the condition of the matrix. False, and rows untouched, when
+    // undecided.
+    bool choleskyFactor(double *const *rows);
+    // The inverse of a matrix whose leading principal minors are nonzero (a
+    // positive definite one), each entry the quotient of an adjugate entry
+    // and the determinant, both exact, rounded; false when undecided.
+    bool exactInverse(double *const *rows);
 
 private:
     int primesFor(double bits) const;
+    int primesForSigns() const;
     double minorBits(int n) const;
     int laplacianNullity() const;
     void reduce(int prime, const int *keep, int count, bool montgomery);

@@ -47,6 +47,8 @@ bool SpectrumSolver::solve(int n)
 {
     count = 0;
     noise = 0.0;
+    integral = true;
+    nearZeroSettled = true;
     if (n < 0 || n > MAX_ORDER)
         return false;
     // Entries beyond 1e150 are refused like non-finite ones: the rotations
@@ -60,6 +62,7 @@ bool SpectrumSolver::solve(int n)
             const double x = std::fabs(entry);
             if (!(x <= 1e150))
                 return false;
+            integral = integral && x <= 9007199254740992.0 && std::floor(x) == x;
             rowSum[i] += x;
             if (j < i) {
                 a[j][i] = entry;
@@ -82,6 +85,7 @@ bool SpectrumSolver::solve(int n)
     const quint32 all = n == 32 ? ~0u : (1u << n) - 1u;
     quint32 reached = 0;
     double found[MAX_ORDER];
+    bool foundSure[MAX_ORDER];
     int done = 0;
     while (reached != all) {
         quint32 block = 0;
@@ -108,17 +112,26 @@ bool SpectrumSolver::solve(int n)
                 a[r][c] = a[member[c]][member[r]];
             a[r][r] = diagonal[member[r]];
         }
-        solveBlock(k, member, norm, found + done);
+        solveBlock(k, member, norm, found + done, foundSure + done);
         done += k;
     }
-    std::copy(found, found + n, d);
-    std::sort(d, d + n, std::greater<double>());
+    // Decreasing, each with its flag (insertion: no work space).
+    for (int i = 0; i < n; ++i) {
+        int at = i;
+        for (; at > 0 && d[at - 1] < found[i]; --at) {
+            d[at] = d[at - 1];
+            signSure[at] = signSure[at - 1];
+        }
+        d[at] = found[i];
+        signSure[at] = foundSure[i];
+        nearZeroSettled = nearZeroSettled && foundSure[i];
+    }
     return true;
 }
 
 // The eigenvalues of the block of the given members, held in the leading
 // k x k rows of a, into out: those that are 0 in truth as exactly 0.
-void SpectrumSolver::solveBlock(int k, const int *member, double rowSumNorm, double *out)
+void SpectrumSolver::solveBlock(int k, const int *member, double rowSumNorm, double *out, bool *outSure)
 {
     tridiagonalise(k);
     for (int i = 0; i < k; ++i) {
@@ -141,8 +154,10 @@ void SpectrumSolver::solveBlock(int k, const int *member, double rowSumNorm, dou
     // hide a zero. Other blocks take the rounding for 0.
     const double widest = roundingNoise(k, rowSumNorm);
     bool near = false;
-    for (int i = 0; i < k && !near; ++i)
-        near = std::fabs(out[i]) <= widest;
+    for (int i = 0; i < k; ++i) {
+        outSure[i] = !(std::fabs(out[i]) <= widest);
+        near = near || !outSure[i];
+    }
     if (!near)
         return;
     const double *upper = &a[0][0];
@@ -166,6 +181,7 @@ void SpectrumSolver::solveBlock(int k, const int *member, double rowSumNorm, dou
                 nearest = i;
         chosen[nearest] = true;
         out[nearest] = 0.0;
+        outSure[nearest] = true;
     }
 }
 

@@ -42,6 +42,16 @@ public:
     // The rounding that the last solve may have left on an eigenvalue,
     // largest over the blocks of linked rows (eigenRounding).
     double noiseBound() const { return noise; }
+    // Whether the last solve's matrix was all integers (of at most 2^53).
+    bool integers() const { return integral; }
+    // Whether eigenvalue k of the last solve is sure of its sign: it lies
+    // beyond the widest rounding of 0 (roundingNoise, per block of linked
+    // rows), or it is 0 proved by the exact nullity. Within that band any
+    // other value has no sure sign, nor a correct digit for a matrix of
+    // integers (whose nonzero eigenvalues are then smaller than the rounding).
+    bool sure(int k) const { return signSure[k]; }
+    // Whether every eigenvalue is.
+    bool settled() const { return nearZeroSettled; }
 
     // The eigenvalues of the symmetric tridiagonal matrix of order n with
     // diagonal diagonal[0..n-1] and off-diagonal offDiagonal[0..n-2] (entry i
@@ -51,7 +61,7 @@ public:
     static void bisect(int n, const double *diagonal, const double *offDiagonal, double *out);
 
 private:
-    void solveBlock(int n, const int *member, double rowSumNorm, double *out);
+    void solveBlock(int n, const int *member, double rowSumNorm, double *out, bool *outSure);
     void tridiagonalise(int n);
     bool diagonalise(int n);
 
@@ -66,6 +76,9 @@ private:
     IntegerMatrix exact;
     int count = 0;
     double noise = 0.0;
+    bool integral = true;
+    bool nearZeroSettled = true;
+    bool signSure[MAX_ORDER];
 };
 
 #endif

@@ -23,10 +23,20 @@ void operCHOLESKY::recompute()
         return;
     const int n = argument1->nbRows;
     saveTooltip(QStringLiteral("Cholesky"));
-    // The factorization also fails on a pivot that is not a number.
+    // Each failure says what was proved: not positive definite, too near a
+    // singular matrix to tell, or no factor right to its digits.
     const Cholesky factor(argument1->value, n);
-    if (!factor.succeeded()) {
+    switch (factor.outcome()) {
+    case Cholesky::Factored:
+        break;
+    case Cholesky::NotPositiveDefinite:
         failWith(QStringLiteral("CHOLESKY matrix not positive definite"));
+        return;
+    case Cholesky::Undecided:
+        failWith(QStringLiteral("CHOLESKY undecided: too near a singular matrix"));
+        return;
+    case Cholesky::Inaccurate:
+        failWith(QStringLiteral("CHOLESKY factor cannot be computed accurately"));
         return;
     }
     const QVector<QVector<double> > l = factor.q();

@@ -1,5 +1,6 @@
 #include "operators/operdeterminant.h"
 
+#include <algorithm>
 #include <cmath>
 
 operDETERMINANT::operDETERMINANT(bool withDisplay)
@@ -27,14 +28,32 @@ void operDETERMINANT::recompute()
         return;
     }
     // A small running product is no zero determinant (diag(0.001, 0.0005,
-    // -2e7) has -10): only a zero eigenvalue or a small final product is.
-    double p = 1.0;
+    // -2e7) has -10): only a zero eigenvalue or a small final product is. An
+    // eigenvalue within the solver's rounding of 0 that is no proved zero
+    // (for integers) or lies beyond 1e-6 (for others) would make the product
+    // noise. The product keeps its exponent aside, so that only a result
+    // beyond the range of doubles overflows.
+    const bool integers = solver.integers();
     bool zero = false;
+    double mantissa = 1.0;
+    long exponent = 0;
     for (int i = 0; i < n; ++i) {
-        zero = zero || std::fabs(lambda[i]) < 1e-6;
-        p *= lambda[i];
+        const double size = std::fabs(lambda[i]);
+        if (!solver.sure(i) && (integers || size >= 1e-6)) {
+            failUndecided(QStringLiteral("DETERMINANT"));
+            return;
+        }
+        zero = zero || size < 1e-6;
+        int e = 0;
+        mantissa = std::frexp(mantissa * lambda[i], &e);
+        exponent += e;
     }
+    const double p = exponent > 2000 ? mantissa * HUGE_VAL : std::ldexp(mantissa, int(std::max(exponent, -2000L)));
     zero = zero || std::fabs(p) < 1e-6;
+    if (!zero && !std::isfinite(p)) {
+        failWith(QStringLiteral("DETERMINANT out of range"));
+        return;
+    }
     // The zero takes the sign of the last eigenvalue, as a product zeroed before its last step.
     value[0][0] = zero ? 0.0 * lambda[n - 1] : p;
     setShape(1, 1, QStringLiteral("1"), QStringLiteral("1"));

@@ -14,6 +14,15 @@ void operEIG::recompute()
     if (!decompose(QStringLiteral("EIG"), QStringLiteral("Eigenvalues"), solver, lambda))
         return;
     const int n = argument1->nbRows;
+    // A nonzero eigenvalue of a matrix of integers within the rounding of 0
+    // has no correct digit, nor a sure sign (the Fibonacci matrix
+    // [[165580141, 102334155], [102334155, 63245986]] gave -7.5e-9 for
+    // 4.4e-9). Other matrices take such a value for 0 or keep it, as the
+    // solver says.
+    if (solver.integers() && !solver.settled()) {
+        failUndecided(QStringLiteral("EIG"));
+        return;
+    }
     for (int i = 0; i < n; ++i)
         value[i][0] = lambda[i];
     setShape(n, 1, argument1->getSRows(), QStringLiteral("1"));

@@ -1,5 +1,7 @@
 #include "operators/operinertia.h"
 
+#include <cmath>
+
 operINERTIA::operINERTIA(bool withDisplay)
 {
     setupOperator(QStringLiteral("INERTIA"),
@@ -19,33 +21,32 @@ void operINERTIA::recompute()
         return;
     const int n = argument1->nbRows;
     int negative = 0, zero = 0, positive = 0;
-    // A matrix of integers has exactly its nullity of zero eigenvalues, which
-    // the solver gives as 0 (the ones nearest 0); the others count by sign,
-    // however small (a nonsingular matrix has no zero eigenvalue).
-    const int nullity = loadIntegers(exact) ? exact.nullity() : -1;
-    for (int i = 0; i < n && nullity >= 0; ++i) {
-        if (lambda[i] == 0.0)
-            ++zero;
-        else if (lambda[i] > 0.0)
-            ++positive;
-        else
-            ++negative;
-    }
-    if (nullity >= 0 && zero == nullity) {
-        value[0][0] = negative;
-        value[0][1] = zero;
-        value[0][2] = positive;
-        setShape(1, 3, QStringLiteral("1"), QStringLiteral("3"));
-        return;
-    }
-    negative = zero = positive = 0;
-    for (int i = 0; i < n; ++i) {
-        if (lambda[i] > 1e-6)
-            ++positive;
-        else if (lambda[i] < -1e-6)
-            ++negative;
-        else
-            ++zero;
+    if (solver.integers()) {
+        // Outside the rounding band the signs are sure, and inside it the
+        // solver's zeros when it proved them; else the inertia is found
+        // exactly, or cannot be.
+        if (!solver.settled() && !(loadIntegers(exact) && exact.inertia(negative, zero, positive))) {
+            failUndecided(QStringLiteral("INERTIA"));
+            return;
+        }
+        if (solver.settled())
+            for (int i = 0; i < n; ++i)
+                ++(lambda[i] > 0.0 ? positive : lambda[i] < 0.0 ? negative : zero);
+    } else {
+        // An eigenvalue within 1e-6 of 0 counts as zero; beyond it, one within
+        // the solver's rounding has no sure sign.
+        for (int i = 0; i < n; ++i) {
+            if (std::fabs(lambda[i]) > 1e-6 && !solver.sure(i)) {
+                failUndecided(QStringLiteral("INERTIA"));
+                return;
+            }
+            if (lambda[i] > 1e-6)
+                ++positive;
+            else if (lambda[i] < -1e-6)
+                ++negative;
+            else
+                ++zero;
+        }
     }
     value[0][0] = negative;
     value[0][1] = zero;

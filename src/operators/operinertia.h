@@ -4,9 +4,12 @@
 #include "operators/spectraloperator.h"
 
 // The inertia of a square symmetric matrix: the numbers of its negative, zero
-// and positive eigenvalues, as a 1 x 3 row. The zeros of a matrix of integers
-// (a graph matrix) are its nullity, exactly; for other matrices an eigenvalue
-// within 1e-6 of 0 counts as zero.
+// and positive eigenvalues, as a 1 x 3 row. A matrix of integers (a graph
+// matrix) has its inertia exactly: from the eigenvalues where none lies within
+// their rounding of 0 but proved zeros, else by exact elimination; beyond the
+// reach of exact arithmetic it is undecided. For other matrices an eigenvalue
+// within 1e-6 of 0 counts as zero, and one within the rounding beyond that
+// leaves the inertia undecided.
 class operINERTIA : public SpectralOperator
 {
 public:
@@ -18,7 +21,7 @@ protected:
 
 private:
     SpectrumSolver solver; // work space of the eigenvalues, sized once
-    IntegerMatrix exact;   // and of the exact nullity
+    IntegerMatrix exact;   // and of the exact inertia
 };
 
 #endif

@@ -20,7 +20,7 @@ bool SpectralOperator::checkArgument(const QString &prefix, const QString &succe
 }
 
 bool SpectralOperator::decompose(const QString &prefix, const QString &success, std::optional<Eig> &eig,
-                                 double &miss)
+                                 double &miss, int &shift)
 {
     if (!checkArgument(prefix, success))
         return false;
@@ -35,7 +35,20 @@ bool SpectralOperator::decompose(const QString &prefix, const QString &success, 
     }
     // The rotations go on until what is left off the diagonal is about the
     // rounding of the largest row sum, a bound on the norm.
-    eig.emplace(m, n, -1, true, nullptr, eigenRounding(n, norm));
+    // Entries beyond 1e150 or below 1e-150 are brought near 1 by a power of
+    // two, which changes no digit of the vectors: the rotations square them.
+    shift = 0;
+    if (norm > 1e150 || (norm > 0.0 && norm < 1e-150))
+        std::frexp(norm, &shift);
+    if (shift == 0) {
+        eig.emplace(m, n, -1, true, nullptr, eigenRounding(n, norm));
+    } else {
+        QVector<QVector<double> > scaled(n, QVector<double>(n));
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                scaled[i][j] = std::ldexp(m[i][j], -shift);
+        eig.emplace(scaled, n, -1, true, nullptr, eigenRounding(n, std::ldexp(norm, -shift)));
+    }
     if (!eig->succeeded()) {
         failWith(prefix + QStringLiteral(" eigen-decomposition failed"));
         return false;
@@ -64,10 +77,11 @@ bool SpectralOperator::decompose(const QString &prefix, const QString &success, 
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j)
             largest = std::fmax(largest, std::fabs(m[i][j]));
-    // The solver refuses entries beyond 1e150 (it squares them); a power of
-    // two brings them under 1 exactly, and every step scales along with them.
+    // The solver refuses entries beyond 1e150 (it squares them), and the
+    // squares of entries below 1e-154 lose digits or vanish; a power of two
+    // brings them near 1 exactly, and every step scales along with them.
     int shift = 0;
-    if (largest > 1e150)
+    if (largest > 1e150 || (largest > 0.0 && largest < 1e-150))
         std::frexp(largest, &shift);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j)
@@ -80,4 +94,9 @@ bool SpectralOperator::decompose(const QString &prefix, const QString &success, 
     if (!ok)
         failWith(prefix + QStringLiteral(" eigen-decomposition failed"));
     return ok;
+}
+
+void SpectralOperator::failUndecided(const QString &prefix)
+{
+    failWith(prefix + QStringLiteral(" undecided: an eigenvalue cannot be told from 0"));
 }

@@ -23,14 +23,20 @@ protected:
     // message and the decomposition of argument 1 into eig, with its
     // eigenvectors, by rotations that go on until what is left off the
     // diagonal is rounding. miss is by how much the decomposition may miss
-    // the matrix (what is left, and the rounding). False when the error
-    // protocol has run: a refused argument, or a decomposition that failed
-    // (an overflow, the rotation cap).
-    bool decompose(const QString &prefix, const QString &success, std::optional<Eig> &eig, double &miss);
+    // the matrix (what is left, and the rounding). A matrix whose largest row
+    // sum is beyond 1e150 or below 1e-150 is decomposed times 2^-shift, which
+    // changes no digit of the vectors; eig's eigenvalues and miss are then
+    // those of the scaled matrix. False when the error protocol has run: a
+    // refused argument, or a decomposition that failed (an overflow, the
+    // rotation cap).
+    bool decompose(const QString &prefix, const QString &success, std::optional<Eig> &eig, double &miss, int &shift);
     // The same for the eigenvalues only, decreasing into lambda[0..n-1], by
     // the solver's work space: no allocation. Entries beyond the solver's
-    // range are scaled by a power of two first, which changes no digit.
+    // range, or so small that their squares would underflow, are scaled by a
+    // power of two first, which changes no digit.
     bool decompose(const QString &prefix, const QString &success, SpectrumSolver &solver, double *lambda);
+    // The error protocol for a value that rests on such an eigenvalue.
+    void failUndecided(const QString &prefix);
     // Argument 1 into exact when its entries are all integers (a graph
     // matrix), for answers that hold to the last bit; false otherwise.
     bool loadIntegers(IntegerMatrix &exact);

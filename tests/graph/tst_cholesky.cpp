@@ -1,10 +1,12 @@
 #include "graph/cholesky.h"
+#include "graph/integermatrix.h"
 #include "graph/utils.h"
 
 #include <QtTest>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 
 namespace {
@@ -70,6 +72,9 @@ private slots:
     void failures();
     void randomPositiveDefinite();
     void singularLaplacians();
+    void illConditioned_data();
+    void illConditioned();
+    void beyondExactRange();
 };
 
 void TestCholesky::factors_data()
@@ -208,6 +213,184 @@ void TestCholesky::singularLaplacians()
         QVERIFY2(Cholesky(laplacian(n, e, 1.0, 1.0), n).succeeded(), qPrintable(at));
         QVERIFY2(Cholesky(laplacian(n, e, 0.1, 0.1), n).succeeded(), qPrintable(at));
     }
+}
+
+namespace {
+double binomial(int a, int b)
+{
+    double c = 1.0;
+    for (int k = 1; k <= b; ++k)
+        c = c * (a - b + k) / k;
+    return c;
+}
+
+Matrix pascal(int n, double scale = 1.0)
+{
+    Matrix m = zeros(n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            m[i][j] = scale * binomial(i + j, i);
+    return m;
+}
+
+// lcm(1..2n-1) / (i + j + 1): Hilbert's matrix in integers.
+Matrix hilbert(int n)
+{
+    double l = 1.0;
+    for (int k = 2; k < 2 * n; ++k) {
+        double a = l, b = k;
+        while (b != 0.0) {
+            const double r = std::fmod(a, b);
+            a = b;
+            b = r;
+        }
+        l = l / a * k;
+    }
+    Matrix m = zeros(n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            m[i][j] = l / (i + j + 1);
+    return m;
+}
+
+// B B^T (plus shift on the diagonal) for a random n x columns B with entries
+// in [-range, range].
+Matrix gram(std::mt19937 &rng, int n, int columns, int range, double shift = 0.0)
+{
+    Matrix b = zeros(std::max(n, columns)), m = zeros(n);
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < columns; ++k)
+            b[i][k] = int(rng() % unsigned(2 * range + 1)) - range;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            for (int k = 0; k < columns; ++k)
+                m[i][j] += b[i][k] * b[j][k];
+            if (i == j)
+                m[i][j] += shift;
+        }
+    return m;
+}
+} // namespace
+
+// Integer matrices of several kinds, conditioned up to 1e31: a factor is
+// given exactly when the exact test finds the matrix positive definite, and
+// then every entry is within 1e-7 of the exact factor (from exact minors,
+// itself checked against closed forms); otherwise the outcome is the exact
+// one. The same matrices times 1/2 are no integers: any factor given must be
+// right too, and nothing false is said.
+void TestCholesky::illConditioned_data()
+{
+    QTest::addColumn<Matrix>("matrix");
+    std::vector<double> f{0, 1};
+    while (f.size() < 80)
+        f.push_back(f[f.size() - 1] + f[f.size() - 2]);
+    for (int k : {10, 20, 30, 38})
+        QTest::addRow("Fibonacci Q^%d", 2 * k) << Matrix{{f[2 * k + 1], f[2 * k]}, {f[2 * k], f[2 * k - 1]}};
+    for (int n : {5, 10, 15, 20})
+        QTest::addRow("Pascal %d", n) << pascal(n);
+    for (int n : {4, 6, 8, 10, 12})
+        QTest::addRow("Hilbert %d in integers", n) << hilbert(n);
+    std::mt19937 rng(3105);
+    for (int n : {6, 12, 20})
+        QTest::addRow("B B^T of order %d, rank %d", n, n - 1) << gram(rng, n, n - 1, 9);
+    for (int n : {6, 12, 20})
+        QTest::addRow("B B^T + I of order %d", n) << gram(rng, n, n - 1, 9, 1.0);
+    Matrix w = zeros(21);
+    for (int i = 0; i < 21; ++i) {
+        w[i][i] = std::abs(i - 10);
+        if (i + 1 < 21)
+            w[i][i + 1] = w[i + 1][i] = 1;
+    }
+    QTest::newRow("Wilkinson W21") << w;
+    for (int i = 0; i < 21; ++i)
+        w[i][i] += 1.0;
+    QTest::newRow("Wilkinson W21 + I") << w;
+}
+
+void TestCholesky::illConditioned()
+{
+    QFETCH(Matrix, matrix);
+    const int n = matrix.size();
+    std::unique_ptr<IntegerMatrix> exact(new IntegerMatrix);
+    QVERIFY(exact->load(n, [&matrix](int i, int j) { return matrix[i][j]; }));
+    const IntegerMatrix::Definiteness truth = exact->definiteness();
+    QVERIFY(truth != IntegerMatrix::Undecided);
+    Matrix reference = zeros(n);
+    if (truth == IntegerMatrix::PositiveDefinite) {
+        QVector<double *> rows(n);
+        for (int i = 0; i < n; ++i)
+            rows[i] = reference[i].data();
+        QVERIFY(exact->choleskyFactor(rows.data()));
+    }
+    for (double scale : {1.0, 0.5}) {
+        Matrix m = matrix;
+        for (QVector<double> &row : m)
+            for (double &x : row)
+                x *= scale;
+        const Cholesky c(m, n);
+        const QString at = QStringLiteral("times %1").arg(scale);
+        if (truth == IntegerMatrix::NotPositiveDefinite) {
+            QVERIFY2(!c.succeeded(), qPrintable(at));
+            QVERIFY2(c.outcome() != Cholesky::Inaccurate, qPrintable(at));
+            if (scale == 1.0)
+                QCOMPARE(c.outcome(), Cholesky::NotPositiveDefinite);
+            continue;
+        }
+        QVERIFY2(c.outcome() != Cholesky::NotPositiveDefinite, qPrintable(at));
+        if (scale == 1.0)
+            QCOMPARE(c.outcome(), Cholesky::Factored);
+        if (!c.succeeded())
+            continue;
+        const Matrix l = c.q();
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const double expected = reference[i][j] * std::sqrt(scale);
+                QVERIFY2(std::fabs(l[i][j] - expected) <= 1e-7 * std::fabs(expected),
+                         qPrintable(at + QStringLiteral(": entry (%1, %2) = %3, not %4").arg(i).arg(j).arg(l[i][j], 0, 'g', 17).arg(expected, 0, 'g', 17)));
+            }
+    }
+}
+
+// Beyond the primes' range (Pascal's matrix of order 25, Gram matrices of
+// entries up to 1000 at orders 24 and 32) nothing is exact: a singular
+// matrix is never factored, a positive definite one is factored only as far
+// as floating point proves it, and no outcome says what is false.
+void TestCholesky::beyondExactRange()
+{
+    std::unique_ptr<IntegerMatrix> exact(new IntegerMatrix);
+    const Matrix p = pascal(25);
+    QVERIFY(exact->load(25, [&p](int i, int j) { return p[i][j]; }));
+    QCOMPARE(exact->definiteness(), IntegerMatrix::Undecided);
+    const Cholesky c(p, 25);
+    QCOMPARE(c.outcome(), Cholesky::Undecided);
+    std::mt19937 rng(2423);
+    int undecided = 0;
+    for (int t = 0; t < 30; ++t) {
+        const int n = t % 2 ? 32 : 24;
+        const Matrix singular = gram(rng, n, n - 1, 1000);
+        QVERIFY(exact->load(n, [&singular](int i, int j) { return singular[i][j]; }));
+        QCOMPARE(exact->definiteness(), IntegerMatrix::Undecided);
+        const Cholesky s(singular, n);
+        QVERIFY2(!s.succeeded() && s.outcome() != Cholesky::Inaccurate, qPrintable(QStringLiteral("Gram matrix %1").arg(t)));
+        undecided += s.outcome() == Cholesky::Undecided;
+        // Its least eigenvalue raised to n: proved positive definite.
+        Matrix shifted = singular;
+        for (int i = 0; i < n; ++i)
+            shifted[i][i] += n;
+        const Cholesky r(shifted, n);
+        QVERIFY2(r.outcome() == Cholesky::Factored || r.outcome() == Cholesky::Inaccurate, qPrintable(QStringLiteral("shifted Gram matrix %1").arg(t)));
+        if (!r.succeeded())
+            continue;
+        const Matrix l = r.q();
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j <= i; ++j) {
+                double s2 = 0.0;
+                for (int k = 0; k <= j; ++k)
+                    s2 += l[i][k] * l[j][k];
+                QVERIFY(std::fabs(s2 - shifted[i][j]) <= 1e-12 * std::sqrt(shifted[i][i] * shifted[j][j]));
+            }
+    }
+    QVERIFY(undecided > 0);
 }
 
 QTEST_GUILESS_MAIN(TestCholesky)

@@ -1,9 +1,11 @@
 #include "bareiss.h"
+#include "charpoly.h"
 
 #include "graph/integermatrix.h"
 
 #include <QtTest>
 
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -22,6 +24,10 @@ private slots:
     void definiteness();
     void randomAgainstBareiss();
     void undecided();
+    void inertiaAgainstCharPoly();
+    void illConditioned_data();
+    void illConditioned();
+    void determinantRoundedOnce();
 };
 
 using Cell = std::function<double(int, int)>;
@@ -67,6 +73,23 @@ Cell treeDistance(std::vector<int> parent)
         }
         return double(d);
     };
+}
+
+// Adds B^T D B to a, B of random rank r and entries in [-2, 2], D of signs
+// -1 on every period-th row of B and 1 on the others.
+template <typename Entry>
+void addLowRank(std::mt19937 &rng, int period, std::vector<std::vector<Entry> > &a)
+{
+    const int n = int(a.size());
+    const int r = 1 + int(rng() % unsigned(n));
+    std::vector<std::vector<int> > b(static_cast<size_t>(r), std::vector<int>(static_cast<size_t>(n), 0));
+    for (auto &row : b)
+        for (int &x : row)
+            x = int(rng() % 5) - 2;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            for (int k = 0; k < r; ++k)
+                a[size_t(i)][size_t(j)] += (k % period ? 1 : -1) * b[size_t(k)][size_t(i)] * b[size_t(k)][size_t(j)];
 }
 
 std::unique_ptr<IntegerMatrix> loaded(int n, const Cell &cell)
@@ -193,15 +216,7 @@ void TestIntegerMatrix::randomAgainstBareiss()
         const int range = t % 3 == 0 ? 1 : 3;
         std::vector<std::vector<int> > a(static_cast<size_t>(n), std::vector<int>(static_cast<size_t>(n), 0));
         if (t % 4 == 0) {
-            const int r = 1 + int(rng() % unsigned(n));
-            std::vector<std::vector<int> > b(static_cast<size_t>(r), std::vector<int>(static_cast<size_t>(n), 0));
-            for (auto &row : b)
-                for (int &x : row)
-                    x = int(rng() % 5) - 2;
-            for (int i = 0; i < n; ++i)
-                for (int j = 0; j < n; ++j)
-                    for (int k = 0; k < r; ++k)
-                        a[size_t(i)][size_t(j)] += (k % 2 ? 1 : -1) * b[size_t(k)][size_t(i)] * b[size_t(k)][size_t(j)];
+            addLowRank(rng, 2, a);
         } else {
             for (int i = 0; i < n; ++i)
                 for (int j = 0; j <= i; ++j)
@@ -243,6 +258,188 @@ void TestIntegerMatrix::undecided()
     // A Laplacian of such entries is still decided by its structure.
     QVERIFY(m->load(32, [](int i, int j) { return i == j ? 31.0 * 1099511627776.0 : -1099511627776.0; }));
     QCOMPARE(m->nullity(), 1);
+}
+
+// Exact inertia against Descartes' rule on the characteristic polynomial:
+// dense and low-rank matrices, and zero diagonals (adjacency matrices, signed
+// ones), which need 2 x 2 pivots.
+void TestIntegerMatrix::inertiaAgainstCharPoly()
+{
+    std::mt19937 rng(84);
+    std::unique_ptr<IntegerMatrix> m(new IntegerMatrix);
+    int pairs = 0;
+    for (int t = 0; t < 3000; ++t) {
+        const int n = 1 + int(rng() % 9);
+        std::vector<std::vector<CharPoly::Int> > a(static_cast<size_t>(n), std::vector<CharPoly::Int>(static_cast<size_t>(n), 0));
+        const int kind = t % 5;
+        if (kind == 4) {
+            addLowRank(rng, 3, a);
+        } else {
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j <= i; ++j) {
+                    int x;
+                    if (kind == 0)
+                        x = int(rng() % 7) - 3;
+                    else if (kind == 1)
+                        x = i == j ? 0 : int(rng() % 2);
+                    else if (kind == 2)
+                        x = i == j ? 0 : int(rng() % 3) - 1;
+                    else
+                        x = i == j ? int(rng() % 3) - 1 : int(rng() % 2);
+                    a[size_t(i)][size_t(j)] = a[size_t(j)][size_t(i)] = x;
+                }
+        }
+        const CharPoly::Inertia reference = CharPoly::inertia(a);
+        QVERIFY(!reference.overflow);
+        QCOMPARE(reference.negative + reference.zero + reference.positive, n);
+        QVERIFY(m->load(n, [&a](int i, int j) { return double(a[size_t(i)][size_t(j)]); }));
+        int negative = -1, zero = -1, positive = -1;
+        const QString at = QStringLiteral("matrix %1 of order %2").arg(t).arg(n);
+        QVERIFY2(m->inertia(negative, zero, positive), qPrintable(at));
+        QVERIFY2(negative == reference.negative && zero == reference.zero && positive == reference.positive,
+                 qPrintable(at + QStringLiteral(": %1 %2 %3, expected %4 %5 %6")
+                                      .arg(negative)
+                                      .arg(zero)
+                                      .arg(positive)
+                                      .arg(reference.negative)
+                                      .arg(reference.zero)
+                                      .arg(reference.positive)));
+        QCOMPARE(zero, m->nullity());
+        pairs += kind == 1 || kind == 2;
+    }
+    QVERIFY(pairs > 1000);
+}
+
+namespace {
+std::vector<std::vector<Bareiss::Int> > pascal(int n)
+{
+    std::vector<std::vector<Bareiss::Int> > p(static_cast<size_t>(n), std::vector<Bareiss::Int>(static_cast<size_t>(n), 1));
+    for (int i = 1; i < n; ++i)
+        for (int j = 1; j < n; ++j)
+            p[size_t(i)][size_t(j)] = p[size_t(i - 1)][size_t(j)] + p[size_t(i)][size_t(j - 1)];
+    return p;
+}
+
+Bareiss::Int binomial(int a, int b)
+{
+    if (b < 0 || b > a)
+        return 0;
+    Bareiss::Int c = 1;
+    for (int k = 1; k <= b; ++k)
+        c = c * (a - b + k) / k;
+    return c;
+}
+
+using IntMatrix = std::vector<std::vector<Bareiss::Int> >;
+} // namespace
+Q_DECLARE_METATYPE(IntMatrix)
+
+// Matrices of determinant 1 whose least eigenvalue is 1e-31 of the largest
+// and less: Fibonacci matrices Q^2k = [[F(2k+1), F(2k)], [F(2k), F(2k-1)]]
+// and Pascal's matrices P(i, j) = C(i + j, i), whose Cholesky factor is
+// C(i, j) and whose inverse has entries sum over k of (-1)^(i+j) C(k, i)
+// C(k, j).
+void TestIntegerMatrix::illConditioned_data()
+{
+    QTest::addColumn<IntMatrix>("matrix");
+    QTest::addColumn<IntMatrix>("factor");
+    QTest::addColumn<IntMatrix>("inverse");
+    std::vector<Bareiss::Int> f{0, 1};
+    while (f.size() < 80)
+        f.push_back(f[f.size() - 1] + f[f.size() - 2]);
+    for (int k : {5, 20, 30, 38}) {
+        const Bareiss::Int a = f[size_t(2 * k + 1)], b = f[size_t(2 * k)], c = f[size_t(2 * k - 1)];
+        // The factor's entries are not integers: left empty, checked apart.
+        QTest::addRow("Fibonacci Q^%d", 2 * k) << IntMatrix{{a, b}, {b, c}} << IntMatrix() << IntMatrix{{c, -b}, {-b, a}};
+    }
+    for (int n : {5, 12, 17, 20}) {
+        IntMatrix l(static_cast<size_t>(n), std::vector<Bareiss::Int>(static_cast<size_t>(n), 0)), inverse = l;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j <= i; ++j)
+                l[size_t(i)][size_t(j)] = binomial(i, j);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                for (int k = 0; k < n; ++k)
+                    inverse[size_t(i)][size_t(j)] += ((i + j) % 2 ? -1 : 1) * binomial(k, i) * binomial(k, j);
+        QTest::addRow("Pascal %d", n) << pascal(n) << l << inverse;
+    }
+}
+
+void TestIntegerMatrix::illConditioned()
+{
+    QFETCH(IntMatrix, matrix);
+    QFETCH(IntMatrix, factor);
+    QFETCH(IntMatrix, inverse);
+    const int n = int(matrix.size());
+    std::unique_ptr<IntegerMatrix> m(new IntegerMatrix);
+    QVERIFY(m->load(n, [&matrix](int i, int j) { return double(matrix[size_t(i)][size_t(j)]); }));
+    int negative = -1, zero = -1, positive = -1;
+    QVERIFY(m->inertia(negative, zero, positive));
+    QCOMPARE(negative, 0);
+    QCOMPARE(zero, 0);
+    QCOMPARE(positive, n);
+    QCOMPARE(m->definiteness(), IntegerMatrix::PositiveDefinite);
+    double det = 0.0;
+    QVERIFY(m->determinant(det));
+    QCOMPARE(det, 1.0);
+    std::vector<std::vector<double> > out(static_cast<size_t>(n), std::vector<double>(static_cast<size_t>(n), -1.0));
+    std::vector<double *> rows(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        rows[size_t(i)] = out[size_t(i)].data();
+    // Integers of at most 2^53 come out exactly; others within 2 ulps.
+    const auto close = [](double x, long double y) {
+        return x == double(y) || std::fabs(x - double(y)) <= 4.0 * DBL_EPSILON * std::fabs(double(y));
+    };
+    QVERIFY(m->exactInverse(rows.data()));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            QVERIFY2(close(out[size_t(i)][size_t(j)], (long double)inverse[size_t(i)][size_t(j)]),
+                     qPrintable(QStringLiteral("inverse (%1, %2) = %3").arg(i).arg(j).arg(out[size_t(i)][size_t(j)], 0, 'g', 17)));
+    QVERIFY(m->choleskyFactor(rows.data()));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            long double expected;
+            if (!factor.empty()) {
+                expected = (long double)factor[size_t(i)][size_t(j)];
+            } else {
+                // [[a, b], [b, c]] of determinant 1: L = [[sqrt a, 0], [b / sqrt a, 1 / sqrt a]].
+                const long double a = (long double)matrix[0][0], b = (long double)matrix[0][1];
+                expected = i < j ? 0.0L : i == 0 ? std::sqrt(a) : j == 0 ? b / std::sqrt(a) : 1.0L / std::sqrt(a);
+            }
+            QVERIFY2(close(out[size_t(i)][size_t(j)], expected),
+                     qPrintable(QStringLiteral("factor (%1, %2) = %3").arg(i).arg(j).arg(out[size_t(i)][size_t(j)], 0, 'g', 17)));
+        }
+}
+
+// An exact determinant beyond 2^53 is the nearest double to the integer
+// (Horner's rule in floating point missed it by an ulp, and took the prime
+// 2^62 - 57 for 2^62), against 128-bit integers and their conversion.
+void TestIntegerMatrix::determinantRoundedOnce()
+{
+    std::mt19937_64 rng(8484);
+    std::unique_ptr<IntegerMatrix> m(new IntegerMatrix);
+    int beyond = 0;
+    for (int t = 0; t < 2000; ++t) {
+        // Entries of these sizes give determinants of 2^75 to 2^92, with
+        // Bareiss's products of two minors within 128 bits.
+        const int n = 2 + int(t % 4);
+        const int bits = n == 2 ? 44 : n == 3 ? 29 : n == 4 ? 20 : 15;
+        std::vector<std::vector<Bareiss::Int> > a(static_cast<size_t>(n), std::vector<Bareiss::Int>(static_cast<size_t>(n)));
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j <= i; ++j)
+                a[size_t(i)][size_t(j)] = a[size_t(j)][size_t(i)] =
+                    Bareiss::Int(qint64(rng() >> (64 - bits))) - (Bareiss::Int(1) << (bits - 1));
+        const Bareiss::Result reference = Bareiss::eliminate(a);
+        if (reference.overflow)
+            continue;
+        QVERIFY(m->load(n, [&a](int i, int j) { return double(a[size_t(i)][size_t(j)]); }));
+        double det = 0.0;
+        QVERIFY(m->determinant(det));
+        QVERIFY2(det == double(reference.determinant), qPrintable(QStringLiteral("matrix %1: %2").arg(t).arg(det, 0, 'g', 17)));
+        const Bareiss::Int size = reference.determinant < 0 ? -reference.determinant : reference.determinant;
+        beyond += size > (Bareiss::Int(1) << 53);
+    }
+    QVERIFY(beyond > 1000);
 }
 
 QTEST_GUILESS_MAIN(TestIntegerMatrix)

@@ -1,5 +1,6 @@
 // SORT, TRANSPOSE, SLLAPLACIANOF and INVERT: values, labels, the order of the
 // checks and their messages, and random symmetric positive definite inverses.
+#include "bareiss.h"
 #include "fixedvalue.h"
 
 #include <QtTest>
@@ -25,6 +26,47 @@ Matrix identity(int n)
         m[i][i] = 1;
     return m;
 }
+
+double binomial(int a, int b)
+{
+    if (b < 0 || b > a)
+        return 0.0;
+    double c = 1.0;
+    for (int k = 1; k <= b; ++k)
+        c = c * (a - b + k) / k;
+    return c;
+}
+
+// Pascal's matrix C(i + j, i), of determinant 1, and its integer inverse
+// sum over k of (-1)^(i+j) C(k, i) C(k, j).
+Matrix pascal(int n, bool inverse)
+{
+    Matrix m(n, QVector<double>(n, 0.0));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            if (!inverse)
+                m[i][j] = binomial(i + j, i);
+            for (int k = 0; k < n && inverse; ++k)
+                m[i][j] += ((i + j) % 2 ? -1.0 : 1.0) * binomial(k, i) * binomial(k, j);
+        }
+    return m;
+}
+
+// B B^T for a random n x (n - 1) B with entries in [-1000, 1000]: singular,
+// and beyond the reach of exact arithmetic at order 24.
+Matrix singularGram(int n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    Matrix b(n, QVector<double>(n - 1)), m(n, QVector<double>(n, 0.0));
+    for (auto &line : b)
+        for (double &x : line)
+            x = int(rng() % 2001) - 1000;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            for (int k = 0; k < n - 1; ++k)
+                m[i][j] += b[i][k] * b[j][k];
+    return m;
+}
 } // namespace
 
 class TestMatrixOperators : public QObject
@@ -43,6 +85,7 @@ private slots:
     void failures();
     void numericalErrorKeepsLabels();
     void randomPositiveDefinite();
+    void inverseAgainstCofactors();
 };
 
 void TestMatrixOperators::sorted_data()
@@ -132,6 +175,14 @@ void TestMatrixOperators::inverse_data()
     QTest::newRow("2 x 2") << matrixOf(2, 2, {2, 1, 1, 2}) << matrixOf(2, 2, {2.0 / 3, -1.0 / 3, -1.0 / 3, 2.0 / 3});
     QTest::newRow("identity") << identity(5) << identity(5);
     QTest::newRow("within 1e-6") << matrixOf(2, 2, {2, 0, 1e-6, 2}) << matrixOf(2, 2, {0.5, -2.5e-7, -2.5e-7, 0.5});
+    // Determinant 1 and condition 1e17: the Cholesky route gave
+    // [[1.70889e7, -2.76504e7], [-2.76504e7, 4.47392e7]] as good.
+    QTest::newRow("Fibonacci") << matrixOf(2, 2, {165580141, 102334155, 102334155, 63245986})
+                               << matrixOf(2, 2, {63245986, -102334155, -102334155, 165580141});
+    QTest::newRow("Fibonacci, larger") << matrixOf(2, 2, {7778742049, 4807526976, 4807526976, 2971215073})
+                                       << matrixOf(2, 2, {2971215073, -4807526976, -4807526976, 7778742049});
+    QTest::newRow("Pascal 12") << pascal(12, false) << pascal(12, true);
+    QTest::newRow("Pascal 20") << pascal(20, false) << pascal(20, true);
 }
 
 void TestMatrixOperators::inverse()
@@ -184,6 +235,20 @@ void TestMatrixOperators::failures_data()
                 pendant[i][i] += 1;
             }
     QTest::newRow("INVERT Laplacian of K24 and a pendant") << "INVERT" << pendant << -1 << "Matrix not positive definite";
+    QTest::newRow("INVERT NaN") << "INVERT" << matrixOf(2, 2, {NaN, 1, 1, 2}) << -1 << "INVERT needs finite entries";
+    QTest::newRow("INVERT infinity") << "INVERT" << matrixOf(2, 2, {1, 0, 0, -std::numeric_limits<double>::infinity()}) << -1
+                                     << "INVERT needs finite entries";
+    // Beyond exact arithmetic a singular matrix was factored and inverted.
+    for (unsigned seed : {1u, 2u, 3u})
+        QTest::newRow(qPrintable(QStringLiteral("INVERT singular Gram matrix of order 24, %1").arg(seed)))
+            << "INVERT" << singularGram(24, seed) << -1 << "Matrix too ill-conditioned";
+    QTest::newRow("INVERT singular Gram matrix of order 32") << "INVERT" << singularGram(32, 4) << -1 << "Matrix too ill-conditioned";
+    QTest::newRow("INVERT Pascal 25") << "INVERT" << pascal(25, false) << -1 << "Matrix too ill-conditioned";
+    Matrix hilbert(8, QVector<double>(8));
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j)
+            hilbert[i][j] = 0.5 / (i + j + 1);
+    QTest::newRow("INVERT Hilbert 8 halved") << "INVERT" << hilbert << -1 << "Matrix too ill-conditioned";
 }
 
 void TestMatrixOperators::failures()
@@ -243,6 +308,83 @@ void TestMatrixOperators::randomPositiveDefinite()
                     QVERIFY2(std::fabs(p - (i == j ? 1 : 0)) < 1e-9, qPrintable(QString("n %1 (%2, %3)").arg(n).arg(i).arg(j)));
                 }
         }
+}
+
+// Integer matrices, many of them ill-conditioned (B B^T + D with B of low
+// rank and D small): every entry of the inverse within 1e-7 of the exact one,
+// cofactor over determinant by Bareiss's elimination in 128-bit integers;
+// the matrices that are not positive definite are refused as such.
+void TestMatrixOperators::inverseAgainstCofactors()
+{
+    std::mt19937 rng(1010);
+    std::unique_ptr<Calculus> op = makeItem("INVERT");
+    FixedValue a("A");
+    int inverted = 0;
+    for (int t = 0; t < 400; ++t) {
+        const int n = 2 + int(rng() % 5);
+        const int rank = 1 + int(rng() % unsigned(n));
+        // Bareiss's products of two minors stay within 128 bits.
+        const int range = t % 2 ? 20 : 8;
+        std::vector<std::vector<Bareiss::Int> > m(static_cast<size_t>(n), std::vector<Bareiss::Int>(static_cast<size_t>(n), 0));
+        std::vector<std::vector<int> > b(static_cast<size_t>(rank), std::vector<int>(static_cast<size_t>(n)));
+        for (auto &line : b)
+            for (int &x : line)
+                x = int(rng() % unsigned(2 * range + 1)) - range;
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < n; ++j)
+                for (int k = 0; k < rank; ++k)
+                    m[size_t(i)][size_t(j)] += Bareiss::Int(b[size_t(k)][size_t(i)]) * b[size_t(k)][size_t(j)];
+            m[size_t(i)][size_t(i)] += int(rng() % 3) - (t % 5 == 0 ? 1 : 0);
+        }
+        Matrix value(n, QVector<double>(n));
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                value[i][j] = double(m[size_t(i)][size_t(j)]);
+        bool positive = true;
+        for (int k = 1; k <= n && positive; ++k) {
+            std::vector<std::vector<Bareiss::Int> > lead(static_cast<size_t>(k), std::vector<Bareiss::Int>(static_cast<size_t>(k)));
+            for (int i = 0; i < k; ++i)
+                for (int j = 0; j < k; ++j)
+                    lead[size_t(i)][size_t(j)] = m[size_t(i)][size_t(j)];
+            const Bareiss::Result minor = Bareiss::eliminate(lead);
+            QVERIFY(!minor.overflow);
+            positive = minor.determinant > 0;
+        }
+        a.set(value, "n", "n");
+        const ItemKit::Outcome out = evaluate(*op, {&a});
+        const QString at = QStringLiteral("matrix %1 of order %2").arg(t).arg(n);
+        if (!positive) {
+            QVERIFY2(out.error && out.toolTip == QStringLiteral("Matrix not positive definite"), qPrintable(at + QStringLiteral(": ") + out.toolTip));
+            continue;
+        }
+        if (out.error) {
+            // Only a pivot of L below 1e-6 may stop a positive definite matrix.
+            QVERIFY2(out.toolTip == QStringLiteral("Numerical error"), qPrintable(at + QStringLiteral(": ") + out.toolTip));
+            continue;
+        }
+        ++inverted;
+        const Bareiss::Result whole = Bareiss::eliminate(m);
+        QVERIFY(!whole.overflow);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                std::vector<std::vector<Bareiss::Int> > minor;
+                for (int r = 0; r < n; ++r) {
+                    if (r == j)
+                        continue;
+                    minor.emplace_back();
+                    for (int c = 0; c < n; ++c)
+                        if (c != i)
+                            minor.back().push_back(m[size_t(r)][size_t(c)]);
+                }
+                const Bareiss::Result cofactor = Bareiss::eliminate(minor);
+                QVERIFY(!cofactor.overflow);
+                const long double expected = ((i + j) % 2 ? -1.0L : 1.0L) * (long double)cofactor.determinant / (long double)whole.determinant;
+                const double got = out.value[i][j];
+                QVERIFY2(std::fabs((long double)got - expected) <= 1e-7L * std::fabs(expected),
+                         qPrintable(at + QStringLiteral(": entry (%1, %2) = %3, not %4").arg(i).arg(j).arg(got, 0, 'g', 17).arg(double(expected), 0, 'g', 17)));
+            }
+    }
+    QVERIFY(inverted > 100);
 }
 
 QTEST_GUILESS_MAIN(TestMatrixOperators)

@@ -1,3 +1,4 @@
+#include "charpoly.h"
 #include "operatorkit.h"
 
 #include "items/buildcalculus.h"
@@ -5,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -24,6 +26,11 @@ private slots:
     void nonFiniteEndsQuickly_data();
     void nonFiniteEndsQuickly();
     void manyRecomputes();
+    void eigenvectorsOfPaths();
+    void eigenvectorResiduals_data();
+    void eigenvectorResiduals();
+    void inertiaOfPowers();
+    void scaledBothWays();
 };
 
 namespace {
@@ -52,6 +59,22 @@ QString matrixText(int n, const std::function<double(int, int)> &cell)
         rows << r.join(',');
     }
     return rows.join(';');
+}
+
+const QString fibonacci1 = QStringLiteral("165580141,102334155;102334155,63245986");
+const QString fibonacci2 = QStringLiteral("1134903170,701408733;701408733,433494437");
+const QString fibonacci3 = QStringLiteral("7778742049,4807526976;4807526976,2971215073");
+
+// Pascal's matrix C(i + j, i) of order 25: positive definite, determinant 1,
+// entries up to 3.2e13, beyond the reach of exact arithmetic.
+QString pascal25()
+{
+    return matrixText(25, [](int i, int j) {
+        double c = 1.0;
+        for (int k = 1; k <= i; ++k)
+            c = c * (j + k) / k;
+        return c;
+    });
 }
 
 // The Laplacian of K24 with a vertex pendant on vertex 0 (the pendant last).
@@ -120,6 +143,22 @@ void TestSpectralOperators::values_data()
     // entry of 3.55e-7.
     QTest::newRow("CHOLESKY Laplacian of K24 and a pendant") << "CHOLESKY" << matrixText(25, pendantLaplacian)
                                                            << "!CHOLESKY matrix not positive definite";
+
+    // Determinant 1 and an eigenvalue of 4.4e-9 beside 2.3e8: no sign may be
+    // read from the rounding.
+    QTest::newRow("INERTIA Fibonacci") << "INERTIA" << fibonacci1 << "0,0,2";
+    QTest::newRow("INERTIA Fibonacci, a small eigenvalue that rounds to 0") << "INERTIA" << fibonacci2 << "0,0,2";
+    QTest::newRow("DETERMINANT Fibonacci") << "DETERMINANT" << fibonacci2 << "1";
+    QTest::newRow("EIGENVALUES Fibonacci") << "EIGENVALUES" << fibonacci1 << "!EIG undecided: an eigenvalue cannot be told from 0";
+    QTest::newRow("CHOLESKY Fibonacci") << "CHOLESKY" << fibonacci3 << "88197.177103351787,0;54508.8531616654,1.133823136797421e-05";
+    QTest::newRow("CHOLESKY Hilbert 8 halved") << "CHOLESKY" << matrixText(8, [](int i, int j) { return 0.5 / (i + j + 1); })
+                                               << "!CHOLESKY factor cannot be computed accurately";
+    QTest::newRow("DETERMINANT Pascal 25") << "DETERMINANT" << pascal25() << "!DETERMINANT undecided: an eigenvalue cannot be told from 0";
+    QTest::newRow("INERTIA Pascal 25") << "INERTIA" << pascal25() << "!INERTIA undecided: an eigenvalue cannot be told from 0";
+    QTest::newRow("EIGENVALUES Pascal 25") << "EIGENVALUES" << pascal25() << "!EIG undecided: an eigenvalue cannot be told from 0";
+    QTest::newRow("CHOLESKY Pascal 25") << "CHOLESKY" << pascal25() << "!CHOLESKY undecided: too near a singular matrix";
+    QTest::newRow("DETERMINANT beyond the doubles") << "DETERMINANT" << "1e200,1;1,1e200" << "!DETERMINANT out of range";
+    QTest::newRow("DETERMINANT near the largest double") << "DETERMINANT" << "1e154,0;0,1e154" << "1e308";
 
     QTest::newRow("LAPLACIANOF P3") << "LAPLACIANOF" << "0,1,0;1,0,1;0,1,0|n|m" << "1,-1,0;-1,2,-1;0,-1,1|n|n";
     QTest::newRow("LAPLACIANOF diagonal ignored") << "LAPLACIANOF" << "5,1;1,0" << "1,-1;-1,1";
@@ -247,6 +286,230 @@ void TestSpectralOperators::manyRecomputes()
     QVERIFY(items[9]->getError());
     for (auto &item : items)
         item->setGraph(nullptr);
+}
+
+namespace {
+// The unit eigenvectors and eigenvalues shown, checked in long double: each
+// column a unit vector with a residual |M x - x^T M x x| within n eps ||M||
+// (8 n, the solver's widest rounding), and orthogonal to the others within
+// 8 n eps. Empty when they are.
+QString checkEigenvectors(int n, const std::function<double(int, int)> &cell, const ItemKit::Outcome &out)
+{
+    if (out.error || out.rows != n || out.cols != n)
+        return QStringLiteral("no %1 x %1 value: %2").arg(n).arg(out.toolTip);
+    long double norm = 0.0L;
+    for (int i = 0; i < n; ++i) {
+        long double rowSum = 0.0L;
+        for (int j = 0; j < n; ++j)
+            rowSum += std::fabs((long double)cell(i, j));
+        norm = std::max(norm, rowSum);
+    }
+    const long double eps = DBL_EPSILON;
+    for (int k = 0; k < n; ++k) {
+        long double lambda = 0.0L;
+        std::vector<long double> mx(static_cast<size_t>(n), 0.0L);
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < n; ++j)
+                mx[size_t(i)] += (long double)cell(i, j) * out.value[j][k];
+            lambda += out.value[i][k] * mx[size_t(i)];
+        }
+        long double residual = 0.0L;
+        for (int i = 0; i < n; ++i)
+            residual += (mx[size_t(i)] - lambda * out.value[i][k]) * (mx[size_t(i)] - lambda * out.value[i][k]);
+        if (std::sqrt(residual) > 8 * n * eps * norm)
+            return QStringLiteral("column %1: residual %2 eps ||M||").arg(k).arg(double(std::sqrt(residual) / (eps * norm)));
+        for (int j = 0; j <= k; ++j) {
+            long double dot = 0.0L;
+            for (int i = 0; i < n; ++i)
+                dot += (long double)out.value[i][j] * out.value[i][k];
+            if (std::fabs(dot - (j == k ? 1.0L : 0.0L)) > 8 * n * eps)
+                return QStringLiteral("columns %1 and %2: product %3").arg(j).arg(k).arg(double(dot), 0, 'g', 3);
+        }
+    }
+    return QString();
+}
+
+using Cell = std::function<double(int, int)>;
+
+// Distances in a tree given by its parents (parent[v] < v).
+std::vector<std::vector<int> > treeDistances(const std::vector<int> &parent)
+{
+    const int n = int(parent.size());
+    std::vector<std::vector<int> > d(static_cast<size_t>(n), std::vector<int>(static_cast<size_t>(n), 0));
+    for (int v = 1; v < n; ++v)
+        for (int u = 0; u < v; ++u)
+            d[size_t(v)][size_t(u)] = d[size_t(u)][size_t(v)] = d[size_t(parent[size_t(v)])][size_t(u)] + 1;
+    return d;
+}
+
+// The matrices of a tree: A + DIAG(TRANSMISSION), A + DIAG(ECCENTRICITY),
+// L + DIAG(TRANSMISSION) and EXP(DISTANCES).
+void addTreeRows(const QString &name, const std::vector<int> &parent)
+{
+    const std::vector<std::vector<int> > d = treeDistances(parent);
+    const int n = int(parent.size());
+    std::vector<double> transmission(static_cast<size_t>(n), 0.0), eccentricity(static_cast<size_t>(n), 0.0), degree(static_cast<size_t>(n), 0.0);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            transmission[size_t(i)] += d[size_t(i)][size_t(j)];
+            eccentricity[size_t(i)] = std::max(eccentricity[size_t(i)], double(d[size_t(i)][size_t(j)]));
+            degree[size_t(i)] += d[size_t(i)][size_t(j)] == 1;
+        }
+    const auto a = [d](int i, int j) { return d[size_t(i)][size_t(j)] == 1 ? 1.0 : 0.0; };
+    QTest::newRow(qPrintable(name + QStringLiteral(" A + DIAG(TRANSMISSION)")))
+        << n << Cell([a, transmission](int i, int j) { return a(i, j) + (i == j ? transmission[size_t(i)] : 0.0); });
+    QTest::newRow(qPrintable(name + QStringLiteral(" A + DIAG(ECCENTRICITY)")))
+        << n << Cell([a, eccentricity](int i, int j) { return a(i, j) + (i == j ? eccentricity[size_t(i)] : 0.0); });
+    QTest::newRow(qPrintable(name + QStringLiteral(" L + DIAG(TRANSMISSION)")))
+        << n << Cell([a, transmission, degree](int i, int j) { return i == j ? degree[size_t(i)] + transmission[size_t(i)] : -a(i, j); });
+    QTest::newRow(qPrintable(name + QStringLiteral(" EXP(DISTANCES)"))) << n << Cell([d](int i, int j) { return std::exp(double(d[size_t(i)][size_t(j)])); });
+}
+} // namespace
+Q_DECLARE_METATYPE(Cell)
+
+// A(P_n) has the eigenvectors sin(pi k (i + 1) / (n + 1)), all eigenvalues
+// simple: every column within 1e-12 of them up to sign, and 0 exactly where
+// they are 0 (the middle vertex, or more, on the even ones).
+void TestSpectralOperators::eigenvectorsOfPaths()
+{
+    const double pi = 3.14159265358979323846;
+    int zeros = 0;
+    for (int n = 10; n <= 32; ++n) {
+        const Cell path = [](int i, int j) { return std::abs(i - j) == 1 ? 1.0 : 0.0; };
+        const ItemKit::Outcome out = OperatorKit::runBoth("EIGENVECTORS", {matrixText(n, path)});
+        QCOMPARE(checkEigenvectors(n, path, out), QString());
+        for (int k = 1; k <= n; ++k) {
+            double sign = 0.0;
+            for (int i = 0; i < n; ++i) {
+                const double expected = std::sqrt(2.0 / (n + 1)) * std::sin(pi * k * (i + 1) / (n + 1));
+                const double got = out.value[i][k - 1];
+                if (sign == 0.0 && std::fabs(expected) > 0.1)
+                    sign = got * expected > 0 ? 1.0 : -1.0;
+                const bool zero = (k * (i + 1)) % (n + 1) == 0;
+                const QString at = QStringLiteral("P%1, column %2, vertex %3: %4").arg(n).arg(k - 1).arg(i).arg(got, 0, 'g', 17);
+                QVERIFY2(zero ? got == 0.0 && !std::signbit(got) : got != 0.0, qPrintable(at));
+                zeros += zero;
+            }
+            for (int i = 0; i < n; ++i) {
+                const double expected = std::sqrt(2.0 / (n + 1)) * std::sin(pi * k * (i + 1) / (n + 1));
+                QVERIFY2(std::fabs(out.value[i][k - 1] - sign * expected) < 1e-12,
+                         qPrintable(QStringLiteral("P%1, column %2, vertex %3").arg(n).arg(k - 1).arg(i)));
+            }
+        }
+    }
+    QVERIFY(zeros > 100);
+}
+
+// Paths, trees and spiders with vertex invariants on the diagonal, distance
+// exponentials and Wilkinson's matrices: twin eigenvalues 1e-11 apart and
+// less, where a component set to 0 spoils the vector (P21 with its
+// transmissions, the graph ThCGGC@?G?_@?@??_?G?@??C??G??G??C??@ up to
+// labelling: residual 1.4, two nonzero entries left of 21).
+void TestSpectralOperators::eigenvectorResiduals_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<Cell>("cell");
+    for (int n : {10, 11, 15, 21, 22, 31, 32}) {
+        std::vector<int> parent(static_cast<size_t>(n));
+        for (int v = 1; v < n; ++v)
+            parent[size_t(v)] = v - 1;
+        addTreeRows(QStringLiteral("P%1").arg(n), parent);
+    }
+    std::mt19937 rng(21);
+    for (int t = 0; t < 6; ++t) {
+        const int n = 12 + int(rng() % 21);
+        std::vector<int> parent(static_cast<size_t>(n));
+        for (int v = 1; v < n; ++v)
+            parent[size_t(v)] = int(rng() % unsigned(v));
+        addTreeRows(QStringLiteral("random tree %1 of order %2").arg(t).arg(n), parent);
+    }
+    for (const std::vector<int> &legs : std::vector<std::vector<int> >{{3, 3, 3}, {5, 5, 5, 5}, {10, 10, 11}, {15, 16}, {7, 8, 9, 6}}) {
+        std::vector<int> parent{0};
+        QStringList text;
+        for (int length : legs) {
+            for (int k = 0; k < length; ++k)
+                parent.push_back(k == 0 ? 0 : int(parent.size()) - 1);
+            text << QString::number(length);
+        }
+        addTreeRows(QStringLiteral("spider %1").arg(text.join('-')), parent);
+    }
+    for (int n : {21, 31})
+        QTest::addRow("W%d", n) << n << Cell([n](int i, int j) { return i == j ? std::abs(i - (n - 1) / 2) : std::abs(i - j) == 1 ? 1.0 : 0.0; });
+}
+
+void TestSpectralOperators::eigenvectorResiduals()
+{
+    QFETCH(int, order);
+    QFETCH(Cell, cell);
+    const ItemKit::Outcome out = OperatorKit::runBoth("EIGENVECTORS", {matrixText(order, cell)});
+    QCOMPARE(checkEigenvectors(order, cell, out), QString());
+}
+
+// A^k of graphs of order 10 with eigenvalues near 0 (A^10 of IeRuSQfD_,
+// det A = -1, has the least eigenvalue 1e-9 beside 2e8): the inertia is that
+// of A for odd k, and (0, nullity, rest) for even k, A's own from its
+// characteristic polynomial.
+void TestSpectralOperators::inertiaOfPowers()
+{
+    std::mt19937 rng(400);
+    for (int t = 0; t < 60; ++t) {
+        const int n = 10;
+        std::vector<std::vector<CharPoly::Int> > a(static_cast<size_t>(n), std::vector<CharPoly::Int>(static_cast<size_t>(n), 0));
+        if (t == 0) {
+            // IeRuSQfD_
+            const QByteArray g6("IeRuSQfD_");
+            int bit = 0;
+            for (int j = 1; j < n; ++j)
+                for (int i = 0; i < j; ++i, ++bit)
+                    a[size_t(i)][size_t(j)] = a[size_t(j)][size_t(i)] = ((g6[1 + bit / 6] - 63) >> (5 - bit % 6)) & 1;
+        } else {
+            for (int j = 1; j < n; ++j)
+                for (int i = 0; i < j; ++i)
+                    a[size_t(i)][size_t(j)] = a[size_t(j)][size_t(i)] = rng() % 2;
+        }
+        const CharPoly::Inertia base = CharPoly::inertia(a);
+        QVERIFY(!base.overflow);
+        const int k = 6 + t % 7;
+        std::vector<std::vector<double> > power(static_cast<size_t>(n), std::vector<double>(static_cast<size_t>(n), 0.0));
+        for (int i = 0; i < n; ++i)
+            power[size_t(i)][size_t(i)] = 1.0;
+        for (int step = 0; step < k; ++step) {
+            std::vector<std::vector<double> > next(static_cast<size_t>(n), std::vector<double>(static_cast<size_t>(n), 0.0));
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j)
+                    for (int m = 0; m < n; ++m)
+                        next[size_t(i)][size_t(j)] += power[size_t(i)][size_t(m)] * double(a[size_t(m)][size_t(j)]);
+            power = next;
+        }
+        const QString expected = k % 2 ? QStringLiteral("%1,%2,%3").arg(base.negative).arg(base.zero).arg(base.positive)
+                                       : QStringLiteral("0,%1,%2").arg(base.zero).arg(n - base.zero);
+        const QString text = matrixText(n, [&power](int i, int j) { return power[size_t(i)][size_t(j)]; });
+        QVERIFY2(OperatorKit::checkKeyword("INERTIA", text, expected).isEmpty(),
+                 qPrintable(QStringLiteral("A^%1 of graph %2: %3").arg(k).arg(t).arg(OperatorKit::checkKeyword("INERTIA", text, expected))));
+    }
+}
+
+// Eigenvalues of a matrix scaled by 2^-660 (entries near 1e-200, whose
+// squares vanish) and 2^660 are those of the matrix, scaled: the solver sees
+// the same matrix.
+void TestSpectralOperators::scaledBothWays()
+{
+    std::mt19937 rng(8);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    std::vector<std::vector<double> > m(8, std::vector<double>(8));
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j <= i; ++j)
+            m[size_t(i)][size_t(j)] = m[size_t(j)][size_t(i)] = u(rng);
+    m[0][0] = 0.75;
+    const ItemKit::Outcome plain = OperatorKit::runBoth("EIGENVALUES", {matrixText(8, [&m](int i, int j) { return m[size_t(i)][size_t(j)]; })});
+    QVERIFY(!plain.error);
+    for (int e : {-660, 660}) {
+        const ItemKit::Outcome scaled = OperatorKit::runBoth(
+            "EIGENVALUES", {matrixText(8, [&m, e](int i, int j) { return std::ldexp(m[size_t(i)][size_t(j)], e); })});
+        QVERIFY(!scaled.error);
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(scaled.value[i][0], std::ldexp(plain.value[i][0], e));
+    }
 }
 
 QTEST_MAIN(TestSpectralOperators)
