@@ -96,7 +96,7 @@ bool isLargeGraphString(const QString &line)
     if (digits == 0 || digits >= line.size() || line.at(digits) != QLatin1Char(' '))
         return false;
     bool ok = false;
-    const qint64 order = digits <= 9 ? line.leftRef(digits).toLongLong(&ok) : 0;
+    const qint64 order = line.leftRef(digits).toLongLong(&ok);
     if (ok && order <= QVN_MAX_NODES)
         return false;
     int end = line.indexOf(QLatin1Char(' '), digits + 1);
@@ -105,7 +105,8 @@ bool isLargeGraphString(const QString &line)
     for (int k = digits + 1; k < end; ++k)
         if (line.at(k) != QLatin1Char('0') && line.at(k) != QLatin1Char('1'))
             return false;
-    return !ok || end - digits - 1 <= pairsOf(order);
+    // An order beyond 2^20 has more pairs than a line has characters.
+    return !ok || order >= (1 << 20) || end - digits - 1 <= pairsOf(order);
 }
 
 // A line that holds a graph in the list's form, but one larger than the

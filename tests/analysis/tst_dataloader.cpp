@@ -217,6 +217,14 @@ void TestDataLoader::listsSayWhy_data()
                                                             << "No graph was loaded: 1 line skipped in <file>: 1 with "
                                                                "a graph of more than 32 vertices (line 1). The tables "
                                                                "are as they were.";
+    QTest::newRow("graph strings, order 3 in ten digits") << "qvn" << QByteArray("0000000003 011\n") << -1
+                                                          << "No graph was loaded: 1 line skipped in <file>: 1 not a "
+                                                             "graph string (line 1: \"0000000003 011\"). The tables "
+                                                             "are as they were.";
+    QTest::newRow("graph strings, an order beyond any") << "qvn" << QByteArray("99999999999999999999 01\n") << -1
+                                                        << "No graph was loaded: 1 line skipped in <file>: 1 with a "
+                                                           "graph of more than 32 vertices (line 1). The tables are "
+                                                           "as they were.";
     QTest::newRow("graph strings, graph6 given") << "qvn" << QByteArray("Bw\n") << -1
                                                  << "No graph was loaded: 1 line skipped in <file>: 1 not a graph string "
                                                     "(line 1: \"Bw\"). The tables are as they were.";
