@@ -57,25 +57,68 @@ bool isBlank(const QByteArray &line)
     return line.isEmpty() || line == "\n" || line == "\r\n" || line == "\r";
 }
 
-// A line that leads with the order of a graph larger than the board takes:
-// graph6 gives it in its first character ('~' for 63 and more), a graph
-// string in its leading digits.
+qint64 pairsOf(qint64 order)
+{
+    return order * (order - 1) / 2;
+}
+
+// A graph6 line of a graph larger than the board takes: its order ("~" and
+// three characters from 63 on, "~~" and six from 258048 on), then exactly
+// the characters its pairs need, every one within '?'..'~'. A line of other
+// characters or another length is no graph6, whatever its first character.
+bool isLargeGraph6(const QString &line)
+{
+    for (const QChar c : line)
+        if (c.unicode() < 63 || c.unicode() > 126)
+            return false;
+    int head = 1;
+    qint64 order = line.isEmpty() ? -1 : line.at(0).unicode() - 63;
+    if (order == 63) {
+        head = line.size() > 1 && line.at(1) == QLatin1Char('~') ? 8 : 4;
+        if (line.size() < head)
+            return false;
+        order = 0;
+        for (int k = head == 8 ? 2 : 1; k < head; ++k)
+            order = (order << 6) | (line.at(k).unicode() - 63);
+    }
+    // No line of a QString is long enough for an order beyond 2^20.
+    return order > QVN_MAX_NODES && order < (1 << 20) && line.size() - head == (pairsOf(order) + 5) / 6;
+}
+
+// A graph string of a graph larger than the board takes: its order in
+// decimal, a blank, then at most its pairs' bits, each "0" or "1" (fields
+// after them are ignored, as the reader does).
+bool isLargeGraphString(const QString &line)
+{
+    int digits = 0;
+    while (digits < line.size() && line.at(digits) >= QLatin1Char('0') && line.at(digits) <= QLatin1Char('9'))
+        ++digits;
+    if (digits == 0 || digits >= line.size() || line.at(digits) != QLatin1Char(' '))
+        return false;
+    bool ok = false;
+    const qint64 order = line.leftRef(digits).toLongLong(&ok);
+    if (ok && order <= QVN_MAX_NODES)
+        return false;
+    int end = line.indexOf(QLatin1Char(' '), digits + 1);
+    if (end < 0)
+        end = line.size();
+    for (int k = digits + 1; k < end; ++k)
+        if (line.at(k) != QLatin1Char('0') && line.at(k) != QLatin1Char('1'))
+            return false;
+    // An order beyond 2^20 has more pairs than a line has characters.
+    return !ok || order >= (1 << 20) || end - digits - 1 <= pairsOf(order);
+}
+
+// A line that holds a graph in the list's form, but one larger than the
+// board takes.
 bool namesTooManyVertices(QString line, bool g6)
 {
     line = TextFile::withoutLineEnd(line);
-    if (g6) {
-        if (line.startsWith(QLatin1String(">>graph6<<")))
-            line = line.mid(10);
-        const int order = line.isEmpty() ? -1 : line.at(0).unicode() - 63;
-        return order > QVN_MAX_NODES && order <= 63;
-    }
-    int digits = 0;
-    while (digits < line.size() && line.at(digits).isDigit())
-        ++digits;
-    bool ok = false;
-    const qlonglong order = line.leftRef(digits).toLongLong(&ok);
-    return digits > 0 && digits < line.size() && line.at(digits) == QLatin1Char(' ')
-           && (!ok || order > QVN_MAX_NODES);
+    if (!g6)
+        return isLargeGraphString(line);
+    if (line.startsWith(QLatin1String(">>graph6<<")))
+        line = line.mid(10);
+    return isLargeGraph6(line);
 }
 
 // "3 lines skipped in list.g6: 2 hold a graph of more than 32 vertices (the

@@ -16,14 +16,27 @@ DecimalSpinBox::DecimalSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
     });
 }
 
+namespace {
+QString withoutAffixes(QString text, const QString &prefix, const QString &suffix)
+{
+    if (!prefix.isEmpty() && text.startsWith(prefix))
+        text.remove(0, prefix.size());
+    if (!suffix.isEmpty() && text.endsWith(suffix))
+        text.chop(suffix.size());
+    return text;
+}
+} // namespace
+
+// The number is taken as the box will show it, to its decimals: the shown
+// text in the C form, read back (as the box rounds a value set to it).
 bool DecimalSpinBox::typedValue(const QString &text, double *v) const
 {
-    QString bare = text;
-    if (!prefix().isEmpty() && bare.startsWith(prefix()))
-        bare.remove(0, prefix().size());
-    if (!suffix().isEmpty() && bare.endsWith(suffix()))
-        bare.chop(suffix().size());
-    return NumberText::read(bare, locale(), v) && *v >= minimum() && *v <= maximum();
+    if (!NumberText::read(withoutAffixes(text, prefix(), suffix()), locale(), v))
+        return false;
+    *v = QString::number(*v, 'f', decimals()).toDouble();
+    if (*v == 0.0)
+        *v = 0.0; // not -0, which the box would show as "-0.00"
+    return *v >= minimum() && *v <= maximum();
 }
 
 // Every text may stand in the box while it is typed, so a refused one is seen
@@ -43,6 +56,8 @@ double DecimalSpinBox::valueFromText(const QString &text) const
 // The box shows no group separator, so what it shows it reads back.
 QString DecimalSpinBox::textFromValue(double v) const
 {
+    if (holdingText)
+        return withoutAffixes(lineEdit()->displayText(), prefix(), suffix());
     QLocale shown = locale();
     shown.setNumberOptions(shown.numberOptions() | QLocale::OmitGroupSeparator);
     return shown.toString(v, 'f', decimals());
@@ -71,23 +86,46 @@ void DecimalSpinBox::textEdited()
     kept = value();
 }
 
+// The box writes its text from its value when the value is set; with the
+// text taken for the value's own, it writes nothing.
+void DecimalSpinBox::holdUnderText(double v)
+{
+    holdingText = true;
+    setValue(v);
+    holdingText = false;
+}
+
 void DecimalSpinBox::showRefusal()
 {
-    double v;
-    const bool bad = !typedValue(lineEdit()->displayText(), &v);
-    if (bad == refused)
+    if (holdingText)
         return;
-    refused = bad;
+    const QString shown = lineEdit()->displayText();
+    double v;
+    const bool bad = !typedValue(shown, &v);
+    // A refused text holds no number typed on the way to it.
+    if (bad && typing && value() != kept)
+        holdUnderText(kept);
+    QString tip;
+    if (bad) {
+        const QString held = textFromValue(value());
+        const QString why = NumberText::ambiguity(withoutAffixes(shown, prefix(), suffix()), locale());
+        tip = why.isEmpty() ? tr("Not a number from %1 to %2: the box keeps %3")
+                                  .arg(textFromValue(minimum()), textFromValue(maximum()), held)
+                            : tr("%1; the box keeps %2").arg(why, held);
+    }
+    if (bad == refused && (!bad || tip == toolTip()))
+        return;
     QPalette palette;
     if (bad) {
         palette = lineEdit()->palette();
         palette.setColor(QPalette::Base, QColor(255, 190, 190));
-        tipBefore = toolTip();
-        setToolTip(tr("Not a number from %1 to %2: the box keeps %3")
-                       .arg(textFromValue(minimum()), textFromValue(maximum()), textFromValue(typing ? kept : value())));
+        if (!refused)
+            tipBefore = toolTip();
+        setToolTip(tip);
     } else {
         setToolTip(tipBefore);
     }
+    refused = bad;
     // An empty palette inherits the box's again.
     lineEdit()->setPalette(palette);
 }

@@ -1,5 +1,7 @@
 #include "common/numbertext.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace {
@@ -62,13 +64,35 @@ QString cSpelling(const QString &s, const QLocale &locale)
     }
     return out;
 }
+
+// A C-form text that the locale, where "." groups digits, reads as another
+// number: one to three digits, the point, then three digits ("1.000" is 1 or
+// a thousand, "-0.125e3" is -125 or -125000). Any other C form holds no
+// group a reader could see.
+bool readsGrouped(const QString &s, const QLocale &locale)
+{
+    if (locale.groupSeparator() != QLatin1Char('.') || locale.decimalPoint() == QLatin1Char('.'))
+        return false;
+    int i = (s.startsWith(QLatin1Char('+')) || s.startsWith(QLatin1Char('-'))) ? 1 : 0;
+    const int point = s.indexOf(QLatin1Char('.'), i);
+    const int lead = point - i;
+    if (point < 0 || lead < 1 || lead > 3)
+        return false;
+    int after = point + 1;
+    while (after < s.size() && s[after].isDigit())
+        ++after;
+    return after - point - 1 == 3;
+}
 } // namespace
 
 bool NumberText::read(const QString &text, const QLocale &locale, double *v)
 {
     const QString s = text.trimmed();
     QString c = s;
-    if (!isCForm(c)) {
+    if (isCForm(c)) {
+        if (readsGrouped(c, locale))
+            return false;
+    } else {
         c = cSpelling(s, locale);
         if (!isCForm(c))
             return false;
@@ -79,4 +103,19 @@ bool NumberText::read(const QString &text, const QLocale &locale, double *v)
         return false;
     *v = x;
     return true;
+}
+
+QString NumberText::ambiguity(const QString &text, const QLocale &locale)
+{
+    const QString s = text.trimmed();
+    if (!isCForm(s) || !readsGrouped(s, locale))
+        return QString();
+    QString decimal = s;
+    decimal.replace(QLatin1Char('.'), locale.decimalPoint());
+    QString whole = s;
+    whole.remove(QLatin1Char('.'));
+    return QCoreApplication::translate("NumberText",
+                                       "\"%1\" may be read with a decimal point or with \".\" grouping digits: "
+                                       "type \"%2\" or \"%3\"")
+        .arg(s, decimal, whole);
 }

@@ -107,13 +107,19 @@ bool ConstantDisplay::cellValue(int i, int j, double *v) const
     return NumberText::read(cell->text(), v);
 }
 
-// The mark is the tool tip and a red ground, set or cleared only when it
-// changes: each change of the cell comes back here.
+// The mark is the tool tip, which says why, and a red ground, set or cleared
+// only when it changes: each change of the cell comes back here.
 void ConstantDisplay::markCell(QTableWidgetItem *cell, bool bad)
 {
-    if (bad == !cell->toolTip().isEmpty())
+    QString tip;
+    if (bad) {
+        tip = NumberText::ambiguity(cell->text());
+        if (tip.isEmpty())
+            tip = tr("Not a number");
+    }
+    if (tip == cell->toolTip())
         return;
-    cell->setToolTip(bad ? tr("Not a number") : QString());
+    cell->setToolTip(tip);
     cell->setBackground(bad ? QBrush(QColor(255, 190, 190)) : QBrush());
 }
 

@@ -161,12 +161,33 @@ void TestDataLoader::listsSayWhy_data()
     QTest::newRow("one graph of order 33") << "g6" << order33 + "\n" << -1
                                            << "No graph was loaded: 1 line skipped in <file>: 1 with a graph of more "
                                               "than 32 vertices (line 1). The tables are as they were.";
-    QTest::newRow("graphs of order 33 and 63") << "g6" << order33 + "\n~??~" + QByteArray(10, '?') + "\r\n" << -1
+    const QByteArray order63 = "~??~" + QByteArray(326, '?');
+    QTest::newRow("graphs of order 33 and 63") << "g6" << order33 + "\n" + order63 + "\r\n" << -1
                                                << "No graph was loaded: 2 lines skipped in <file>: 2 with a graph of "
                                                   "more than 32 vertices (the first at line 1). The tables are as they "
                                                   "were.";
     QTest::newRow("order 33 among graphs") << "g6" << "Bw\n" + order33 + "\nBw\n" << 2
                                            << "1 line skipped in <file>: 1 with a graph of more than 32 vertices (line 2)";
+    QTest::newRow("order 33 after the header") << "g6" << ">>graph6<<" + order33 + "\nBw\n" << 1
+                                               << "1 line skipped in <file>: 1 with a graph of more than 32 vertices "
+                                                  "(line 1)";
+    // A line is a graph too large only when it is graph6 whole: its first
+    // character alone names no order.
+    QTest::newRow("plain text") << "g6" << QByteArray("hallo welt\n") << -1
+                                << "No graph was loaded: 1 line skipped in <file>: 1 not graph6 (line 1: \"hallo "
+                                   "welt\"). The tables are as they were.";
+    QTest::newRow("plain text among graphs") << "g6" << QByteArray("Bw\nhallo\nBw\n") << 2
+                                             << "1 line skipped in <file>: 1 not graph6 (line 2: \"hallo\")";
+    QTest::newRow("order 33, a character short") << "g6" << order33.left(88) + "\n" << -1
+                                                 << "No graph was loaded: 1 line skipped in <file>: 1 not graph6 (line "
+                                                    "1: \"`" + QString(39, '?') + "...\"). The tables are as they were.";
+    QTest::newRow("order 33, a character beyond graph6") << "g6" << order33.left(88) + "\x7F\n" << -1
+                                                         << "No graph was loaded: 1 line skipped in <file>: 1 not "
+                                                            "graph6 (line 1: \"`" + QString(39, '?')
+                                                                + "...\"). The tables are as they were.";
+    QTest::newRow("order 63, a character short") << "g6" << order63.left(329) + "\n" << -1
+                                                 << "No graph was loaded: 1 line skipped in <file>: 1 not graph6 (line "
+                                                    "1: \"~??~" + QString(36, '?') + "...\"). The tables are as they were.";
     QTest::newRow("byte order mark") << "g6" << "\xEF\xBB\xBF" + paths << 21 << "";
     QTest::newRow("byte order mark, CR LF") << "g6" << "\xEF\xBB\xBF" + QByteArray(paths).replace("\n", "\r\n") << 21
                                             << "";
@@ -184,6 +205,26 @@ void TestDataLoader::listsSayWhy_data()
                                "tables are as they were.";
     QTest::newRow("graph strings, order 33") << "qvn" << "33 " + QByteArray(528, '0') + "\n3 011\n" << 1
                                              << "1 line skipped in <file>: 1 with a graph of more than 32 vertices (line 1)";
+    QTest::newRow("graph strings, order 33, words") << "qvn" << QByteArray("33 hallo welt\n") << -1
+                                                    << "No graph was loaded: 1 line skipped in <file>: 1 not a graph "
+                                                       "string (line 1: \"33 hallo welt\"). The tables are as they "
+                                                       "were.";
+    QTest::newRow("graph strings, order 33, too many bits") << "qvn" << "33 " + QByteArray(529, '0') + "\n" << -1
+                                                            << "No graph was loaded: 1 line skipped in <file>: 1 not a "
+                                                               "graph string (line 1: \"33 " + QString(37, '0')
+                                                                   + "...\"). The tables are as they were.";
+    QTest::newRow("graph strings, order 33, a field after") << "qvn" << QByteArray("33 0110 x\n") << -1
+                                                            << "No graph was loaded: 1 line skipped in <file>: 1 with "
+                                                               "a graph of more than 32 vertices (line 1). The tables "
+                                                               "are as they were.";
+    QTest::newRow("graph strings, order 3 in ten digits") << "qvn" << QByteArray("0000000003 011\n") << -1
+                                                          << "No graph was loaded: 1 line skipped in <file>: 1 not a "
+                                                             "graph string (line 1: \"0000000003 011\"). The tables "
+                                                             "are as they were.";
+    QTest::newRow("graph strings, an order beyond any") << "qvn" << QByteArray("99999999999999999999 01\n") << -1
+                                                        << "No graph was loaded: 1 line skipped in <file>: 1 with a "
+                                                           "graph of more than 32 vertices (line 1). The tables are "
+                                                           "as they were.";
     QTest::newRow("graph strings, graph6 given") << "qvn" << QByteArray("Bw\n") << -1
                                                  << "No graph was loaded: 1 line skipped in <file>: 1 not a graph string "
                                                     "(line 1: \"Bw\"). The tables are as they were.";

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -25,6 +26,8 @@ private slots:
     void usedRowWithoutColumnIsSkipped();
     void useBoxEnablesRow();
     void buttonsEmit();
+    void typedBoundIsTheShownBound_data();
+    void typedBoundIsTheShownBound();
 };
 
 namespace {
@@ -182,6 +185,50 @@ void TestFilterWidget::buttonsEmit()
     f.slot_clear();
     QCOMPARE(update.count(), 1);
     QCOMPARE(clear.count(), 1);
+}
+
+void TestFilterWidget::typedBoundIsTheShownBound_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("kept");
+    QTest::addColumn<double>("rejected");
+    // Under de_DE, typed over a bound of 5 and ended with Enter.
+    QTest::newRow("<= four decimals") << 0 << "7,0733" << "7,07" << 7.07 << 7.07326;
+    QTest::newRow("<= two decimals") << 0 << "7,07" << "7,07" << 7.07 << 7.07326;
+    QTest::newRow(">= four decimals") << 2 << "7,0768" << "7,08" << 7.08 << 7.0768;
+    QTest::newRow("== a point and four decimals") << 1 << "7.0733" << "7,07" << 7.07 << 7.0733;
+    QTest::newRow("<= below a hundredth") << 0 << "-0,004" << "0,00" << 0.0 << 0.001;
+    QTest::newRow("<= a thousand, ambiguous") << 0 << "1.000" << "5,00" << 5.0 << 6.0;
+    QTest::newRow("<= grouped, refused") << 0 << "1.000,5" << "5,00" << 5.0 << 6.0;
+}
+
+// A bound shown with two decimals filters at what it shows, not at digits
+// typed beyond them; a refused text leaves the bound as it was.
+void TestFilterWidget::typedBoundIsTheShownBound()
+{
+    QFETCH(int, op);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(double, kept);
+    QFETCH(double, rejected);
+    FilterWidget f;
+    f.setLocale(QLocale(QLocale::German, QLocale::Germany));
+    f.setVariables({"ENERGY"});
+    useRow(f, 0, 0, op, 5.0);
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QDoubleSpinBox *bound = f.boundBox(0);
+    bound->setFocus();
+    bound->findChild<QLineEdit *>()->selectAll();
+    QTest::keyClicks(bound, typed);
+    QTest::keyClick(bound, Qt::Key_Enter);
+    QCOMPARE(bound->text(), shown);
+    QCOMPARE(bound->value(), kept);
+    QVERIFY(f.isValid({kept}));
+    QVERIFY(!f.isValid({rejected}));
 }
 
 QTEST_MAIN(TestFilterWidget)

@@ -15,6 +15,10 @@ private slots:
     void typedUnderLocale();
     void ownTextReadsBack_data();
     void ownTextReadsBack();
+    void ambiguityNamesBothSpellings_data();
+    void ambiguityNamesBothSpellings();
+    void keepsWhatItShows_data();
+    void keepsWhatItShows();
 };
 
 namespace {
@@ -56,8 +60,26 @@ void readingRows()
         {"en_US", "word", "abc", NOT_TAKEN},
         {"de_DE", "comma", "2,5", 2.5},
         {"de_DE", "point", "2.5", 2.5},
-        {"de_DE", "point reads in the C form", "1.000", 1},
+        {"de_DE", "a point and three digits", "1.000", NOT_TAKEN},
+        {"de_DE", "a point and three digits, negative", "-1.000", NOT_TAKEN},
+        {"de_DE", "a point and three digits, signed", "+12.345", NOT_TAKEN},
+        {"de_DE", "a point and three digits, exponent", "1.000e3", NOT_TAKEN},
+        {"de_DE", "a zero, a point and three digits", "0.125", NOT_TAKEN},
+        {"de_DE", "a point and four digits", "1.0000", 1},
+        {"de_DE", "a point and two digits", "12.34", 12.34},
+        {"de_DE", "four digits, a point and three", "1000.000", 1000},
+        {"de_DE", "a point and three digits, no lead", ".125", 0.125},
+        {"de_DE", "exponent in the C form", "1e3", 1000},
+        {"de_DE", "negative exponent in the C form", "-1.5e-3", -0.0015},
         {"de_DE", "grouped with decimals", "1.000,5", NOT_TAKEN},
+        {"de_DE", "two groups", "1.000.000", NOT_TAKEN},
+        {"it_IT", "a point and three digits", "1.000", NOT_TAKEN},
+        {"it_IT", "comma", "1,000", 1},
+        {"de_CH", "a point and three digits", "1.000", 1},
+        {"de_CH", "apostrophe groups", "1'000", NOT_TAKEN},
+        {"de_CH", "right quote groups", "1\u2019000", NOT_TAKEN},
+        {"en_US", "a point and three digits", "1.000", 1},
+        {"en_US", "negative grouped thousand", "-1,000", NOT_TAKEN},
         {"de_DE", "exponent", "-1,5e3", -1500},
         {"de_DE", "comma and point", "1,5.3", NOT_TAKEN},
         {"de_DE", "nan", "nan", NOT_TAKEN},
@@ -127,9 +149,15 @@ void TestDecimalSpinBox::typedUnderLocale()
     box.setFocus();
     QLineEdit *edit = box.findChild<QLineEdit *>();
     const QColor ground = edit->palette().color(QPalette::Base);
+    QSignalSpy changes(&box, QOverload<double>::of(&QDoubleSpinBox::valueChanged));
     type(&box, typed);
     QCOMPARE(edit->text(), typed);
     const bool taken = value != NOT_TAKEN;
+    // While a refused text stands, the box holds no number typed on the way
+    // to it ("1" of "1.000,5").
+    QCOMPARE(box.value(), taken ? value : 7.0);
+    if (!changes.isEmpty())
+        QCOMPARE(changes.last().first().toDouble(), box.value());
     QCOMPARE(box.refusesText(), !taken);
     QCOMPARE(box.toolTip().isEmpty(), taken);
     QCOMPARE(edit->palette().color(QPalette::Base) == ground, taken);
@@ -179,6 +207,98 @@ void TestDecimalSpinBox::ownTextReadsBack()
         QCOMPARE(box.validate(copy, pos), QValidator::Acceptable);
         QCOMPARE(box.valueFromText(text), v);
     }
+}
+
+void TestDecimalSpinBox::ambiguityNamesBothSpellings_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("why"); // empty: no ambiguity
+    const QString why("\"%1\" may be read with a decimal point or with \".\" grouping digits: type \"%2\" or \"%3\"");
+    QTest::newRow("de_DE, a thousand") << "de_DE" << "1.000" << why.arg("1.000", "1,000", "1000");
+    QTest::newRow("de_DE, negative, exponent") << "de_DE" << " -12.345e3 " << why.arg("-12.345e3", "-12,345e3", "-12345e3");
+    QTest::newRow("it_IT, a thousand") << "it_IT" << "1.000" << why.arg("1.000", "1,000", "1000");
+    QTest::newRow("de_DE, four decimals") << "de_DE" << "1.0000" << "";
+    QTest::newRow("de_DE, grouped with decimals") << "de_DE" << "1.000,5" << "";
+    QTest::newRow("de_DE, a word") << "de_DE" << "abc" << "";
+    QTest::newRow("en_US, a point and three digits") << "en_US" << "1.000" << "";
+    QTest::newRow("de_CH, a point and three digits") << "de_CH" << "1.000" << "";
+}
+
+// An ambiguous text says why it is refused and how to write either number,
+// in the box's tool tip beside the value the box keeps.
+void TestDecimalSpinBox::ambiguityNamesBothSpellings()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(QString, why);
+    QCOMPARE(NumberText::ambiguity(typed, QLocale(locale)), why);
+    if (why.isEmpty())
+        return;
+    DecimalSpinBox box;
+    box.setLocale(QLocale(locale));
+    box.setRange(-1e6, 1e6);
+    box.setValue(7);
+    box.setToolTip("a tip of its own");
+    box.show();
+    box.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    box.setFocus();
+    type(&box, typed);
+    QVERIFY(box.refusesText());
+    QCOMPARE(box.toolTip(), why + "; the box keeps 7,00");
+    type(&box, "abc");
+    QCOMPARE(box.toolTip(), "Not a number from -1000000,00 to 1000000,00: the box keeps 7,00");
+    type(&box, typed);
+    QCOMPARE(box.toolTip(), why + "; the box keeps 7,00");
+    QTest::keyClick(&box, Qt::Key_Enter);
+    QCOMPARE(box.toolTip(), QString("a tip of its own"));
+}
+
+void TestDecimalSpinBox::keepsWhatItShows_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
+    // A box from 0.1 to 5000 with two decimals, holding 10.
+    QTest::newRow("de_DE, four decimals") << "de_DE" << "7,0733" << 7.07 << "7,07";
+    QTest::newRow("en_US, four decimals") << "en_US" << "7.0733" << 7.07 << "7.07";
+    QTest::newRow("de_DE, C form, four decimals") << "de_DE" << "7.0733" << 7.07 << "7,07";
+    QTest::newRow("de_DE, rounds up") << "de_DE" << "2,999" << 3.0 << "3,00";
+    QTest::newRow("de_DE, thousands") << "de_DE" << "1234,5678" << 1234.57 << "1234,57";
+    QTest::newRow("de_DE, exponent") << "de_DE" << "1,53e-1" << 0.15 << "0,15";
+    QTest::newRow("de_DE, rounds to the lowest") << "de_DE" << "0,104" << 0.1 << "0,10";
+    QTest::newRow("de_DE, rounds below the lowest") << "de_DE" << "0,094" << NOT_TAKEN << "10,00";
+    QTest::newRow("de_DE, rounds to nothing") << "de_DE" << "1e-3" << NOT_TAKEN << "10,00";
+    QTest::newRow("de_DE, rounds to the highest") << "de_DE" << "5000,004" << 5000.0 << "5000,00";
+    QTest::newRow("de_DE, rounds above the highest") << "de_DE" << "5000,006" << NOT_TAKEN << "10,00";
+}
+
+// A number with more decimals than the box shows is kept as shown, while it
+// is typed and after: the box never holds digits it does not show.
+void TestDecimalSpinBox::keepsWhatItShows()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+    QFETCH(QString, shown);
+    DecimalSpinBox box;
+    box.setLocale(QLocale(locale));
+    box.setRange(0.1, 5000);
+    box.setDecimals(2);
+    box.setValue(10);
+    box.show();
+    box.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    box.setFocus();
+    type(&box, typed);
+    const double held = value == NOT_TAKEN ? 10.0 : value;
+    QCOMPARE(box.value(), held);
+    QTest::keyClick(&box, Qt::Key_Enter);
+    QCOMPARE(box.text(), shown);
+    QCOMPARE(box.value(), held);
+    QCOMPARE(box.valueFromText(box.text()), held);
 }
 
 QTEST_MAIN(TestDecimalSpinBox)

@@ -16,16 +16,38 @@ using namespace FuzzKit;
 
 namespace {
 
+// A line named too large a graph is one in the list's form: graph6
+// characters only, or a decimal order and a blank.
+bool inListForm(const QString &line, bool g6)
+{
+    const QString s = g6 && line.startsWith(QLatin1String(">>graph6<<")) ? line.mid(10) : line;
+    if (g6) {
+        for (const QChar c : s)
+            if (c.unicode() < 63 || c.unicode() > 126)
+                return false;
+        return !s.isEmpty();
+    }
+    const int blank = s.indexOf(QLatin1Char(' '));
+    for (int k = 0; k < blank; ++k)
+        if (!s.at(k).isDigit())
+            return false;
+    return blank > 0;
+}
+
 // What a load without a problem (no filter) keeps: each read graph's string.
-QVector<QString> readList(QIODevice &in, bool g6, Graph &g, int &skipped)
+QVector<QString> readList(QIODevice &in, bool g6, Graph &g, int &skipped, const QByteArray &input)
 {
     QVector<QString> kept;
     skipped = 0;
-    for (DataLoader::Line line; (line = DataLoader::readLine(in, &g, g6)) != DataLoader::Line::End;) {
-        if (line == DataLoader::Line::Read)
+    DataLoader::SkippedLine why;
+    for (DataLoader::Line line; (line = DataLoader::readLine(in, &g, g6, &why)) != DataLoader::Line::End;) {
+        if (line == DataLoader::Line::Read) {
             kept.append(g.currentGraphData());
-        else
+        } else {
             ++skipped;
+            if (why.kind == DataLoader::Skip::TooManyVertices && !inListForm(why.text, g6))
+                fail("a line not in the list's form was named too large a graph", input);
+        }
     }
     return kept;
 }
@@ -52,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     in.open(QIODevice::ReadOnly);
     Graph g(QStringLiteral("loader"), false);
     int skipped = 0;
-    const QVector<QString> graphs = readList(in, g6, g, skipped);
+    const QVector<QString> graphs = readList(in, g6, g, skipped, input);
     if (graphs.size() + skipped != lineCount(list))
         fail("a line was neither kept nor counted as skipped", input);
     for (const bool asG6 : {false, true}) {
@@ -64,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         out.close();
         out.open(QIODevice::ReadOnly);
         int skippedAgain = 0;
-        if (readList(out, asG6, g, skippedAgain) != graphs || skippedAgain != 0)
+        if (readList(out, asG6, g, skippedAgain, input) != graphs || skippedAgain != 0)
             fail("written graph list does not read to the same graphs", input);
     }
     return 0;

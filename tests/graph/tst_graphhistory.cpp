@@ -34,6 +34,7 @@ private slots:
     void undoRedoWalk();
     void newEditAfterUndoTruncates();
     void emptyHistory();
+    void arrivedGraphIsNoEntry();
     void undoReloadsBestAndSignals();
     void undoKeepsPositions();
     void entriesAreSmall();
@@ -95,6 +96,27 @@ void TestGraphHistory::emptyHistory()
     g.slot_addv();
     QCOMPARE(g.getHistorySize(), 1);
     QCOMPARE(g.getHistoryPos(), 0);
+}
+
+// A graph that arrives (read whole, as the Explorer and a search bring it)
+// is no entry: the first edit after it cannot be undone, and undo
+// goes back to the edit before it, made on the graph before.
+void TestGraphHistory::arrivedGraphIsNoEntry()
+{
+    Graph g("graph", false);
+    QStringList r;
+    editABC(g, r);
+    QVERIFY(g.loadqvn(QStringLiteral("5 1010011001"), true));
+    const QString arrived = edgeText(g);
+    g.remEdge(0, 1);
+    g.commit();
+    const QString d = edgeText(g);
+    QCOMPARE(g.getHistorySize(), 4);
+    g.slot_undo();
+    QCOMPARE(edgeText(g), r[2]);
+    QVERIFY(edgeText(g) != arrived);
+    g.slot_redo();
+    QCOMPARE(edgeText(g), d);
 }
 
 void TestGraphHistory::undoReloadsBestAndSignals()

@@ -306,6 +306,16 @@ void TestInvConstant::typedTextUnderLocale_data()
     QTest::newRow("German, decimal point") << "de_DE" << "3.75" << true << "\t1\t2\t3.75\t2";
     QTest::newRow("German, exponent") << "de_DE" << "-1,5e-3" << true << "\t1\t2\t-0.0015\t2";
     QTest::newRow("German, grouped thousands") << "de_DE" << "1.000,5" << false << "\t1\t2\t1\t2";
+    QTest::newRow("German, a point and three digits") << "de_DE" << "1.000" << false << "\t1\t2\t1\t2";
+    QTest::newRow("German, the same, negative") << "de_DE" << "-1.000" << false << "\t1\t2\t1\t2";
+    QTest::newRow("German, the same, exponent") << "de_DE" << "2.500e3" << false << "\t1\t2\t1\t2";
+    QTest::newRow("German, a point and four digits") << "de_DE" << "2.5000" << true << "\t1\t2\t2.5\t2";
+    QTest::newRow("German, C exponent") << "de_DE" << "1e3" << true << "\t1\t2\t1000\t2";
+    QTest::newRow("German, a thousand") << "de_DE" << "1000" << true << "\t1\t2\t1000\t2";
+    QTest::newRow("Italian, a point and three digits") << "it_IT" << "1.000" << false << "\t1\t2\t1\t2";
+    QTest::newRow("Swiss German, a point and three digits") << "de_CH" << "2.500" << true << "\t1\t2\t2.5\t2";
+    QTest::newRow("Swiss German, apostrophe") << "de_CH" << "1'000" << false << "\t1\t2\t1\t2";
+    QTest::newRow("English, a point and three digits") << "en_US" << "2.500" << true << "\t1\t2\t2.5\t2";
     QTest::newRow("German, a word") << "de_DE" << "abc" << false << "\t1\t2\t1\t2";
     QTest::newRow("German, emptied") << "de_DE" << "" << false << "\t1\t2\t1\t2";
     QTest::newRow("English, decimal comma") << "en_US" << "3,75" << false << "\t1\t2\t1\t2";
@@ -390,17 +400,25 @@ void TestInvConstant::mixedRowUnderGermanLocale()
     const QStringList typed{"3,75", "1.000", "nan", "1,5e3"};
     for (int j = 0; j < 4; ++j)
         d->valueTable()->item(0, j)->setText(typed[j]);
+    // "1.000" is 1 with a decimal point and a thousand to a German reader:
+    // refused, and its mark says so.
+    const QStringList tips{"",
+                           "\"1.000\" may be read with a decimal point or with \".\" grouping digits: type "
+                           "\"1,000\" or \"1000\"",
+                           "Not a number", ""};
     for (int j = 0; j < 4; ++j)
-        QCOMPARE(d->valueTable()->item(0, j)->toolTip().isEmpty(), j != 2);
+        QCOMPARE(d->valueTable()->item(0, j)->toolTip(), tips[j]);
     DialogRecorder dialogs;
     d->slot_apply();
     QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 1);
-    QVERIFY(dialogs.of(DialogSeam::Warning).first().text.contains(QStringLiteral("row 1, column 3: \"nan\"")));
+    QVERIFY(dialogs.of(DialogSeam::Warning).first().text.contains(
+        QStringLiteral("row 1, column 2: \"1.000\"; row 1, column 3: \"nan\"")));
     QCOMPARE(c.specificInformationToSave(), QStringLiteral("\t1\t4\t1\t2\t3\t4"));
+    d->valueTable()->item(0, 1)->setText(QStringLiteral("1000"));
     d->valueTable()->item(0, 2)->setText(QStringLiteral("-2"));
     d->slot_apply();
     QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 1);
-    QCOMPARE(c.specificInformationToSave(), QStringLiteral("\t1\t4\t3.75\t1\t-2\t1500"));
+    QCOMPARE(c.specificInformationToSave(), QStringLiteral("\t1\t4\t3.75\t1000\t-2\t1500"));
 }
 
 // A constant that holds no finite number (a "Clone" of an argument whose

@@ -1095,16 +1095,23 @@ void TestMainWidget::newProblemLeavesTheBoardBare()
 void TestMainWidget::numberBoxesReadEitherDecimalSign_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::newRow("decimal comma") << "2,5";
-    QTest::newRow("decimal point") << "2.5";
+    QTest::addColumn<double>("read"); // 0: refused, the box keeps its value
+    QTest::newRow("decimal comma") << "2,5" << 2.5;
+    QTest::newRow("decimal point") << "2.5" << 2.5;
+    QTest::newRow("more decimals than shown") << "7,0733" << 7.07;
+    QTest::newRow("a point and three digits") << "1.000" << 0.0;
+    QTest::newRow("grouped") << "1.000,5" << 0.0;
 }
 
 // Under a locale that writes "2,5", every decimal box of the workspace (node
 // sizes, plot sizes and scales, row filters) takes what was typed as meant,
-// with either sign: there "." groups thousands, and "2.5" became 25.
+// with either sign: there "." groups thousands, and "2.5" became 25. It
+// holds the number as it shows it, and a text it refuses changes nothing,
+// while it stands or after Enter.
 void TestMainWidget::numberBoxesReadEitherDecimalSign()
 {
     QFETCH(QString, typed);
+    QFETCH(double, read);
     int boxes = 0;
     for (QWidget *widget : QApplication::allWidgets()) {
         auto *box = qobject_cast<QDoubleSpinBox *>(widget);
@@ -1119,15 +1126,22 @@ void TestMainWidget::numberBoxesReadEitherDecimalSign()
         box->setLocale(QLocale(QLocale::German, QLocale::Germany));
         box->selectAll();
         QTest::keyClicks(box, typed);
+        const double typing = box->value();
         QTest::keyClick(box, Qt::Key_Enter);
-        const double read = box->value();
+        const double after = box->value();
+        const QString shown = box->text();
+        const double readBack = box->valueFromText(shown);
         box->setLocale(locale);
         box->setValue(was);
         box->setEnabled(enabled);
-        QVERIFY2(read == 2.5, qPrintable(QStringLiteral("a box from %1 to %2 read %3")
-                                             .arg(box->minimum())
-                                             .arg(box->maximum())
-                                             .arg(read)));
+        const double meant = read == 0.0 ? was : read;
+        QVERIFY2(typing == meant && after == meant && readBack == meant,
+                 qPrintable(QStringLiteral("a box from %1 to %2 read %3 while typed and %4 after, shows %5")
+                                .arg(box->minimum())
+                                .arg(box->maximum())
+                                .arg(typing)
+                                .arg(after)
+                                .arg(shown)));
     }
     QVERIFY(boxes >= 10);
 }

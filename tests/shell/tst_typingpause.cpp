@@ -1,3 +1,4 @@
+#include "common/decimalspinbox.h"
 #include "shell/typingpause.h"
 
 #include <QDoubleSpinBox>
@@ -14,14 +15,18 @@ private slots:
     void typedNumber_data();
     void typedNumber();
     void typedSameValue();
+    void refusedTextAppliesNothing_data();
+    void refusedTextAppliesNothing();
 };
 
 namespace {
 // A box as the plot page has them, with its watcher; the pause is long
 // unless a case waits for it.
 struct Box {
-    explicit Box(int pauseMs = 60000) : pause(new TypingPause(&box, pauseMs)), spy(pause, &TypingPause::settled)
+    explicit Box(int pauseMs = 60000, const QLocale &locale = QLocale::c())
+        : pause(new TypingPause(&box, pauseMs)), spy(pause, &TypingPause::settled)
     {
+        box.setLocale(locale);
         box.setRange(1.0, 100.0);
         box.setValue(20.0);
         spy.clear();
@@ -34,7 +39,7 @@ struct Box {
         box.findChild<QLineEdit *>()->selectAll();
         QTest::keyClicks(&box, text);
     }
-    QDoubleSpinBox box;
+    DecimalSpinBox box;
     TypingPause *pause;
     QSignalSpy spy;
 };
@@ -117,6 +122,50 @@ void TestTypingPause::typedSameValue()
     b.typeOver("20");
     QTest::keyClick(&b.box, Qt::Key_Enter);
     QCOMPARE(b.spy.size(), 0);
+}
+
+void TestTypingPause::refusedTextAppliesNothing_data()
+{
+    QTest::addColumn<QStringList>("typings"); // each followed by the pause
+    QTest::addColumn<QList<double> >("meant"); // the values settled, in order
+    QTest::newRow("grouped") << QStringList{"1.000,5"} << QList<double>{};
+    QTest::newRow("a point and three digits") << QStringList{"1.000"} << QList<double>{};
+    QTest::newRow("a word") << QStringList{"abc"} << QList<double>{};
+    QTest::newRow("beyond the box") << QStringList{"500"} << QList<double>{};
+    QTest::newRow("a pause on the way") << QStringList{"1", ".000,5"} << QList<double>{1, 20};
+    QTest::newRow("a number after all") << QStringList{"1.000", "\b\b\b\b,5"} << QList<double>{1.5};
+}
+
+// Under de_DE, from 20: a text the box refuses applies nothing when the
+// typing pauses, not even a number typed on the way to it ("1" of
+// "1.000,5"); a number that stood at an earlier pause is taken back.
+void TestTypingPause::refusedTextAppliesNothing()
+{
+    QFETCH(QStringList, typings);
+    QFETCH(QList<double>, meant);
+    const int pauseMs = 10;
+    Box b(pauseMs, QLocale(QLocale::German, QLocale::Germany));
+    QList<double> settled;
+    connect(b.pause, &TypingPause::settled, this, [&] { settled << b.box.value(); });
+    b.box.findChild<QLineEdit *>()->selectAll();
+    for (const QString &typing : typings) {
+        for (const QChar c : typing) {
+            if (c == QLatin1Char('\b'))
+                QTest::keyClick(&b.box, Qt::Key_Backspace);
+            else
+                QTest::sendKeyEvent(QTest::Click, &b.box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        // A timer of the same length started after the last key ends after
+        // the box's pause has ended.
+        QTimer after;
+        after.setSingleShot(true);
+        after.setTimerType(Qt::PreciseTimer);
+        QSignalSpy ended(&after, &QTimer::timeout);
+        after.start(pauseMs);
+        QTRY_COMPARE(ended.size(), 1);
+    }
+    QCOMPARE(settled, meant);
+    QCOMPARE(b.box.value(), meant.isEmpty() ? 20.0 : meant.last());
 }
 
 QTEST_MAIN(TestTypingPause)
