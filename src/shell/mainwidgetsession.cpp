@@ -909,12 +909,8 @@ QString MainWidget::syncSettings()
     if (check.status() == QSettings::NoError)
         return QString();
     QString why = SettingsFormat::takeWriteError();
-    if (why.isEmpty()) {
-        // Refused before a byte was written: the folder says why.
-        CountedSaveFile probe(check.fileName());
-        if (!probe.open(QIODevice::WriteOnly))
-            why = probe.failure();
-    }
+    if (why.isEmpty())
+        why = SettingsFormat::whyUnwritten(check);
     if (why.isEmpty())
         why = QStringLiteral("the file could not be written");
     return why + QStringLiteral(" (") + check.fileName() + QStringLiteral(")");
