@@ -18,6 +18,7 @@
 #include "shell/preferencewindow.h"
 #include "shell/sessionstamp.h"
 #include "shellsandbox.h"
+#include "smalldisk.h"
 
 #include <QDir>
 #include <QFileSystemWatcher>
@@ -193,6 +194,7 @@ private slots:
     void staleSettingsLock_data();
     void staleSettingsLock();
     void leftOutCopyKept();
+    void settingsOnFullDisk();
     void rootLeavesFilesTheirs_data();
     void rootLeavesFilesTheirs();
 
@@ -599,6 +601,51 @@ void TestProgramEnd::leftOutCopyKept()
     QCOMPARE(w.problem()->saveString(), problemText);
     QCOMPARE(w.graph()->graphData(), graphText);
     QVERIFY(dialogs.requests.isEmpty());
+}
+
+// The program with its settings on a disk full for real: the end keeps the
+// session in the autosave files and says why the settings could not take it.
+void TestProgramEnd::settingsOnFullDisk()
+{
+    const QString unavailable = SmallDisk::unavailable();
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    storeSession(QStringLiteral("ORDER"));
+    // Hidden once the small disk is mounted over the store's folder: copied in from beside.
+    const QString stored = sandbox->cwd.filePath(QStringLiteral("stored.conf"));
+    QVERIFY(QFile::copy(settingsFile(), stored));
+    const QString script = QStringLiteral("mkdir -p \"$1/%1\" && cp \"$2\" \"$1/%1/%2.conf\" || exit 98\n"
+                                          "cat /dev/zero > \"$1/filler\" 2>/dev/null\n"
+                                          "exec \"$3\"\n")
+                               .arg(QLatin1String(organization), QLatin1String(application));
+    const QStringList command =
+        SmallDisk::shellOn(sandbox->store.path(), 64, script, {stored, QStringLiteral(QVN_PROGRAM)});
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), sandbox->store.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), sandbox->data.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setWorkingDirectory(sandbox->cwd.path());
+    child.setReadChannel(QProcess::StandardError);
+    child.start(command.first(), command.mid(1));
+    QVERIFY(child.waitForStarted(hangMs));
+    QByteArray told;
+    while (!told.contains("QVN running\n") && child.waitForReadyRead(hangMs))
+        told += child.readAllStandardError();
+    if (child.state() == QProcess::Running)
+        ::kill(pid_t(child.processId()), SIGTERM);
+    const bool ended = child.state() == QProcess::NotRunning || child.waitForFinished(hangMs);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished(-1);
+    }
+    told += child.readAllStandardError();
+    const QString said = QString::number(child.exitCode()) + ' ' + QString::fromLocal8Bit(told);
+    QVERIFY2(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(said));
+    QVERIFY2(said.contains("settings could not be saved: the disk is full (" + settingsFile()
+                           + "); the session is kept in " + ShellSandbox::dataFolder() + "/.qvnpb"),
+             qPrintable(said));
 }
 
 void TestProgramEnd::rootLeavesFilesTheirs_data()

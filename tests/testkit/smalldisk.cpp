@@ -49,15 +49,16 @@ bool SmallDisk::fill(const QString &path)
     return full;
 }
 
-QStringList SmallDisk::shellOn(const QString &folder, int kib, const QString &script)
+QStringList SmallDisk::shellOn(const QString &folder, int kib, const QString &script, const QStringList &arguments)
 {
-    return {QStringLiteral("unshare"),
-            QStringLiteral("--mount"),
-            QStringLiteral("--propagation"),
-            QStringLiteral("private"),
-            QStringLiteral("sh"),
-            QStringLiteral("-c"),
-            QStringLiteral("mount -t tmpfs -o size=%1k tmpfs \"$1\" || exit 97\n").arg(kib) + script,
-            QStringLiteral("sh"),
-            folder};
+    return QStringList{QStringLiteral("unshare"),
+                       QStringLiteral("--mount"),
+                       QStringLiteral("--propagation"),
+                       QStringLiteral("private"),
+                       QStringLiteral("sh"),
+                       QStringLiteral("-c"),
+                       QStringLiteral("mount -t tmpfs -o size=%1k tmpfs \"$1\" || exit 97\n").arg(kib) + script,
+                       QStringLiteral("sh"),
+                       folder}
+           + arguments;
 }

@@ -24,10 +24,11 @@ QByteArray runOn(const QString &folder, int kib, const std::function<QByteArray(
 // false when it could not be made.
 bool fill(const QString &path);
 
-// The program and arguments that run `script` (sh, its own "$1" the
-// folder) in a mount namespace of its own, once `folder` is a fresh file
-// system of `kib` KiB there.
-QStringList shellOn(const QString &folder, int kib, const QString &script);
+// The program and arguments that run `script` (sh: "$1" the folder, then
+// `arguments`) in a mount namespace of its own, once `folder` is a fresh
+// file system of `kib` KiB there. A script that ends in exec runs the
+// program in the same process: a signal to it reaches the program.
+QStringList shellOn(const QString &folder, int kib, const QString &script, const QStringList &arguments = {});
 } // namespace SmallDisk
 
 #endif
