@@ -21,8 +21,9 @@ class QGraphicsScene;
 class PlotView : public QGraphicsView
 {
 public:
-    // What a point holds in the view: itself and its place in the stacking order.
-    static constexpr qint64 BYTES_PER_POINT = qint64(sizeof(PlotItem) + sizeof(int));
+    // What a point holds in the view: itself and its place in the stacking
+    // order, and half a place more while a turn sorts them.
+    static constexpr qint64 BYTES_PER_POINT = qint64(sizeof(PlotItem) + sizeof(int) + sizeof(int) / 2);
 
     PlotView();
     ~PlotView() override;

@@ -34,12 +34,19 @@ void PlotWidget::clear()
     view->clear();
 }
 
-int PlotWidget::pointsThatFit(int rows, qint64 room)
+qint64 PlotWidget::reserve() const
+{
+    const QSize area = window()->size();
+    const qreal ratio = window()->devicePixelRatioF();
+    const qint64 image = qint64(qMax(1, area.width()) * ratio + 1) * qint64(qMax(1, area.height()) * ratio + 1) * 4;
+    return 2 * image + WINDOW_ROOM;
+}
+
+int PlotWidget::pointsThatFit(int rows, qint64 room, qint64 reserve)
 {
     if (room < 0)
         return rows;
-    const qint64 usable = room - RESERVE - room / 8;
-    return int(qBound<qint64>(0, usable / PlotView::BYTES_PER_POINT, rows));
+    return int(qBound<qint64>(0, (room - reserve) / PlotView::BYTES_PER_POINT, rows));
 }
 
 void PlotWidget::fill(Analyst *analyst, int xColumn, int yColumn, double xScale, double yScale, double radius)
@@ -49,7 +56,7 @@ void PlotWidget::fill(Analyst *analyst, int xColumn, int yColumn, double xScale,
     if (!analyst || xColumn == NO_COLUMN || yColumn == NO_COLUMN)
         return;
     const int rows = analyst->nbRows();
-    const int kept = pointsThatFit(rows, MemoryBudget::available());
+    const int kept = pointsThatFit(rows, MemoryBudget::available(), reserve());
     try {
         QVector<PlotItem> items;
         items.reserve(kept);

@@ -20,9 +20,9 @@ class PlotWidget : public QWidget
 public:
     // The column choice "NONE" of fill().
     static constexpr int NO_COLUMN = -1;
-    // Memory a plot leaves to painting and to what the program does next: this,
-    // and an eighth of what is available.
-    static constexpr qint64 RESERVE = qint64(64) << 20;
+    // Memory a plot leaves to the rest of the window: as much as a thread
+    // start leaves it.
+    static constexpr qint64 WINDOW_ROOM = qint64(16) << 20;
 
     PlotWidget();
     ~PlotWidget() override;
@@ -38,9 +38,13 @@ public:
     // memory runs out on the way, the plot is left empty and a box says so.
     void fill(Analyst *analyst, int xColumn, int yColumn, double xScale, double yScale, double radius);
 
+    // Memory the plot keeps free beyond its points: two images the size of
+    // its window (the view's cached background and a repaint; the view is
+    // never larger) and the window's room.
+    qint64 reserve() const;
     // How many of `rows` points fit in `room` bytes (negative: room unknown,
-    // all of them), keeping the reserve.
-    static int pointsThatFit(int rows, qint64 room);
+    // all of them), keeping `reserve` free.
+    static int pointsThatFit(int rows, qint64 room, qint64 reserve);
 
     PlotView *getView() const { return view; }
     const QVector<PlotItem> &getPoints() const;

@@ -1,5 +1,6 @@
 #include "common/countedsavefile.h"
 
+#include "common/fileowner.h"
 #include "common/writefailure.h"
 
 #include <QCryptographicHash>
@@ -49,6 +50,12 @@ QString resolved(const QString &name, int &error)
     return file.filePath();
 }
 } // namespace
+
+QString CountedSaveFile::replaced(const QString &name)
+{
+    int error = 0;
+    return resolved(name, error);
+}
 
 CountedSaveFile::~CountedSaveFile()
 {
@@ -111,6 +118,8 @@ bool CountedSaveFile::open(OpenMode mode)
         return false;
     }
     if (exists && ::access(target.constData(), W_OK) != 0) {
+        if ((errno == EACCES || errno == EPERM) && why.isEmpty())
+            why = FileOwner::denied(existing);
         noteFailure(errno);
         return false;
     }
@@ -126,14 +135,28 @@ bool CountedSaveFile::open(OpenMode mode)
             break;
     }
     if (fd < 0) {
+        const int openError = errno;
         temporary.clear();
-        noteFailure(errno);
+        // The folder missing is the target's, not that of the link named.
+        if ((openError == ENOENT || openError == ENOTDIR) && why.isEmpty() && QFileInfo(given).isSymLink())
+            why = QStringLiteral("it is a link to %1, whose folder does not exist").arg(final);
+        noteFailure(openError);
         return false;
     }
     // Held while the writer lives: a start never takes the temporary from it.
     ::flock(fd, LOCK_EX | LOCK_NB);
-    if (exists)
+    if (exists) {
+        const QString kept = FileOwner::keep(fd, existing);
+        if (!kept.isEmpty()) {
+            ::unlink(temporary.constData());
+            ::close(fd);
+            temporary.clear();
+            if (why.isEmpty())
+                why = kept;
+            return false;
+        }
         ::fchmod(fd, existing.st_mode & 0777);
+    }
     if (!QFile::open(fd, mode, AutoCloseHandle)) {
         const int openError = errno;
         ::unlink(temporary.constData());

@@ -11,7 +11,9 @@
 // digits, the last four a check of the others), so that a later start can
 // tell the temporaries a kill left from any file a person names; and the
 // writer holds a lock on it while it lives, so that none is taken from a
-// writer still at it.
+// writer still at it. The new copy takes the file's mode, owner and group
+// before it takes its place (FileOwner); where it cannot have them, open()
+// refuses and says why.
 // It also remembers a write the file did not take whole. A write larger than
 // the file's buffer goes straight to the disk: when the disk fills part way,
 // Qt returns the short count and sets no error, and the streams (QDataStream,
@@ -52,6 +54,9 @@ public:
     static bool isTemporary(const QString &fileName);
     // A fresh name of a temporary for the file named `fileName` (no folder).
     static QString temporaryName(const QString &fileName);
+    // The file a save of `name` replaces: the end of its chain of symbolic
+    // links (QSaveFile's too); empty for a loop.
+    static QString replaced(const QString &name);
 
 protected:
     qint64 writeData(const char *data, qint64 len) override;

@@ -1,5 +1,10 @@
 #include "common/settingsformat.h"
 
+#include "common/countedsavefile.h"
+#include "common/fileowner.h"
+#include "common/writefailure.h"
+
+#include <QBuffer>
 #include <QDataStream>
 #include <QFile>
 #include <QFileDevice>
@@ -9,7 +14,9 @@
 #include <QSize>
 #include <QStringList>
 
+#include <cerrno>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -185,28 +192,37 @@ namespace {
 // QSettings says only that a write failed; the device said why.
 thread_local QString writeError;
 
-// A line after the ones Qt writes into its lock file (and reads back).
+// Lines after the ones Qt writes into its lock file (and reads back).
 const QByteArray temporaryKey = "qvn-temporary ";
+const QByteArray unnamedKey = "qvn-unnamed ";
+// The letters Qt puts after the store's name and a dot when it names a temporary.
+constexpr int templateLetters = 6;
 
 // QSettings names its temporary, where it needs one, as a person may name a
 // file (six letters after the store's name): the lock it holds for the
-// write keeps the temporary's path and identity, and goes when the write
-// ends. A line not written whole names nothing.
-void noteTemporary(QIODevice &device)
+// write keeps the temporary's identity, and goes when the write ends. Where
+// the file system allows, Qt writes into a file without a name until it is
+// whole, then links it under such a name to move it over the store: the
+// lock notes the store's path then, for the name is not made yet. A line
+// not written whole names nothing.
+void noteTemporary(QSaveFile &file, const struct stat &made, const QString &store)
 {
-    auto *file = qobject_cast<QSaveFile *>(&device);
-    const int fd = file ? file->handle() : -1;
-    struct stat made = {};
-    // Where the file system allows, Qt writes into a file without a name
-    // until it is whole: a kill leaves nothing then.
-    if (fd < 0 || ::fstat(fd, &made) != 0 || !S_ISREG(made.st_mode) || made.st_nlink == 0)
+    QByteArray path;
+    QByteArray key = temporaryKey;
+    if (made.st_nlink == 0) {
+        key = unnamedKey;
+        path = QFile::encodeName(store);
+    } else {
+        char link[PATH_MAX];
+        const QByteArray open = "/proc/self/fd/" + QByteArray::number(file.handle());
+        const ssize_t size = ::readlink(open.constData(), link, sizeof link);
+        if (size <= 0 || size >= ssize_t(sizeof link))
+            return;
+        path = QByteArray(link, int(size));
+    }
+    if (!path.startsWith('/'))
         return;
-    char link[PATH_MAX];
-    const QByteArray open = "/proc/self/fd/" + QByteArray::number(fd);
-    const ssize_t size = ::readlink(open.constData(), link, sizeof link);
-    if (size <= 0 || size >= ssize_t(sizeof link))
-        return;
-    const QByteArray lockPath = QFile::encodeName(file->fileName() + QStringLiteral(".lock"));
+    const QByteArray lockPath = QFile::encodeName(file.fileName() + QStringLiteral(".lock"));
     const int lock = ::open(lockPath.constData(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (lock < 0)
         return;
@@ -215,13 +231,73 @@ void noteTemporary(QIODevice &device)
     const ssize_t read = ::pread(lock, head, sizeof head, 0);
     const QByteArray pid = QByteArray(head, int(qMax<ssize_t>(read, 0))).split('\n').first();
     if (pid == QByteArray::number(qint64(::getpid()))) {
-        const QByteArray line = temporaryKey + QByteArray::number(quint64(made.st_dev)) + ' '
-                                + QByteArray::number(quint64(made.st_ino)) + ' '
-                                + QByteArray(link, int(size)).toPercentEncoding("/") + '\n';
+        const QByteArray line = key + QByteArray::number(quint64(made.st_dev)) + ' '
+                                + QByteArray::number(quint64(made.st_ino)) + ' ' + path.toPercentEncoding("/") + '\n';
         const ssize_t written = ::write(lock, line.constData(), size_t(line.size()));
         Q_UNUSED(written)
     }
     ::close(lock);
+}
+
+// Before a byte of the store is written into QSaveFile's copy: the copy
+// takes the store's owner and group (QSaveFile keeps its permissions only),
+// and the lock notes it. Empty, or why the copy may not replace the store.
+QString prepare(QIODevice &device)
+{
+    auto *file = qobject_cast<QSaveFile *>(&device);
+    const int fd = file ? file->handle() : -1;
+    struct stat made = {};
+    if (fd < 0 || ::fstat(fd, &made) != 0 || !S_ISREG(made.st_mode))
+        return QString();
+    const QString store = CountedSaveFile::replaced(file->fileName());
+    struct stat existing = {};
+    // Written in place (QSaveFile's fallback), the store is the copy.
+    if (!store.isEmpty() && ::stat(QFile::encodeName(store).constData(), &existing) == 0
+        && S_ISREG(existing.st_mode) && (existing.st_dev != made.st_dev || existing.st_ino != made.st_ino)) {
+        const QString why = FileOwner::keep(fd, existing);
+        if (!why.isEmpty())
+            return why;
+    }
+    noteTemporary(*file, made, store);
+    return QString();
+}
+
+bool sameFile(const struct stat &a, quint64 dev, quint64 inode)
+{
+    return S_ISREG(a.st_mode) && a.st_uid == ::geteuid() && quint64(a.st_dev) == dev && quint64(a.st_ino) == inode;
+}
+
+// Removes the temporary Qt linked the unnamed copy under, "<store>.XXXXXX",
+// when it is still that copy.
+bool removeLinkedCopy(const QByteArray &store, quint64 dev, quint64 inode)
+{
+    const int slash = store.lastIndexOf('/');
+    const QByteArray folderPath = slash == 0 ? QByteArray("/") : store.left(slash);
+    const QByteArray prefix = store.mid(slash + 1) + '.';
+    const int folder = ::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = folder < 0 ? nullptr : ::fdopendir(folder);
+    if (!dir) {
+        if (folder >= 0)
+            ::close(folder);
+        return false;
+    }
+    bool removed = false;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name.size() != prefix.size() + templateLetters || !name.startsWith(prefix))
+            continue;
+        bool letters = true;
+        for (int i = prefix.size(); i < name.size(); ++i) {
+            const char c = name.at(i);
+            letters = letters && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
+        }
+        struct stat now = {};
+        if (letters && ::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0
+            && sameFile(now, dev, inode))
+            removed = ::unlinkat(folder, name.constData(), 0) == 0 || removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 } // namespace
 
@@ -232,17 +308,20 @@ bool SettingsFormat::removeNotedTemporary(const QByteArray &lockText)
     // What follows the last line's end was cut short.
     lines.removeLast();
     for (const QByteArray &line : qAsConst(lines)) {
-        if (!line.startsWith(temporaryKey))
+        const bool unnamed = line.startsWith(unnamedKey);
+        if (!unnamed && !line.startsWith(temporaryKey))
             continue;
-        const QList<QByteArray> fields = line.mid(temporaryKey.size()).split(' ');
+        const QList<QByteArray> fields = line.mid((unnamed ? unnamedKey : temporaryKey).size()).split(' ');
         bool devRead = false, inodeRead = false;
         const quint64 dev = fields.value(0).toULongLong(&devRead);
         const quint64 inode = fields.value(1).toULongLong(&inodeRead);
         const QByteArray path = QByteArray::fromPercentEncoding(fields.value(2));
+        if (fields.size() != 3 || !devRead || !inodeRead || !path.startsWith('/'))
+            continue;
         struct stat now = {};
-        if (fields.size() == 3 && devRead && inodeRead && path.startsWith('/')
-            && ::lstat(path.constData(), &now) == 0 && S_ISREG(now.st_mode) && now.st_uid == ::geteuid()
-            && quint64(now.st_dev) == dev && quint64(now.st_ino) == inode)
+        if (unnamed)
+            removed = removeLinkedCopy(path, dev, inode) || removed;
+        else if (::lstat(path.constData(), &now) == 0 && sameFile(now, dev, inode))
             removed = ::unlink(path.constData()) == 0 || removed;
     }
     return removed;
@@ -253,6 +332,25 @@ QString SettingsFormat::takeWriteError()
     QString why;
     why.swap(writeError);
     return why;
+}
+
+QString SettingsFormat::whyUnwritten(const QSettings &store)
+{
+    QSettings::SettingsMap map;
+    for (const QString &key : store.allKeys())
+        map.insert(key, store.value(key));
+    QBuffer text;
+    text.open(QIODevice::WriteOnly);
+    write(text, map);
+    CountedSaveFile probe(store.fileName());
+    if (probe.open(QIODevice::WriteOnly)) {
+        errno = 0;
+        probe.write(text.data());
+        if (!probe.flush() || !probe.whole() || ::fsync(probe.handle()) != 0)
+            probe.noteFailure(errno);
+    }
+    // Dropped with the probe: the store stays as it is.
+    return probe.failure();
 }
 
 QSettings::Format SettingsFormat::install()
@@ -294,10 +392,19 @@ bool SettingsFormat::write(QIODevice &device, const QSettings::SettingsMap &map)
     }
     // QSettings writes through a save file: a write that fails only when
     // flushed must fail here, or the short copy would replace the store.
-    noteTemporary(device);
+    const QString refused = prepare(device);
+    if (!refused.isEmpty()) {
+        writeError = refused;
+        return false;
+    }
     auto *file = qobject_cast<QFileDevice *>(&device);
+    // A write cut short leaves Qt's "Unknown error" on the file; the
+    // system's error number of the write that stopped it says why.
+    errno = 0;
     if (device.write(text) == text.size() && (!file || (file->flush() && file->error() == QFileDevice::NoError)))
         return true;
-    writeError = device.errorString();
+    writeError = WriteFailure::reason(errno);
+    if (writeError.isEmpty())
+        writeError = device.errorString();
     return false;
 }

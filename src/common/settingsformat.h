@@ -9,7 +9,8 @@ class QIODevice;
 // format on this platform, in the same file, but written so that a full disk
 // never empties the file. Qt's own writer drops the errors of a buffered
 // write; this one flushes and reports them, so QSettings keeps the old file
-// and its status() tells of the failure after sync().
+// and its status() tells of the failure after sync(). The new copy takes the
+// store's owner and group, or the write is refused (FileOwner).
 class SettingsFormat
 {
 public:
@@ -23,12 +24,19 @@ public:
     // Why the last write on this thread failed (the system's words, such as
     // "No space left on device"), then forgets it; empty when none failed.
     static QString takeWriteError();
+    // Why a sync of `store` failed when its writer had nothing to say:
+    // QSettings gave up before it wrote (its lock, the folder). A copy of the
+    // text it was to write, made beside the store and dropped, shows why;
+    // empty when that copy could be made.
+    static QString whyUnwritten(const QSettings &store);
 
     // Each write also notes, in the lock file it holds meanwhile, the
-    // temporary QSettings writes the new store into. Given the text of a lock
-    // left by a write cut short (no one holds it), removes that temporary
-    // when it is still the file made then: a regular file of this user,
-    // with the same identity. True when one was removed.
+    // temporary QSettings writes the new store into (for one without a name
+    // yet, the store's path: Qt links it beside the store, under the store's
+    // name, a dot and six letters, before it moves it in place). Given the
+    // text of a lock left by a write cut short (no one holds it), removes
+    // that temporary when it is still the file made then: a regular file of
+    // this user, with the same identity. True when one was removed.
     static bool removeNotedTemporary(const QByteArray &lockText);
 };
 

@@ -4,6 +4,7 @@
 #include "common/dialogseam.h"
 #include "common/progressbar.h"
 #include "common/safewrite.h"
+#include "common/writefailure.h"
 #include "graph/utils.h"
 #include "shell/updatesite.h"
 
@@ -120,7 +121,7 @@ void DownloadEngine::save()
         ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
     }
     if (!SafeWrite::commit(out, ok))
-        DialogSeam::warning(nullptr, tr("Warning"), tr("Failed to save file."));
+        DialogSeam::warning(nullptr, tr("Warning"), WriteFailure::message(tr("Failed to save file."), target, out.failure()));
 }
 
 void DownloadEngine::sslErrors(const QList<QSslError> &errors)

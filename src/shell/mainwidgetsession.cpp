@@ -78,7 +78,7 @@ bool MainWidget::quit(bool interactive)
         const QString folders = wd.isEmpty() ? data : wd + QStringLiteral(", ") + data;
         text = QStringLiteral("This session is not kept for the next start: the autosave files could not be "
                               "written (")
-               + folders + QStringLiteral("), and the settings could not be written to ") + settings.fileName()
+               + folders + QStringLiteral("), and the settings could not be written: ") + saved.settingsFault
                + QStringLiteral(".");
     }
     if (interactive) {

@@ -3,7 +3,6 @@
 #include "common/cappedread.h"
 #include "common/safewrite.h"
 #include "common/settingsformat.h"
-#include "common/countedsavefile.h"
 #include "graph/graph.h"
 #include "problem/problem.h"
 #include "shell/folderhold.h"
@@ -248,12 +247,8 @@ QString SessionStore::syncSettings()
         return QString();
     }
     QString why = SettingsFormat::takeWriteError();
-    if (why.isEmpty()) {
-        // Refused before a byte was written: the folder says why.
-        CountedSaveFile probe(check.fileName());
-        if (!probe.open(QIODevice::WriteOnly))
-            why = probe.failure();
-    }
+    if (why.isEmpty())
+        why = SettingsFormat::whyUnwritten(check);
     if (why.isEmpty())
         why = QStringLiteral("the file could not be written");
     return why + QStringLiteral(" (") + check.fileName() + QStringLiteral(")");

@@ -37,6 +37,8 @@ private slots:
     void fillEndState();
     void memoryCut_data();
     void memoryCut();
+    void largeTableInLittleRoom_data();
+    void largeTableInLittleRoom();
     void outOfMemoryWhileFilling();
 };
 
@@ -401,17 +403,18 @@ void TestPlotWidget::memoryCut()
     }
     Analyst a(nullptr);
     table(a, rows, graphs);
+    PlotWidget w;
+    const qint64 reserve = w.reserve();
     // The room that holds `fit` points and the reserve, and not one more.
     qint64 room = 0;
-    while (PlotWidget::pointsThatFit(40, room) < fit)
+    while (PlotWidget::pointsThatFit(40, room, reserve) < fit)
         room += 1 << 20;
-    while (PlotWidget::pointsThatFit(40, room) > fit)
+    while (PlotWidget::pointsThatFit(40, room, reserve) > fit)
         --room;
-    QCOMPARE(PlotWidget::pointsThatFit(40, room), fit);
-    QCOMPARE(PlotWidget::pointsThatFit(40, -1), 40);
+    QCOMPARE(PlotWidget::pointsThatFit(40, room, reserve), fit);
+    QCOMPARE(PlotWidget::pointsThatFit(40, -1, reserve), 40);
     DialogRecorder rec;
     MemoryBudget::setCap(room);
-    PlotWidget w;
     w.fill(&a, 0, 1, 1, 1, 3);
     MemoryBudget::setCap(-1);
     QCOMPARE(w.getPoints().size(), fit);
@@ -430,6 +433,38 @@ void TestPlotWidget::memoryCut()
     }
     if (fit > 0)
         QCOMPARE(last, 39);
+}
+
+void TestPlotWidget::largeTableInLittleRoom_data()
+{
+    QTest::addColumn<int>("megabytes"); // available
+    QTest::addColumn<QString>("kept"); // "all", "some", "none"
+    QTest::newRow("41 MB") << 41 << "all";
+    QTest::newRow("25 MB") << 25 << "some";
+    QTest::newRow("the window's own room") << 16 << "none";
+}
+
+// 200,000 points take 14 MB: a plot in a window of 1000 x 600 holds them all
+// with 41 MB available, and leaves the window its room.
+void TestPlotWidget::largeTableInLittleRoom()
+{
+    QFETCH(int, megabytes);
+    QFETCH(QString, kept);
+    const int rows = 200000;
+    Analyst a(nullptr);
+    a.setHeader({"X", "Y"});
+    for (int i = 0; i < rows; ++i)
+        a.push_back({double(i % 97), double(i % 89)}, i, "A_");
+    a.buildTable();
+    PlotWidget w;
+    w.resize(1000, 600);
+    DialogRecorder rec;
+    MemoryBudget::setCap(qint64(megabytes) << 20);
+    w.fill(&a, 0, 1, 1, 1, 3);
+    MemoryBudget::setCap(-1);
+    const int plotted = w.getPoints().size();
+    QCOMPARE(kept == "all" ? plotted == rows : kept == "none" ? plotted == 0 : plotted > 0 && plotted < rows, true);
+    QCOMPARE(rec.of(DialogSeam::Warning).size(), kept == "all" ? 0 : 1);
 }
 
 // A failed allocation while filling leaves an empty plot and a box; the

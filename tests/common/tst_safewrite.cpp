@@ -3,6 +3,8 @@
 #include "common/writefailure.h"
 #include "filekit.h"
 #include "filesizelimit.h"
+#include "processusers.h"
+#include "smalldisk.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -13,6 +15,8 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +30,18 @@ unsigned mode(const QString &path)
 {
     struct stat info = {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? unsigned(info.st_mode & 07777) : 0u;
+}
+
+QString userName(uid_t user)
+{
+    const passwd *entry = ::getpwuid(user);
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(user);
+}
+
+QString groupName(gid_t group)
+{
+    const struct group *entry = ::getgrgid(group);
+    return entry ? QString::fromLocal8Bit(entry->gr_name) : QString::number(group);
 }
 
 void write(QIODevice &f, Writer writer, const QByteArray &bytes)
@@ -77,6 +93,12 @@ private slots:
     void noFileReplaced();
     void copyWhole_data();
     void copyWhole();
+    void ownerAndGroupKept_data();
+    void ownerAndGroupKept();
+    void ordinaryUserKeepsOwners_data();
+    void ordinaryUserKeepsOwners();
+    void fullDiskSaysWhy_data();
+    void fullDiskSaysWhy();
 };
 
 void TestSafeWrite::replaceOnlyWhole_data()
@@ -166,6 +188,9 @@ void TestSafeWrite::openFailureSaysWhy_data()
     QTest::newRow("folder without write permission") << "locked/f.txt" << false << "permission denied";
     QTest::newRow("file without write permission") << "readonly.txt" << false << "permission denied";
     QTest::newRow("no name") << "" << true << "the folder does not exist";
+    // The folder missing is that of the link's target, not the link's own.
+    QTest::newRow("a link whose target's folder is missing")
+        << "dangling" << true << "it is a link to %1/gone/f.txt, whose folder does not exist";
 }
 
 // A file that cannot even be opened says why, and leaves every file as it was.
@@ -182,6 +207,8 @@ void TestSafeWrite::openFailureSaysWhy()
     QVERIFY(QFile::setPermissions(dir.filePath("readonly.txt"), QFileDevice::ReadOwner));
     QVERIFY(QDir(dir.path()).mkdir("locked"));
     QVERIFY(QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QVERIFY(QFile::link(dir.filePath("gone/f.txt"), dir.filePath("dangling")));
+    why.replace("%1", dir.path());
     const QString path = target.isEmpty() ? QString() : dir.filePath(target);
     QString said;
     QVERIFY(!SafeWrite::write(path, "new", &said));
@@ -194,7 +221,7 @@ void TestSafeWrite::openFailureSaysWhy()
     QVERIFY(QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     QCOMPARE(FileKit::read(dir.filePath("readonly.txt")), QByteArray("old"));
     QCOMPARE(FileKit::entries(dir.filePath("locked")), QStringList());
-    QCOMPARE(FileKit::entries(dir.path()), QStringList({"locked", "plain", "readonly.txt"}));
+    QCOMPARE(FileKit::entries(dir.path()), QStringList({"dangling", "locked", "plain", "readonly.txt"}));
 }
 
 void TestSafeWrite::reasonWords_data()
@@ -408,6 +435,158 @@ void TestSafeWrite::copyWhole()
     if (!copied && !targetThere)
         expected.removeAll("to");
     QCOMPARE(FileKit::entries(dir.path()), expected);
+}
+
+void TestSafeWrite::ownerAndGroupKept_data()
+{
+    // Owners: 0 root, 1 another user; groups: 0 root's, 1 the other user's, 2 a shared group.
+    QTest::addColumn<int>("fileUser"); // -1: no file yet
+    QTest::addColumn<int>("fileGroup");
+    QTest::addColumn<int>("folderGroup");
+    QTest::addColumn<bool>("setgid");
+    QTest::addColumn<bool>("throughLink");
+    QTest::addColumn<int>("user");
+    QTest::addColumn<int>("group");
+    QTest::newRow("another user's file") << 1 << 1 << 0 << false << false << 1 << 1;
+    QTest::newRow("another user's file through a link") << 1 << 1 << 0 << false << true << 1 << 1;
+    QTest::newRow("root's file of a shared group") << 0 << 2 << 2 << false << false << 0 << 2;
+    QTest::newRow("root's file of a shared group, setgid folder") << 0 << 2 << 2 << true << false << 0 << 2;
+    QTest::newRow("another user's file of a shared group") << 1 << 2 << 2 << true << false << 1 << 2;
+    // A new file is made as any file is: the folder's rules decide.
+    QTest::newRow("a new file") << -1 << 0 << 0 << false << false << 0 << 0;
+    QTest::newRow("a new file in a setgid folder") << -1 << 0 << 2 << true << false << 0 << 2;
+}
+
+// Root saving in another user's folder, or over a file a group shares: the
+// file keeps its owner, its group and its mode, whoever saves it.
+void TestSafeWrite::ownerAndGroupKept()
+{
+    QFETCH(int, fileUser);
+    QFETCH(int, fileGroup);
+    QFETCH(int, folderGroup);
+    QFETCH(bool, setgid);
+    QFETCH(bool, throughLink);
+    QFETCH(int, user);
+    QFETCH(int, group);
+    if (::geteuid() != 0)
+        QSKIP("Making files of another user needs root.");
+    const uid_t other = ProcessUsers::idleUser(61000);
+    const gid_t shared = gid_t(other) + 7;
+    const uid_t users[] = {0, other};
+    const gid_t groups[] = {0, gid_t(other), shared};
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("shared");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(FileKit::setOwners(folder, 0, groups[folderGroup], setgid ? 02775 : 0775));
+    const QString path = folder + "/problem.qvn";
+    if (fileUser >= 0) {
+        QVERIFY(FileKit::write(path, "old"));
+        QVERIFY(FileKit::setOwners(path, users[fileUser], groups[fileGroup], 0664));
+    }
+    QString named = path;
+    if (throughLink) {
+        named = dir.filePath("link.qvn");
+        QVERIFY(QFile::link(path, named));
+    }
+    QString why;
+    QVERIFY2(SafeWrite::write(named, "new", &why), qPrintable(why));
+    QCOMPARE(FileKit::read(path), QByteArray("new"));
+    QCOMPARE(FileKit::owners(path).section(' ', 0, 0), QStringLiteral("%1:%2").arg(users[user]).arg(groups[group]));
+    if (fileUser >= 0)
+        QCOMPARE(mode(path), 0664u);
+    QCOMPARE(FileKit::entries(folder), QStringList("problem.qvn"));
+    QCOMPARE(QFileInfo(named).isSymLink(), throughLink);
+}
+
+void TestSafeWrite::ordinaryUserKeepsOwners_data()
+{
+    // Owners: 0 root, 1 the user who saves, 2 another user; groups: 0
+    // root's, 1 the user's own, 2 a group it is in, 3 one it is not in.
+    QTest::addColumn<int>("fileUser");
+    QTest::addColumn<int>("fileGroup");
+    QTest::addColumn<unsigned>("fileMode");
+    QTest::addColumn<bool>("setgid");
+    QTest::addColumn<QString>("why"); // empty: written; %1 the other user, %2 the group it is not in
+    QTest::newRow("its own file") << 1 << 1 << 0644u << false << "";
+    QTest::newRow("its own file of its group") << 1 << 2 << 0664u << false << "";
+    QTest::newRow("its own file of its group, setgid folder") << 1 << 2 << 0664u << true << "";
+    QTest::newRow("another user's file it may write")
+        << 2 << 2 << 0664u << true << "owned by %1, and a new copy would take it from its owner";
+    QTest::newRow("root's file it may write")
+        << 0 << 2 << 0664u << true << "owned by root, and a new copy would take it from its owner";
+    QTest::newRow("its own file of a group it is not in")
+        << 1 << 3 << 0666u << false << "its group is %2, and a new copy would take it from that group";
+    QTest::newRow("root's file it may not write") << 0 << 0 << 0644u << true << "permission denied (owned by root)";
+}
+
+// An ordinary user cannot give a file away: saving over a file it may write
+// but whose owner or group a new copy of its own could not keep, it is
+// refused with the reason, and the file keeps its bytes and its owners.
+void TestSafeWrite::ordinaryUserKeepsOwners()
+{
+    QFETCH(int, fileUser);
+    QFETCH(int, fileGroup);
+    QFETCH(unsigned, fileMode);
+    QFETCH(bool, setgid);
+    QFETCH(QString, why);
+    if (::geteuid() != 0)
+        QSKIP("Running as another user needs root.");
+    const uid_t saver = ProcessUsers::idleUser(61000);
+    const uid_t other = ProcessUsers::idleUser(saver + 1);
+    const gid_t shared = gid_t(other) + 7;
+    const gid_t foreign = shared + 1;
+    const uid_t users[] = {0, saver, other};
+    const gid_t groups[] = {0, gid_t(saver), shared, foreign};
+    why.replace("%1", userName(other)).replace("%2", groupName(foreign));
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                  | QFile::ReadOther | QFile::ExeOther));
+    if (!ProcessUsers::canReach(saver, dir.path(), X_OK))
+        QSKIP("The temporary folder is closed to other users.");
+    const QString folder = dir.filePath("shared");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(FileKit::setOwners(folder, 0, shared, setgid ? 02775 : 0775));
+    const QString path = folder + "/problem.qvn";
+    QVERIFY(FileKit::write(path, "old"));
+    QVERIFY(FileKit::setOwners(path, users[fileUser], groups[fileGroup], fileMode));
+    const QString owners = FileKit::owners(path);
+
+    const QByteArray said = ProcessUsers::runAs(saver, gid_t(saver), {shared}, [&]() -> QByteArray {
+        QString reason;
+        return SafeWrite::write(path, "new", &reason) ? QByteArray("written") : reason.toUtf8();
+    });
+    QCOMPARE(QString::fromUtf8(said), why.isEmpty() ? QStringLiteral("written") : why);
+    QCOMPARE(FileKit::read(path), QByteArray(why.isEmpty() ? "new" : "old"));
+    QCOMPARE(FileKit::owners(path), owners);
+    QCOMPARE(FileKit::entries(folder), QStringList("problem.qvn"));
+}
+
+void TestSafeWrite::fullDiskSaysWhy_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("within Qt's buffer") << 100;
+    QTest::newRow("past it") << 100000;
+}
+
+// On a disk that is full for real, a save says so and leaves the file and
+// the folder as they were.
+void TestSafeWrite::fullDiskSaysWhy()
+{
+    QFETCH(int, size);
+    const QString unavailable = SmallDisk::unavailable();
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    QTemporaryDir dir;
+    const QByteArray told = SmallDisk::runOn(dir.path(), 64, [&]() -> QByteArray {
+        const QString path = dir.filePath("table.txt");
+        if (!FileKit::write(path, "old") || !SmallDisk::fill(dir.filePath("filler")))
+            return "no full disk";
+        QString why;
+        const bool written = SafeWrite::write(path, QByteArray(size, 'n'), &why);
+        return (written ? QByteArray("written") : why.toUtf8()) + " | " + FileKit::read(path) + " | "
+               + FileKit::entries(dir.path()).join(' ').toUtf8();
+    });
+    QCOMPARE(told, QByteArray("the disk is full | old | filler table.txt"));
 }
 
 QTEST_GUILESS_MAIN(TestSafeWrite)

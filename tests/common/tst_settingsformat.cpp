@@ -1,6 +1,8 @@
 #include "common/settingsformat.h"
 #include "filekit.h"
 #include "filesizelimit.h"
+#include "processusers.h"
+#include "smalldisk.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -8,6 +10,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 class TestSettingsFormat : public QObject
 {
@@ -21,6 +25,10 @@ private slots:
     void damagedLineSkipped();
     void defaultStoreIsTheNativeFile();
     void fullDiskKeepsStore();
+    void realFullDiskSaysWhy();
+    void ownerAndGroupKept_data();
+    void ownerAndGroupKept();
+    void ordinaryUserRefused();
 
 private:
     // The bytes Qt's own INI writer gives for these keys.
@@ -53,6 +61,17 @@ QString describe(const QVariantMap &map)
         out << QStringLiteral("[%1] %2 [%3]").arg(it.key(), QLatin1String(it.value().typeName()), value);
     }
     return out.join(QLatin1Char('\n'));
+}
+
+// The store's keys after a sync of the problem `problem` through QSettings at
+// `path`: how the sync went ("ok", or the writer's words), then the file.
+QByteArray syncProblem(const QString &path, const QString &problem)
+{
+    QSettings store(path, SettingsFormat::install());
+    store.setValue(QStringLiteral("problem"), problem);
+    store.sync();
+    const QString why = SettingsFormat::takeWriteError();
+    return (store.status() == QSettings::NoError ? QByteArray("ok") : why.toUtf8()) + " | " + FileKit::read(path);
 }
 
 QByteArray ourText(const QVariantMap &keys)
@@ -246,6 +265,7 @@ void TestSettingsFormat::fullDiskKeepsStore()
     QVERIFY(FileKit::write(path, before));
     const QString longProblem = QStringLiteral("SIZE\t\t1\t0\t0\t0\t35\t120\tNULL\tNULL\tNULL\tNULL<NEW>").repeated(20);
     QSettings::Status status = QSettings::NoError;
+    QString why;
     // Room for QSettings' lock file, not for the store.
     FileSizeLimit full(256);
     {
@@ -254,9 +274,12 @@ void TestSettingsFormat::fullDiskKeepsStore()
         store.setValue(QStringLiteral("problem"), longProblem);
         store.sync();
         status = store.status();
+        why = SettingsFormat::takeWriteError();
     } // its last sync fails too
     full.lift();
     QCOMPARE(status, QSettings::AccessError);
+    // The reason Qt has none for: it calls a write cut short an unknown error.
+    QCOMPARE(why, QStringLiteral("the file is too large"));
     QCOMPARE(FileKit::read(path), before);
     QCOMPARE(FileKit::entries(QFileInfo(path).path()), QStringList("Quelvan-III.conf"));
 
@@ -268,6 +291,87 @@ void TestSettingsFormat::fullDiskKeepsStore()
         QCOMPARE(store.status(), QSettings::NoError);
     }
     QCOMPARE(qtRead(FileKit::read(path)).value(QStringLiteral("problem")).toString(), longProblem);
+}
+
+// On a disk full for real QSettings gives up before the store's writer
+// runs (its lock file takes no byte): a copy of what it was to write says why.
+void TestSettingsFormat::realFullDiskSaysWhy()
+{
+    const QString unavailable = SmallDisk::unavailable();
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    QTemporaryDir disk;
+    const QByteArray told = SmallDisk::runOn(disk.path(), 64, [&]() -> QByteArray {
+        const QString path = disk.filePath(QStringLiteral("Quelvan-III.conf"));
+        if (!FileKit::write(path, "[General]\nreload=true\n") || !SmallDisk::fill(disk.filePath("filler")))
+            return "no full disk";
+        QSettings store(path, SettingsFormat::install());
+        store.setValue(QStringLiteral("problem"), QStringLiteral("SIZE\t\t1<NEW>DESC\tt\t"));
+        store.sync();
+        QString why = SettingsFormat::takeWriteError();
+        if (why.isEmpty())
+            why = SettingsFormat::whyUnwritten(store);
+        return why.toUtf8() + " | " + FileKit::read(path) + " | " + FileKit::entries(disk.path()).join(' ').toUtf8();
+    });
+    QCOMPARE(told, QByteArray("the disk is full | [General]\nreload=true\n | Quelvan-III.conf filler"));
+}
+
+void TestSettingsFormat::ownerAndGroupKept_data()
+{
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("the store") << false;
+    QTest::newRow("the store through a link") << true;
+}
+
+// Root with a researcher's HOME (sudo -E) leaves the settings the
+// researcher's: owner, group and permissions stay.
+void TestSettingsFormat::ownerAndGroupKept()
+{
+    QFETCH(bool, throughLink);
+    if (::geteuid() != 0)
+        QSKIP("Making files of another user needs root.");
+    const uid_t researcher = ProcessUsers::idleUser(61000);
+    const gid_t group = gid_t(researcher) + 7;
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("real/Quelvan-III.conf"));
+    QVERIFY(FileKit::write(path, "[General]\nreload=true\n"));
+    QVERIFY(FileKit::setOwners(path, researcher, group, 0640));
+    QString named = path;
+    if (throughLink) {
+        named = home.filePath(QStringLiteral("Quelvan-III.conf"));
+        QVERIFY(QFile::link(path, named));
+    }
+    QCOMPARE(syncProblem(named, QStringLiteral("root's")), QByteArray("ok | [General]\nproblem=root's\nreload=true\n"));
+    QCOMPARE(FileKit::owners(path), QStringLiteral("%1:%2 640").arg(researcher).arg(group));
+    QCOMPARE(FileKit::entries(QFileInfo(path).path()), QStringList("Quelvan-III.conf"));
+}
+
+// An ordinary user that may write a store of another's, in a folder a group
+// shares, cannot give a copy of its own away: the sync fails with the
+// reason, and the store keeps its bytes and its owner.
+void TestSettingsFormat::ordinaryUserRefused()
+{
+    if (::geteuid() != 0)
+        QSKIP("Running as another user needs root.");
+    const uid_t user = ProcessUsers::idleUser(61000);
+    const gid_t shared = gid_t(user) + 7;
+    QTemporaryDir home;
+    QVERIFY(QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                   | QFile::ReadOther | QFile::ExeOther));
+    if (!ProcessUsers::canReach(user, home.path(), X_OK))
+        QSKIP("The temporary folder is closed to other users.");
+    const QString folder = home.filePath(QStringLiteral("shared"));
+    const QString path = folder + QStringLiteral("/Quelvan-III.conf");
+    const QByteArray before = "[General]\nreload=true\n";
+    QVERIFY(FileKit::write(path, before));
+    QVERIFY(FileKit::setOwners(folder, 0, shared, 02775));
+    QVERIFY(FileKit::setOwners(path, 0, shared, 0664));
+    const QByteArray told = ProcessUsers::runAs(user, gid_t(user), {shared}, [&] {
+        return syncProblem(path, QStringLiteral("the user's"));
+    });
+    QCOMPARE(told, "owned by root, and a new copy would take it from its owner | " + before);
+    QCOMPARE(FileKit::owners(path), QStringLiteral("0:%1 664").arg(shared));
+    QCOMPARE(FileKit::entries(folder), QStringList("Quelvan-III.conf"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFormat)

@@ -140,7 +140,8 @@ void TestDownloadEngine::unwritableTarget()
     const QList<DialogSeam::Request> warnings = dialogs.of(DialogSeam::Warning);
     QCOMPARE(warnings.size(), 1);
     QCOMPARE(warnings.first().title, QString("Warning"));
-    QCOMPARE(warnings.first().text, QString("Failed to save file."));
+    QCOMPARE(warnings.first().text, "Failed to save file.\nUnable to write " + target.filePath("missing/dir/saved.bin")
+                                         + ": the folder does not exist.");
     QVERIFY(!QFile::exists(target.filePath("missing")));
 }
 

@@ -7,8 +7,10 @@
 #include "graph/graph.h"
 #include "graphfixtures.h"
 #include "items/buildcalculus.h"
+#include "limitedprogram.h"
 #include "problem/problem.h"
 #include "problemtexts.h"
+#include "processusers.h"
 #include "shell/console.h"
 #include "shell/endsignals.h"
 #include "shell/limitwatch.h"
@@ -18,6 +20,7 @@
 #include "shell/qvnapplication.h"
 #include "shell/sessionstamp.h"
 #include "shellsandbox.h"
+#include "smalldisk.h"
 
 #include <QDir>
 #include <QFileSystemWatcher>
@@ -236,6 +239,9 @@ private slots:
     void staleSettingsLock();
     void leftOutCopyKept();
     void memoryEndKeepsItsSession();
+    void settingsOnFullDisk();
+    void rootLeavesFilesTheirs_data();
+    void rootLeavesFilesTheirs();
 
 private:
     void storeSession(const QString &invariant);
@@ -346,7 +352,7 @@ void TestProgramEnd::writesPastFileLimit()
     QCOMPARE(told.value("kept"), QString("1"));
     // Told once, by the first save that failed.
     const QString startLog = told.value("startLog");
-    QVERIFY2(startLog.contains("settings could not be saved: ") && startLog.contains(settingsFile()),
+    QVERIFY2(startLog.contains("settings could not be saved: the file is too large (" + settingsFile() + ")"),
              qPrintable(startLog));
     const QString log = told.value("log");
     QVERIFY2(log.contains("Cannot write ") && !log.contains("settings could not be saved: "), qPrintable(log));
@@ -378,7 +384,8 @@ void TestProgramEnd::programUnderFileLimit()
     const QString told = QString::fromLocal8Bit(child.readAllStandardError());
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
-    QVERIFY2(told.contains("the settings could not be written to " + settingsFile()) && told.contains(" terminated."),
+    QVERIFY2(told.contains("the settings could not be written: the file is too large (" + settingsFile() + ").")
+                 && told.contains(" terminated."),
              qPrintable(told));
     QCOMPARE(filesIn(folders).keys(), before.keys());
     QVERIFY(filesIn(folders) == before);
@@ -676,6 +683,151 @@ void TestProgramEnd::memoryEndKeepsItsSession()
     QCOMPARE(w.problem()->saveString(), kept.value("problem"));
     QCOMPARE(w.graph()->graphData(), kept.value("graph"));
     QVERIFY(dialogs.of(DialogSeam::Warning).isEmpty());
+}
+
+// The program with its settings on a disk full for real: the end keeps the
+// session in the autosave files and says why the settings could not take it.
+void TestProgramEnd::settingsOnFullDisk()
+{
+    const QString unavailable = SmallDisk::unavailable();
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    storeSession(QStringLiteral("ORDER"));
+    // Hidden once the small disk is mounted over the store's folder: copied in from beside.
+    const QString stored = sandbox->cwd.filePath(QStringLiteral("stored.conf"));
+    QVERIFY(QFile::copy(settingsFile(), stored));
+    const QString script = QStringLiteral("mkdir -p \"$1/%1\" && cp \"$2\" \"$1/%1/%2.conf\" || exit 98\n"
+                                          "cat /dev/zero > \"$1/filler\" 2>/dev/null\n"
+                                          "exec \"$3\"\n")
+                               .arg(QLatin1String(organization), QLatin1String(application));
+    const QStringList command =
+        SmallDisk::shellOn(sandbox->store.path(), 64, script, {stored, QStringLiteral(QVN_PROGRAM)});
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), sandbox->store.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), sandbox->data.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setWorkingDirectory(sandbox->cwd.path());
+    child.setReadChannel(QProcess::StandardError);
+    child.start(command.first(), command.mid(1));
+    QVERIFY(child.waitForStarted(hangMs));
+    QByteArray told;
+    while (!told.contains("QVN running\n") && child.waitForReadyRead(hangMs))
+        told += child.readAllStandardError();
+    if (child.state() == QProcess::Running)
+        ::kill(pid_t(child.processId()), SIGTERM);
+    const bool ended = child.state() == QProcess::NotRunning || child.waitForFinished(hangMs);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished(-1);
+    }
+    told += child.readAllStandardError();
+    const QString said = QString::number(child.exitCode()) + ' ' + QString::fromLocal8Bit(told);
+    QVERIFY2(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(said));
+    QVERIFY2(said.contains("settings could not be saved: the disk is full (" + settingsFile()
+                           + "); the session is kept in " + ShellSandbox::dataFolder() + "/.qvnpb"),
+             qPrintable(said));
+}
+
+void TestProgramEnd::rootLeavesFilesTheirs_data()
+{
+    QTest::addColumn<bool>("rootFirst"); // root runs the program first
+    QTest::addColumn<bool>("takenBefore"); // the files are root's already
+    QTest::newRow("root's run, then the researcher's") << true << false;
+    QTest::newRow("files root took before") << false << true;
+}
+
+// The program run once as root with a researcher's folders (as sudo -E
+// runs it) leaves every file the researcher's, and their next run saves
+// its session as before. Files a root's run took before are refused with
+// the reason.
+void TestProgramEnd::rootLeavesFilesTheirs()
+{
+    QFETCH(bool, rootFirst);
+    QFETCH(bool, takenBefore);
+    if (::geteuid() != 0)
+        QSKIP("Running the program as another user needs root.");
+    storeSession(QStringLiteral("ORDER"));
+    ProcessUsers::ProgramCopy copy;
+    const QString unreachable =
+        copy.make(QStringLiteral(QVN_PROGRAM), 60000 + uid_t(::getpid() % 4000), sandbox->cwd.path());
+    if (!unreachable.isEmpty())
+        QSKIP(qPrintable(unreachable));
+    const uid_t researcher = copy.user;
+    LimitedProgram setup;
+    setup.user = researcher;
+    QVERIFY(setup.prepare(*sandbox, QStringLiteral("offscreen"), QString(), hangMs));
+    const QStringList folders{sandbox->store.path(), sandbox->data.path(), sandbox->cwd.path()};
+    const QStringList session{settingsFile(), ShellSandbox::dataFolder() + "/.qvnpb",
+                              ShellSandbox::dataFolder() + "/.qvngr", ShellSandbox::dataFolder() + "/.qvnsave"};
+    if (takenBefore)
+        for (const QString &file : session)
+            QVERIFY2(FileKit::setOwners(file, 0, 0, 0644), qPrintable(file));
+    const QMap<QString, QByteArray> before = filesIn(folders);
+    const auto notTheirs = [&] {
+        QStringList given;
+        for (const QString &folder : folders)
+            for (const QString &name : FileKit::tree(folder)) {
+                const QString owners = FileKit::owners(folder + '/' + name);
+                if (!owners.startsWith(QStringLiteral("%1:%1 ").arg(researcher))
+                    && !(takenBefore && session.contains(folder + '/' + name)))
+                    given << name + ' ' + owners;
+            }
+        return given;
+    };
+    QCOMPARE(notTheirs(), QStringList());
+    QList<bool> runs{false};
+    if (rootFirst)
+        runs.prepend(true);
+    for (const bool asRoot : runs) {
+        LimitedProgram run;
+        run.user = asRoot ? 0 : researcher;
+        // No limit of its own: the one this test runs under.
+        rlimit processes{};
+        QCOMPARE(getrlimit(RLIMIT_NPROC, &processes), 0);
+        run.limit = processes.rlim_cur;
+        QProcessEnvironment environment = setup.processEnvironment();
+        if (!asRoot) {
+            // The leak checker's list of known leaks may be closed to the researcher.
+            environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+            environment.remove(QStringLiteral("LSAN_OPTIONS"));
+            copy.addTo(environment);
+        }
+        run.setProcessEnvironment(environment);
+        run.setWorkingDirectory(sandbox->cwd.path());
+        run.setReadChannel(QProcess::StandardError);
+        run.start(asRoot ? QStringLiteral(QVN_PROGRAM) : copy.path, QStringList());
+        QVERIFY(run.waitForStarted(hangMs));
+        QByteArray told;
+        while (!told.contains("QVN running\n") && run.waitForReadyRead(hangMs))
+            told += run.readAllStandardError();
+        if (run.state() == QProcess::Running)
+            ::kill(pid_t(run.processId()), SIGTERM);
+        const bool ended = run.state() == QProcess::NotRunning || run.waitForFinished(hangMs);
+        if (!ended) {
+            run.kill();
+            run.waitForFinished(-1);
+        }
+        told += run.readAllStandardError();
+        const QString said = QStringLiteral("%1 run, status %2: ").arg(asRoot ? "root's" : "the researcher's").arg(run.exitCode())
+                             + QString::fromLocal8Bit(told);
+        QVERIFY2(ended && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0
+                     && told.contains(" terminated."),
+                 qPrintable(said));
+        if (takenBefore)
+            QVERIFY2(said.contains("This session is not kept for the next start")
+                         && said.contains("the settings could not be written: permission denied (owned by root) ("
+                                          + settingsFile() + ")."),
+                     qPrintable(said));
+        else
+            QVERIFY2(!told.contains("could not"), qPrintable(said));
+        QCOMPARE(notTheirs(), QStringList());
+    }
+    // Refused, the files the researcher could not write keep their bytes.
+    if (takenBefore)
+        for (const QString &file : session)
+            QVERIFY2(FileKit::read(file) == before.value(file), qPrintable(file));
 }
 
 int main(int argc, char **argv)

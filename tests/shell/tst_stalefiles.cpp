@@ -36,6 +36,12 @@ const char *const applicationName = "tst_stalefiles";
 // Set, to a store folder, for a child killed in a write of that store, after
 // its writer wrote the new copy and before QSettings moved it in place.
 const char *const childCutVariable = "QVN_STALEFILES_CHILD_CUT";
+// Set too for a child killed once its copy, written into a file without a
+// name, was linked beside the store as Qt links it just before it moves it
+// over the store.
+const char *const childLinkVariable = "QVN_STALEFILES_CHILD_LINK";
+// The name Qt gives such a copy there: the store's, a dot and six letters.
+const char *const linkedLetters = "QxWvRt";
 // The program's own names: the store and the data folder the program itself uses.
 const char *const organization = "Quelvan";
 const char *const application = "Quelvan-III";
@@ -126,8 +132,18 @@ int childCut(const QString &store)
     QCoreApplication::setOrganizationName(QLatin1String(organization));
     QCoreApplication::setApplicationName(QLatin1String(application));
     const QSettings::WriteFunc cut = [](QIODevice &device, const QSettings::SettingsMap &map) {
-        if (SettingsFormat::write(device, map))
+        if (SettingsFormat::write(device, map)) {
+            auto *file = qobject_cast<QFileDevice *>(&device);
+            struct stat copy = {};
+            if (qEnvironmentVariableIsSet(childLinkVariable) && file && ::fstat(file->handle(), &copy) == 0
+                && copy.st_nlink == 0) {
+                const QByteArray open = "/proc/self/fd/" + QByteArray::number(file->handle());
+                const QByteArray linked = QFile::encodeName(file->fileName() + '.' + linkedLetters);
+                if (::linkat(AT_FDCWD, open.constData(), AT_FDCWD, linked.constData(), AT_SYMLINK_FOLLOW) != 0)
+                    return false;
+            }
             ::raise(SIGKILL);
+        }
         return false;
     };
     const QSettings::Format format = QSettings::registerFormat(QStringLiteral("conf"), SettingsFormat::read, cut);
@@ -138,12 +154,15 @@ int childCut(const QString &store)
     return 3;
 }
 
-// Kills a child in a write of the store in `store`, as childCut() does.
-bool cutSettingsWrite(const QString &store)
+// Kills a child in a write of the store in `store`, as childCut() does;
+// `linked`: once its copy without a name was linked beside the store.
+bool cutSettingsWrite(const QString &store, bool linked = false)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(childCutVariable), store);
+    if (linked)
+        environment.insert(QLatin1String(childLinkVariable), QStringLiteral("1"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(QCoreApplication::applicationFilePath(), QStringList());
@@ -376,24 +395,32 @@ void TestStaleFiles::leftAlone()
 void TestStaleFiles::settingsTemporaries_data()
 {
     QTest::addColumn<QString>("lock"); // "left" by the kill, "held" by a living process
-    QTest::addColumn<QString>("temporary"); // "noted", "replaced" by another file of its name, "another user's"
+    // "noted", "replaced" by another file of its name, "another user's";
+    // "linked replaced": the copy Qt linked replaced by another file of its name.
+    QTest::addColumn<QString>("temporary");
     QTest::addColumn<bool>("removed");
-    QTest::newRow("a write cut short") << "left" << "noted" << true;
-    QTest::newRow("a lock held by a living process") << "held" << "noted" << false;
-    QTest::newRow("the temporary's name taken by another file") << "left" << "replaced" << false;
-    QTest::newRow("the temporary now another user's") << "left" << "another user's" << false;
+    QTest::addColumn<bool>("linked"); // the kill came once Qt linked its copy beside the store
+    QTest::newRow("a write cut short") << "left" << "noted" << true << false;
+    QTest::newRow("a write cut short once Qt linked its copy") << "left" << "noted" << true << true;
+    QTest::newRow("a lock held by a living process") << "held" << "noted" << false << true;
+    QTest::newRow("the temporary's name taken by another file") << "left" << "replaced" << false << false;
+    QTest::newRow("the temporary now another user's") << "left" << "another user's" << false << false;
+    QTest::newRow("the linked copy's name taken by another file") << "left" << "linked replaced" << true << true;
 }
 
-// A write of the settings cut short leaves its lock, and, where the file
-// system gives Qt no file without a name, its temporary, which it noted in
-// the lock. When no one holds the lock, both go, and so do the program's
-// own temporaries that no one touched for long; the settings file, names a
-// person gives (of any age) and a temporary no lock names stay.
+// A write of the settings cut short leaves its lock, and its temporary where
+// the file system gives Qt no file without a name, or once Qt linked the
+// copy it wrote without one beside the store, to move it in place; the
+// write noted which in the lock. When no one holds the lock, both go, and so
+// do the program's own temporaries that no one touched for long; the
+// settings file, names a person gives (of any age) and a temporary no lock
+// names stay.
 void TestStaleFiles::settingsTemporaries()
 {
     QFETCH(QString, lock);
     QFETCH(QString, temporary);
     QFETCH(bool, removed);
+    QFETCH(bool, linked);
     if (temporary == "another user's" && ::geteuid() != 0)
         QSKIP("Making another user's file needs root.");
     QTemporaryDir store;
@@ -405,18 +432,23 @@ void TestStaleFiles::settingsTemporaries()
                              "Quelvan-III.conf.AbCdEf"};
     QVERIFY(make(folder, people + QStringList(own), 7200));
     QVERIFY(age(folder, {people.at(1), people.at(2)}, 0));
-    QVERIFY(cutSettingsWrite(store.path()));
+    QVERIFY(cutSettingsWrite(store.path(), linked));
     QVERIFY(QFileInfo::exists(settingsFile + ".lock"));
     // What the write noted where Qt needs a named temporary.
     const QString noted = settingsFile + ".KxQwPz";
     QVERIFY(FileKit::write(noted, "cut short"));
     QVERIFY(noteInLock(settingsFile + ".lock", noted));
-    // Qt's own, on a file system without files that have no name.
+    // Qt's own: linked beside the store, or named from the start on a file
+    // system without files that have no name.
     const QString cut = leftTemporary(settingsFile, people + QStringList{own, QFileInfo(noted).fileName()});
+    QVERIFY(!linked || !cut.isEmpty());
     if (temporary == "replaced") {
         // Made before the name is taken: another file, whatever the file system reuses.
         QVERIFY(FileKit::write(noted + "-new", "a person's"));
         QCOMPARE(::rename(QFile::encodeName(noted + "-new").constData(), QFile::encodeName(noted).constData()), 0);
+    } else if (temporary == "linked replaced") {
+        QVERIFY(FileKit::write(cut + "-new", "a person's"));
+        QCOMPARE(::rename(QFile::encodeName(cut + "-new").constData(), QFile::encodeName(cut).constData()), 0);
     } else if (temporary == "another user's") {
         QVERIFY(chownAll({noted}, ProcessUsers::idleUser(61000)));
     }
@@ -427,11 +459,10 @@ void TestStaleFiles::settingsTemporaries()
     }
     QStringList stays = people;
     stays << "Quelvan-III.conf";
-    if (!removed) {
+    if (!removed)
         stays << QFileInfo(noted).fileName();
-        if (!cut.isEmpty())
-            stays << QFileInfo(cut).fileName();
-    }
+    if (!cut.isEmpty() && (lock == "held" || temporary == "linked replaced"))
+        stays << QFileInfo(cut).fileName();
     if (lock == "held")
         stays << "Quelvan-III.conf.lock";
     stays.sort();
@@ -562,11 +593,13 @@ void TestStaleFiles::programStart()
     QVERIFY(age(root, everything(root), 600));
     QVERIFY(age(settings, {"Quelvan-III.conf.Backup"}, 7200));
     QVERIFY(age(settings, {"Quelvan-III.conf.Newest", "Quelvan-III.conf.MyCopy"}, 0));
-    QVERIFY(cutSettingsWrite(config));
+    // Killed once Qt linked its copy beside the store, to move it in place.
+    QVERIFY(cutSettingsWrite(config, true));
     const QString settingsTemporary = settingsFile + ".KxQwPz";
     QVERIFY(FileKit::write(settingsTemporary, "cut short"));
     QVERIFY(noteInLock(settingsFile + ".lock", settingsTemporary));
-    // Qt's own, on a file system without files that have no name.
+    // Qt's own: the copy it linked, or its temporary on a file system
+    // without files that have no name.
     const QString cut = leftTemporary(settingsFile, {"Quelvan-III.conf.Backup", "Quelvan-III.conf.Newest",
                                                      "Quelvan-III.conf.MyCopy", QFileInfo(left.first()).fileName(),
                                                      QFileInfo(settingsTemporary).fileName()});
@@ -589,8 +622,8 @@ void TestStaleFiles::programStart()
     }
     const QMap<QString, QString> before = digests(root);
     QStringList gone{QDir(root).relativeFilePath(settingsTemporary), "config/Quelvan/Quelvan-III.conf.lock"};
-    if (!cut.isEmpty())
-        gone << QDir(root).relativeFilePath(cut);
+    QVERIFY(!cut.isEmpty());
+    gone << QDir(root).relativeFilePath(cut);
     for (const QString &path : left)
         gone << QDir(root).relativeFilePath(path);
     for (const QString &path : gone)

@@ -68,3 +68,17 @@ bool FileKit::makeNoFile(const QString &path, const QString &kind)
         ::close(fd);
     return made;
 }
+
+QString FileKit::owners(const QString &path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QString();
+    return QStringLiteral("%1:%2 %3").arg(info.st_uid).arg(info.st_gid).arg(info.st_mode & 07777, 0, 8);
+}
+
+bool FileKit::setOwners(const QString &path, uint user, uint group, uint mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return ::chown(name.constData(), uid_t(user), gid_t(group)) == 0 && ::chmod(name.constData(), mode_t(mode)) == 0;
+}

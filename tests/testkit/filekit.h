@@ -19,6 +19,11 @@ bool write(const QString &path, const QByteArray &bytes);
 QStringList entries(const QString &folder);
 // Every file below the folder, as paths relative to it, sorted.
 QStringList tree(const QString &folder);
+// Who the file (or the end of its link) belongs to and its permissions, as
+// "user:group mode", numbers and octal mode; empty when it is missing.
+QString owners(const QString &path);
+// Gives the file to the user and group, with these permissions (root only).
+bool setOwners(const QString &path, uint user, uint group, uint mode);
 } // namespace FileKit
 
 #endif

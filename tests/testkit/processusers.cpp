@@ -1,5 +1,7 @@
 #include "processusers.h"
 
+#include "childwork.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -102,4 +104,14 @@ void ProcessUsers::ProgramCopy::addTo(QProcessEnvironment &environment) const
 {
     if (libraries)
         environment.insert(QStringLiteral("LD_LIBRARY_PATH"), folder.path());
+}
+
+QByteArray ProcessUsers::runAs(uid_t user, gid_t group, const QVector<gid_t> &groups,
+                               const std::function<QByteArray()> &work)
+{
+    return ChildWork::run([&]() -> QByteArray {
+        if (::setgroups(size_t(groups.size()), groups.constData()) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0)
+            return "no child: cannot become the user";
+        return work();
+    });
 }

@@ -4,8 +4,11 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVector>
 
 #include <sys/types.h>
+
+#include <functional>
 
 // For tests that run a child as an ordinary user under a process limit
 // (root ignores `ulimit -u`).
@@ -42,6 +45,11 @@ struct ProgramCopy {
     // The library path the copy needs, if any.
     void addTo(QProcessEnvironment &environment) const;
 };
+
+// Runs `work` in a child process as `user`, of group `group` and of the
+// groups `groups` besides; gives what `work` returned, or "no child: " and
+// why. Root only. The child ends with _exit(): no exit handler runs there.
+QByteArray runAs(uid_t user, gid_t group, const QVector<gid_t> &groups, const std::function<QByteArray()> &work);
 
 } // namespace ProcessUsers
 

@@ -1,0 +1,58 @@
+#include "common/fileowner.h"
+
+#include "common/writefailure.h"
+
+#include <QVarLengthArray>
+
+#include <cerrno>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+QString FileOwner::userName(uid_t user)
+{
+    QVarLengthArray<char, 1024> buffer(1024);
+    passwd entry = {};
+    passwd *found = nullptr;
+    while (::getpwuid_r(user, &entry, buffer.data(), size_t(buffer.size()), &found) == ERANGE && buffer.size() < 65536)
+        buffer.resize(buffer.size() * 2);
+    return found ? QString::fromLocal8Bit(found->pw_name) : QString::number(user);
+}
+
+QString FileOwner::groupName(gid_t group)
+{
+    QVarLengthArray<char, 1024> buffer(1024);
+    struct group entry = {};
+    struct group *found = nullptr;
+    while (::getgrgid_r(group, &entry, buffer.data(), size_t(buffer.size()), &found) == ERANGE && buffer.size() < 65536)
+        buffer.resize(buffer.size() * 2);
+    return found ? QString::fromLocal8Bit(found->gr_name) : QString::number(group);
+}
+
+QString FileOwner::keep(int fd, const struct stat &file)
+{
+    struct stat made = {};
+    if (::fstat(fd, &made) != 0)
+        return WriteFailure::reason(errno);
+    if (made.st_uid == file.st_uid && made.st_gid == file.st_gid)
+        return QString();
+    // Before the copy has the file's permissions, so that no one else may
+    // read it meanwhile whoever it then belongs to.
+    if (::fchown(fd, file.st_uid, file.st_gid) == 0)
+        return QString();
+    if (errno != EPERM)
+        return WriteFailure::reason(errno);
+    // Only root gives a file away; anyone may give their own to a group they are in.
+    if (made.st_uid != file.st_uid)
+        return QStringLiteral("owned by %1, and a new copy would take it from its owner").arg(userName(file.st_uid));
+    return QStringLiteral("its group is %1, and a new copy would take it from that group").arg(groupName(file.st_gid));
+}
+
+QString FileOwner::denied(const struct stat &file)
+{
+    const QString why = WriteFailure::reason(EACCES);
+    if (file.st_uid == ::geteuid())
+        return why;
+    return why + QStringLiteral(" (owned by ") + userName(file.st_uid) + QLatin1Char(')');
+}
