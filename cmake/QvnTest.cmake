@@ -9,10 +9,15 @@ function(qvn_test_properties name)
 endfunction()
 
 # qvn_add_test(<name> <sources>...)
-# Builds one Qt Test program against the library and registers it with CTest.
+# Builds one Qt Test program against the library (its shared form, see
+# tests/CMakeLists.txt) and registers it with CTest.
 function(qvn_add_test name)
   add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE qvncore qvntestkit Qt5::Test)
+  target_link_libraries(${name} PRIVATE qvncore_shared qvntestkit Qt5::Test)
+  # Compiled for one run, a test program is not optimized in a debug build
+  # (a third of its compile time); the library and the kit it runs keep theirs.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
   add_test(NAME ${name} COMMAND ${name})
   qvn_test_properties(${name})
 endfunction()
+

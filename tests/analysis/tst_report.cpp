@@ -574,12 +574,17 @@ void TestReport::longListEndDrawn()
     // its list above that line, so the end of what it lists can be read.
     Front front;
     QVector<int> order;
-    // Four lines each, nine million pixels in all.
+    // Six lines or more each in any common font (the fonts machines give for
+    // "Times" differ by half in width): over twelve million pixels in all,
+    // well past what the report lists.
     for (int i = 0; i < 100000; ++i) {
         front.display.stage(conjecture(QStringLiteral("%1 ORDER+2.5 [SIZE*DEGMAX]+0.333333 ENERGY^2+7 DEGMAX^2+"
-                                                      "0.142857 [ORDER*DEGMAX]+12.5 [DEGMAX*ENERGY]+3 SIZE <= "
+                                                      "0.142857 [ORDER*DEGMAX]+12.5 [DEGMAX*ENERGY]+3 SIZE+"
+                                                      "5.75 [ORDER*DEGMAX]^2+0.428571 [SIZE*ENERGY]^2+9 ORDER*"
+                                                      "DEGMAX+1.125 ENERGY^3+0.3 [DEGMAX*SIZE]+11 ORDER <= "
                                                       "1 [ORDER*ENERGY]+4.25 SIZE^2+1.5 [SIZE*ENERGY]+0.875 "
-                                                      "ORDER^2+6.125 [ORDER*SIZE]+2 ENERGY+%2")
+                                                      "ORDER^2+6.125 [ORDER*SIZE]+2 ENERGY+0.6 [ENERGY*ORDER]^2+"
+                                                      "3.5 [SIZE*DEGMAX]^2+0.272727 DEGMAX^3+13 SIZE*ENERGY+%2")
                                            .arg(i % 97 + 1)
                                            .arg(i)));
         order.append(i);

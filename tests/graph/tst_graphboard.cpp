@@ -7,6 +7,8 @@
 #include "graphfixtures.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGraphicsRectItem>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,6 +16,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -767,7 +770,21 @@ void TestGraphBoard::labelsWholeOnBoard()
     Board w;
     place(w, "P3");
     w.g.slot_set_node_radius(radius);
-    w.g.setLabels({0.0769231, 0.0714286, 1});
+    // Fonts differ by a third in width ("Times" is Nimbus Roman on one
+    // machine, DejaVu Serif on another): the labels are the first pair whose
+    // text, in the font this machine gives, ends well past the disc.
+    const QFontMetricsF metrics(Node::labelFont(radius, false));
+    const auto passes = [&](double value) {
+        const QString text = QString::number(value, 'g', 6);
+        return metrics.horizontalAdvance(text) / 2 - qAbs(metrics.rightBearing(text.back())) > radius + 3 + 4;
+    };
+    const QVector<QPair<double, double> > pairs = {
+        {0.0769231, 0.0714286}, {-0.0769231, -0.0714286}, {-7.69231e+08, -7.14286e+08}, {-7.69231e+100, -7.14286e+100}};
+    const auto pair = std::find_if(pairs.begin(), pairs.end(), [&](const QPair<double, double> &p) {
+        return passes(p.first) && passes(p.second);
+    });
+    QVERIFY2(pair != pairs.end(), qPrintable(QFontInfo(Node::labelFont(radius, false)).family()));
+    w.g.setLabels({pair->first, pair->second, 1});
     w.g.update_display();
     // Only what was set up is drawn: no other vertex covers a label.
     for (int i = 0; i < QVN_MAX_NODES; ++i)
