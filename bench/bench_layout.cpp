@@ -123,7 +123,7 @@ int main(int argc, char **argv)
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(path);
         const QVector<QString> graphs(count, graphString);
-        PrintRun run(nullptr, std::move(printer), std::unique_ptr<PrintRun::Pages>(new GraphPrinter(graphs, true)),
+        PrintRun run(nullptr, std::move(printer), std::unique_ptr<PrintRun::Pages>(new GraphPrinter(graphs)),
                      QStringLiteral("Printing graphs..."));
         bool ended = false, printed = false;
         QObject::connect(&run, &PrintRun::signal_ended, [&](bool ok) {

@@ -133,7 +133,7 @@ PrintRun *AnalystWidget::printRun() const
 
 // The pages are painted in slices while the window answers; a list of more
 // than LARGE_PRINT graphs is printed only once the researcher agrees.
-void AnalystWidget::printList(const QVector<QString> &graphs, bool circleSmall)
+void AnalystWidget::printList(const QVector<QString> &graphs)
 {
     if (printing) {
         emit signal_console(tr("A print is still running."), false, 0, Qt::red);
@@ -150,7 +150,7 @@ void AnalystWidget::printList(const QVector<QString> &graphs, bool circleSmall)
     std::unique_ptr<QPrinter> printer(new QPrinter(QPrinter::HighResolution));
     if (!DialogSeam::print(this, printer.get()))
         return;
-    printing = new PrintRun(this, std::move(printer), std::unique_ptr<PrintRun::Pages>(new GraphPrinter(graphs, circleSmall)),
+    printing = new PrintRun(this, std::move(printer), std::unique_ptr<PrintRun::Pages>(new GraphPrinter(graphs)),
                             tr("Printing graphs..."));
     const QString what = graphs.size() == 1 ? tr("1 graph") : tr("%1 graphs").arg(QLocale().toString(graphs.size()));
     connect(printing, &PrintRun::signal_ended, this, [this, what] {
@@ -165,10 +165,10 @@ void AnalystWidget::printList(const QVector<QString> &graphs, bool circleSmall)
 
 void AnalystWidget::slot_save_graphs_pdf()
 {
-    printList(stored, true);
+    printList(stored);
 }
 
 void AnalystWidget::slot_save_used_graphs_pdf()
 {
-    printList(usedGraphs(), false);
+    printList(usedGraphs());
 }
