@@ -4,8 +4,9 @@
 //   layout <shape> <order> [runs] - the layout alone, at once, `runs` times
 //                                   (3 by default): wall and thread CPU time
 //                                   per layout;
-//   place <shape> <order>         - the board's Place on that graph, as the
-//                                   key M starts it;
+//   place <shape> <order> [dim]   - the board's Place on that graph, as the
+//                                   key M starts it, in 2 (by default) or 3
+//                                   dimensions;
 //   print <shape> <order> [copies] - "Save all (pdf)" of `copies` copies (20
 //                                   by default) to a PDF file in /tmp: the
 //                                   time, the progress values shown meanwhile.
@@ -13,13 +14,14 @@
 // lollipop (a path closed into a triangle at one end), caterpillar (a path of
 // half the order, a leaf on each of its vertices), edgeless.
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
-// Usage: bench_layout layout|place|print <shape> <order> [runs or copies]
+// Usage: bench_layout layout|place|print <shape> <order> [runs, dim or copies]
 #include "analysis/graphprinter.h"
 #include "common/dialogseam.h"
 #include "common/printrun.h"
 #include "common/progressbar.h"
 #include "graph/graph.h"
 #include "graph/graphboard.h"
+#include "graph/layoutrun.h"
 #include "graph/mds.h"
 #include "loopstall.h"
 #include "processfigures.h"
@@ -104,17 +106,21 @@ int main(int argc, char **argv)
         Graph g(QStringLiteral("g"), true);
         GraphBoard board(&g);
         g.loadqvn(graphString, true);
+        auto *run = new LayoutRun(&g);
         bool done = false;
-        QTimer::singleShot(0, [&] {
-            clock.start();
-            MDS layout(&g, 100.0, 2);
+        QObject::connect(run, &LayoutRun::signal_ended, [&] {
             g.slot_scale_graph(300, false);
             g.update_display();
             done = true;
         });
+        const int dim = argc > 4 ? atoi(argv[4]) : 2;
+        QTimer::singleShot(0, [&] {
+            clock.start();
+            run->start(100.0, dim);
+        });
         const double stall = longestStallUntil([&] { return done; });
-        std::printf("place %s %d: %.0f ms (%.0f ms of the thread's CPU), longest stall %.0f ms\n",
-                    qPrintable(shape), order, clock.nsecsElapsed() / 1e6, (threadCpuSeconds() - cpu0) * 1e3,
+        std::printf("place %s %d in %dD: %.0f ms (%.0f ms of the thread's CPU), longest stall %.0f ms\n",
+                    qPrintable(shape), order, dim, clock.nsecsElapsed() / 1e6, (threadCpuSeconds() - cpu0) * 1e3,
                     stall);
     } else {
         const QString path = QStringLiteral("/tmp/bench_layout.pdf");
