@@ -87,7 +87,7 @@ int main(int argc, char **argv)
             printer.setOutputFileName(path);
             clock.start();
             ok = PrintJob::run(nullptr, &printer,
-                               [&](QPagedPaintDevice *d) { return GraphPrinter::print(d, graphs, true) >= 0; });
+                               [&](QPagedPaintDevice *d) { return GraphPrinter::print(d, graphs) >= 0; });
             done = true;
         });
         stall = longestStallUntil([&] { return done; });
@@ -95,7 +95,7 @@ int main(int argc, char **argv)
         std::unique_ptr<QPrinter> printer(new QPrinter(QPrinter::HighResolution));
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(path);
-        PrintRun run(nullptr, std::move(printer), std::unique_ptr<PrintRun::Pages>(new GraphPrinter(graphs, true)),
+        PrintRun run(nullptr, std::move(printer), std::unique_ptr<PrintRun::Pages>(new GraphPrinter(graphs)),
                      QStringLiteral("Printing graphs..."));
         bool ended = false;
         QElapsedTimer sinceCancel;

@@ -3,15 +3,19 @@
 //   relations <n>  - the report of a "Graph conjectures" list of n relations
 //                    (wide ones, as a search with squares and products writes
 //                    them);
-//   lines <n>      - a report text of n short lines ("Line 1" ... "Line n").
+//   lines <n>      - a report text of n short lines ("Line 1" ... "Line n");
+//   table <n>      - a line, a table of n rows of three cells pasted into the
+//                    report's text, and a line.
 // The file stays in the folder given (/tmp by default) as
 // bench_printreport.pdf, to be read back with pdftotext, beside the report's
 // text as bench_printreport.txt.
-// Also gives the longest stall of the event loop while the print runs.
+// Also gives the longest stall of the event loop from the click on "Print"
+// to the end of the print, and how long after the click the progress window
+// was first seen at a turn of the event loop.
 // Settings of the print dialog, comma-separated: "copies=<n>", "uncollated",
 // "reverse", "pages=<a>-<b>".
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
-// Usage: bench_printreport relations|lines <n> [folder [settings]]
+// Usage: bench_printreport relations|lines|table <n> [folder [settings]]
 #include "analysis/analyst.h"
 #include "analysis/conjecture.h"
 #include "analysis/conjecturesdisplay.h"
@@ -19,6 +23,7 @@
 #include "analysis/conjecturewidget.h"
 #include "analysis/report.h"
 #include "common/dialogseam.h"
+#include "common/progressbar.h"
 #include "loopstall.h"
 #include "widerelation.h"
 #include "processfigures.h"
@@ -31,6 +36,7 @@
 #include <QPrinter>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +106,13 @@ int main(int argc, char **argv)
     report.show();
     if (mode == QLatin1String("relations")) {
         report.box(Report::GraphConjectures)->click();
+    } else if (mode == QLatin1String("table")) {
+        QString html = QStringLiteral("<p>Before the table</p><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">");
+        for (int i = 1; i <= count; ++i)
+            html += QStringLiteral("<tr><td>%1</td><td>row %1 of the table</td><td>%2</td></tr>").arg(i).arg(i * 0.5);
+        html += QStringLiteral("</table><p>After the table</p>");
+        report.textView()->clear();
+        report.textView()->insertHtml(html);
     } else {
         QString text;
         for (int i = 1; i <= count; ++i)
@@ -116,12 +129,22 @@ int main(int argc, char **argv)
     QObject::connect(&report, &Report::signal_console, [&](const QString &text) { line = text; });
     const double before = residentBytes();
     QElapsedTimer clock;
-    clock.start();
     const double cpu0 = cpuSeconds();
-    report.slot_print();
+    double shown = -1;
+    QTimer::singleShot(0, [&] {
+        clock.start();
+        report.slot_print();
+    });
     // A print in slices ends with its log line.
-    const double stall = longestStallUntil([&] { return !line.isEmpty() || boxes > 0; });
+    const double stall = longestStallUntil([&] {
+        if (shown < 0 && clock.isValid())
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<ProgressBar *>(w) && w->isVisible())
+                    shown = clock.nsecsElapsed() / 1e6;
+        return !line.isEmpty() || boxes > 0;
+    });
     const double wall = clock.nsecsElapsed() / 1e9;
+    std::printf("progress window first seen %.0f ms after the click\n", shown);
     std::printf("%s %d: %.2f s (%.2f s CPU), longest stall %.0f ms, peak resident %.0f MiB (%.0f MiB before the "
                 "print), %d pages, %.1f MB; log: %s\n",
                 qPrintable(mode), count, wall, cpuSeconds() - cpu0, stall, peakMiB(), before / 1048576.0,

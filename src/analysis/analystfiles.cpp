@@ -135,7 +135,7 @@ PrintRun *AnalystWidget::printRun() const
 
 // The pages are painted in slices while the window answers; a list of more
 // than LARGE_PRINT graphs is printed only once the researcher agrees.
-void AnalystWidget::printList(const QVector<QString> &graphs, bool circleSmall)
+void AnalystWidget::printList(const QVector<QString> &graphs)
 {
     if (printing) {
         emit signal_console(tr("A print is still running."), false, 0, Qt::red);
@@ -162,11 +162,11 @@ void AnalystWidget::printList(const QVector<QString> &graphs, bool circleSmall)
         const int perPage = GraphPrinter::perPage();
         const int last = plan.last > 0 ? qMin(plan.last, total) : total;
         shown = qMin(graphs.size(), last * perPage) - (plan.first - 1) * perPage;
-        pages.reset(new PlannedPages(total, plan, [graphs, circleSmall, perPage](int number) {
-            return std::unique_ptr<PrintRun::Pages>(new GraphPrinter(graphs.mid((number - 1) * perPage, perPage), circleSmall));
+        pages.reset(new PlannedPages(total, plan, [graphs, perPage](int number) {
+            return std::unique_ptr<PrintRun::Pages>(new GraphPrinter(graphs.mid((number - 1) * perPage, perPage)));
         }));
     } else {
-        pages.reset(new GraphPrinter(graphs, circleSmall));
+        pages.reset(new GraphPrinter(graphs));
     }
     printing = new PrintRun(this, std::move(printer), std::move(pages), tr("Printing graphs..."));
     const QLocale locale;
@@ -185,10 +185,10 @@ void AnalystWidget::printList(const QVector<QString> &graphs, bool circleSmall)
 
 void AnalystWidget::slot_save_graphs_pdf()
 {
-    printList(stored, true);
+    printList(stored);
 }
 
 void AnalystWidget::slot_save_used_graphs_pdf()
 {
-    printList(usedGraphs(), false);
+    printList(usedGraphs());
 }

@@ -232,7 +232,7 @@ private:
     void saveList(const QString &caption, const QString &filter, const QVector<QString> &graphs, bool g6);
     void saveFile(const QString &path, const QString &title, const QString &failed, qint64 count,
                   const std::function<bool(QIODevice &, BackgroundSave::Progress &)> &writer);
-    void printList(const QVector<QString> &graphs, bool circleSmall);
+    void printList(const QVector<QString> &graphs);
 
     Problem *problem;
     Graph *graph;

@@ -27,7 +27,7 @@ double rowHeight(QSizeF page)
 }
 } // namespace
 
-GraphPrinter::GraphPrinter(const QVector<QString> &graphs, bool circleSmall) : graphs(graphs), circleSmall(circleSmall) {}
+GraphPrinter::GraphPrinter(const QVector<QString> &graphs) : graphs(graphs) {}
 
 GraphPrinter::~GraphPrinter() = default;
 
@@ -72,12 +72,12 @@ qint64 GraphPrinter::estimatedBytes(const QVector<QString> &graphs)
     return qint64(sampleBytes / sampled * n) + PAGE_BYTES * pagesFor(n);
 }
 
-int GraphPrinter::print(QPagedPaintDevice *device, const QVector<QString> &graphs, bool circleSmall)
+int GraphPrinter::print(QPagedPaintDevice *device, const QVector<QString> &graphs)
 {
     QPainter painter;
     if (!painter.begin(device))
         return -1;
-    GraphPrinter printer(graphs, circleSmall);
+    GraphPrinter printer(graphs);
     printer.begin(device, &painter);
     while (printer.paintNext()) {
     }
@@ -97,26 +97,48 @@ void GraphPrinter::begin(QPagedPaintDevice *d, QPainter *p)
 
 bool GraphPrinter::paintNext()
 {
+    if (layout) {
+        if (layout->step(layoutWork))
+            return true;
+        layout.reset();
+        graph->update_display();
+        draw();
+        return true;
+    }
     while (next < graphs.size()) {
         if (!graph->loadqvn(graphs.at(next++), true))
             continue;
-        int pageNo = 0;
-        const QPointF corner = cellCorner(printed++, page, &pageNo);
-        if (pageNo >= pages) {
-            if (pages > 0)
-                device->newPage();
-            pages = pageNo + 1;
+        if (graph->getNbNodes() > 2 && graph->getNbEdges() >= 2) {
+            layout.reset(new MDS(graph.get(), 200.0, 2, MDS::InSteps));
+            return true;
         }
-        if (graph->getNbNodes() > 2) {
-            MDS layout(graph.get(), 200.0, 2);
-            graph->update_display();
-        } else if (circleSmall) {
-            graph->place_circle(200.0);
-        }
-        board->print(painter, cell, corner.x(), corner.y());
+        graph->place_circle(200.0);
+        draw();
         return true;
     }
     return false;
+}
+
+void GraphPrinter::draw()
+{
+    int pageNo = 0;
+    const QPointF corner = cellCorner(printed++, page, &pageNo);
+    if (pageNo >= pages) {
+        if (pages > 0)
+            device->newPage();
+        pages = pageNo + 1;
+    }
+    board->print(painter, cell, corner.x(), corner.y());
+}
+
+int GraphPrinter::progressDone() const
+{
+    return next - (layout ? 1 : 0);
+}
+
+QString GraphPrinter::progressFormat() const
+{
+    return QStringLiteral("%v of %m graphs");
 }
 
 int GraphPrinter::perPage()

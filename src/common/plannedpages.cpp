@@ -2,12 +2,19 @@
 
 #include <QPagedPaintDevice>
 
+#include <limits>
+
 PlannedPages::PlannedPages(int total, const PagePlan &plan, PageMaker make)
     : total(total), plan(plan), make(std::move(make))
 {
 }
 
 PlannedPages::~PlannedPages() = default;
+
+namespace {
+// Parts of a page the progress counts.
+constexpr int PARTS = 100;
+} // namespace
 
 void PlannedPages::begin(QPagedPaintDevice *d, QPainter *p)
 {
@@ -35,4 +42,23 @@ bool PlannedPages::paintNext()
     why = page->failure();
     page.reset();
     return why.isEmpty();
+}
+
+int PlannedPages::progressDone() const
+{
+    if (!page)
+        return int(qMin<qint64>(sent * PARTS, progressToDo()));
+    const int of = page->progressToDo();
+    const int part = of > 0 ? int(qint64(qBound(0, page->progressDone(), of)) * PARTS / of) : 0;
+    return int(qMin<qint64>((sent - 1) * PARTS + part, progressToDo()));
+}
+
+int PlannedPages::progressToDo() const
+{
+    return int(qMin<qint64>(plan.count(total) * PARTS, std::numeric_limits<int>::max()));
+}
+
+QString PlannedPages::progressFormat() const
+{
+    return QStringLiteral("%p %");
 }

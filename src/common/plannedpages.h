@@ -23,6 +23,11 @@ public:
     bool paintNext() override;
     int pagesDone() const override { return int(sent); }
     int pagesToDo() const override { return int(plan.count(total)); }
+    // Within a page, the progress moves as the page's own does (graphs laid
+    // out, for instance), so the count is in parts of a page.
+    int progressDone() const override;
+    int progressToDo() const override;
+    QString progressFormat() const override;
     QString failure() const override { return why; }
 
 private:

@@ -55,13 +55,16 @@ void PrintRun::start()
         device = writer.get();
     }
     running = true;
+    const QString format = pages->progressFormat();
+    if (!format.isEmpty())
+        window->bar(0)->setFormat(format);
     pages->prepare(device);
     if (!painter.begin(device)) {
         finish(false);
         return;
     }
     pages->begin(device, &painter);
-    window->slot_progress(0, 0, pages->pagesToDo());
+    window->slot_progress(0, pages->progressDone(), pages->progressToDo());
     window->show();
     timer.start();
 }
@@ -87,7 +90,7 @@ void PrintRun::slice()
             return;
         }
     } while (more && clock.elapsed() < sliceMs);
-    window->slot_progress(0, pages->pagesDone(), pages->pagesToDo());
+    window->slot_progress(0, pages->progressDone(), pages->progressToDo());
     if (!more)
         finish(true);
 }

@@ -43,6 +43,12 @@ public:
         // known while the run goes on).
         virtual int pagesDone() const = 0;
         virtual int pagesToDo() const = 0;
+        // What the progress window counts, of how many, and how it says so
+        // (empty: "%v of %m pages"): the pages, unless pieces of another kind
+        // are what takes the time.
+        virtual int progressDone() const { return pagesDone(); }
+        virtual int progressToDo() const { return pagesToDo(); }
+        virtual QString progressFormat() const { return QString(); }
         // Why the pages cannot all be painted, once that is found: the run
         // then ends unprinted and its box says so. Empty while all is well.
         virtual QString failure() const { return QString(); }

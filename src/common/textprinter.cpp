@@ -11,6 +11,7 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextList>
+#include <QTextTable>
 #include <QVector>
 
 #include <cmath>
@@ -47,6 +48,92 @@ void breakLongLines(QTextDocument *document)
             QTextCursor(b).setBlockFormat(format);
         }
     }
+}
+
+// What a run takes past its last table or frame at the least: two pages of
+// text or so.
+constexpr qint64 PAST_FRAME_UNITS = 6000;
+// Fonts a table may use and still be measured before it is laid out.
+constexpr int MEASURED_FONTS = 16;
+
+// How tall a table of `rows` rows of one empty cell in `font` is on the page:
+// the least a row of that table format can be.
+double probeHeight(const QTextDocument &source, const QTextTableFormat &format, const QFont &font, int rows,
+                   QPagedPaintDevice *device, QSizeF page, const QTextFrameFormat &root)
+{
+    QTextDocument probe;
+    probe.setUndoRedoEnabled(false);
+    probe.setDefaultFont(source.defaultFont());
+    probe.setUseDesignMetrics(source.useDesignMetrics());
+    probe.rootFrame()->setFrameFormat(root);
+    probe.documentLayout()->setPaintDevice(device);
+    probe.setPageSize(page);
+    QTextCharFormat look;
+    look.setFont(font);
+    QTextCursor c(&probe);
+    QTextTable *table = c.insertTable(rows, 1, format);
+    for (int r = 0; r < rows; ++r) {
+        QTextCursor cell = table->cellAt(r, 0).firstCursorPosition();
+        cell.setBlockCharFormat(look);
+        cell.setCharFormat(look);
+    }
+    return probe.documentLayout()->frameBoundingRect(table).height();
+}
+
+// The least height, in device pixels, `table` is laid out at: every row is at
+// least as tall as a row of one empty cell in the smallest font of the table,
+// which a probe of its format measures. 0 when a row may be less than that
+// (line heights, paddings or borders of its own, pictures, cells spanning
+// rows, more fonts than are worth measuring).
+double leastHeight(const QTextTable *table, const QTextDocument &source, QPagedPaintDevice *device, QSizeF page,
+                   const QTextFrameFormat &root)
+{
+    for (int r = 0; r < table->rows(); ++r)
+        for (int k = 0; k < table->columns(); ++k) {
+            const QTextTableCell cell = table->cellAt(r, k);
+            if (cell.rowSpan() > 1)
+                return 0;
+            const QTextTableCellFormat f = cell.format().toTableCellFormat();
+            for (int p : {QTextFormat::TableCellTopPadding, QTextFormat::TableCellBottomPadding,
+                          QTextFormat::TableCellTopBorder, QTextFormat::TableCellBottomBorder})
+                if (f.hasProperty(p))
+                    return 0;
+        }
+    QHash<QString, QFont> fonts;
+    const QFont base = source.defaultFont();
+    const auto add = [&fonts, &base](const QTextCharFormat &f) {
+        const QFont font = f.font().resolve(base);
+        fonts.insert(font.key(), font);
+    };
+    for (QTextBlock b = source.findBlock(table->firstPosition()); b.isValid() && b.position() <= table->lastPosition();
+         b = b.next()) {
+        const QTextBlockFormat bf = b.blockFormat();
+        if (bf.lineHeightType() != QTextBlockFormat::SingleHeight || bf.topMargin() < 0 || bf.bottomMargin() < 0)
+            return 0;
+        add(b.charFormat());
+        for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (f.objectType() != QTextFormat::NoObject)
+                return 0;
+            add(f);
+        }
+        if (fonts.size() > MEASURED_FONTS)
+            return 0;
+    }
+    QTextTableFormat format = table->format();
+    format.clearColumnWidthConstraints();
+    format.setHeaderRowCount(0);
+    double first = -1, each = -1;
+    for (const QFont &font : qAsConst(fonts)) {
+        const double one = probeHeight(source, format, font, 1, device, page, root);
+        const double two = probeHeight(source, format, font, 2, device, page, root);
+        first = first < 0 ? one : qMin(first, one);
+        each = each < 0 ? two - one : qMin(each, two - one);
+    }
+    if (first <= 0 || each <= 0)
+        return 0;
+    // Short of the rounding of a pixel a row.
+    return first + (table->rows() - 1) * (each - 1);
 }
 } // namespace
 
@@ -127,10 +214,9 @@ void TextPrinter::begin(QPagedPaintDevice *d, QPainter *p)
     next = 0;
     passed = 0;
     done = 0;
+    layouts = 0;
     run.reset();
     why.clear();
-    // The first pages are laid out now, so that the count to do is known early.
-    layOut(0);
 }
 
 int TextPrinter::estimate(int pages, int at) const
@@ -162,16 +248,17 @@ bool TextPrinter::paintNext()
 {
     if (planned())
         return paintPlanned();
-    if (!why.isEmpty() || !run)
+    if (!why.isEmpty())
         return false;
-    if (run->printed == run->pages) {
-        if (next >= end)
-            return ended();
-        if (!layOut(next))
-            return false;
-    }
     if (last > 0 && passed >= last)
         return false;
+    // A run's layout is a piece of its own, the first one too: the progress
+    // shows before it, and the event loop may run between it and the pages.
+    if (!run || run->printed == run->pages) {
+        if (run && next >= end)
+            return ended();
+        return layOut(next);
+    }
     const int index = run->printed++;
     // Pages before the range are laid out and passed over, one a piece.
     if (++passed < first)
@@ -193,8 +280,7 @@ bool TextPrinter::paintPlanned()
         return false;
     if (!known) {
         if (spans.isEmpty()) {
-            // The first run, which begin may have laid out.
-            if (!run && !layOut(0))
+            if (!layOut(0))
                 return false;
             spans.append({0, 1, run->pages});
             counted = run->pages;
@@ -254,12 +340,58 @@ void TextPrinter::paintPage(int index, int number)
     painter->restore();
 }
 
+// A run that ends with a table or other frame has no page past it that
+// begins with a line of text, and cannot be cut after it: the run goes on
+// for some pages' worth of text past its last frame (or to the end), or it
+// would be laid out only to be laid out again with more.
+int TextPrinter::pastFrames(int from, int to) const
+{
+    const QTextFrame *root = source->rootFrame();
+    int frameEnd = -1;
+    for (const QTextFrame *frame : root->childFrames())
+        if (frame->firstPosition() >= from && frame->firstPosition() < to)
+            frameEnd = qMax(frameEnd, frame->lastPosition());
+    if (frameEnd < 0)
+        return to;
+    qint64 units = 0;
+    for (QTextBlock b = source->findBlock(frameEnd + 1); b.isValid(); b = b.next()) {
+        if (QTextCursor(b).currentFrame() != root)
+            continue;
+        const int stop = b.position() + b.length() - 1;
+        if (units + (stop - b.position()) + PARAGRAPH_UNITS >= PAST_FRAME_UNITS) {
+            int past = int(qMin<qint64>(stop, b.position() + qMax<qint64>(PAST_FRAME_UNITS - units, 1)));
+            if (past < stop && source->characterAt(past).isLowSurrogate())
+                ++past;
+            return qMax(to, past);
+        }
+        units += (stop - b.position()) + PARAGRAPH_UNITS;
+    }
+    return end;
+}
+
+bool TextPrinter::tablesFit(int from, int to, int safePages)
+{
+    QTextFrameFormat root = source->rootFrame()->frameFormat();
+    root.setMargin(margin);
+    for (QTextFrame *frame : source->rootFrame()->childFrames()) {
+        if (frame->firstPosition() < from || frame->firstPosition() >= to)
+            continue;
+        const auto *table = qobject_cast<const QTextTable *>(frame);
+        if (table && leastHeight(table, *source, device, body.size(), root) > safePages * body.height()) {
+            why = QStringLiteral("a table or frame of the text is taller than %1 pages").arg(safePages);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TextPrinter::layOut(int from)
 {
     const QTextFrame *root = source->rootFrame();
     const auto topLevel = [root](const QTextBlock &b) { return QTextCursor(b).currentFrame() == root; };
     const double pageHeight = body.height();
     const int safePages = qMax(1, int(tallestRun / pageHeight) - 1);
+    int laidTo = -1;
     for (qint64 budget = RUN_UNITS;; budget *= 2) {
         // Where the run ends: past its budget, within a paragraph of the
         // root frame or at its end, never within a table or other frame.
@@ -277,15 +409,37 @@ bool TextPrinter::layOut(int from)
             }
             units += (stop - start) + PARAGRAPH_UNITS;
         }
-        to = qMin(to, end);
+        to = qMin(pastFrames(from, to), end);
+        // A larger budget that ends the run where it ended (past a table
+        // longer than the budget) would only lay the same pages out again.
+        if (to == laidTo)
+            continue;
+        laidTo = to;
 
+        if (!tablesFit(from, to, safePages)) {
+            run.reset();
+            return false;
+        }
         run.reset(new Run(source.get()));
         run->from = from;
         run->setUndoRedoEnabled(false);
+        // The page, fonts and device first, then the text in one edit: Qt
+        // lays the run out once, not again for each setting made after.
+        run->setDefaultFont(source->defaultFont());
+        run->setDefaultTextOption(paperOption(source->defaultTextOption()));
+        run->setUseDesignMetrics(source->useDesignMetrics());
+        run->setIndentWidth(source->indentWidth());
+        QTextFrameFormat frame = source->rootFrame()->frameFormat();
+        frame.setMargin(margin);
+        run->rootFrame()->setFrameFormat(frame);
+        run->documentLayout()->setPaintDevice(device);
+        run->setPageSize(body.size());
+        QTextCursor edit(run.get());
+        edit.beginEditBlock();
         QTextCursor selection(source.get());
         selection.setPosition(from);
         selection.setPosition(to, QTextCursor::KeepAnchor);
-        QTextCursor(run.get()).insertFragment(selection.selection());
+        edit.insertFragment(selection.selection());
         // The first paragraph as in the source; past the first page it goes
         // on at the top of a page, where the layout gives it no space above,
         // and after a cut within it, no first-line indent nor list mark.
@@ -304,18 +458,10 @@ bool TextPrinter::layOut(int from)
         QTextCursor head(run.get());
         head.setBlockFormat(format);
         head.setBlockCharFormat(first.charFormat());
-
-        run->setDefaultFont(source->defaultFont());
-        run->setDefaultTextOption(paperOption(source->defaultTextOption()));
         breakLongLines(run.get());
-        run->setUseDesignMetrics(source->useDesignMetrics());
-        run->setIndentWidth(source->indentWidth());
-        QTextFrameFormat frame = source->rootFrame()->frameFormat();
-        frame.setMargin(margin);
-        run->rootFrame()->setFrameFormat(frame);
-        run->documentLayout()->setPaintDevice(device);
-        run->setPageSize(body.size());
+        edit.endEditBlock();
         const int count = run->pageCount();
+        ++layouts;
 
         if (to >= end && count <= safePages) {
             run->pages = count;

@@ -23,7 +23,9 @@ class QTextDocument;
 // document of its own, which goes on where the last page printed from the
 // one before ended (at a line, even within a paragraph), so that no layout
 // grows tall. A table or other frame is never cut between two runs: one
-// taller than Qt can draw fails the print (see failure). One page per piece.
+// taller than Qt can draw fails the print (see failure), a table found so
+// before it is laid out. A piece lays out a run of pages or paints one page;
+// nothing is laid out before the first piece.
 class TextPrinter : public PrintRun::Pages
 {
 public:
@@ -54,6 +56,8 @@ public:
     // is laid out.
     int pagesToDo() const override;
     QString failure() const override { return why; }
+    // Runs of pages laid out so far.
+    int runsLaidOut() const { return layouts; }
 
     // Device pixels a run's layout may reach, well inside what Qt draws.
     static constexpr double tallestRun = 1 << 22;
@@ -74,6 +78,11 @@ private:
     // counted, then a page as the plan orders them.
     bool paintPlanned();
     int estimate(int pages, int at) const;
+    // Where a run from `from` that would end at `to` ends.
+    int pastFrames(int from, int to) const;
+    // False (with why) when a table from `from` to `to` is taller, at the
+    // least, than a run can be.
+    bool tablesFit(int from, int to, int safePages);
 
     std::unique_ptr<QTextDocument> source;
     std::unique_ptr<Run> run;
@@ -88,6 +97,7 @@ private:
     int done = 0;    // pages painted
     int first = 1;   // the page range
     int last = 0;    // 0: to the end
+    int layouts = 0;
     QString why;
     // A planned print: where each run of pages begins in the source and the
     // number of its first page; the pages counted so far, all once `known`.

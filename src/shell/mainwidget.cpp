@@ -18,6 +18,7 @@
 #include "graph/edge.h"
 #include "graph/graph.h"
 #include "graph/graphboard.h"
+#include "graph/layoutrun.h"
 #include "graph/node.h"
 #include "items/buildcalculus.h"
 #include "optimizer/optimizer.h"
@@ -212,6 +213,8 @@ MainWidget::MainWidget(BuildCalculus *calculus)
     graphView = new GraphBoard(graph_);
     graphBak = new Graph(QStringLiteral("Graph_bak"), true);
     graphBakView = new GraphBoard(graphBak);
+    placer = new LayoutRun(graph_);
+    bakPlacer = new LayoutRun(graphBak);
     problem_ = new Problem(graph_, QStringLiteral("problem"), true);
     problemView = new WhiteBoard(problem_);
     problem_->setDialogParent(problemView);

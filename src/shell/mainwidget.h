@@ -26,6 +26,7 @@ class DataLoader;
 class FilterWidget;
 class Graph;
 class GraphBoard;
+class LayoutRun;
 class LoadMonitor;
 class OPTManager;
 class PlotWidget;
@@ -113,6 +114,10 @@ public:
     int startCount() const { return runs; }
     int threadCount() const { return nbThreads; }
     int placementDimension() const { return mdsDimension; }
+    // Place's layout of the main board (and of the backup board): it runs in
+    // slices while the window answers, and rescales its board at the end.
+    LayoutRun *placement() const { return placer; }
+    LayoutRun *backupPlacement() const { return bakPlacer; }
     bool edgeEditFlag() const { return edgeEdit; }
     QPointF insertionPoint() const { return problemMenuPos; }
 
@@ -222,6 +227,7 @@ private:
     void buildWindows();
     void layOut();
     void showPanes(int left, int right, int top, int bottom, int page);
+    void placeVertices(Graph *g, bool circle);
     QAction *makeAction(const QString &text, const QString &icon, const QString &tip);
     QWidget *buildOptimizationPage();
     QWidget *buildMonitorPage();
@@ -303,6 +309,8 @@ private:
 
     Graph *graph_ = nullptr;
     Graph *graphBak = nullptr;
+    LayoutRun *placer = nullptr;
+    LayoutRun *bakPlacer = nullptr;
     GraphBoard *graphView = nullptr;
     GraphBoard *graphBakView = nullptr;
     Problem *problem_ = nullptr;

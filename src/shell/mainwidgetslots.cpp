@@ -12,7 +12,7 @@
 #include "graph/edge.h"
 #include "graph/graph.h"
 #include "graph/graphboard.h"
-#include "graph/mds.h"
+#include "graph/layoutrun.h"
 #include "problem/problem.h"
 #include "shell/loadmonitor.h"
 #include "shell/workspacekit.h"
@@ -74,20 +74,23 @@ void MainWidget::slot_toggle_params()
                                        : QStringLiteral(":/src/images/cross.png")));
 }
 
-namespace {
-// Lays a board's graph out (on a circle, or by multidimensional scaling, whose
-// constructor places the vertices), scales it to the zoom and redraws it.
-void placeVertices(Graph *g, const QSlider *zoom, bool circle, int dimension)
+// Lays a board's graph out on a circle, scaled to the zoom and redrawn at
+// once, or by multidimensional scaling in slices, whose end does the same
+// (see connectBoards); a layout still running on the board is dropped.
+void MainWidget::placeVertices(Graph *g, bool circle)
 {
-    if (circle) {
-        g->place_circle(100.0);
-    } else {
-        MDS layout(g, 100.0, dimension);
+    LayoutRun *run = g == graph_ ? placer : bakPlacer;
+    run->cancel();
+    if (!circle) {
+        run->start(100.0, mdsDimension);
+        return;
     }
-    g->slot_scale_graph(zoom->value(), !circle && dimension == 3);
+    g->place_circle(100.0);
+    g->slot_scale_graph((g == graph_ ? zoomSlider : bakZoomSlider)->value(), false);
     g->update_display();
 }
 
+namespace {
 void copyAndShow(Graph *target, Graph *source)
 {
     target->copy(source);
@@ -100,24 +103,24 @@ void MainWidget::slot_place_graph()
 {
     if (graph_->getNbNodes() <= 2)
         return;
-    placeVertices(graph_, zoomSlider, graph_->getNbEdges() < 2, mdsDimension);
+    placeVertices(graph_, graph_->getNbEdges() < 2);
 }
 
 void MainWidget::slot_place_graph_circle()
 {
     if (graph_->getNbNodes() <= 2)
         return;
-    placeVertices(graph_, zoomSlider, true, mdsDimension);
+    placeVertices(graph_, true);
 }
 
 void MainWidget::slot_place_graphbak()
 {
-    placeVertices(graphBak, bakZoomSlider, false, mdsDimension);
+    placeVertices(graphBak, false);
 }
 
 void MainWidget::slot_place_graphbak_circle()
 {
-    placeVertices(graphBak, bakZoomSlider, true, mdsDimension);
+    placeVertices(graphBak, true);
 }
 
 void MainWidget::slot_set_mds3d(bool on)

@@ -13,6 +13,7 @@
 #include "common/progressbar.h"
 #include "graph/graph.h"
 #include "graph/graphboard.h"
+#include "graph/layoutrun.h"
 #include "optimizer/optmanager.h"
 #include "problem/problem.h"
 #include "problem/whiteboard.h"
@@ -159,6 +160,19 @@ void MainWidget::connectBoards()
     connect(graph_, &Graph::signal_load_next, analystWidget, &AnalystWidget::slot_next_graph);
     connect(graph_, &Graph::signal_start_vns, this, &MainWidget::slot_start_vns);
     connect(graph_, &Graph::signal_place_graph, this, &MainWidget::slot_place_graph);
+    // A layout that ends placed is scaled to its board's zoom and shown.
+    const auto show = [](Graph *g, const QSlider *zoom) {
+        g->slot_scale_graph(zoom->value(), false);
+        g->update_display();
+    };
+    connect(placer, &LayoutRun::signal_ended, this, [this, show](bool placed) {
+        if (placed)
+            show(graph_, zoomSlider);
+    });
+    connect(bakPlacer, &LayoutRun::signal_ended, this, [this, show](bool placed) {
+        if (placed)
+            show(graphBak, bakZoomSlider);
+    });
 
     connect(problemView, &WhiteBoard::customContextMenuRequested, this,
             static_cast<void (MainWidget::*)(QPoint)>(&MainWidget::slot_problem_context_menu));

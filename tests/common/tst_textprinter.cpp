@@ -1,20 +1,24 @@
 #include "common/printrun.h"
+#include "common/progressbar.h"
 #include "common/textprinter.h"
 #include "dialogrecorder.h"
 #include "filekit.h"
 #include "pdfpage.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextTable>
 #include <QtTest>
 
@@ -32,6 +36,10 @@ private slots:
     void pastQtsLimit_data();
     void pastQtsLimit();
     void tooTallTableRefused();
+    void tableUnderTheLimitPrinted_data();
+    void tableUnderTheLimitPrinted();
+    void progressBeforeAnyLayout_data();
+    void progressBeforeAnyLayout();
     void pageRange();
     void longWordsWhole_data();
     void longWordsWhole();
@@ -279,7 +287,7 @@ void TestTextPrinter::pastQtsLimit()
 }
 
 // A table taller than Qt can draw cannot be cut: the print fails, saying why,
-// and the file it would replace stays.
+// before anything is laid out, and the file it would replace stays.
 void TestTextPrinter::tooTallTableRefused()
 {
     QTextDocument document;
@@ -300,12 +308,13 @@ void TestTextPrinter::tooTallTableRefused()
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(path);
     printer->setResolution(9600);
-    PrintRun run(nullptr, std::move(printer), std::unique_ptr<PrintRun::Pages>(new TextPrinter(document)),
-                 QStringLiteral("Printing"));
+    auto *pages = new TextPrinter(document);
+    PrintRun run(nullptr, std::move(printer), std::unique_ptr<PrintRun::Pages>(pages), QStringLiteral("Printing"));
     QSignalSpy ended(&run, &PrintRun::signal_ended);
     run.start();
     QTRY_COMPARE(ended.count(), 1);
     QCOMPARE(ended.first().first().toBool(), false);
+    QCOMPARE(pages->runsLaidOut(), 0);
     QCOMPARE(FileKit::read(path), QByteArray("older"));
     QCOMPARE(FileKit::entries(dir.path()), QStringList(QStringLiteral("t.pdf")));
     const QList<DialogSeam::Request> warnings = dialogs.of(DialogSeam::Warning);
@@ -314,6 +323,127 @@ void TestTextPrinter::tooTallTableRefused()
                                               + QStringLiteral(": a table or frame of the text is taller than ")),
              qPrintable(warnings.first().text));
     QCOMPARE(run.endLine(QStringLiteral("Text")), QString());
+}
+
+namespace {
+// A table of `rows` rows of two cells ("r<row>c<column>"), in the looks a row
+// asks for.
+void table(QTextCursor &c, int rows, const QString &looks)
+{
+    QTextTableFormat format;
+    if (looks == QLatin1String("bare")) {
+        format.setBorder(0);
+        format.setCellSpacing(0);
+        format.setCellPadding(0);
+    } else if (looks == QLatin1String("collapsed borders")) {
+        format.setBorderCollapse(true);
+        format.setBorder(2);
+    } else if (looks == QLatin1String("header row")) {
+        format.setHeaderRowCount(1);
+    }
+    QTextTable *t = c.insertTable(rows, 2, format);
+    for (int r = 0; r < rows; ++r)
+        for (int k = 0; k < 2; ++k) {
+            QTextCursor cell = t->cellAt(r, k).firstCursorPosition();
+            // Some rows in a smaller font: the least row is theirs.
+            cell.insertText(QStringLiteral("r%1c%2").arg(r).arg(k),
+                            looks == QLatin1String("small rows") && r % 2 ? look(7, false) : look(12, false));
+        }
+}
+
+// How tall a table is laid out on `device`'s pages as TextPrinter lays it out.
+double laidOutHeight(const QTextDocument &document, QPagedPaintDevice *device)
+{
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    QTextFrameFormat root = copy->rootFrame()->frameFormat();
+    root.setMargin((2 / 2.54) * 96);
+    copy->rootFrame()->setFrameFormat(root);
+    copy->documentLayout()->setPaintDevice(device);
+    copy->setPageSize(QSizeF(device->width(), device->height()));
+    for (QTextFrame *f : copy->rootFrame()->childFrames())
+        return copy->documentLayout()->frameBoundingRect(f).height();
+    return 0;
+}
+} // namespace
+
+void TestTextPrinter::tableUnderTheLimitPrinted_data()
+{
+    QTest::addColumn<QString>("looks");
+    QTest::newRow("plain") << "plain";
+    QTest::newRow("small rows") << "small rows";
+    QTest::newRow("no border, spacing or padding") << "bare";
+    QTest::newRow("collapsed borders") << "collapsed borders";
+    QTest::newRow("header row") << "header row";
+}
+
+// A table a little shorter than a run can be is laid out and printed whole:
+// what is found of a table before its layout never refuses one that fits.
+void TestTextPrinter::tableUnderTheLimitPrinted()
+{
+    QFETCH(QString, looks);
+    const int dpi = 9600;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(dpi);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Point);
+    const double limit = (int(TextPrinter::tallestRun / writer.height()) - 1) * double(writer.height());
+    // A hundred rows give the height of a row; the table takes some 95 % of the
+    // limit.
+    QTextDocument sample;
+    QTextCursor s(&sample);
+    table(s, 100, looks);
+    const int rows = int(0.93 * limit / (laidOutHeight(sample, &writer) / 100));
+    QTextDocument document;
+    QTextCursor c(&document);
+    table(c, rows, looks);
+    const double height = laidOutHeight(document, &writer);
+    QVERIFY2(height < 0.995 * limit && height > 0.9 * limit, qPrintable(QStringLiteral("%1 of %2").arg(height).arg(limit)));
+    QVERIFY(TextPrinter::print(&writer, document));
+}
+
+void TestTextPrinter::progressBeforeAnyLayout_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("cancelled at once") << true;
+    QTest::newRow("printed") << false;
+}
+
+// The progress window shows before the first page is laid out, and Cancel at
+// the first slice ends the print with nothing laid out nor written.
+void TestTextPrinter::progressBeforeAnyLayout()
+{
+    QFETCH(bool, cancel);
+    QTextDocument document;
+    QTextCursor c(&document);
+    paragraph(c, QStringLiteral("Before"), look(12, false));
+    table(c, 1500, QStringLiteral("plain"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.pdf"));
+    FileKit::write(path, "older");
+    DialogRecorder dialogs;
+    std::unique_ptr<QPrinter> printer(new QPrinter(QPrinter::HighResolution));
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    auto *pages = new TextPrinter(document);
+    PrintRun run(nullptr, std::move(printer), std::unique_ptr<PrintRun::Pages>(pages), QStringLiteral("Printing"));
+    QSignalSpy ended(&run, &PrintRun::signal_ended);
+    run.start();
+    QVERIFY(run.progressWindow()->isVisible());
+    QCOMPARE(pages->runsLaidOut(), 0);
+    QCOMPARE(ended.count(), 0);
+    if (cancel)
+        run.progressWindow()->cancelButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
+    QCOMPARE(ended.first().first().toBool(), !cancel);
+    QCOMPARE(pages->runsLaidOut() > 0, !cancel);
+    QCOMPARE(FileKit::read(path) == QByteArray("older"), cancel);
+    QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
+    if (!cancel) {
+        const QString text = PdfPage::readAll(FileKit::read(path)).value(0).text();
+        QVERIFY2(text.startsWith(QStringLiteral("Beforer0c0r0c1")), qPrintable(text.left(40)));
+    }
 }
 
 // A page range prints those pages alone, as they are in the whole print,

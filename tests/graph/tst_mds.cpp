@@ -44,7 +44,11 @@ private slots:
     void centredAndDimension();
     void keepsPositions_data();
     void keepsPositions();
+    void edgelessOnCircle_data();
+    void edgelessOnCircle();
     void currentOrderBoundsWrites();
+    void stepsAsWhole_data();
+    void stepsAsWhole();
 };
 
 void TestMDS::distances_data()
@@ -176,7 +180,6 @@ void TestMDS::keepsPositions_data()
     QTest::addColumn<double>("scale");
     QTest::newRow("no vertex") << "empty0" << 100.0;
     QTest::newRow("one vertex") << "K1" << 100.0;
-    QTest::newRow("no edge") << "E5" << 100.0;
     QTest::newRow("zero scale") << "P4" << 0.0;
     QTest::newRow("negative scale") << "P4" << -5.0;
     QTest::newRow("NaN scale") << "P4" << std::numeric_limits<double>::quiet_NaN();
@@ -209,6 +212,96 @@ void TestMDS::currentOrderBoundsWrites()
     QCOMPARE(layout.getD().size(), 3);
     QCOMPARE(g.node(3).x, 1003.0);
     QVERIFY(std::fabs(drawn(g, 0, 1) - 50) < 1 && std::fabs(drawn(g, 0, 2) - 100) < 1);
+}
+
+void TestMDS::edgelessOnCircle_data()
+{
+    QTest::addColumn<QString>("graph");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("dim");
+    QTest::newRow("E2") << "E2" << 100.0 << 2;
+    QTest::newRow("E5 at 200") << "E5" << 200.0 << 2;
+    QTest::newRow("E32 in 3D") << "E32" << 100.0 << 3;
+}
+
+// Without an edge no distance is defined: the vertices go on a circle of the
+// scale's diameter, each in its own place, not all on one point.
+void TestMDS::edgelessOnCircle()
+{
+    QFETCH(QString, graph);
+    QFETCH(double, scale);
+    QFETCH(int, dim);
+    Graph g("g", false);
+    GraphFixtures::load(g, graph);
+    mark(g);
+    MDS layout(&g, scale, dim);
+    QVERIFY(layout.wasLaidOut());
+    const int n = g.getNbNodes();
+    for (int i = 0; i < n; ++i) {
+        QVERIFY(std::fabs(std::hypot(g.node(i).x, g.node(i).y) - scale / 2) < 1e-9);
+        QCOMPARE(g.node(i).z, 0.0);
+        for (int j = 0; j < i; ++j)
+            QVERIFY2(drawn(g, i, j) > scale / 2 * std::sin(3.14159265 / n),
+                     qPrintable(QStringLiteral("%1 and %2 drawn %3 apart").arg(i).arg(j).arg(drawn(g, i, j))));
+    }
+}
+
+void TestMDS::stepsAsWhole_data()
+{
+    QTest::addColumn<QString>("graph");
+    QTest::addColumn<int>("dim");
+    QTest::addColumn<int>("units");
+    QTest::newRow("P12, one unit a step") << "P12" << 2 << 1;
+    QTest::newRow("Petersen 3D, 7 units a step") << "Petersen" << 3 << 7;
+    QTest::newRow("paw plus isolated, 3 units a step") << "paw" << 2 << 3;
+}
+
+// A layout in steps takes the steps the layout at once takes, with the same
+// random numbers: from the same seed it ends at the same positions. Each step
+// does no more than the work it is given, and nothing is written before the
+// last.
+void TestMDS::stepsAsWhole()
+{
+    QFETCH(QString, graph);
+    QFETCH(int, dim);
+    QFETCH(int, units);
+    Graph whole("whole", false), stepped("stepped", false);
+    for (Graph *g : {&whole, &stepped}) {
+        GraphFixtures::load(*g, graph);
+        if (graph == "paw") {
+            g->addNode();
+            g->best_backup();
+        }
+        mark(*g);
+    }
+    qvn_srand(77);
+    MDS once(&whole, 100, dim);
+    QVERIFY(once.wasLaidOut());
+
+    qvn_srand(77);
+    MDS layout(&stepped, 100, dim, MDS::InSteps);
+    QVERIFY(!layout.finished());
+    int steps = 0;
+    qint64 before = layout.workDone();
+    while (layout.step(units)) {
+        ++steps;
+        QVERIFY(layout.workDone() - before <= units);
+        QVERIFY(layout.workDone() > before);
+        before = layout.workDone();
+        QVERIFY(unmoved(stepped));
+        QVERIFY(layout.passesDone() <= MDS::passes);
+    }
+    QVERIFY(layout.finished());
+    QVERIFY(layout.wasLaidOut());
+    QVERIFY(!layout.step(units));
+    QVERIFY2(steps > 50, qPrintable(QString::number(steps)));
+    QCOMPARE(layout.workDone(), once.workDone());
+    QCOMPARE(layout.getBestStress(), once.getBestStress());
+    for (int i = 0; i < 32; ++i) {
+        QCOMPARE(stepped.node(i).x, whole.node(i).x);
+        QCOMPARE(stepped.node(i).y, whole.node(i).y);
+        QCOMPARE(stepped.node(i).z, whole.node(i).z);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMDS)

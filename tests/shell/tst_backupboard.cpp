@@ -3,6 +3,7 @@
 #include "boardmeasure.h"
 #include "graph/graph.h"
 #include "graph/graphboard.h"
+#include "graph/layoutrun.h"
 #include "graph/node.h"
 #include "items/buildcalculus.h"
 #include "shellsandbox.h"
@@ -62,6 +63,8 @@ void TestBackupBoard::verticesApartOnScreen_data()
     QTest::newRow("Backup of a larger graph") << "Backup" << 16;
     QTest::newRow("Exchange with a smaller graph") << "Exchange" << 6;
     QTest::newRow("Exchange with 32 vertices") << "Exchange" << 32;
+    // Loaded, every vertex is on one point; Place spreads them.
+    QTest::newRow("Place 32 vertices without an edge") << "Place 32 " + QString(496, QLatin1Char('0')) << 0;
 }
 
 void TestBackupBoard::verticesApartOnScreen()
@@ -73,11 +76,19 @@ void TestBackupBoard::verticesApartOnScreen()
         w->graph()->best_backup();
         w->slot_place_graph_circle();
     }
-    const int expectedOrder = command == QLatin1String("Exchange") ? mainOrder : w->graph()->getBestNbNodes();
-    if (command == QLatin1String("Backup"))
+    int expectedOrder = command == QLatin1String("Exchange") ? mainOrder : w->graph()->getBestNbNodes();
+    if (command == QLatin1String("Backup")) {
         w->slot_backup_graph();
-    else if (command == QLatin1String("Exchange"))
+    } else if (command == QLatin1String("Exchange")) {
         w->slot_exchange_graph();
+    } else if (command.startsWith(QLatin1String("Place "))) {
+        QVERIFY(w->backupGraph()->loadqvn(command.mid(6), true));
+        w->backupGraph()->update_display();
+        expectedOrder = 32;
+        w->slot_place_graphbak();
+        // The layout runs in slices while the window answers.
+        QTRY_VERIFY_WITH_TIMEOUT(!w->backupPlacement()->isRunning(), 60000);
+    }
     if (!command.isEmpty())
         QCOMPARE(w->backupGraph()->getBestNbNodes(), expectedOrder);
     // The scene's bounds and the scroll bars follow on the event loop.

@@ -16,6 +16,7 @@
 #include "graph/edge.h"
 #include "graph/graph.h"
 #include "graph/graphboard.h"
+#include "graph/layoutrun.h"
 #include "graph/node.h"
 #include "graphfixtures.h"
 #include "items/buildcalculus.h"
@@ -485,6 +486,8 @@ void TestMainWidget::placeVertices()
     w->slot_set_mds3d(threeD);
     QCOMPARE(w->placementDimension(), threeD ? 3 : 2);
     w->slot_place_graph();
+    // The scaling runs in slices while the window answers.
+    QTRY_VERIFY_WITH_TIMEOUT(!w->placement()->isRunning(), 60000);
     double cx = 0, cy = 0;
     for (int i = 0; i < n; ++i) {
         cx += g->node(i).x / n;
@@ -510,6 +513,19 @@ void TestMainWidget::placeVertices()
     } else {
         QVERIFY(!circle || !flat);
         QCOMPARE(flat, expected == QLatin1String("plane"));
+    }
+    if (expected != QLatin1String("unchanged")) {
+        // Scaled to the zoom at the end: the widest axis spans the slider's value.
+        double widest = 0;
+        for (const auto axis : {&VertexData::x, &VertexData::y, &VertexData::z}) {
+            double lo = 1e300, hi = -1e300;
+            for (int i = 0; i < n; ++i) {
+                lo = std::min(lo, g->node(i).*axis);
+                hi = std::max(hi, g->node(i).*axis);
+            }
+            widest = std::max(widest, hi - lo);
+        }
+        QVERIFY2(std::fabs(widest - g->getScale()) < 1e-9 * g->getScale(), qPrintable(QString::number(widest)));
     }
     w->slot_set_mds3d(false);
 }
