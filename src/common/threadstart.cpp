@@ -4,10 +4,10 @@
 #include "common/memoryroom.h"
 
 #include <QCoreApplication>
-#include <QSemaphore>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -26,6 +26,27 @@ enum class Cause { None, Processes, Memory, Files };
 constexpr qint64 HEADROOM = qint64(16) << 20;
 
 thread_local Cause lastCause = Cause::None;
+
+// A thread's word that it runs. Told under the lock, so that the starter,
+// once it has heard, may drop the slot that told it (which race checkers see
+// too: Qt's own semaphore hides the order from them).
+struct Started {
+    std::mutex lock;
+    std::condition_variable heard;
+    bool told = false;
+
+    void tell()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        told = true;
+        heard.notify_one();
+    }
+    void wait()
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        heard.wait(hold, [this] { return told; });
+    }
+};
 
 // One start at a time: each start finds the files of those before it taken.
 std::mutex oneStart;
@@ -115,16 +136,16 @@ bool ThreadStart::start(QThread *thread, QThread::Priority priority)
     }
     // The new thread makes its event loop, and opens its file, before it
     // says `started`.
-    const auto made = std::make_shared<QSemaphore>();
+    const auto made = std::make_shared<Started>();
     const QMetaObject::Connection told = QObject::connect(thread, &QThread::started, [made, stack] {
         thread_local StackNote note;
         note.bytes = stack;
-        made->release();
+        made->tell();
     });
     thread->start(priority);
     const bool runs = thread->isRunning() || thread->isFinished();
     if (runs)
-        made->acquire();
+        made->wait();
     QObject::disconnect(told);
     if (!runs) {
         lastCause = causeFor(thread);
