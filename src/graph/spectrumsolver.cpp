@@ -86,6 +86,7 @@ bool SpectrumSolver::solve(int n)
     quint32 reached = 0;
     double found[MAX_ORDER];
     bool foundSure[MAX_ORDER];
+    double foundRounding[MAX_ORDER];
     int done = 0;
     while (reached != all) {
         quint32 block = 0;
@@ -112,7 +113,7 @@ bool SpectrumSolver::solve(int n)
                 a[r][c] = a[member[c]][member[r]];
             a[r][r] = diagonal[member[r]];
         }
-        solveBlock(k, member, norm, found + done, foundSure + done);
+        solveBlock(k, member, norm, found + done, foundSure + done, foundRounding + done);
         done += k;
     }
     // Decreasing, each with its flag (insertion: no work space).
@@ -121,9 +122,11 @@ bool SpectrumSolver::solve(int n)
         for (; at > 0 && d[at - 1] < found[i]; --at) {
             d[at] = d[at - 1];
             signSure[at] = signSure[at - 1];
+            eigenNoise[at] = eigenNoise[at - 1];
         }
         d[at] = found[i];
         signSure[at] = foundSure[i];
+        eigenNoise[at] = foundRounding[i];
         nearZeroSettled = nearZeroSettled && foundSure[i];
     }
     return true;
@@ -131,7 +134,8 @@ bool SpectrumSolver::solve(int n)
 
 // The eigenvalues of the block of the given members, held in the leading
 // k x k rows of a, into out: those that are 0 in truth as exactly 0.
-void SpectrumSolver::solveBlock(int k, const int *member, double rowSumNorm, double *out, bool *outSure)
+void SpectrumSolver::solveBlock(int k, const int *member, double rowSumNorm, double *out, bool *outSure,
+                                double *outRounding)
 {
     tridiagonalise(k);
     for (int i = 0; i < k; ++i) {
@@ -149,6 +153,7 @@ void SpectrumSolver::solveBlock(int k, const int *member, double rowSumNorm, dou
     const double rounding = eigenRounding(k, largest);
     noise = std::max(noise, rounding);
     std::copy(d, d + k, out);
+    std::fill(outRounding, outRounding + k, rounding);
     // A block of integers has exactly its nullity of zero eigenvalues, the
     // ones nearest 0; it is worked out only when the widest rounding could
     // hide a zero. Other blocks take the rounding for 0.

@@ -52,6 +52,10 @@ public:
     bool sure(int k) const { return signSure[k]; }
     // Whether every eigenvalue is.
     bool settled() const { return nearZeroSettled; }
+    // The rounding eigenvalue k of the last solve may carry: eigenRounding
+    // of its block of linked rows (0 for a row linked to none, which is its
+    // own eigenvalue exactly).
+    double rounding(int k) const { return eigenNoise[k]; }
 
     // The eigenvalues of the symmetric tridiagonal matrix of order n with
     // diagonal diagonal[0..n-1] and off-diagonal offDiagonal[0..n-2] (entry i
@@ -61,7 +65,7 @@ public:
     static void bisect(int n, const double *diagonal, const double *offDiagonal, double *out);
 
 private:
-    void solveBlock(int n, const int *member, double rowSumNorm, double *out, bool *outSure);
+    void solveBlock(int n, const int *member, double rowSumNorm, double *out, bool *outSure, double *outRounding);
     void tridiagonalise(int n);
     bool diagonalise(int n);
 
@@ -79,6 +83,7 @@ private:
     bool integral = true;
     bool nearZeroSettled = true;
     bool signSure[MAX_ORDER];
+    double eigenNoise[MAX_ORDER];
 };
 
 #endif

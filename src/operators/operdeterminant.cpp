@@ -54,6 +54,17 @@ void operDETERMINANT::recompute()
         failWith(QStringLiteral("DETERMINANT out of range"));
         return;
     }
+    // Each factor carries the solver's rounding, small beside the largest
+    // eigenvalue but not beside a small one: aI + bJ of order 32 with a =
+    // 1000, b = 2^45 came out 0.14 % off. The product is shown only when
+    // the roundings together stay within 1e-7 of it, as factors and inverses.
+    double drift = 0.0;
+    for (int i = 0; i < n && !zero; ++i)
+        drift += solver.rounding(i) / std::fabs(solver.eigenvalue(i));
+    if (!zero && !(drift <= 1e-7)) {
+        failWith(QStringLiteral("DETERMINANT cannot be computed accurately"));
+        return;
+    }
     // The zero takes the sign of the last eigenvalue, as a product zeroed before its last step.
     value[0][0] = zero ? 0.0 * lambda[n - 1] : p;
     setShape(1, 1, QStringLiteral("1"), QStringLiteral("1"));

@@ -31,6 +31,8 @@ private slots:
     void eigenvectorResiduals();
     void inertiaOfPowers();
     void scaledBothWays();
+    void determinantBeyondExactness_data();
+    void determinantBeyondExactness();
 };
 
 namespace {
@@ -510,6 +512,44 @@ void TestSpectralOperators::scaledBothWays()
         for (int i = 0; i < 8; ++i)
             QCOMPARE(scaled.value[i][0], std::ldexp(plain.value[i][0], e));
     }
+}
+
+// a I + b J (J all ones) of order n has the determinant a^(n-1) (a + n b)
+// and the eigenvalues a and a + n b: with b large, integers beyond the
+// primes' range (Hadamard's bound of 640 bits and more) or quarters and
+// halves, whose product of eigenvalues drifts by far more than the digits
+// shown. The determinant is right to 1e-7 of itself or refused.
+void TestSpectralOperators::determinantBeyondExactness_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<double>("a");
+    QTest::addColumn<double>("b");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("integers of order 20, b = 2^40") << 20 << 1000.0 << std::ldexp(1.0, 40) << false;
+    QTest::newRow("integers of order 32, b = 2^45") << 32 << 1000.0 << std::ldexp(1.0, 45) << false;
+    QTest::newRow("integers of order 20, b = 3e12") << 20 << 12345.0 << 3e12 << false;
+    QTest::newRow("quarters of order 24, b = 3e12") << 24 << 1000.25 << 3e12 << false;
+    QTest::newRow("halves of order 32, b = 2^45") << 32 << 77.5 << std::ldexp(1.0, 45) << false;
+    // Well apart: the product holds its digits and is shown.
+    QTest::newRow("integers of order 20, b = 1e9") << 20 << 12345.0 << 1e9 << true;
+    QTest::newRow("quarters of order 24, b = 1e6") << 24 << 100000.25 << 1e6 << true;
+}
+
+void TestSpectralOperators::determinantBeyondExactness()
+{
+    QFETCH(int, order);
+    QFETCH(double, a);
+    QFETCH(double, b);
+    QFETCH(bool, shown);
+    const ItemKit::Outcome out = OperatorKit::runBoth("DETERMINANT", {matrixText(order, [a, b](int i, int j) { return i == j ? a + b : b; })});
+    if (out.error) {
+        QVERIFY2(!shown, qPrintable(out.toolTip));
+        QCOMPARE(OperatorKit::check(out, "!DETERMINANT cannot be computed accurately"), QString());
+        return;
+    }
+    const long double expected = std::pow(static_cast<long double>(a), order - 1) * (static_cast<long double>(a) + order * static_cast<long double>(b));
+    const long double relative = std::fabs((static_cast<long double>(out.value[0][0]) - expected) / expected);
+    QVERIFY2(relative <= 1e-7L, qPrintable(QStringLiteral("%1 off by %2 of it").arg(out.value[0][0], 0, 'g', 17).arg(double(relative))));
 }
 
 QTEST_MAIN(TestSpectralOperators)
