@@ -148,6 +148,10 @@ bool pressRun(const QList<int> &search)
             if (line.startsWith(QLatin1String("Search ")) || line.startsWith(QLatin1String("Memory ran out"))
                 || (line.startsWith(QLatin1String("Job ")) && line.contains(QLatin1String(" waits: "))))
                 tell(QStringLiteral("log: ") + line);
+        // The end's boxes open in turn, each in the loop of the one before,
+        // and this end may come within the last one's loop before a tick
+        // of the watch: they are told first.
+        watchBoxes();
         tell("search ended");
     };
     QObject::connect(manager, &OPTManager::signal_optimization_complete, window, ended);
