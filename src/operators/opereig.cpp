@@ -1,5 +1,7 @@
 #include "operators/opereig.h"
 
+#include <cmath>
+
 operEIG::operEIG(bool withDisplay)
 {
     const QString doc = QStringLiteral("Eigenvalues of the square symmetric matrix.");
@@ -23,6 +25,15 @@ void operEIG::recompute()
         failUndecided(QStringLiteral("EIG"));
         return;
     }
+    // Each eigenvalue is off by up to the rounding of its block, small beside
+    // the largest eigenvalue but not beside a small one (EXP(DISTANCES) of
+    // P32: the smallest were 0.2 % off): the spectrum is shown only when
+    // every eigenvalue but the zeros holds its digits, as a determinant.
+    for (int i = 0; i < n; ++i)
+        if (lambda[i] != 0.0 && !(solver.rounding(i) <= 1e-7 * std::fabs(solver.eigenvalue(i)))) {
+            failWith(QStringLiteral("EIG cannot be computed accurately"));
+            return;
+        }
     for (int i = 0; i < n; ++i)
         value[i][0] = lambda[i];
     setShape(n, 1, argument1->getSRows(), QStringLiteral("1"));

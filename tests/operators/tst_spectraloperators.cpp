@@ -33,6 +33,8 @@ private slots:
     void scaledBothWays();
     void determinantBeyondExactness_data();
     void determinantBeyondExactness();
+    void eigenvaluesBeyondExactness_data();
+    void eigenvaluesBeyondExactness();
 };
 
 namespace {
@@ -550,6 +552,47 @@ void TestSpectralOperators::determinantBeyondExactness()
     const long double expected = std::pow(static_cast<long double>(a), order - 1) * (static_cast<long double>(a) + order * static_cast<long double>(b));
     const long double relative = std::fabs((static_cast<long double>(out.value[0][0]) - expected) / expected);
     QVERIFY2(relative <= 1e-7L, qPrintable(QStringLiteral("%1 off by %2 of it").arg(out.value[0][0], 0, 'g', 17).arg(double(relative))));
+}
+
+void TestSpectralOperators::eigenvaluesBeyondExactness_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<double>("a");
+    QTest::addColumn<double>("b");
+    QTest::addColumn<bool>("shown");
+    // The eigenvalue a, n - 1 times, far below a + n b: its rounding reaches
+    // its digits (77.5 came out as up to 78.8).
+    QTest::newRow("halves of order 32, b = 2^45") << 32 << 77.5 << std::ldexp(1.0, 45) << false;
+    QTest::newRow("integers of order 32, b = 2^45") << 32 << 1000.0 << std::ldexp(1.0, 45) << false;
+    QTest::newRow("quarters of order 24, b = 1e6") << 24 << 100000.25 << 1e6 << true;
+    QTest::newRow("halves of order 8, b = 3") << 8 << 2.5 << 3.0 << true;
+}
+
+// Every eigenvalue shown is right to 1e-7 of itself, against the closed form
+// of a I + b J (a, n - 1 times, and a + n b); else the item says it cannot.
+void TestSpectralOperators::eigenvaluesBeyondExactness()
+{
+    QFETCH(int, order);
+    QFETCH(double, a);
+    QFETCH(double, b);
+    QFETCH(bool, shown);
+    const ItemKit::Outcome out = OperatorKit::runBoth("EIGENVALUES", {matrixText(order, [a, b](int i, int j) { return i == j ? a + b : b; })});
+    if (out.error) {
+        QVERIFY2(!shown, qPrintable(out.toolTip));
+        QCOMPARE(OperatorKit::check(out, "!EIG cannot be computed accurately"), QString());
+        return;
+    }
+    QVERIFY(!out.value.isEmpty());
+    const long double large = static_cast<long double>(a) + order * static_cast<long double>(b);
+    int nearLarge = 0;
+    for (const QVector<double> &row : out.value) {
+        const long double v = row.value(0);
+        const bool isLarge = std::fabs(v - large) < std::fabs(v - a);
+        nearLarge += isLarge;
+        const long double expected = isLarge ? large : static_cast<long double>(a);
+        QVERIFY2(std::fabs((v - expected) / expected) <= 1e-7L, qPrintable(QString::number(double(v), 'g', 17)));
+    }
+    QCOMPARE(nearLarge, 1);
 }
 
 QTEST_MAIN(TestSpectralOperators)
