@@ -11,6 +11,7 @@
 #include "analysis/analyst.h"
 #include "analysis/plotview.h"
 #include "analysis/plotwidget.h"
+#include "plottable.h"
 #include "processfigures.h"
 
 #include <QApplication>
@@ -19,23 +20,8 @@
 #include <QPixmap>
 
 #include <cstdio>
-#include <random>
 
 namespace {
-void fillTable(Analyst &a, int rows)
-{
-    std::mt19937 rng(12345);
-    std::uniform_int_distribution<int> size(8, 36);
-    std::uniform_real_distribution<double> spread(0.0, 4.0);
-    a.clear();
-    a.setHeader({QStringLiteral("SIZE"), QStringLiteral("ENERGY")});
-    for (int i = 0; i < rows; ++i) {
-        const int m = size(rng);
-        a.push_back({double(m), 6.0 + 0.6 * m + spread(rng)}, i, QStringLiteral("H??????"));
-    }
-    a.buildTable();
-}
-
 struct Timing {
     double wall;
     double cpu;
@@ -68,7 +54,7 @@ int main(int argc, char **argv)
         sizes = {20000, 80000, 261080};
     for (int rows : sizes) {
         Analyst table(nullptr);
-        fillTable(table, rows);
+        fillPlotTable(table, rows);
         PlotWidget plot;
         plot.resize(1000, 600);
         plot.show();

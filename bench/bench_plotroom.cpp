@@ -14,6 +14,7 @@
 #include "analysis/memorybudget.h"
 #include "analysis/plotview.h"
 #include "analysis/plotwidget.h"
+#include "plottable.h"
 #include "common/dialogseam.h"
 
 #include <QApplication>
@@ -25,23 +26,8 @@
 
 #include <cstdio>
 #include <new>
-#include <random>
 
 namespace {
-void fillTable(Analyst &a, int rows)
-{
-    std::mt19937 rng(12345);
-    std::uniform_int_distribution<int> size(8, 36);
-    std::uniform_real_distribution<double> spread(0.0, 4.0);
-    a.clear();
-    a.setHeader({QStringLiteral("SIZE"), QStringLiteral("ENERGY")});
-    for (int i = 0; i < rows; ++i) {
-        const int m = size(rng);
-        a.push_back({double(m), 6.0 + 0.6 * m + spread(rng)}, i, QStringLiteral("H??????"));
-    }
-    a.buildTable();
-}
-
 qint64 lowest = -1;
 int failures = 0;
 QtMessageHandler qtHandler = nullptr;
@@ -94,7 +80,7 @@ int main(int argc, char **argv)
     });
 
     Analyst table(nullptr);
-    fillTable(table, rows);
+    fillPlotTable(table, rows);
     PlotWidget plot;
     plot.resize(width, height);
     plot.show();

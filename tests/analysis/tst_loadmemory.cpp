@@ -8,6 +8,7 @@
 #include "analysis/dataloader.h"
 #include "analysis/filterwidget.h"
 #include "analysis/memorybudget.h"
+#include "addressspace.h"
 #include "analysiskit.h"
 #include "dialogrecorder.h"
 #include "graph/graph.h"
@@ -25,13 +26,6 @@
 #include <cstring>
 #include <memory>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QVN_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QVN_ASAN 1
-#endif
-#endif
 
 class TestLoadMemory : public QObject
 {
@@ -114,19 +108,6 @@ const bool oneArena = [] {
     return true;
 }();
 
-qint64 mappedBytes()
-{
-    qint64 kib = -1;
-    if (FILE *f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "VmSize:", 7) == 0)
-                kib = std::atoll(line + 7);
-        std::fclose(f);
-    }
-    return kib * 1024;
-}
-
 // Lets the process map only `room` bytes more than it maps now, while it lives.
 class AddressLimit
 {
@@ -135,7 +116,7 @@ public:
     {
         getrlimit(RLIMIT_AS, &old);
         rlimit r = old;
-        r.rlim_cur = rlim_t(mappedBytes() + room);
+        r.rlim_cur = rlim_t(AddressSpace::mapped() + room);
         ok = setrlimit(RLIMIT_AS, &r) == 0;
     }
     ~AddressLimit() { setrlimit(RLIMIT_AS, &old); }

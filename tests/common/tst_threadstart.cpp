@@ -1,6 +1,7 @@
 #include "common/threadstart.h"
 
 #include "analysis/memorybudget.h"
+#include "addressspace.h"
 #include "threadrefusal.h"
 
 #include <QCoreApplication>
@@ -21,13 +22,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QVN_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QVN_ASAN 1
-#endif
-#endif
 
 class TestThreadStart : public QObject
 {
@@ -109,14 +103,7 @@ int stacksChildMain()
     char name[] = "child";
     char *argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
-    qint64 kib = 0;
-    if (FILE *f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "VmSize:", 7) == 0)
-                kib = std::atoll(line + 7);
-        std::fclose(f);
-    }
+    const qint64 mapped = AddressSpace::mapped();
     const qint64 stack = qint64(8) << 20;
     pthread_attr_t attr;
     pthread_getattr_default_np(&attr);
@@ -124,7 +111,7 @@ int stacksChildMain()
     pthread_setattr_default_np(&attr);
     pthread_attr_destroy(&attr);
     // Room for four stacks of 8 MB beside the 16 MB a start keeps, and a little.
-    finite.rlim_cur = rlim_t(kib * 1024 + 4 * stack + (qint64(18) << 20));
+    finite.rlim_cur = rlim_t(mapped + 4 * stack + (qint64(18) << 20));
     if (setrlimit(RLIMIT_AS, &finite) != 0) {
         std::printf("no limit\n");
         return 0;

@@ -1,3 +1,4 @@
+#include "addressspace.h"
 #include "common/dialogseam.h"
 #include "shell/limitwatch.h"
 #include "shell/qvnapplication.h"
@@ -38,20 +39,6 @@ protected:
     }
 };
 
-// The bytes the process maps now.
-qint64 mappedBytes()
-{
-    qint64 kib = -1;
-    if (FILE *f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "VmSize:", 7) == 0)
-                kib = std::atoll(line + 7);
-        std::fclose(f);
-    }
-    return kib * 1024;
-}
-
 // The address space runs short while the window's thread waits for its next
 // event, with a relief that gives back a block it holds (`frees`) or has
 // nothing to give.
@@ -73,7 +60,7 @@ int roomShort(QvnApplication &app, bool frees)
         // Less than the window needs, and little the allocator holds free.
         rlimit space{};
         getrlimit(RLIMIT_AS, &space);
-        space.rlim_cur = rlim_t(mappedBytes() + (qint64(1) << 20));
+        space.rlim_cur = rlim_t(AddressSpace::mapped() + (qint64(1) << 20));
         if (setrlimit(RLIMIT_AS, &space) != 0 || !LimitWatch::roomRunsOut()) {
             say(QStringLiteral("room not short"));
             app.exit(4);

@@ -272,6 +272,26 @@ void TestProgramEnd::init()
         QDir(data + "/" + kept).removeRecursively();
 }
 
+namespace {
+// Once the program started reading its standard error says it runs (or it
+// ended), SIGTERM ends it; `ended` says whether it did in time. What it
+// wrote on standard error.
+QByteArray endOnceRunning(QProcess &child, bool &ended)
+{
+    QByteArray told;
+    while (!told.contains("QVN running\n") && child.waitForReadyRead(hangMs))
+        told += child.readAllStandardError();
+    if (child.state() == QProcess::Running)
+        ::kill(pid_t(child.processId()), SIGTERM);
+    ended = child.state() == QProcess::NotRunning || child.waitForFinished(hangMs);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished(-1);
+    }
+    return told + child.readAllStandardError();
+}
+} // namespace
+
 // A session kept by a quit with "Reload environment" ticked: the keys, the
 // data folder's autosave files.
 void TestProgramEnd::storeSession(const QString &invariant)
@@ -712,17 +732,8 @@ void TestProgramEnd::settingsOnFullDisk()
     child.setReadChannel(QProcess::StandardError);
     child.start(command.first(), command.mid(1));
     QVERIFY(child.waitForStarted(hangMs));
-    QByteArray told;
-    while (!told.contains("QVN running\n") && child.waitForReadyRead(hangMs))
-        told += child.readAllStandardError();
-    if (child.state() == QProcess::Running)
-        ::kill(pid_t(child.processId()), SIGTERM);
-    const bool ended = child.state() == QProcess::NotRunning || child.waitForFinished(hangMs);
-    if (!ended) {
-        child.kill();
-        child.waitForFinished(-1);
-    }
-    told += child.readAllStandardError();
+    bool ended = false;
+    const QByteArray told = endOnceRunning(child, ended);
     const QString said = QString::number(child.exitCode()) + ' ' + QString::fromLocal8Bit(told);
     QVERIFY2(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(said));
     QVERIFY2(said.contains("settings could not be saved: the disk is full (" + settingsFile()
@@ -799,17 +810,8 @@ void TestProgramEnd::rootLeavesFilesTheirs()
         run.setReadChannel(QProcess::StandardError);
         run.start(asRoot ? QStringLiteral(QVN_PROGRAM) : copy.path, QStringList());
         QVERIFY(run.waitForStarted(hangMs));
-        QByteArray told;
-        while (!told.contains("QVN running\n") && run.waitForReadyRead(hangMs))
-            told += run.readAllStandardError();
-        if (run.state() == QProcess::Running)
-            ::kill(pid_t(run.processId()), SIGTERM);
-        const bool ended = run.state() == QProcess::NotRunning || run.waitForFinished(hangMs);
-        if (!ended) {
-            run.kill();
-            run.waitForFinished(-1);
-        }
-        told += run.readAllStandardError();
+        bool ended = false;
+        const QByteArray told = endOnceRunning(run, ended);
         const QString said = QStringLiteral("%1 run, status %2: ").arg(asRoot ? "root's" : "the researcher's").arg(run.exitCode())
                              + QString::fromLocal8Bit(told);
         QVERIFY2(ended && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0
