@@ -53,6 +53,9 @@ void breakLongLines(QTextDocument *document)
 // What a run takes past its last table or frame at the least: two pages of
 // text or so.
 constexpr qint64 PAST_FRAME_UNITS = 6000;
+// Cells of a long table a run lays out at most: the layout of a table is one
+// piece of work, some 0.15 s a thousand rows of three cells.
+constexpr int RUN_CELLS = 4500;
 // Fonts a table may use and still be measured before it is laid out.
 constexpr int MEASURED_FONTS = 16;
 
@@ -134,6 +137,36 @@ double leastHeight(const QTextTable *table, const QTextDocument &source, QPagedP
         return 0;
     // Short of the rounding of a pixel a row.
     return first + (table->rows() - 1) * (each - 1);
+}
+
+// The top-level table holding `at`, or null.
+QTextTable *tableAt(const QTextDocument &source, int at)
+{
+    QTextFrame *frame = source.frameAt(at);
+    auto *table = qobject_cast<QTextTable *>(frame);
+    return table && frame->parentFrame() == source.rootFrame() ? table : nullptr;
+}
+
+// Rows of `table` a run takes at most: 0 when the table is short enough to
+// be laid out whole.
+int rowsARun(const QTextTable *table)
+{
+    const int most = qMax(1, RUN_CELLS / qMax(1, table->columns()));
+    return table->rows() > most + table->format().headerRowCount() ? most : 0;
+}
+
+// Copies rows `first` to `last` (not included) of `table`, in its format, to
+// the end of `at`'s document; the copy.
+QTextTable *rowsOf(const QTextTable *table, int first, int last, QTextCursor &at)
+{
+    QTextCursor selection(table->document());
+    selection.setPosition(table->cellAt(first, 0).firstPosition());
+    selection.setPosition(table->cellAt(last - 1, table->columns() - 1).lastPosition(), QTextCursor::KeepAnchor);
+    at.movePosition(QTextCursor::End);
+    at.insertFragment(selection.selection());
+    auto *copy = qobject_cast<QTextTable *>(at.document()->rootFrame()->childFrames().last());
+    copy->setFormat(table->format());
+    return copy;
 }
 } // namespace
 
@@ -391,14 +424,19 @@ bool TextPrinter::layOut(int from)
     const auto topLevel = [root](const QTextBlock &b) { return QTextCursor(b).currentFrame() == root; };
     const double pageHeight = body.height();
     const int safePages = qMax(1, int(tallestRun / pageHeight) - 1);
+    // A run that goes on within a long table begins at the first cell of a
+    // row: it lays out that row and those after it (and the header rows).
+    QTextTable *within = tableAt(*source, from);
+    const int row0 = within ? within->cellAt(from).row() : 0;
+    const int textFrom = within ? within->lastPosition() + 1 : from;
     int laidTo = -1;
     for (qint64 budget = RUN_UNITS;; budget *= 2) {
         // Where the run ends: past its budget, within a paragraph of the
         // root frame or at its end, never within a table or other frame.
         int to = end;
         qint64 units = 0;
-        for (QTextBlock b = source->findBlock(from); b.isValid(); b = b.next()) {
-            const int start = qMax(from, b.position());
+        for (QTextBlock b = source->findBlock(textFrom); b.isValid(); b = b.next()) {
+            const int start = qMax(textFrom, b.position());
             const int stop = b.position() + b.length() - 1;
             if (units + (stop - start) + PARAGRAPH_UNITS >= budget && topLevel(b)) {
                 to = int(qMin<qint64>(stop, start + qMax<qint64>(budget - units, 1)));
@@ -409,14 +447,36 @@ bool TextPrinter::layOut(int from)
             }
             units += (stop - start) + PARAGRAPH_UNITS;
         }
-        to = qMin(pastFrames(from, to), end);
-        // A larger budget that ends the run where it ended (past a table
-        // longer than the budget) would only lay the same pages out again.
-        if (to == laidTo)
-            continue;
-        laidTo = to;
+        to = qMin(pastFrames(textFrom, to), end);
+        // A long table is cut at a row: the run lays out some of its rows
+        // and ends with them.
+        QTextTable *cut = nullptr;
+        if (within && row0 + rowsARun(within) < within->rows()) {
+            cut = within;
+        } else {
+            for (QTextFrame *frame : root->childFrames()) {
+                auto *table = qobject_cast<QTextTable *>(frame);
+                if (table && frame->firstPosition() >= textFrom && frame->firstPosition() < to && rowsARun(table)) {
+                    cut = table;
+                    break;
+                }
+            }
+        }
+        const bool cutWithin = cut && cut == within;
+        int row1 = 0;
+        if (cut) {
+            to = cut->lastPosition() + 1;
+            row1 = qMin(cut->rows(), (cutWithin ? row0 : cut->format().headerRowCount()) + rowsARun(cut));
+        } else {
+            // A larger budget that ends the run where it ended (past a table
+            // longer than the budget) would only lay the same pages out
+            // again.
+            if (to == laidTo)
+                continue;
+            laidTo = to;
+        }
 
-        if (!tablesFit(from, to, safePages)) {
+        if (!tablesFit(textFrom, to, safePages)) {
             run.reset();
             return false;
         }
@@ -436,32 +496,106 @@ bool TextPrinter::layOut(int from)
         run->setPageSize(body.size());
         QTextCursor edit(run.get());
         edit.beginEditBlock();
-        QTextCursor selection(source.get());
-        selection.setPosition(from);
-        selection.setPosition(to, QTextCursor::KeepAnchor);
-        edit.insertFragment(selection.selection());
-        // The first paragraph as in the source; past the first page it goes
-        // on at the top of a page, where the layout gives it no space above,
-        // and after a cut within it, no first-line indent nor list mark.
-        const QTextBlock first = source->findBlock(from);
-        QTextBlockFormat format = first.blockFormat();
-        if (from > 0) {
-            if (!(format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
-                format.setTopMargin(0);
-            format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
-        }
-        if (from > first.position()) {
-            format.setTextIndent(0);
-            if (const QTextList *list = first.textList())
-                format.setIndent(format.indent() + list->format().indent());
+        int offset = from; // from a position in the run to the source's
+        if (cut || within) {
+            // Of a long table, only the rows this run lays out (and the
+            // header's), copied alone: a copy of the whole table would take
+            // as long as its layout.
+            QTextDocument part;
+            part.setUndoRedoEnabled(false);
+            QTextCursor at(&part);
+            const auto text = [this, &at](int a, int b) {
+                if (a >= b)
+                    return;
+                QTextCursor selection(source.get());
+                selection.setPosition(a);
+                selection.setPosition(b, QTextCursor::KeepAnchor);
+                at.movePosition(QTextCursor::End);
+                const bool fresh = at.block().length() == 1;
+                const int start = at.position();
+                at.insertFragment(selection.selection());
+                if (fresh && a > 0) {
+                    const QTextBlock first = source->findBlock(a);
+                    QTextCursor head(at.document()->findBlock(start));
+                    head.setBlockFormat(first.blockFormat());
+                    head.setBlockCharFormat(first.charFormat());
+                }
+            };
+            if (within) {
+                const int header = within->format().headerRowCount();
+                QTextTable *rest = rowsOf(within, header > 0 ? 0 : row0, cutWithin ? row1 : within->rows(), at);
+                if (header > 0 && row0 > header)
+                    rest->removeRows(header, row0 - header);
+                offset = textFrom - (rest->lastPosition() + 1);
+            }
+            if (!cutWithin)
+                text(within ? textFrom : from, cut ? cut->firstPosition() - 1 : to);
+            if (cut && !cutWithin)
+                rowsOf(cut, 0, row1, at);
+            edit.insertFragment(QTextDocumentFragment(&part));
+        } else {
+            QTextCursor selection(source.get());
+            selection.setPosition(from);
+            selection.setPosition(to, QTextCursor::KeepAnchor);
+            edit.insertFragment(selection.selection());
         }
         QTextCursor head(run.get());
-        head.setBlockFormat(format);
-        head.setBlockCharFormat(first.charFormat());
+        if (within) {
+            // The rows go on at the top of a page, where Qt's own print has
+            // no line before them.
+            QTextBlockFormat none;
+            none.setLineHeight(0, QTextBlockFormat::FixedHeight);
+            head.setBlockFormat(none);
+        } else {
+            // The first paragraph as in the source; past the first page it
+            // goes on at the top of a page, where the layout gives it no
+            // space above, and after a cut within it, no first-line indent
+            // nor list mark.
+            const QTextBlock first = source->findBlock(from);
+            QTextBlockFormat format = first.blockFormat();
+            if (from > 0) {
+                if (!(format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+                    format.setTopMargin(0);
+                format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+            }
+            if (from > first.position()) {
+                format.setTextIndent(0);
+                if (const QTextList *list = first.textList())
+                    format.setIndent(format.indent() + list->format().indent());
+            }
+            head.setBlockFormat(format);
+            head.setBlockCharFormat(first.charFormat());
+        }
         breakLongLines(run.get());
         edit.endEditBlock();
         const int count = run->pageCount();
         ++layouts;
+
+        QAbstractTextDocumentLayout *layout = run->documentLayout();
+        const auto pageOf = [pageHeight](double y) { return int(y / pageHeight); };
+        if (cut) {
+            // The run ends before the last page a row of the cut table
+            // begins, and the next run begins with that row.
+            const auto *piece = qobject_cast<QTextTable *>(run->rootFrame()->childFrames().last());
+            const int header = cut->format().headerRowCount();
+            int lastPage = -1, cutAt = -1;
+            for (int r = header; r < piece->rows(); ++r) {
+                const QTextBlock b = piece->cellAt(r, 0).firstCursorPosition().block();
+                const int p = pageOf(layout->blockBoundingRect(b).top());
+                if (p > lastPage && p >= 1 && p <= safePages) {
+                    run->pages = p;
+                    cutAt = cutWithin ? row0 + r - header : r;
+                }
+                lastPage = qMax(lastPage, p);
+            }
+            if (cutAt >= 0) {
+                next = cut->cellAt(cutAt, 0).firstPosition();
+                return true;
+            }
+            why = QStringLiteral("a table or frame of the text is taller than %1 pages").arg(safePages);
+            run.reset();
+            return false;
+        }
 
         if (to >= end && count <= safePages) {
             run->pages = count;
@@ -472,8 +606,6 @@ bool TextPrinter::layOut(int from)
         // run ends before the last page that has one, and the next run
         // begins with that line.
         QVector<int> starts(count, -1);
-        QAbstractTextDocumentLayout *layout = run->documentLayout();
-        const auto pageOf = [pageHeight](double y) { return int(y / pageHeight); };
         for (QTextFrame::iterator it = run->rootFrame()->begin(); !it.atEnd(); ++it) {
             if (const QTextFrame *child = it.currentFrame()) {
                 const QRectF r = layout->frameBoundingRect(const_cast<QTextFrame *>(child));
@@ -495,7 +627,7 @@ bool TextPrinter::layOut(int from)
         for (int p = qMin(count - 1, safePages); p >= 1; --p) {
             if (starts[p] > 0) {
                 run->pages = p;
-                next = from + starts[p];
+                next = offset + starts[p];
                 return true;
             }
         }

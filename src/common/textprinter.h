@@ -22,10 +22,11 @@ class QTextDocument;
 // pages at 1,200 dots per inch: here each run of some pages is laid out in a
 // document of its own, which goes on where the last page printed from the
 // one before ended (at a line, even within a paragraph), so that no layout
-// grows tall. A table or other frame is never cut between two runs: one
-// taller than Qt can draw fails the print (see failure), a table found so
-// before it is laid out. A piece lays out a run of pages or paints one page;
-// nothing is laid out before the first piece.
+// grows tall. A long table is laid out some rows a run, the next run going
+// on at the row that begins a page; no other frame is cut between two runs.
+// A frame taller than Qt can draw fails the print (see failure), a table
+// found so before it is laid out. A piece lays out a run of pages or paints
+// one page; nothing is laid out before the first piece.
 class TextPrinter : public PrintRun::Pages
 {
 public:
@@ -78,7 +79,8 @@ private:
     // counted, then a page as the plan orders them.
     bool paintPlanned();
     int estimate(int pages, int at) const;
-    // Where a run from `from` that would end at `to` ends.
+    // Where a run from `from` that would end at `to` ends, long tables
+    // aside.
     int pastFrames(int from, int to) const;
     // False (with why) when a table from `from` to `to` is taller, at the
     // least, than a run can be.

@@ -47,6 +47,8 @@ private slots:
     void plans();
     void rangePastTheEnd_data();
     void rangePastTheEnd();
+    void longTableInRuns_data();
+    void longTableInRuns();
 };
 
 using Build = std::function<void(QTextDocument &)>;
@@ -620,6 +622,94 @@ void TestTextPrinter::rangePastTheEnd()
     plan.last = pages + 5;
     QCOMPARE(printedWith(*document, plan, &why).size(), 1);
     QCOMPARE(why, QString());
+}
+
+namespace {
+// A table of `rows` rows of `columns` cells ("t<table>r<row>c<column>").
+void longTable(QTextCursor &c, int id, int rows, int columns, int header)
+{
+    QTextTableFormat format;
+    format.setHeaderRowCount(header);
+    format.setBorder(1);
+    format.setCellSpacing(0);
+    format.setCellPadding(2);
+    QTextTable *t = c.insertTable(rows, columns, format);
+    for (int r = 0; r < rows; ++r)
+        for (int k = 0; k < columns; ++k)
+            t->cellAt(r, k).firstCursorPosition().insertText(QStringLiteral("t%1r%2c%3").arg(id).arg(r).arg(k),
+                                                             look(12, false));
+    c.movePosition(QTextCursor::End);
+}
+} // namespace
+
+void TestTextPrinter::longTableInRuns_data()
+{
+    QTest::addColumn<Build>("build");
+    QTest::addColumn<bool>("reverse");
+    QTest::newRow("5,000 rows among paragraphs") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        paragraph(c, words(0, 300), look(12, false));
+        longTable(c, 0, 5000, 2, 0);
+        paragraph(c, words(300, 300), look(12, false));
+    }) << false;
+    QTest::newRow("4,000 rows of three cells first") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        longTable(c, 0, 4000, 3, 0);
+        paragraph(c, QStringLiteral("After"), look(12, false));
+    }) << false;
+    QTest::newRow("two long tables, a line between") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        paragraph(c, QStringLiteral("Before"), look(12, false));
+        longTable(c, 0, 3000, 2, 0);
+        paragraph(c, QStringLiteral("Between"), look(12, false));
+        longTable(c, 1, 3000, 2, 0);
+    }) << false;
+    QTest::newRow("a header row") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        paragraph(c, QStringLiteral("Before"), look(12, false));
+        longTable(c, 0, 5000, 2, 1);
+    }) << false;
+    QTest::newRow("last page first") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        paragraph(c, QStringLiteral("Before"), look(12, false));
+        longTable(c, 0, 5000, 2, 0);
+    }) << true;
+}
+
+// A long table is laid out some rows a run, so that no piece of the print
+// lays it out whole; its pages are Qt's own all the same, every row once and
+// in order, the header again at the top of each page.
+void TestTextPrinter::longTableInRuns()
+{
+    QFETCH(Build, build);
+    QFETCH(bool, reverse);
+    QTextDocument document;
+    build(document);
+    QVector<QStringList> expected = pageLines(printed(document, 1200, true));
+    QVERIFY(expected.size() > 20);
+    if (reverse)
+        std::reverse(expected.begin(), expected.end());
+    int runs = 0;
+    QString why;
+    const QVector<QStringList> ours = pageLines(onA4(1200, [&](QPdfWriter &writer) {
+        TextPrinter printer(document);
+        PagePlan plan;
+        plan.reverse = reverse;
+        printer.setPlan(plan);
+        QPainter painter(&writer);
+        printer.begin(&writer, &painter);
+        while (printer.paintNext()) {
+        }
+        why = printer.failure();
+        runs = printer.runsLaidOut();
+    }));
+    QCOMPARE(why, QString());
+    QVERIFY2(runs > 2, qPrintable(QString::number(runs)));
+    QCOMPARE(ours.size(), expected.size());
+    for (int p = 0; p < ours.size(); ++p)
+        QCOMPARE(ours.at(p), expected.at(p));
+    if (!reverse && document.rootFrame()->childFrames().first()->frameFormat().toTableFormat().headerRowCount() == 0)
+        QCOMPARE(charactersOf(ours), charactersOf(document));
 }
 
 QTEST_MAIN(TestTextPrinter)
