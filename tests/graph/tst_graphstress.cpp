@@ -70,10 +70,13 @@ void TestGraphStress::sixteenEditorsAndSharedReaders()
         t->start();
     for (int t = 0; t < 16; ++t)
         QVERIFY(threads[t]->wait(120000));
+    // The readers start last and may not have run yet when the editors are
+    // done (in a release build they take milliseconds): they read at least
+    // once while the writer still writes.
+    QTRY_VERIFY_WITH_TIMEOUT(reads.load() > 0, 60000);
     stop = true;
     for (auto &t : threads)
         QVERIFY(t->wait(10000));
-    QVERIFY(reads.load() > 0);
     QCOMPARE(shared.getNbNodes(), 32);
 }
 
