@@ -49,15 +49,19 @@ bool factorsShifted(const Square &h, int n, double shift, Square &work)
     return plainFactor(work, n);
 }
 
-// Whether every entry of the computed factor l of h is right to 1e-7 of
-// itself. l is the exact factor of h - E, E = h - l l^T, here computed in
-// twice the precision (its own rounding bounded with it); to first order the
-// factor of h is l + l Phi(l^-1 E l^-T), Phi taking the lower triangle with
-// half the diagonal, so |dL| <= |l| tril(|l^-1| |E| |l^-T|). Twice that
-// covers the higher orders wherever it is below 1e-7. An entry that the
-// zeros of h make 0 (no path to it through earlier rows) is 0 in truth and
-// in the computation; any other entry computed as 0 must have a bound of 0.
-bool accurate(const Square &h, const Square &l, int n, Square &e, Square &k)
+// Whether every entry of the computed factor l of h, shown with row i
+// scaled by 2^exponent[i], is right to 1e-7 of the largest entry of its row
+// or its column (an entry that is 0 in truth, between twin vertices, or that
+// decays along a cycle cannot be right to 1e-7 of itself). l is the exact
+// factor of h - E, E = h - l l^T, here computed in twice the precision (its
+// own rounding bounded with it); with G = l^-1 E l^-T, the factor of h is
+// l M, M M^T = I + G, and to first order M = I + Phi(G), Phi taking the
+// lower triangle with half the diagonal, so |dL| <= |l| tril(|l^-1| |E|
+// |l^-T|). Where the row sums of that bound on |G| are below 1e-3 the
+// higher orders add less than a thousandth of the first, and twice the
+// first covers them. An entry that the zeros of h make 0 (no path to it
+// through earlier rows) is 0 in truth and in the computation.
+bool accurate(const Square &h, const Square &l, int n, const int *exponent, Square &e, Square &k)
 {
     quint32 filled[MAX_ORDER];
     for (int i = 0; i < n; ++i) {
@@ -104,15 +108,29 @@ bool accurate(const Square &h, const Square &l, int n, Square &e, Square &k)
         }
     // Sums of terms of one sign: their rounding is a relative 3n u at most.
     const double factor = 2.0 * (1.0 + 3.0 * n * UNIT);
+    double rowMax[MAX_ORDER], columnMax[MAX_ORDER] = {};
+    for (int i = 0; i < n; ++i) {
+        double spread = 0.0; // row i of F, symmetric
+        for (int j = 0; j < n; ++j)
+            spread += j <= i ? e[i][j] : e[j][i];
+        if (!(spread * factor <= 1e-3))
+            return false;
+        rowMax[i] = 0.0;
+        for (int j = 0; j <= i; ++j) {
+            const double shown = std::ldexp(std::fabs(l[i][j]), exponent[i]);
+            rowMax[i] = std::fmax(rowMax[i], shown);
+            columnMax[j] = std::fmax(columnMax[j], shown);
+        }
+    }
     for (int i = 0; i < n; ++i)
         for (int c = 0; c <= i; ++c) {
+            if (!((filled[i] >> c) & 1u))
+                continue;
             double s = 0.0;
             for (int j = c; j <= i; ++j)
                 s += std::fabs(l[i][j]) * e[j][c];
-            const double bound = factor * s;
-            if (!((filled[i] >> c) & 1u))
-                continue;
-            if (!std::isfinite(bound) || (l[i][c] == 0.0 ? bound > 0.0 : bound > 1e-7 * std::fabs(l[i][c])))
+            const double bound = std::ldexp(factor * s, exponent[i]);
+            if (!std::isfinite(bound) || bound > 1e-7 * std::fmax(rowMax[i], columnMax[c]))
                 return false;
         }
     return true;
@@ -232,7 +250,7 @@ Cholesky::Outcome Cholesky::factorProved(double *const *M, int n, Accuracy accur
     // Positive definite: the factor of H, scaled back exactly, if it is
     // accurate; else the exact one of a matrix of integers.
     Square g, f;
-    if (factorsShifted(h, n, 0.0, work) && (accuracy == DefinitenessOnly || accurate(h, work, n, g, f))) {
+    if (factorsShifted(h, n, 0.0, work) && (accuracy == DefinitenessOnly || accurate(h, work, n, exponent, g, f))) {
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j)
                 M[i][j] = j <= i ? std::ldexp(work[i][j], exponent[i]) : 0.0;

@@ -6,12 +6,14 @@
 // A = L L^T for a symmetric positive definite matrix, reading only the
 // diagonal and the lower triangle. The work is done in the constructor.
 // The factor is given only for a matrix proved positive definite, and only
-// when every entry is right to about 7 significant digits; otherwise
+// when every entry is right to 1e-7 of the largest entry of its row or its
+// column; otherwise
 // succeeded() is false, q() is the n x n zero matrix, and outcome() says why.
 class Cholesky
 {
 public:
-    // What a factor given must be: right to 7 digits in every entry, or only
+    // What a factor given must be: every entry right to 1e-7 of its row or
+    // column, or only
     // the floating-point factor of a matrix proved positive definite (for a
     // caller that proves its own result, as INVERT does).
     enum Accuracy { EveryEntry, DefinitenessOnly };
@@ -28,7 +30,7 @@ public:
         // answer can be proved. So is a matrix with an entry that is not
         // finite, or smaller than n x n.
         Undecided,
-        // Positive definite, but no factor right to 7 digits can be had.
+        // Positive definite, but no factor that right can be had.
         Inaccurate
     };
 

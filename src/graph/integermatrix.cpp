@@ -29,10 +29,17 @@ constexpr Modulus makeModulus(quint64 p)
 }
 
 // The largest primes below 2^62: each exceeds 2^61.99.
-constexpr Modulus MODULI[IntegerMatrix::MAX_PRIMES] = {
+constexpr Modulus MODULI[IntegerMatrix::DETERMINANT_PRIMES] = {
     makeModulus(0x3fffffffffffffc7ull), makeModulus(0x3fffffffffffffa9ull), makeModulus(0x3fffffffffffff8bull),
     makeModulus(0x3fffffffffffff71ull), makeModulus(0x3fffffffffffff67ull), makeModulus(0x3fffffffffffff59ull),
-    makeModulus(0x3fffffffffffff55ull), makeModulus(0x3fffffffffffff3dull)};
+    makeModulus(0x3fffffffffffff55ull), makeModulus(0x3fffffffffffff3dull), makeModulus(0x3fffffffffffff35ull),
+    makeModulus(0x3ffffffffffffeefull), makeModulus(0x3ffffffffffffee1ull), makeModulus(0x3ffffffffffffec3ull),
+    makeModulus(0x3ffffffffffffe45ull), makeModulus(0x3ffffffffffffe1dull), makeModulus(0x3ffffffffffffe11ull),
+    makeModulus(0x3ffffffffffffdc1ull), makeModulus(0x3ffffffffffffdbbull), makeModulus(0x3ffffffffffffda5ull),
+    makeModulus(0x3ffffffffffffd87ull), makeModulus(0x3ffffffffffffd69ull), makeModulus(0x3ffffffffffffd03ull),
+    makeModulus(0x3ffffffffffffcfbull), makeModulus(0x3ffffffffffffcf7ull), makeModulus(0x3ffffffffffffce9ull),
+    makeModulus(0x3ffffffffffffcd3ull), makeModulus(0x3ffffffffffffcc1ull), makeModulus(0x3ffffffffffffc65ull),
+    makeModulus(0x3ffffffffffffc2bull), makeModulus(0x3ffffffffffffc1full)};
 constexpr double BITS_PER_PRIME = 61.99;
 
 inline quint64 redc(u128 t, const Modulus &m)
@@ -109,10 +116,10 @@ quint64 residue(qint64 x, quint64 p)
 
 // (p_0 ... p_{i-1})^-1 modulo p_i, for the reconstruction below.
 struct RadixInverses {
-    quint64 value[IntegerMatrix::MAX_PRIMES];
+    quint64 value[IntegerMatrix::DETERMINANT_PRIMES];
     RadixInverses()
     {
-        for (int i = 0; i < IntegerMatrix::MAX_PRIMES; ++i) {
+        for (int i = 0; i < IntegerMatrix::DETERMINANT_PRIMES; ++i) {
             const quint64 p = MODULI[i].p;
             quint64 radix = 1;
             for (int j = 0; j < i; ++j)
@@ -127,7 +134,7 @@ struct RadixInverses {
 // a_2 p_0 p_1 + ...): its sign is that of its last nonzero digit, and
 // Horner's rule from the top gives it in floating point.
 struct Reconstruction {
-    qint64 digit[IntegerMatrix::MAX_PRIMES];
+    qint64 digit[IntegerMatrix::DETERMINANT_PRIMES];
     int count = 0;
 
     Reconstruction(const quint64 *residues, int k)
@@ -153,14 +160,14 @@ struct Reconstruction {
         return 0;
     }
 
-    // The value rounded once, to the nearest double (ties to even): the
-    // integer is built exactly in two's complement over 576 bits (eight
-    // primes of 62 bits, a sign), then its leading 64 bits with a sticky bit
-    // for the rest are converted.
+    // The value rounded once, to the nearest double (ties to even), infinite
+    // beyond their range: the integer is built exactly in two's complement
+    // over a limb of 64 bits per prime of 62 and one more (for the sign),
+    // then its leading 64 bits with a sticky bit for the rest are converted.
     double value() const
     {
-        constexpr int LIMBS = 9;
-        quint64 limb[LIMBS] = {};
+        const int LIMBS = count + 1;
+        quint64 limb[IntegerMatrix::DETERMINANT_PRIMES + 1] = {};
         for (int i = count - 1; i >= 0; --i) {
             const quint64 p = MODULI[i].p;
             u128 carry = 0;
@@ -240,11 +247,12 @@ int IntegerMatrix::primesForSigns() const
     return order < 0 ? MAX_PRIMES + 1 : primesFor(minorBits(order) + 1.0);
 }
 
-// How many primes make a product beyond 2^bits; MAX_PRIMES + 1 when too many.
+// How many primes make a product beyond 2^bits; DETERMINANT_PRIMES + 1 when
+// too many.
 int IntegerMatrix::primesFor(double bits) const
 {
     const int k = std::max(1, int(std::ceil(bits / BITS_PER_PRIME)));
-    return std::min(k, MAX_PRIMES + 1);
+    return std::min(k, DETERMINANT_PRIMES + 1);
 }
 
 // Rows and columns keep[0..count-1] of the matrix (all of it without keep)
@@ -392,9 +400,9 @@ bool IntegerMatrix::determinant(double &value)
         return false;
     // The sign needs one bit beyond the magnitude.
     const int k = primesFor(minorBits(order) + 1.0);
-    if (k > MAX_PRIMES)
+    if (k > DETERMINANT_PRIMES)
         return false;
-    quint64 residues[MAX_PRIMES];
+    quint64 residues[DETERMINANT_PRIMES];
     for (int p = 0; p < k; ++p) {
         const Modulus &mod = MODULI[p];
         reduce(p, nullptr, order, true);

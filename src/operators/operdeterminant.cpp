@@ -17,29 +17,33 @@ void operDETERMINANT::recompute()
     if (!decompose(QStringLiteral("DETERMINANT"), QStringLiteral("DETERMINANT"), solver, lambda))
         return;
     const int n = argument1->nbRows;
-    // The determinant of a matrix of integers is an integer, found exactly:
-    // a nonsingular matrix whose eigenvalues reach below 1e-6 is no zero,
-    // and 2 is no 2.0000000000000004.
+    // The determinant of a matrix of integers is an integer, found exactly
+    // whatever its entries: a nonsingular matrix whose eigenvalues reach
+    // below 1e-6 is no zero (A^5 of a barbell graph has -14348907), and 2 is
+    // no 2.0000000000000004.
     double exactValue = 0.0;
     if (loadIntegers(exact) && exact.determinant(exactValue)) {
+        if (!std::isfinite(exactValue)) {
+            failWith(QStringLiteral("DETERMINANT out of range"));
+            return;
+        }
         // A zero takes the sign of the last eigenvalue, as below.
         value[0][0] = exactValue == 0.0 ? 0.0 * lambda[n - 1] : exactValue;
         setShape(1, 1, QStringLiteral("1"), QStringLiteral("1"));
         return;
     }
-    // A small running product is no zero determinant (diag(0.001, 0.0005,
+    // A matrix that is not of integers: an eigenvalue below 1e-6 is 0. A
+    // small running product is no zero determinant (diag(0.001, 0.0005,
     // -2e7) has -10): only a zero eigenvalue or a small final product is. An
-    // eigenvalue within the solver's rounding of 0 that is no proved zero
-    // (for integers) or lies beyond 1e-6 (for others) would make the product
-    // noise. The product keeps its exponent aside, so that only a result
-    // beyond the range of doubles overflows.
-    const bool integers = solver.integers();
+    // eigenvalue within the solver's rounding of 0 that lies beyond 1e-6
+    // would make the product noise. The product keeps its exponent aside, so
+    // that only a result beyond the range of doubles overflows.
     bool zero = false;
     double mantissa = 1.0;
     long exponent = 0;
     for (int i = 0; i < n; ++i) {
         const double size = std::fabs(lambda[i]);
-        if (!solver.sure(i) && (integers || size >= 1e-6)) {
+        if (!solver.sure(i) && size >= 1e-6) {
             failUndecided(QStringLiteral("DETERMINANT"));
             return;
         }

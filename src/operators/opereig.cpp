@@ -27,13 +27,28 @@ void operEIG::recompute()
     }
     // Each eigenvalue is off by up to the rounding of its block, small beside
     // the largest eigenvalue but not beside a small one (EXP(DISTANCES) of
-    // P32: the smallest were 0.2 % off): the spectrum is shown only when
-    // every eigenvalue but the zeros holds its digits, as a determinant.
+    // P32: the smallest were 0.2 % off). The spectrum is shown when every
+    // eigenvalue is right to 1e-7 of itself or, below 1, to 1e-7: a true
+    // zero just beyond the zero band (3.6e-14 for MODULARITY of K1,31) or
+    // the eigenvalue 1e-13 of L(K32) + 1e-13 I keeps its absolute accuracy
+    // instead of taking the whole spectrum down. The rounding is
+    // what the solver leaves on graph matrices with a margin of four: the
+    // worst seen is 10 eps times the largest eigenvalue.
+    // The solver's values and roundings are those of the matrix times a power
+    // of two.
+    double scale = 1.0;
     for (int i = 0; i < n; ++i)
-        if (lambda[i] != 0.0 && !(solver.rounding(i) <= 1e-7 * std::fabs(solver.eigenvalue(i)))) {
+        if (solver.eigenvalue(i) != 0.0) {
+            scale = std::fabs(lambda[i] / solver.eigenvalue(i));
+            break;
+        }
+    for (int i = 0; i < n; ++i) {
+        const double bound = 4.0 * solver.rounding(i) * scale;
+        if (lambda[i] != 0.0 && !(bound <= 1e-7 * std::fmax(std::fabs(lambda[i]), 1.0))) {
             failWith(QStringLiteral("EIG cannot be computed accurately"));
             return;
         }
+    }
     for (int i = 0; i < n; ++i)
         value[i][0] = lambda[i];
     setShape(n, 1, argument1->getSRows(), QStringLiteral("1"));

@@ -98,8 +98,9 @@ void operINVERT::recompute()
     failWith(QStringLiteral("Matrix too ill-conditioned"));
 }
 
-// Whether the inverse X in the value is within 1e-7 of itself in every
-// entry. With R = I - X A, A^-1 - X = sum over m >= 1 of R^m X; R is bounded
+// Whether every entry of the inverse X in the value is within 1e-7 of the
+// largest entry of its row or its column (an entry that is 0 in truth, as
+// between twin vertices, cannot be right to 1e-7 of itself). With R = I - X A, A^-1 - X = sum over m >= 1 of R^m X; R is bounded
 // entry by entry by the computed residual and the rounding of its products
 // (gamma_{n+2} |X| |A|), which gives a bound R' with row sums below rho < 1,
 // and |A^-1 - X| <= R' |X| + rho / (1 - rho) times the largest entry of the
@@ -173,10 +174,16 @@ bool operINVERT::inverseProved(int n)
                 top[j] = std::fmax(top[j], p[i][j]);
     }
     const double tail = rho / (1.0 - rho);
+    double rowMax[QVN_MAX_NODES] = {}, columnMax[QVN_MAX_NODES] = {};
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            rowMax[i] = std::fmax(rowMax[i], std::fabs(x[i][j]));
+            columnMax[j] = std::fmax(columnMax[j], std::fabs(x[i][j]));
+        }
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             const double e = (p[i][j] + (block[i] == block[j] ? tail * top[j] : 0.0)) * (1.0 + 4.0 * n * UNIT);
-            if (!std::isfinite(e) || (x[i][j] == 0.0 ? e > 0.0 : e > 1e-7 * std::fabs(x[i][j])))
+            if (!std::isfinite(e) || e > 1e-7 * std::fmax(rowMax[i], columnMax[j]))
                 return false;
         }
     return true;

@@ -341,11 +341,15 @@ void TestCholesky::illConditioned()
             QCOMPARE(c.outcome(), Cholesky::Factored);
         if (!c.succeeded())
             continue;
+        // Every entry right to 1e-7 of the largest of its row and column.
         const Matrix l = c.q();
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) {
                 const double expected = reference[i][j] * std::sqrt(scale);
-                QVERIFY2(std::fabs(l[i][j] - expected) <= 1e-7 * std::fabs(expected),
+                double size = 0.0;
+                for (int k = 0; k < n; ++k)
+                    size = std::max({size, std::fabs(reference[i][k]), std::fabs(reference[k][j])});
+                QVERIFY2(std::fabs(l[i][j] - expected) <= 1e-7 * size * std::sqrt(scale),
                          qPrintable(at + QStringLiteral(": entry (%1, %2) = %3, not %4").arg(i).arg(j).arg(l[i][j], 0, 'g', 17).arg(expected, 0, 'g', 17)));
             }
     }

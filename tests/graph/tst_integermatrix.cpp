@@ -250,11 +250,20 @@ void TestIntegerMatrix::undecided()
     QVERIFY(!m->load(33, [](int, int) { return 0.0; }));
     QVERIFY(!m->load(1, [](int, int) { return std::nan(""); }));
     // Entries of 2^40 at order 32: minors up to 2^1360, beyond eight primes.
+    // The determinant alone is still exact: (2^40 - 1)^31 (2^40 + 31), beyond
+    // the doubles.
     QVERIFY(m->load(32, [](int i, int j) { return i == j ? 1099511627776.0 : 1.0; }));
     QCOMPARE(m->nullity(), -1);
     double det = 0.0;
-    QVERIFY(!m->determinant(det));
+    QVERIFY(m->determinant(det));
+    QVERIFY(std::isinf(det) && det > 0.0);
     QCOMPARE(m->definiteness(), IntegerMatrix::Undecided);
+    // The same with 2^20 - 1 on the diagonal and -1 off it: about 2^640.
+    QVERIFY(m->load(32, [](int i, int j) { return i == j ? 1048575.0 : -1.0; }));
+    QVERIFY(m->determinant(det));
+    const long double a = 1048575.0L;
+    const long double expected = std::pow(a + 1.0L, 31) * (a - 31.0L);
+    QVERIFY2(std::fabs(det - expected) <= 1e-15L * expected, qPrintable(QString::number(det, 'g', 17)));
     // A Laplacian of such entries is still decided by its structure.
     QVERIFY(m->load(32, [](int i, int j) { return i == j ? 31.0 * 1099511627776.0 : -1099511627776.0; }));
     QCOMPARE(m->nullity(), 1);

@@ -365,6 +365,7 @@ void TestMatrixOperators::inverseAgainstCofactors()
         ++inverted;
         const Bareiss::Result whole = Bareiss::eliminate(m);
         QVERIFY(!whole.overflow);
+        std::vector<std::vector<long double> > inverse{size_t(n), std::vector<long double>(static_cast<size_t>(n))};
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) {
                 std::vector<std::vector<Bareiss::Int> > minor;
@@ -378,9 +379,17 @@ void TestMatrixOperators::inverseAgainstCofactors()
                 }
                 const Bareiss::Result cofactor = Bareiss::eliminate(minor);
                 QVERIFY(!cofactor.overflow);
-                const long double expected = ((i + j) % 2 ? -1.0L : 1.0L) * (long double)cofactor.determinant / (long double)whole.determinant;
+                inverse[size_t(i)][size_t(j)] = ((i + j) % 2 ? -1.0L : 1.0L) * (long double)cofactor.determinant / (long double)whole.determinant;
+            }
+        // Every entry right to 1e-7 of the largest of its row and column.
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                long double size = 0;
+                for (int k = 0; k < n; ++k)
+                    size = std::max({size, std::fabs(inverse[size_t(i)][size_t(k)]), std::fabs(inverse[size_t(k)][size_t(j)])});
+                const long double expected = inverse[size_t(i)][size_t(j)];
                 const double got = out.value[i][j];
-                QVERIFY2(std::fabs((long double)got - expected) <= 1e-7L * std::fabs(expected),
+                QVERIFY2(std::fabs((long double)got - expected) <= 1e-7L * size,
                          qPrintable(at + QStringLiteral(": entry (%1, %2) = %3, not %4").arg(i).arg(j).arg(got, 0, 'g', 17).arg(double(expected), 0, 'g', 17)));
             }
     }

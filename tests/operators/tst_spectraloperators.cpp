@@ -1,3 +1,4 @@
+#include "bareiss.h"
 #include "charpoly.h"
 #include "operatorkit.h"
 
@@ -9,10 +10,13 @@
 #include <cfloat>
 #include <cmath>
 #include <functional>
+#include <algorithm>
 #include <memory>
+#include <numeric>
 #include <vector>
 
-// EIGENVALUES, EIGENVECTORS, DETERMINANT, INERTIA, CHOLESKY and LAPLACIANOF.
+// EIGENVALUES, EIGENVECTORS, DETERMINANT, INERTIA, CHOLESKY, INVERT of graph
+// matrices, and LAPLACIANOF.
 class TestSpectralOperators : public QObject
 {
     Q_OBJECT
@@ -35,6 +39,12 @@ private slots:
     void determinantBeyondExactness();
     void eigenvaluesBeyondExactness_data();
     void eigenvaluesBeyondExactness();
+    void graphFactorsAndInverses_data();
+    void graphFactorsAndInverses();
+    void graphSpectra_data();
+    void graphSpectra();
+    void determinantsOfPowers_data();
+    void determinantsOfPowers();
 };
 
 namespace {
@@ -91,6 +101,200 @@ double pendantLaplacian(int i, int j)
     for (int k = 0; k < 25; ++k)
         degree += edge(i, k);
     return degree;
+}
+
+// Graph matrices for the cases below, as adjacency rows.
+using Adjacency = std::vector<std::vector<int> >;
+
+Adjacency fromGraph6(const QByteArray &text)
+{
+    int n = text.at(0) - 63, bit = 0;
+    Adjacency a(n, std::vector<int>(n, 0));
+    for (int j = 1; j < n; ++j)
+        for (int i = 0; i < j; ++i, ++bit)
+            if (((text.at(1 + bit / 6) - 63) >> (5 - bit % 6)) & 1)
+                a[i][j] = a[j][i] = 1;
+    return a;
+}
+
+Adjacency fromEdges(int n, const std::function<bool(int, int)> &edge)
+{
+    Adjacency a(n, std::vector<int>(n, 0));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            a[i][j] = i != j && edge(std::min(i, j), std::max(i, j));
+    return a;
+}
+
+Adjacency cycle(int n)
+{
+    return fromEdges(n, [n](int i, int j) { return j - i == 1 || j - i == n - 1; });
+}
+
+Adjacency completeBipartite(int a, int b)
+{
+    return fromEdges(a + b, [a](int i, int j) { return i < a && j >= a; });
+}
+
+// Two K15 joined by a path of two vertices: the barbell graph.
+Adjacency barbell()
+{
+    return fromGraph6("_~~~~~~~~~~~~~~~~~w?@??C??G??G??K??F??@w??N_??~??@~??@~_??~w??N~??@~{??F~w??N~w??N~{");
+}
+
+int degree(const Adjacency &a, int i)
+{
+    return std::accumulate(a[i].begin(), a[i].end(), 0);
+}
+
+// The matrices as their items build them: Q / 3, (L + I) / 3, NL + c I,
+// MODULARITY (A - d d^T / 2m), L + c I.
+std::function<double(int, int)> signless(const Adjacency &a, double divisor)
+{
+    return [a, divisor](int i, int j) { return (i == j ? degree(a, i) : a[i][j]) / divisor; };
+}
+
+std::function<double(int, int)> laplacianPlus(const Adjacency &a, double shift, double divisor = 1.0)
+{
+    return [a, shift, divisor](int i, int j) { return (i == j ? degree(a, i) + shift : -a[i][j]) / divisor; };
+}
+
+std::function<double(int, int)> normalizedPlus(const Adjacency &a, double shift)
+{
+    return [a, shift](int i, int j) {
+        return i == j ? 1.0 + shift : a[i][j] ? -1.0 / std::sqrt(double(degree(a, i)) * degree(a, j)) : 0.0;
+    };
+}
+
+std::function<double(int, int)> modularity(const Adjacency &a)
+{
+    int twiceSize = 0;
+    for (int i = 0; i < int(a.size()); ++i)
+        twiceSize += degree(a, i);
+    return [a, twiceSize](int i, int j) { return a[i][j] - double(degree(a, i)) * degree(a, j) / twiceSize; };
+}
+
+using LongMatrix = std::vector<std::vector<long double> >;
+
+LongMatrix longMatrix(int n, const std::function<double(int, int)> &cell)
+{
+    LongMatrix m(n, std::vector<long double>(n));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            m[i][j] = cell(i, j);
+    return m;
+}
+
+// References in extended precision (64-bit significands, 2^11 times finer
+// than the items' doubles) for well-conditioned matrices.
+LongMatrix longCholesky(LongMatrix m)
+{
+    const int n = int(m.size());
+    for (int k = 0; k < n; ++k) {
+        for (int j = 0; j < k; ++j)
+            m[k][k] -= m[k][j] * m[k][j];
+        m[k][k] = std::sqrt(m[k][k]);
+        for (int i = k + 1; i < n; ++i) {
+            for (int j = 0; j < k; ++j)
+                m[i][k] -= m[i][j] * m[k][j];
+            m[i][k] /= m[k][k];
+        }
+        for (int j = k + 1; j < n; ++j)
+            m[k][j] = 0;
+    }
+    return m;
+}
+
+LongMatrix longInverse(LongMatrix m)
+{
+    const int n = int(m.size());
+    LongMatrix x(n, std::vector<long double>(n, 0));
+    for (int i = 0; i < n; ++i)
+        x[i][i] = 1;
+    for (int c = 0; c < n; ++c) {
+        int pivot = c;
+        for (int r = c + 1; r < n; ++r)
+            if (std::fabs(m[r][c]) > std::fabs(m[pivot][c]))
+                pivot = r;
+        std::swap(m[c], m[pivot]);
+        std::swap(x[c], x[pivot]);
+        const long double p = m[c][c];
+        for (int j = 0; j < n; ++j) {
+            m[c][j] /= p;
+            x[c][j] /= p;
+        }
+        for (int r = 0; r < n; ++r)
+            if (r != c && m[r][c] != 0) {
+                const long double f = m[r][c];
+                for (int j = 0; j < n; ++j) {
+                    m[r][j] -= f * m[c][j];
+                    x[r][j] -= f * x[c][j];
+                }
+            }
+    }
+    return x;
+}
+
+// Cyclic Jacobi rotations until nothing is left off the diagonal.
+std::vector<long double> longEigenvalues(LongMatrix m)
+{
+    const int n = int(m.size());
+    for (int sweep = 0; sweep < 100; ++sweep) {
+        long double off = 0, all = 0;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                all += m[i][j] * m[i][j];
+                if (i != j)
+                    off += m[i][j] * m[i][j];
+            }
+        if (off <= 1e-40L * all)
+            break;
+        for (int p = 0; p < n; ++p)
+            for (int q = p + 1; q < n; ++q) {
+                if (m[p][q] == 0)
+                    continue;
+                const long double theta = (m[q][q] - m[p][p]) / (2 * m[p][q]);
+                const long double t = (theta >= 0 ? 1 : -1) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
+                const long double c = 1 / std::sqrt(t * t + 1), s = t * c;
+                for (int k = 0; k < n; ++k) {
+                    const long double a = m[k][p], b = m[k][q];
+                    m[k][p] = c * a - s * b;
+                    m[k][q] = s * a + c * b;
+                }
+                for (int k = 0; k < n; ++k) {
+                    const long double a = m[p][k], b = m[q][k];
+                    m[p][k] = c * a - s * b;
+                    m[q][k] = s * a + c * b;
+                }
+            }
+    }
+    std::vector<long double> out(n);
+    for (int i = 0; i < n; ++i)
+        out[i] = m[i][i];
+    std::sort(out.rbegin(), out.rend());
+    return out;
+}
+
+// Empty when every entry of got is within 1e-7 of the largest entry of its
+// row or its column of the reference.
+QString withinRowsAndColumns(const ItemKit::Matrix &got, const LongMatrix &reference)
+{
+    const int n = int(reference.size());
+    if (got.size() != n)
+        return QStringLiteral("%1 rows").arg(got.size());
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            long double scale = 0;
+            for (int k = 0; k < n; ++k)
+                scale = std::max({scale, std::fabs(reference[i][k]), std::fabs(reference[k][j])});
+            if (!(std::fabs(got[i].value(j) - reference[i][j]) <= 1e-7L * scale))
+                return QStringLiteral("entry (%1, %2) = %3, reference %4")
+                    .arg(i)
+                    .arg(j)
+                    .arg(got[i].value(j), 0, 'g', 17)
+                    .arg(double(reference[i][j]), 0, 'g', 17);
+        }
+    return QString();
 }
 } // namespace
 
@@ -155,9 +359,25 @@ void TestSpectralOperators::values_data()
     QTest::newRow("DETERMINANT Fibonacci") << "DETERMINANT" << fibonacci2 << "1";
     QTest::newRow("EIGENVALUES Fibonacci") << "EIGENVALUES" << fibonacci1 << "!EIG undecided: an eigenvalue cannot be told from 0";
     QTest::newRow("CHOLESKY Fibonacci") << "CHOLESKY" << fibonacci3 << "88197.177103351787,0;54508.8531616654,1.133823136797421e-05";
-    QTest::newRow("CHOLESKY Hilbert 8 halved") << "CHOLESKY" << matrixText(8, [](int i, int j) { return 0.5 / (i + j + 1); })
-                                               << "!CHOLESKY factor cannot be computed accurately";
-    QTest::newRow("DETERMINANT Pascal 25") << "DETERMINANT" << pascal25() << "!DETERMINANT undecided: an eigenvalue cannot be told from 0";
+    // Condition number 1.5e10, but every entry right to 3e-12 of its row and
+    // column (mpmath at 50 digits).
+    QTest::newRow("CHOLESKY Hilbert 8 halved")
+        << "CHOLESKY" << matrixText(8, [](int i, int j) { return 0.5 / (i + j + 1); })
+        << "0.70710678118654752,0,0,0,0,0,0,0;0.35355339059327376,0.20412414523193149,0,0,0,0,0,0;0.23570226039551583,0."
+           "20412414523193155,0.052704627669472925,0,0,0,0,0;0.17677669529663688,0.1837117307087384,0.079056941504209194,0."
+           "01336306209562213,0,0,0,0;0.14142135623730951,0.16329931618554519,0.090350790290525089,0.026726124191242346,0."
+           "0033671751485091329,0,0,0;0.11785113019775791,0.14580296087995109,0.094115406552630354,0.0371196169322798,0."
+           "0084179378712776042,0.00084603458867963831,0,0;0.10101525445522107,0.13122266479195599,0.094115406552630237,0."
+           "044543540318736475,0.013774807425716863,0.0025381037661542689,0.00021224689922108182,0;0.088388347648318441,0."
+           "11907241805196004,0.092233098421577823,0.049605306264046234,0.018749043440559969,0.0047833494054908664,0."
+           "0007428641476936333,5.3197606744700532e-5";
+    // Condition numbers 5.2e14 and 1.3e16.
+    QTest::newRow("CHOLESKY Hilbert 11 halved")
+        << "CHOLESKY" << matrixText(11, [](int i, int j) { return 0.5 / (i + j + 1); }) << "!CHOLESKY factor cannot be computed accurately";
+    QTest::newRow("CHOLESKY Hilbert 12 halved")
+        << "CHOLESKY" << matrixText(12, [](int i, int j) { return 0.5 / (i + j + 1); }) << "!CHOLESKY undecided: too near a singular matrix";
+    // Entries up to 3.2e13, still integers: the determinant is exact.
+    QTest::newRow("DETERMINANT Pascal 25") << "DETERMINANT" << pascal25() << "1";
     QTest::newRow("INERTIA Pascal 25") << "INERTIA" << pascal25() << "!INERTIA undecided: an eigenvalue cannot be told from 0";
     QTest::newRow("EIGENVALUES Pascal 25") << "EIGENVALUES" << pascal25() << "!EIG undecided: an eigenvalue cannot be told from 0";
     QTest::newRow("CHOLESKY Pascal 25") << "CHOLESKY" << pascal25() << "!CHOLESKY undecided: too near a singular matrix";
@@ -370,6 +590,8 @@ void addTreeRows(const QString &name, const std::vector<int> &parent)
 }
 } // namespace
 Q_DECLARE_METATYPE(Cell)
+Q_DECLARE_METATYPE(std::vector<long double>)
+Q_DECLARE_METATYPE(Adjacency)
 
 // A(P_n) has the eigenvectors sin(pi k (i + 1) / (n + 1)), all eigenvalues
 // simple: every column within 1e-12 of them up to sign, and 0 exactly where
@@ -593,6 +815,184 @@ void TestSpectralOperators::eigenvaluesBeyondExactness()
         QVERIFY2(std::fabs((v - expected) / expected) <= 1e-7L, qPrintable(QString::number(double(v), 'g', 17)));
     }
     QCOMPARE(nearLarge, 1);
+}
+
+// Well-conditioned graph matrices (condition number 3 to 60) whose factor or
+// inverse holds entries that are 0 in truth (twin vertices) or that decay
+// along a cycle: each is shown, right to 1e-7 of the largest entry of its
+// row or column.
+void TestSpectralOperators::graphFactorsAndInverses_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<std::function<double(int, int)> >("cell");
+    const Adjacency twins = fromGraph6("EQ~w");
+    const Adjacency split = fromEdges(7, [](int i, int) { return i < 3; });
+    QTest::newRow("Q / 3 of EQ~w") << 6 << signless(twins, 3.0);
+    QTest::newRow("Q / 3 of the complete split graph K3 + 4 K1") << 7 << signless(split, 3.0);
+    QTest::newRow("Q / 3 of K1,1,5") << 7 << signless(fromEdges(7, [](int i, int j) { return i == 0 || (i == 1 && j > 1); }), 3.0);
+    QTest::newRow("(L + I) / 3 of K2,5") << 7 << laplacianPlus(completeBipartite(2, 5), 1.0, 3.0);
+    QTest::newRow("(L + I) / 3 of K1,31") << 32 << laplacianPlus(completeBipartite(1, 31), 1.0, 3.0);
+    QTest::newRow("(L + 0.1 I) / 3 of K5,5") << 10 << laplacianPlus(completeBipartite(5, 5), 0.1, 3.0);
+    for (int n : {20, 31, 32})
+        QTest::newRow(qPrintable(QStringLiteral("NL + I of C%1").arg(n))) << n << normalizedPlus(cycle(n), 1.0);
+    QTest::newRow("NL + 2 I of C32") << 32 << normalizedPlus(cycle(32), 2.0);
+    QTest::newRow("NL + 0.5 I of C25") << 25 << normalizedPlus(cycle(25), 0.5);
+}
+
+void TestSpectralOperators::graphFactorsAndInverses()
+{
+    QFETCH(int, order);
+    QFETCH(std::function<double(int, int)>, cell);
+    const LongMatrix m = longMatrix(order, cell);
+    const ItemKit::Outcome factor = OperatorKit::runBoth("CHOLESKY", {matrixText(order, cell)});
+    QVERIFY2(!factor.error, qPrintable(factor.toolTip));
+    QCOMPARE(withinRowsAndColumns(factor.value, longCholesky(m)), QString());
+    const ItemKit::Outcome inverse = OperatorKit::runBoth("INVERT", {matrixText(order, cell)});
+    QVERIFY2(!inverse.error, qPrintable(inverse.toolTip));
+    QCOMPARE(withinRowsAndColumns(inverse.value, longInverse(m)), QString());
+}
+
+// Graph matrices whose true zeros come out just beyond the zero band, sums
+// of graph matrices and powers of them: every eigenvalue is shown right to
+// 1e-7 of itself or, below 1, to 1e-7, against closed forms where there are
+// any and else the eigenvalues in extended precision.
+void TestSpectralOperators::graphSpectra_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<std::function<double(int, int)> >("cell");
+    QTest::addColumn<std::vector<long double> >("expected");
+    const auto closed = [](int n, long double large, int times, long double other) {
+        std::vector<long double> v(n, other);
+        std::fill(v.begin(), v.begin() + times, large);
+        std::sort(v.rbegin(), v.rend());
+        return v;
+    };
+    // MODULARITY of Ka,b: -(a + b) / 2 once, and n - 1 zeros.
+    for (int n = 2; n <= 32; ++n)
+        for (int a = 1; a <= n / 2; ++a)
+            QTest::newRow(qPrintable(QStringLiteral("MODULARITY of K%1,%2").arg(a).arg(n - a)))
+                << n << modularity(completeBipartite(a, n - a)) << closed(n, -n / 2.0L, 1, 0);
+    // MODULARITY + NLAPLACIAN of Kn: 0 once, 1 / (n - 1) n - 1 times.
+    for (int n = 3; n <= 32; ++n) {
+        const Adjacency k = fromEdges(n, [](int, int) { return true; });
+        const std::function<double(int, int)> m = modularity(k), nl = normalizedPlus(k, 0.0);
+        QTest::newRow(qPrintable(QStringLiteral("MODULARITY + NLAPLACIAN of K%1").arg(n)))
+            << n << std::function<double(int, int)>([m, nl](int i, int j) { return m(i, j) + nl(i, j); })
+            << closed(n, 1.0L / (n - 1), n - 1, 0);
+    }
+    // L(Kn) + eps I: eps once, n + eps n - 1 times.
+    for (int n : {8, 32})
+        for (double eps : {1e-14, 1e-13, 1e-12, 1e-11})
+            QTest::newRow(qPrintable(QStringLiteral("L(K%1) + %2 I").arg(n).arg(eps)))
+                << n << laplacianPlus(fromEdges(n, [](int, int) { return true; }), eps) << closed(n, n + eps, n - 1, eps);
+    // NL + c I of cycles: 1 + c - cos(2 pi k / n).
+    for (int n : {5, 20, 31, 32})
+        for (double c : {0.0, 1.0, 3.0}) {
+            std::vector<long double> v(n);
+            for (int k = 0; k < n; ++k)
+                v[k] = 1 + c - std::cos(2 * 3.14159265358979323846264338327950288L * k / n);
+            std::sort(v.rbegin(), v.rend());
+            QTest::newRow(qPrintable(QStringLiteral("NL + %1 I of C%2").arg(c).arg(n))) << n << normalizedPlus(cycle(n), c) << v;
+        }
+    // Powers: D^2, A^4, L^4 (their small eigenvalues lie far below the
+    // largest), against extended precision.
+    const auto power = [](const std::function<double(int, int)> &base, int n, int k) {
+        std::vector<std::vector<double> > p(n, std::vector<double>(n, 0.0));
+        for (int i = 0; i < n; ++i)
+            p[i][i] = 1.0;
+        for (int step = 0; step < k; ++step) {
+            std::vector<std::vector<double> > next(n, std::vector<double>(n, 0.0));
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j)
+                    for (int m = 0; m < n; ++m)
+                        next[i][j] += p[i][m] * base(m, j);
+            p = next;
+        }
+        return std::function<double(int, int)>([p](int i, int j) { return p[i][j]; });
+    };
+    const auto spectrum = [](int n, const std::function<double(int, int)> &cell) { return longEigenvalues(longMatrix(n, cell)); };
+    const auto add = [&](const QString &name, int n, const std::function<double(int, int)> &cell) {
+        QTest::newRow(qPrintable(name)) << n << cell << spectrum(n, cell);
+    };
+    for (int n : {20, 32}) {
+        const auto path = [](int i, int j) { return double(std::abs(i - j)); };
+        add(QStringLiteral("D^2 of P%1").arg(n), n, power(path, n, 2));
+        const auto cycleDistance = [n](int i, int j) { return double(std::min(std::abs(i - j), n - std::abs(i - j))); };
+        add(QStringLiteral("D^2 of C%1").arg(n), n, power(cycleDistance, n, 2));
+        const Adjacency star = completeBipartite(1, n - 1);
+        add(QStringLiteral("A^4 of K1,%1").arg(n - 1), n, power([star](int i, int j) { return double(star[i][j]); }, n, 4));
+        add(QStringLiteral("L^4 of P%1").arg(n), n, power(laplacianPlus(fromEdges(n, [](int i, int j) { return j == i + 1; }), 0.0), n, 4));
+    }
+    const Adjacency bar = barbell();
+    add(QStringLiteral("A^4 of the barbell"), 32, power([bar](int i, int j) { return double(bar[i][j]); }, 32, 4));
+    add(QStringLiteral("L^4 of the barbell"), 32, power(laplacianPlus(bar, 0.0), 32, 4));
+    add(QStringLiteral("Q / 3 of EQ~w"), 6, signless(fromGraph6("EQ~w"), 3.0));
+}
+
+void TestSpectralOperators::graphSpectra()
+{
+    QFETCH(int, order);
+    QFETCH(std::function<double(int, int)>, cell);
+    QFETCH(std::vector<long double>, expected);
+    const ItemKit::Outcome out = OperatorKit::runBoth("EIGENVALUES", {matrixText(order, cell)});
+    QVERIFY2(!out.error, qPrintable(out.toolTip));
+    QCOMPARE(out.value.size(), order);
+    for (int i = 0; i < order; ++i) {
+        const long double v = out.value[i].value(0);
+        QVERIFY2(std::fabs(v - expected[i]) <= 1e-7L * std::max(std::fabs(expected[i]), 1.0L),
+                 qPrintable(QStringLiteral("eigenvalue %1 = %2, expected %3").arg(i).arg(double(v), 0, 'g', 17).arg(double(expected[i]), 0, 'g', 17)));
+    }
+}
+
+// Integer matrices beyond the reach of eight primes: their determinant is
+// a nonzero integer, det(A)^k, never 0 while no eigenvalue is.
+void TestSpectralOperators::determinantsOfPowers_data()
+{
+    QTest::addColumn<Adjacency>("graph");
+    QTest::addColumn<int>("power");
+    // Circulant of order 32 on the jumps 1, 2 and 16: 5-regular.
+    const Adjacency regular = fromEdges(32, [](int i, int j) { return j - i == 1 || j - i == 31 || j - i == 2 || j - i == 30 || j - i == 16; });
+    const Adjacency bar = barbell();
+    for (int k : {3, 5, 7})
+        QTest::newRow(qPrintable(QStringLiteral("A^%1 of the barbell").arg(k))) << bar << k;
+    for (int k : {4, 8})
+        QTest::newRow(qPrintable(QStringLiteral("A^%1 of a 5-regular circulant of order 32").arg(k))) << regular << k;
+    QTest::newRow("A^6 of C31") << cycle(31) << 6;
+    const Adjacency petersen = fromEdges(10, [](int i, int j) {
+        return (j < 5 && (j - i == 1 || j - i == 4)) || (i < 5 && j == i + 5) || (i >= 5 && (j - i == 2 || j - i == 3));
+    });
+    QTest::newRow("A^9 of the Petersen graph") << petersen << 9;
+}
+
+void TestSpectralOperators::determinantsOfPowers()
+{
+    QFETCH(Adjacency, graph);
+    QFETCH(int, power);
+    const int n = int(graph.size());
+    std::vector<std::vector<Bareiss::Int> > exact(n, std::vector<Bareiss::Int>(n));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            exact[i][j] = graph[i][j];
+    const Bareiss::Result base = Bareiss::eliminate(exact);
+    QVERIFY(!base.overflow);
+    QVERIFY(base.determinant != 0);
+    const long double expected = std::pow(static_cast<long double>(base.determinant), power);
+    std::vector<std::vector<double> > p(n, std::vector<double>(n, 0.0));
+    for (int i = 0; i < n; ++i)
+        p[i][i] = 1.0;
+    for (int step = 0; step < power; ++step) {
+        std::vector<std::vector<double> > next(n, std::vector<double>(n, 0.0));
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                for (int m = 0; m < n; ++m)
+                    next[i][j] += p[i][m] * graph[m][j];
+        p = next;
+    }
+    const ItemKit::Outcome out = OperatorKit::runBoth("DETERMINANT", {matrixText(n, [&p](int i, int j) { return p[i][j]; })});
+    QVERIFY2(!out.error, qPrintable(out.toolTip));
+    const long double got = out.value[0][0];
+    QVERIFY2(std::fabs(got - expected) <= 1e-15L * std::fabs(expected),
+             qPrintable(QStringLiteral("%1, expected %2").arg(double(got), 0, 'g', 17).arg(double(expected), 0, 'g', 17)));
 }
 
 QTEST_MAIN(TestSpectralOperators)
