@@ -240,6 +240,10 @@ Cholesky::Outcome Cholesky::factorProved(double *const *M, int n, Accuracy accur
     };
     if (!factorsShifted(h, n, -below, work)) {
         IntegerMatrix::Definiteness decided = loadExact()->definiteness();
+        // Beyond the primes of the minors' signs, the nullity still shows a
+        // singular matrix of integers (the fourth power of a Laplacian).
+        if (decided == IntegerMatrix::Undecided && exact->nullity() > 0)
+            decided = IntegerMatrix::NotPositiveDefinite;
         if (decided == IntegerMatrix::Undecided)
             decided = factorsShifted(h, n, above, work) ? IntegerMatrix::Undecided : IntegerMatrix::NotPositiveDefinite;
         if (decided != IntegerMatrix::PositiveDefinite) {

@@ -29,7 +29,7 @@ constexpr Modulus makeModulus(quint64 p)
 }
 
 // The largest primes below 2^62: each exceeds 2^61.99.
-constexpr Modulus MODULI[IntegerMatrix::DETERMINANT_PRIMES] = {
+constexpr Modulus MODULI[IntegerMatrix::EXACT_PRIMES] = {
     makeModulus(0x3fffffffffffffc7ull), makeModulus(0x3fffffffffffffa9ull), makeModulus(0x3fffffffffffff8bull),
     makeModulus(0x3fffffffffffff71ull), makeModulus(0x3fffffffffffff67ull), makeModulus(0x3fffffffffffff59ull),
     makeModulus(0x3fffffffffffff55ull), makeModulus(0x3fffffffffffff3dull), makeModulus(0x3fffffffffffff35ull),
@@ -116,10 +116,10 @@ quint64 residue(qint64 x, quint64 p)
 
 // (p_0 ... p_{i-1})^-1 modulo p_i, for the reconstruction below.
 struct RadixInverses {
-    quint64 value[IntegerMatrix::DETERMINANT_PRIMES];
+    quint64 value[IntegerMatrix::EXACT_PRIMES];
     RadixInverses()
     {
-        for (int i = 0; i < IntegerMatrix::DETERMINANT_PRIMES; ++i) {
+        for (int i = 0; i < IntegerMatrix::EXACT_PRIMES; ++i) {
             const quint64 p = MODULI[i].p;
             quint64 radix = 1;
             for (int j = 0; j < i; ++j)
@@ -134,7 +134,7 @@ struct RadixInverses {
 // a_2 p_0 p_1 + ...): its sign is that of its last nonzero digit, and
 // Horner's rule from the top gives it in floating point.
 struct Reconstruction {
-    qint64 digit[IntegerMatrix::DETERMINANT_PRIMES];
+    qint64 digit[IntegerMatrix::EXACT_PRIMES];
     int count = 0;
 
     Reconstruction(const quint64 *residues, int k)
@@ -167,7 +167,7 @@ struct Reconstruction {
     double value() const
     {
         const int LIMBS = count + 1;
-        quint64 limb[IntegerMatrix::DETERMINANT_PRIMES + 1] = {};
+        quint64 limb[IntegerMatrix::EXACT_PRIMES + 1] = {};
         for (int i = count - 1; i >= 0; --i) {
             const quint64 p = MODULI[i].p;
             u128 carry = 0;
@@ -247,12 +247,12 @@ int IntegerMatrix::primesForSigns() const
     return order < 0 ? MAX_PRIMES + 1 : primesFor(minorBits(order) + 1.0);
 }
 
-// How many primes make a product beyond 2^bits; DETERMINANT_PRIMES + 1 when
+// How many primes make a product beyond 2^bits; EXACT_PRIMES + 1 when
 // too many.
 int IntegerMatrix::primesFor(double bits) const
 {
     const int k = std::max(1, int(std::ceil(bits / BITS_PER_PRIME)));
-    return std::min(k, DETERMINANT_PRIMES + 1);
+    return std::min(k, EXACT_PRIMES + 1);
 }
 
 // Rows and columns keep[0..count-1] of the matrix (all of it without keep)
@@ -383,7 +383,7 @@ int IntegerMatrix::nullity()
     // when the prime divides every minor of the full rank, so once the primes
     // together exceed every minor, the largest rank found is the rank.
     const int k = primesFor(minorBits(count));
-    if (k > MAX_PRIMES)
+    if (k > EXACT_PRIMES)
         return -1;
     int swaps = 0;
     int rank = 0;
@@ -400,9 +400,9 @@ bool IntegerMatrix::determinant(double &value)
         return false;
     // The sign needs one bit beyond the magnitude.
     const int k = primesFor(minorBits(order) + 1.0);
-    if (k > DETERMINANT_PRIMES)
+    if (k > EXACT_PRIMES)
         return false;
-    quint64 residues[DETERMINANT_PRIMES];
+    quint64 residues[EXACT_PRIMES];
     for (int p = 0; p < k; ++p) {
         const Modulus &mod = MODULI[p];
         reduce(p, nullptr, order, true);

@@ -16,17 +16,17 @@
 // the rows, or the bound on 0/1 matrices): a rank or a minor found modulo
 // them is then the one over the integers. Entries too large for eight primes
 // leave the answer undecided, for the caller's floating-point rule, except for
-// the determinant, which is exact for every matrix that loads. No heap
+// the determinant and the nullity, exact for every matrix that loads. No heap
 // use: the work space belongs to the object.
 class IntegerMatrix
 {
 public:
     static constexpr int MAX_ORDER = 32;
     static constexpr int MAX_PRIMES = 8;
-    // The determinant alone may take more: enough for every minor of an
-    // integer matrix of order 32 with entries up to 2^53 (Hadamard's bound,
-    // 2^1776).
-    static constexpr int DETERMINANT_PRIMES = 29;
+    // The determinant and the nullity, which keep nothing per prime, may take
+    // more: enough for every minor of an integer matrix of order 32 with
+    // entries up to 2^53 (Hadamard's bound, 2^1776).
+    static constexpr int EXACT_PRIMES = 29;
 
     // Reads the lower triangle (j <= i) of the n x n symmetric matrix through
     // cell(i, j). False, and nothing to answer, when n is out of 0..32 or an
@@ -35,7 +35,7 @@ public:
     bool load(int n, Cell cell);
 
     // The dimension of the null space (the number of zero eigenvalues), or -1
-    // when undecided.
+    // when nothing is loaded.
     int nullity();
     // The determinant (rounded to double only at the end, infinite beyond the
     // range of doubles) into value; false only when nothing is loaded.

@@ -31,9 +31,11 @@ void operEIG::recompute()
     // eigenvalue is right to 1e-7 of itself or, below 1, to 1e-7: a true
     // zero just beyond the zero band (3.6e-14 for MODULARITY of K1,31) or
     // the eigenvalue 1e-13 of L(K32) + 1e-13 I keeps its absolute accuracy
-    // instead of taking the whole spectrum down. The rounding is
-    // what the solver leaves on graph matrices with a margin of four: the
-    // worst seen is 10 eps times the largest eigenvalue.
+    // instead of taking the whole spectrum down. The bound is 2 n eps times
+    // the largest eigenvalue, at least 32 eps: on the graph matrices of
+    // every graph of order 8 or less and 776 of order up to 32 (their sums
+    // and powers too) the solver left at most 9.2 eps at order 8 and 21 eps
+    // at order 32.
     // The solver's values and roundings are those of the matrix times a power
     // of two.
     double scale = 1.0;
@@ -43,7 +45,7 @@ void operEIG::recompute()
             break;
         }
     for (int i = 0; i < n; ++i) {
-        const double bound = 4.0 * solver.rounding(i) * scale;
+        const double bound = std::fmax(4.0, n / 4.0) * solver.rounding(i) * scale;
         if (lambda[i] != 0.0 && !(bound <= 1e-7 * std::fmax(std::fabs(lambda[i]), 1.0))) {
             failWith(QStringLiteral("EIG cannot be computed accurately"));
             return;

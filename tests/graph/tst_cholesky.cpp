@@ -355,10 +355,11 @@ void TestCholesky::illConditioned()
     }
 }
 
-// Beyond the primes' range (Pascal's matrix of order 25, Gram matrices of
-// entries up to 1000 at orders 24 and 32) nothing is exact: a singular
-// matrix is never factored, a positive definite one is factored only as far
-// as floating point proves it, and no outcome says what is false.
+// Beyond the range of the minors' signs (Pascal's matrix of order 25, Gram
+// matrices of entries up to 1000 at orders 24 and 32) only the nullity is
+// exact: a singular matrix is never factored, a positive definite one is
+// factored only as far as floating point proves it, and no outcome says
+// what is false.
 void TestCholesky::beyondExactRange()
 {
     std::unique_ptr<IntegerMatrix> exact(new IntegerMatrix);
@@ -367,16 +368,16 @@ void TestCholesky::beyondExactRange()
     QCOMPARE(exact->definiteness(), IntegerMatrix::Undecided);
     const Cholesky c(p, 25);
     QCOMPARE(c.outcome(), Cholesky::Undecided);
+    // Singular Gram matrices beyond the primes of the minors' signs: their
+    // nullity, exact with more primes, shows them singular.
     std::mt19937 rng(2423);
-    int undecided = 0;
     for (int t = 0; t < 30; ++t) {
         const int n = t % 2 ? 32 : 24;
         const Matrix singular = gram(rng, n, n - 1, 1000);
         QVERIFY(exact->load(n, [&singular](int i, int j) { return singular[i][j]; }));
         QCOMPARE(exact->definiteness(), IntegerMatrix::Undecided);
         const Cholesky s(singular, n);
-        QVERIFY2(!s.succeeded() && s.outcome() != Cholesky::Inaccurate, qPrintable(QStringLiteral("Gram matrix %1").arg(t)));
-        undecided += s.outcome() == Cholesky::Undecided;
+        QVERIFY2(s.outcome() == Cholesky::NotPositiveDefinite, qPrintable(QStringLiteral("Gram matrix %1").arg(t)));
         // Its least eigenvalue raised to n: proved positive definite.
         Matrix shifted = singular;
         for (int i = 0; i < n; ++i)
@@ -394,7 +395,6 @@ void TestCholesky::beyondExactRange()
                 QVERIFY(std::fabs(s2 - shifted[i][j]) <= 1e-12 * std::sqrt(shifted[i][i] * shifted[j][j]));
             }
     }
-    QVERIFY(undecided > 0);
 }
 
 QTEST_GUILESS_MAIN(TestCholesky)

@@ -253,7 +253,7 @@ void TestIntegerMatrix::undecided()
     // The determinant alone is still exact: (2^40 - 1)^31 (2^40 + 31), beyond
     // the doubles.
     QVERIFY(m->load(32, [](int i, int j) { return i == j ? 1099511627776.0 : 1.0; }));
-    QCOMPARE(m->nullity(), -1);
+    QCOMPARE(m->nullity(), 0);
     double det = 0.0;
     QVERIFY(m->determinant(det));
     QVERIFY(std::isinf(det) && det > 0.0);
@@ -264,6 +264,11 @@ void TestIntegerMatrix::undecided()
     const long double a = 1048575.0L;
     const long double expected = std::pow(a + 1.0L, 31) * (a - 31.0L);
     QVERIFY2(std::fabs(det - expected) <= 1e-15L * expected, qPrintable(QString::number(det, 'g', 17)));
+    // 2^40 J of order 32 (minors up to 2^1360): nullity 31, determinant 0.
+    QVERIFY(m->load(32, [](int, int) { return 1099511627776.0; }));
+    QCOMPARE(m->nullity(), 31);
+    QVERIFY(m->determinant(det));
+    QCOMPARE(det, 0.0);
     // A Laplacian of such entries is still decided by its structure.
     QVERIFY(m->load(32, [](int i, int j) { return i == j ? 31.0 * 1099511627776.0 : -1099511627776.0; }));
     QCOMPARE(m->nullity(), 1);

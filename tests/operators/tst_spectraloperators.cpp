@@ -174,6 +174,29 @@ std::function<double(int, int)> modularity(const Adjacency &a)
     return [a, twiceSize](int i, int j) { return a[i][j] - double(degree(a, i)) * degree(a, j) / twiceSize; };
 }
 
+// The k-th power of the n x n matrix of cell, in doubles (exact for the
+// integers below).
+std::function<double(int, int)> power(const std::function<double(int, int)> &base, int n, int k)
+{
+    std::vector<std::vector<double> > p(size_t(n), std::vector<double>(size_t(n), 0.0));
+    for (int i = 0; i < n; ++i)
+        p[size_t(i)][size_t(i)] = 1.0;
+    for (int step = 0; step < k; ++step) {
+        std::vector<std::vector<double> > next(size_t(n), std::vector<double>(size_t(n), 0.0));
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                for (int m = 0; m < n; ++m)
+                    next[size_t(i)][size_t(j)] += p[size_t(i)][size_t(m)] * base(m, j);
+        p = next;
+    }
+    return [p](int i, int j) { return p[size_t(i)][size_t(j)]; };
+}
+
+std::function<double(int, int)> adjacency(const Adjacency &a)
+{
+    return [a](int i, int j) { return double(a[size_t(i)][size_t(j)]); };
+}
+
 using LongMatrix = std::vector<std::vector<long double> >;
 
 LongMatrix longMatrix(int n, const std::function<double(int, int)> &cell)
@@ -376,6 +399,12 @@ void TestSpectralOperators::values_data()
         << "CHOLESKY" << matrixText(11, [](int i, int j) { return 0.5 / (i + j + 1); }) << "!CHOLESKY factor cannot be computed accurately";
     QTest::newRow("CHOLESKY Hilbert 12 halved")
         << "CHOLESKY" << matrixText(12, [](int i, int j) { return 0.5 / (i + j + 1); }) << "!CHOLESKY undecided: too near a singular matrix";
+    // Singular integers beyond the primes of the minors' signs: the nullity
+    // shows them singular.
+    const std::function<double(int, int)> l4 = power(laplacianPlus(barbell(), 0.0), 32, 4);
+    QTest::newRow("CHOLESKY L^4 of the barbell") << "CHOLESKY" << matrixText(32, l4) << "!CHOLESKY matrix not positive definite";
+    QTest::newRow("INVERT L^4 of the barbell") << "INVERT" << matrixText(32, l4) << "!Matrix not positive definite";
+    QTest::newRow("DETERMINANT L^4 of the barbell") << "DETERMINANT" << matrixText(32, l4) << "0";
     // Entries up to 3.2e13, still integers: the determinant is exact.
     QTest::newRow("DETERMINANT Pascal 25") << "DETERMINANT" << pascal25() << "1";
     QTest::newRow("INERTIA Pascal 25") << "INERTIA" << pascal25() << "!INERTIA undecided: an eigenvalue cannot be told from 0";
@@ -896,20 +925,6 @@ void TestSpectralOperators::graphSpectra_data()
         }
     // Powers: D^2, A^4, L^4 (their small eigenvalues lie far below the
     // largest), against extended precision.
-    const auto power = [](const std::function<double(int, int)> &base, int n, int k) {
-        std::vector<std::vector<double> > p(n, std::vector<double>(n, 0.0));
-        for (int i = 0; i < n; ++i)
-            p[i][i] = 1.0;
-        for (int step = 0; step < k; ++step) {
-            std::vector<std::vector<double> > next(n, std::vector<double>(n, 0.0));
-            for (int i = 0; i < n; ++i)
-                for (int j = 0; j < n; ++j)
-                    for (int m = 0; m < n; ++m)
-                        next[i][j] += p[i][m] * base(m, j);
-            p = next;
-        }
-        return std::function<double(int, int)>([p](int i, int j) { return p[i][j]; });
-    };
     const auto spectrum = [](int n, const std::function<double(int, int)> &cell) { return longEigenvalues(longMatrix(n, cell)); };
     const auto add = [&](const QString &name, int n, const std::function<double(int, int)> &cell) {
         QTest::newRow(qPrintable(name)) << n << cell << spectrum(n, cell);
@@ -920,11 +935,11 @@ void TestSpectralOperators::graphSpectra_data()
         const auto cycleDistance = [n](int i, int j) { return double(std::min(std::abs(i - j), n - std::abs(i - j))); };
         add(QStringLiteral("D^2 of C%1").arg(n), n, power(cycleDistance, n, 2));
         const Adjacency star = completeBipartite(1, n - 1);
-        add(QStringLiteral("A^4 of K1,%1").arg(n - 1), n, power([star](int i, int j) { return double(star[i][j]); }, n, 4));
+        add(QStringLiteral("A^4 of K1,%1").arg(n - 1), n, power(adjacency(star), n, 4));
         add(QStringLiteral("L^4 of P%1").arg(n), n, power(laplacianPlus(fromEdges(n, [](int i, int j) { return j == i + 1; }), 0.0), n, 4));
     }
     const Adjacency bar = barbell();
-    add(QStringLiteral("A^4 of the barbell"), 32, power([bar](int i, int j) { return double(bar[i][j]); }, 32, 4));
+    add(QStringLiteral("A^4 of the barbell"), 32, power(adjacency(bar), 32, 4));
     add(QStringLiteral("L^4 of the barbell"), 32, power(laplacianPlus(bar, 0.0), 32, 4));
     add(QStringLiteral("Q / 3 of EQ~w"), 6, signless(fromGraph6("EQ~w"), 3.0));
 }
@@ -949,7 +964,7 @@ void TestSpectralOperators::graphSpectra()
 void TestSpectralOperators::determinantsOfPowers_data()
 {
     QTest::addColumn<Adjacency>("graph");
-    QTest::addColumn<int>("power");
+    QTest::addColumn<int>("exponent");
     // Circulant of order 32 on the jumps 1, 2 and 16: 5-regular.
     const Adjacency regular = fromEdges(32, [](int i, int j) { return j - i == 1 || j - i == 31 || j - i == 2 || j - i == 30 || j - i == 16; });
     const Adjacency bar = barbell();
@@ -967,7 +982,7 @@ void TestSpectralOperators::determinantsOfPowers_data()
 void TestSpectralOperators::determinantsOfPowers()
 {
     QFETCH(Adjacency, graph);
-    QFETCH(int, power);
+    QFETCH(int, exponent);
     const int n = int(graph.size());
     std::vector<std::vector<Bareiss::Int> > exact(n, std::vector<Bareiss::Int>(n));
     for (int i = 0; i < n; ++i)
@@ -976,19 +991,8 @@ void TestSpectralOperators::determinantsOfPowers()
     const Bareiss::Result base = Bareiss::eliminate(exact);
     QVERIFY(!base.overflow);
     QVERIFY(base.determinant != 0);
-    const long double expected = std::pow(static_cast<long double>(base.determinant), power);
-    std::vector<std::vector<double> > p(n, std::vector<double>(n, 0.0));
-    for (int i = 0; i < n; ++i)
-        p[i][i] = 1.0;
-    for (int step = 0; step < power; ++step) {
-        std::vector<std::vector<double> > next(n, std::vector<double>(n, 0.0));
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j)
-                for (int m = 0; m < n; ++m)
-                    next[i][j] += p[i][m] * graph[m][j];
-        p = next;
-    }
-    const ItemKit::Outcome out = OperatorKit::runBoth("DETERMINANT", {matrixText(n, [&p](int i, int j) { return p[i][j]; })});
+    const long double expected = std::pow(static_cast<long double>(base.determinant), exponent);
+    const ItemKit::Outcome out = OperatorKit::runBoth("DETERMINANT", {matrixText(n, power(adjacency(graph), n, exponent))});
     QVERIFY2(!out.error, qPrintable(out.toolTip));
     const long double got = out.value[0][0];
     QVERIFY2(std::fabs(got - expected) <= 1e-15L * std::fabs(expected),
