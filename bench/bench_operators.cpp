@@ -16,7 +16,9 @@
 // gives a symmetric positive definite one (40 on the diagonal); seed -1 the
 // adjacency matrix of a tree (vertex i joined to i / 2: nullity 0 or more,
 // zero eigenvalues to prove), seed -2 the Laplacian of the path plus the
-// identity (integers, positive definite).
+// identity (integers, positive definite), seed -3 the normalized Laplacian
+// of the cycle C32 plus the identity (not integers; its factor and inverse
+// decay along the cycle).
 class FixedMatrix : public Invariant
 {
 public:
@@ -32,7 +34,8 @@ protected:
     {
         for (int i = 0; i < QVN_MAX_NODES; ++i)
             for (int j = 0; j < QVN_MAX_NODES; ++j)
-                value[i][j] = seed == -1   ? ((i > 0 && j == (i - 1) / 2) || (j > 0 && i == (j - 1) / 2) ? 1.0 : 0.0)
+                value[i][j] = seed == -3   ? (i == j ? 2.0 : (std::abs(i - j) == 1 || std::abs(i - j) == 31) ? -0.5 : 0.0)
+                              : seed == -1 ? ((i > 0 && j == (i - 1) / 2) || (j > 0 && i == (j - 1) / 2) ? 1.0 : 0.0)
                               : seed == -2 ? (i == j ? (i == 0 || i == 31 ? 2.0 : 3.0) : std::abs(i - j) == 1 ? -1.0 : 0.0)
                               : seed       ? (double((i * 31 + j * 17 + seed) % 200 - 100) + 0.5) / 100.0
                                            : i == j ? 40.0 : (double((i + j) * 7 % 11) - 5.5) / 10.0;
@@ -75,9 +78,9 @@ int main()
     qvn_srand(1);
     Graph g(QStringLiteral("bench"), false);
     g.randomGraph(32);
-    FixedMatrix a(1), b(2), spd(0), tree(-1), path(-2);
+    FixedMatrix a(1), b(2), spd(0), tree(-1), path(-2), cycle(-3);
     for (Calculus *m : {static_cast<Calculus *>(&a), static_cast<Calculus *>(&b), static_cast<Calculus *>(&spd),
-                        static_cast<Calculus *>(&tree), static_cast<Calculus *>(&path)}) {
+                        static_cast<Calculus *>(&tree), static_cast<Calculus *>(&path), static_cast<Calculus *>(&cycle)}) {
         m->setGraph(&g);
         m->compute(true);
     }
@@ -105,5 +108,9 @@ int main()
     measure("INERTIA", g, &path, nullptr, 2000);
     measure("CHOLESKY", g, &path, nullptr, 20000);
     measure("INVERT", g, &path, nullptr, 20000);
+    std::printf("On the normalized Laplacian of C32 plus the identity (not integers, positive definite):\n");
+    measure("EIGENVALUES", g, &cycle, nullptr, 2000);
+    measure("CHOLESKY", g, &cycle, nullptr, 20000);
+    measure("INVERT", g, &cycle, nullptr, 20000);
     return 0;
 }

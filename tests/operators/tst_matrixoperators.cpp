@@ -238,11 +238,12 @@ void TestMatrixOperators::failures_data()
     QTest::newRow("INVERT NaN") << "INVERT" << matrixOf(2, 2, {NaN, 1, 1, 2}) << -1 << "INVERT needs finite entries";
     QTest::newRow("INVERT infinity") << "INVERT" << matrixOf(2, 2, {1, 0, 0, -std::numeric_limits<double>::infinity()}) << -1
                                      << "INVERT needs finite entries";
-    // Beyond exact arithmetic a singular matrix was factored and inverted.
+    // Beyond exact arithmetic a singular matrix was factored and inverted;
+    // its exact nullity now shows it singular.
     for (unsigned seed : {1u, 2u, 3u})
         QTest::newRow(qPrintable(QStringLiteral("INVERT singular Gram matrix of order 24, %1").arg(seed)))
-            << "INVERT" << singularGram(24, seed) << -1 << "Matrix too ill-conditioned";
-    QTest::newRow("INVERT singular Gram matrix of order 32") << "INVERT" << singularGram(32, 4) << -1 << "Matrix too ill-conditioned";
+            << "INVERT" << singularGram(24, seed) << -1 << "Matrix not positive definite";
+    QTest::newRow("INVERT singular Gram matrix of order 32") << "INVERT" << singularGram(32, 4) << -1 << "Matrix not positive definite";
     QTest::newRow("INVERT Pascal 25") << "INVERT" << pascal(25, false) << -1 << "Matrix too ill-conditioned";
     Matrix hilbert(8, QVector<double>(8));
     for (int i = 0; i < 8; ++i)
