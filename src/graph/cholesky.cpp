@@ -130,7 +130,8 @@ bool accurate(const Square &h, const Square &l, int n, const int *exponent, Squa
             for (int j = c; j <= i; ++j)
                 s += std::fabs(l[i][j]) * e[j][c];
             const double bound = std::ldexp(factor * s, exponent[i]);
-            if (!std::isfinite(bound) || bound > 1e-7 * std::fmax(rowMax[i], columnMax[c]))
+            // 0.99e-7 of the computed row or column: 1e-7 of the true one.
+            if (!std::isfinite(bound) || bound > 0.99e-7 * std::fmax(rowMax[i], columnMax[c]))
                 return false;
         }
     return true;

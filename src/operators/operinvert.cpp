@@ -183,7 +183,8 @@ bool operINVERT::inverseProved(int n)
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             const double e = (p[i][j] + (block[i] == block[j] ? tail * top[j] : 0.0)) * (1.0 + 4.0 * n * UNIT);
-            if (!std::isfinite(e) || e > 1e-7 * std::fmax(rowMax[i], columnMax[j]))
+            // 0.99e-7 of the computed row or column: 1e-7 of the true one.
+            if (!std::isfinite(e) || e > 0.99e-7 * std::fmax(rowMax[i], columnMax[j]))
                 return false;
         }
     return true;
