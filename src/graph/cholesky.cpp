@@ -5,6 +5,7 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <memory>
@@ -108,18 +109,20 @@ bool accurate(const Square &h, const Square &l, int n, const int *exponent, Squa
         }
     // Sums of terms of one sign: their rounding is a relative 3n u at most.
     const double factor = 2.0 * (1.0 + 3.0 * n * UNIT);
-    double rowMax[MAX_ORDER], columnMax[MAX_ORDER] = {};
+    double rowMax[MAX_ORDER], columnMax[MAX_ORDER] = {}, rowScale[MAX_ORDER];
     for (int i = 0; i < n; ++i) {
         double spread = 0.0; // row i of F, symmetric
         for (int j = 0; j < n; ++j)
             spread += j <= i ? e[i][j] : e[j][i];
         if (!(spread * factor <= 1e-3))
             return false;
+        // Exact: a power of two that keeps the factor's entries in range.
+        rowScale[i] = std::ldexp(1.0, exponent[i]);
         rowMax[i] = 0.0;
         for (int j = 0; j <= i; ++j) {
-            const double shown = std::ldexp(std::fabs(l[i][j]), exponent[i]);
-            rowMax[i] = std::fmax(rowMax[i], shown);
-            columnMax[j] = std::fmax(columnMax[j], shown);
+            const double shown = std::fabs(l[i][j]) * rowScale[i];
+            rowMax[i] = std::max(rowMax[i], shown);
+            columnMax[j] = std::max(columnMax[j], shown);
         }
     }
     for (int i = 0; i < n; ++i)
@@ -129,9 +132,9 @@ bool accurate(const Square &h, const Square &l, int n, const int *exponent, Squa
             double s = 0.0;
             for (int j = c; j <= i; ++j)
                 s += std::fabs(l[i][j]) * e[j][c];
-            const double bound = std::ldexp(factor * s, exponent[i]);
+            const double bound = factor * s * rowScale[i];
             // 0.99e-7 of the computed row or column: 1e-7 of the true one.
-            if (!std::isfinite(bound) || bound > 0.99e-7 * std::fmax(rowMax[i], columnMax[c]))
+            if (!(bound <= 0.99e-7 * std::max(rowMax[i], columnMax[c])))
                 return false;
         }
     return true;

@@ -5,6 +5,7 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -177,14 +178,15 @@ bool operINVERT::inverseProved(int n)
     double rowMax[QVN_MAX_NODES] = {}, columnMax[QVN_MAX_NODES] = {};
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
-            rowMax[i] = std::fmax(rowMax[i], std::fabs(x[i][j]));
-            columnMax[j] = std::fmax(columnMax[j], std::fabs(x[i][j]));
+            const double size = std::fabs(x[i][j]);
+            rowMax[i] = std::max(rowMax[i], size);
+            columnMax[j] = std::max(columnMax[j], size);
         }
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             const double e = (p[i][j] + (block[i] == block[j] ? tail * top[j] : 0.0)) * (1.0 + 4.0 * n * UNIT);
             // 0.99e-7 of the computed row or column: 1e-7 of the true one.
-            if (!std::isfinite(e) || e > 0.99e-7 * std::fmax(rowMax[i], columnMax[j]))
+            if (!(e <= 0.99e-7 * std::max(rowMax[i], columnMax[j])))
                 return false;
         }
     return true;
