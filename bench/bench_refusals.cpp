@@ -10,6 +10,8 @@
 #include "items/buildcalculus.h"
 #include "items/invariant.h"
 
+#include "../tests/testkit/longreference.h"
+
 #include <QMap>
 #include <QString>
 
@@ -47,7 +49,7 @@ std::unique_ptr<Calculus> make(const char *keyword)
     return std::unique_ptr<Calculus>(BuildCalculus::makeCalculus(QString::fromLatin1(keyword), false));
 }
 
-using Long = std::vector<std::vector<long double> >;
+using Long = LongReference::Matrix;
 
 Long read(const Calculus &c)
 {
@@ -56,93 +58,6 @@ Long read(const Calculus &c)
         for (int j = 0; j < c.nbCols; ++j)
             m[size_t(i)][size_t(j)] = c.value[i][j];
     return m;
-}
-
-// Cyclic Jacobi rotations, decreasing.
-std::vector<long double> eigenvalues(Long m)
-{
-    const size_t n = m.size();
-    for (int sweep = 0; sweep < 60; ++sweep) {
-        long double off = 0, all = 0;
-        for (size_t i = 0; i < n; ++i)
-            for (size_t j = 0; j < n; ++j) {
-                all += m[i][j] * m[i][j];
-                off += i != j ? m[i][j] * m[i][j] : 0;
-            }
-        if (off <= 1e-42L * all)
-            break;
-        for (size_t p = 0; p < n; ++p)
-            for (size_t q = p + 1; q < n; ++q) {
-                if (m[p][q] == 0)
-                    continue;
-                const long double theta = (m[q][q] - m[p][p]) / (2 * m[p][q]);
-                const long double t = (theta >= 0 ? 1 : -1) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
-                const long double c = 1 / std::sqrt(t * t + 1), s = t * c;
-                for (size_t k = 0; k < n; ++k) {
-                    const long double a = m[k][p], b = m[k][q];
-                    m[k][p] = c * a - s * b;
-                    m[k][q] = s * a + c * b;
-                }
-                for (size_t k = 0; k < n; ++k) {
-                    const long double a = m[p][k], b = m[q][k];
-                    m[p][k] = c * a - s * b;
-                    m[q][k] = s * a + c * b;
-                }
-            }
-    }
-    std::vector<long double> out(n);
-    for (size_t i = 0; i < n; ++i)
-        out[i] = m[i][i];
-    std::sort(out.rbegin(), out.rend());
-    return out;
-}
-
-Long cholesky(Long m)
-{
-    const size_t n = m.size();
-    for (size_t k = 0; k < n; ++k) {
-        for (size_t j = 0; j < k; ++j)
-            m[k][k] -= m[k][j] * m[k][j];
-        m[k][k] = std::sqrt(m[k][k]);
-        for (size_t i = k + 1; i < n; ++i) {
-            for (size_t j = 0; j < k; ++j)
-                m[i][k] -= m[i][j] * m[k][j];
-            m[i][k] /= m[k][k];
-        }
-        for (size_t j = k + 1; j < n; ++j)
-            m[k][j] = 0;
-    }
-    return m;
-}
-
-Long inverse(Long m)
-{
-    const size_t n = m.size();
-    Long x(n, std::vector<long double>(n, 0));
-    for (size_t i = 0; i < n; ++i)
-        x[i][i] = 1;
-    for (size_t c = 0; c < n; ++c) {
-        size_t pivot = c;
-        for (size_t r = c + 1; r < n; ++r)
-            if (std::fabs(m[r][c]) > std::fabs(m[pivot][c]))
-                pivot = r;
-        std::swap(m[c], m[pivot]);
-        std::swap(x[c], x[pivot]);
-        const long double p = m[c][c];
-        for (size_t j = 0; j < n; ++j) {
-            m[c][j] /= p;
-            x[c][j] /= p;
-        }
-        for (size_t r = 0; r < n; ++r)
-            if (r != c && m[r][c] != 0) {
-                const long double f = m[r][c];
-                for (size_t j = 0; j < n; ++j) {
-                    m[r][j] -= f * m[c][j];
-                    x[r][j] -= f * x[c][j];
-                }
-            }
-    }
-    return x;
 }
 
 // The largest error of got beside the largest entry of its row and column of
@@ -232,7 +147,7 @@ int main()
                 long double error = 0;
                 bool beyond = false;
                 if (item->getName() == QStringLiteral("EIGENVALUES")) {
-                    const std::vector<long double> reference = eigenvalues(matrix);
+                    const std::vector<long double> reference = LongReference::eigenvalues(matrix);
                     const long double largest = std::max(std::fabs(reference.front()), std::fabs(reference.back()));
                     for (size_t i = 0; i < reference.size(); ++i) {
                         const long double e = std::fabs(got[i][0] - reference[i]);
@@ -243,7 +158,7 @@ int main()
                 } else if (item->getName() == QStringLiteral("CHOLESKY") || item->getName() == QStringLiteral("INVERT")) {
                     // The references hold about 19 - log10(condition) digits:
                     // beyond 1e10 they are no reference.
-                    const Long x = inverse(matrix);
+                    const Long x = LongReference::inverse(matrix);
                     long double normM = 0, normX = 0;
                     for (size_t i = 0; i < x.size(); ++i) {
                         long double rowM = 0, rowX = 0;
@@ -258,7 +173,7 @@ int main()
                         ++f.unchecked;
                         continue;
                     }
-                    error = besideRowsAndColumns(got, item->getName() == QStringLiteral("INVERT") ? x : cholesky(matrix));
+                    error = besideRowsAndColumns(got, item->getName() == QStringLiteral("INVERT") ? x : LongReference::cholesky(matrix));
                     beyond = error > 1e-7L;
                 }
                 f.worst = std::max(f.worst, error);

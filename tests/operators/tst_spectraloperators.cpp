@@ -1,5 +1,6 @@
 #include "bareiss.h"
 #include "charpoly.h"
+#include "longreference.h"
 #include "operatorkit.h"
 
 #include "items/buildcalculus.h"
@@ -197,7 +198,7 @@ std::function<double(int, int)> adjacency(const Adjacency &a)
     return [a](int i, int j) { return double(a[size_t(i)][size_t(j)]); };
 }
 
-using LongMatrix = std::vector<std::vector<long double> >;
+using LongMatrix = LongReference::Matrix;
 
 LongMatrix longMatrix(int n, const std::function<double(int, int)> &cell)
 {
@@ -206,96 +207,6 @@ LongMatrix longMatrix(int n, const std::function<double(int, int)> &cell)
         for (int j = 0; j < n; ++j)
             m[i][j] = cell(i, j);
     return m;
-}
-
-// References in extended precision (64-bit significands, 2^11 times finer
-// than the items' doubles) for well-conditioned matrices.
-LongMatrix longCholesky(LongMatrix m)
-{
-    const int n = int(m.size());
-    for (int k = 0; k < n; ++k) {
-        for (int j = 0; j < k; ++j)
-            m[k][k] -= m[k][j] * m[k][j];
-        m[k][k] = std::sqrt(m[k][k]);
-        for (int i = k + 1; i < n; ++i) {
-            for (int j = 0; j < k; ++j)
-                m[i][k] -= m[i][j] * m[k][j];
-            m[i][k] /= m[k][k];
-        }
-        for (int j = k + 1; j < n; ++j)
-            m[k][j] = 0;
-    }
-    return m;
-}
-
-LongMatrix longInverse(LongMatrix m)
-{
-    const int n = int(m.size());
-    LongMatrix x(n, std::vector<long double>(n, 0));
-    for (int i = 0; i < n; ++i)
-        x[i][i] = 1;
-    for (int c = 0; c < n; ++c) {
-        int pivot = c;
-        for (int r = c + 1; r < n; ++r)
-            if (std::fabs(m[r][c]) > std::fabs(m[pivot][c]))
-                pivot = r;
-        std::swap(m[c], m[pivot]);
-        std::swap(x[c], x[pivot]);
-        const long double p = m[c][c];
-        for (int j = 0; j < n; ++j) {
-            m[c][j] /= p;
-            x[c][j] /= p;
-        }
-        for (int r = 0; r < n; ++r)
-            if (r != c && m[r][c] != 0) {
-                const long double f = m[r][c];
-                for (int j = 0; j < n; ++j) {
-                    m[r][j] -= f * m[c][j];
-                    x[r][j] -= f * x[c][j];
-                }
-            }
-    }
-    return x;
-}
-
-// Cyclic Jacobi rotations until nothing is left off the diagonal.
-std::vector<long double> longEigenvalues(LongMatrix m)
-{
-    const int n = int(m.size());
-    for (int sweep = 0; sweep < 100; ++sweep) {
-        long double off = 0, all = 0;
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j) {
-                all += m[i][j] * m[i][j];
-                if (i != j)
-                    off += m[i][j] * m[i][j];
-            }
-        if (off <= 1e-40L * all)
-            break;
-        for (int p = 0; p < n; ++p)
-            for (int q = p + 1; q < n; ++q) {
-                if (m[p][q] == 0)
-                    continue;
-                const long double theta = (m[q][q] - m[p][p]) / (2 * m[p][q]);
-                const long double t = (theta >= 0 ? 1 : -1) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
-                const long double c = 1 / std::sqrt(t * t + 1), s = t * c;
-                for (int k = 0; k < n; ++k) {
-                    const long double a = m[k][p], b = m[k][q];
-                    m[k][p] = c * a - s * b;
-                    m[k][q] = s * a + c * b;
-                }
-                for (int k = 0; k < n; ++k) {
-                    const long double a = m[p][k], b = m[q][k];
-                    m[p][k] = c * a - s * b;
-                    m[q][k] = s * a + c * b;
-                }
-            }
-    }
-    std::vector<long double> out(n);
-    for (int i = 0; i < n; ++i)
-        out[i] = m[i][i];
-    std::sort(out.rbegin(), out.rend());
-    return out;
 }
 
 // Empty when every entry of got is within 1e-7 of the largest entry of its
@@ -875,10 +786,10 @@ void TestSpectralOperators::graphFactorsAndInverses()
     const LongMatrix m = longMatrix(order, cell);
     const ItemKit::Outcome factor = OperatorKit::runBoth("CHOLESKY", {matrixText(order, cell)});
     QVERIFY2(!factor.error, qPrintable(factor.toolTip));
-    QCOMPARE(withinRowsAndColumns(factor.value, longCholesky(m)), QString());
+    QCOMPARE(withinRowsAndColumns(factor.value, LongReference::cholesky(m)), QString());
     const ItemKit::Outcome inverse = OperatorKit::runBoth("INVERT", {matrixText(order, cell)});
     QVERIFY2(!inverse.error, qPrintable(inverse.toolTip));
-    QCOMPARE(withinRowsAndColumns(inverse.value, longInverse(m)), QString());
+    QCOMPARE(withinRowsAndColumns(inverse.value, LongReference::inverse(m)), QString());
 }
 
 // Graph matrices whose true zeros come out just beyond the zero band, sums
@@ -925,7 +836,7 @@ void TestSpectralOperators::graphSpectra_data()
         }
     // Powers: D^2, A^4, L^4 (their small eigenvalues lie far below the
     // largest), against extended precision.
-    const auto spectrum = [](int n, const std::function<double(int, int)> &cell) { return longEigenvalues(longMatrix(n, cell)); };
+    const auto spectrum = [](int n, const std::function<double(int, int)> &cell) { return LongReference::eigenvalues(longMatrix(n, cell)); };
     const auto add = [&](const QString &name, int n, const std::function<double(int, int)> &cell) {
         QTest::newRow(qPrintable(name)) << n << cell << spectrum(n, cell);
     };
