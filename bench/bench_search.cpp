@@ -1,10 +1,23 @@
 // Runs a search headless on a problem file and prints, for each job, the best
-// objective value over time and the evaluations per second per thread.
+// objective value over time and the evaluations per second per thread, then
+// one line with the evaluations per second of the whole run, so that a change
+// that slows the search shows (compare runs alternated with the older build):
 //
 //   bench_search PROBLEM.qvn3 [--orders A-B] [--threads N] [--per-job M]
-//                [--time SECONDS] [--seed S] [--agressivity A]
+//                [--time SECONDS] [--seed S] [--agressivity A] [--evals E]
+//
+// For instance, max ENERGY over connected graphs of order 10 on 4 threads,
+// with and without an address-space limit (the allocator is set as the
+// program sets it under a limit):
+//
+//   bench_search bench/energy_max_connected.qvn3 --threads 4 --per-job 4 --time 6
+//   prlimit --as=4000000000 bench_search bench/energy_max_connected.qvn3 ...
+//
+// --evals ends each thread after E evaluations instead: a fixed amount of work
+// for an instruction count (valgrind --tool=callgrind, one thread).
 
 #include "analysis/dataloader.h"
+#include "analysis/memorybudget.h"
 #include "graph/graph.h"
 #include "optimizer/optimalsolutions.h"
 #include "optimizer/optimizer.h"
@@ -14,12 +27,14 @@
 #include "problem/solution.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 struct Step {
@@ -34,6 +49,7 @@ struct JobLog {
     QVector<Step> steps;
     qint64 evals = 0;     // summed over the job's optimizers at their end
     double threadMs = 0;  // summed running time of those optimizers
+    double cpuMs = 0;     // and their CPU time
     int threads = 0;
 };
 
@@ -59,11 +75,14 @@ bool newestValue(OptimalSolutions *set, double factor, double &value)
 
 int main(int argc, char **argv)
 {
+    // As the program does before any thread allocates: under a memory limit
+    // all threads share one arena.
+    MemoryBudget::fitAllocator();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: %s PROBLEM.qvn3 [--orders A-B] [--threads N] [--per-job M] [--time S] "
-                             "[--seed S] [--agressivity A]\n", argv[0]);
+                             "[--seed S] [--agressivity A] [--evals E]\n", argv[0]);
         return 2;
     }
     QFile file(args[1]);
@@ -84,6 +103,7 @@ int main(int argc, char **argv)
     const int seconds = argValue(args, "--time", 10);
     const int seed = argValue(args, "--seed", 1);
     const int agressivity = argValue(args, "--agressivity", 4);
+    const int evals = argValue(args, "--evals", 0);
 
     Graph board(QStringLiteral("graph"), false);
     Problem problem(&board, QStringLiteral("problem"), false);
@@ -101,6 +121,10 @@ int main(int argc, char **argv)
     manager.slot_set_p1max(p1max);
     manager.slot_set_agressivity(agressivity);
     manager.slot_set_start_random(true);
+    if (evals > 0) {
+        manager.slot_set_max_evals(evals);
+        manager.slot_set_max_time(0);
+    }
 
     QMutex logMutex;
     QVector<JobLog> logs;
@@ -137,15 +161,26 @@ int main(int argc, char **argv)
             JobLog &log = logs[opt->currentJob()];
             log.evals += opt->getProblem()->nbEvals();
             log.threadMs += opt->timeOpt();
+            // Sent from the optimizer's own thread as it ends.
+            timespec cpu{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+            log.cpuMs += cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6;
             ++log.threads;
         }, Qt::DirectConnection);
     }
     QObject::connect(&manager, &QThread::finished, &app, &QCoreApplication::quit);
+    QElapsedTimer wall;
+    wall.start();
     manager.slot_startVNS();
     app.exec();
+    const double wallMs = double(wall.elapsed());
 
     std::printf("problem %s, orders %d-%d, %d threads, %d per job, %d s per job, seed %d, agressivity %d\n",
                 qPrintable(args[1]), p1min, p1max, threads, perJob, seconds, seed, agressivity);
+    qint64 allEvals = 0;
+    double allThreadMs = 0;
+    double allCpuMs = 0;
+    int allThreads = 0;
     for (int k = 0; k < logs.size(); ++k) {
         const JobLog &log = logs[k];
         QStringList f;
@@ -161,6 +196,18 @@ int main(int argc, char **argv)
         newestValue(manager.jobSet(k), log.factors.value(0, 1.0), best);
         std::printf("  best %.10g; %lld evaluations on %d threads; %.0f evaluations/s/thread\n", best, log.evals,
                     log.threads, perThread);
+        allEvals += log.evals;
+        allThreadMs += log.threadMs;
+        allCpuMs += log.cpuMs;
+        allThreads += log.threads;
     }
+    // Per thread over each thread's own running time, times the threads that
+    // ran at a time: the start and end of the run do not count. Per CPU
+    // second too, which a machine busy with other work changes less.
+    const double perThread = allThreadMs > 0 ? allEvals / (allThreadMs / 1000.0) : 0.0;
+    const double perCpu = allCpuMs > 0 ? allEvals / (allCpuMs / 1000.0) : 0.0;
+    const int atOnce = qMin(threads, qMax(allThreads, 1));
+    std::printf("evaluations/s %.0f on %d threads (%.0f per thread, %.0f per CPU second; %lld evaluations, %.0f ms)\n",
+                perThread * atOnce, atOnce, perThread, perCpu, allEvals, wallMs);
     return 0;
 }

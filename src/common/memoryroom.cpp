@@ -7,9 +7,13 @@
 #include <malloc.h>
 #endif
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <limits>
 #include <new>
 
 namespace {
@@ -48,13 +52,36 @@ qint64 MemoryRoom::underLimits()
     return space < 0 ? data : data < 0 ? space : qMin(space, data);
 }
 
-qint64 MemoryRoom::left()
+namespace {
+// The soft limits as last read (-1: none), and when, on the coarse clock.
+std::atomic<qint64> spaceLimit{-1};
+std::atomic<qint64> dataLimit{-1};
+std::atomic<qint64> limitsReadMs{-1};
+constexpr qint64 LIMITS_FRESH_MS = 1000;
+
+qint64 coarseMs()
 {
-    rlimit space{};
-    rlimit data{};
-    const bool spaceLimited = getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY;
-    const bool dataLimited = getrlimit(RLIMIT_DATA, &data) == 0 && data.rlim_cur != RLIM_INFINITY;
-    if (!spaceLimited && !dataLimited)
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+qint64 steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+qint64 softLimit(int resource)
+{
+    rlimit r{};
+    return getrlimit(resource, &r) == 0 && r.rlim_cur != RLIM_INFINITY ? qint64(r.rlim_cur) : -1;
+}
+
+// The room under the given limits (-1: none), by what is mapped now.
+qint64 roomBelow(qint64 space, qint64 data)
+{
+    if (space < 0 && data < 0)
         return -1;
     // Opened once, early in the run, while files can still be opened.
     static const int statm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
@@ -70,11 +97,30 @@ qint64 MemoryRoom::left()
     for (qint64 &field : fields)
         field = qint64(std::strtoll(at, &at, 10)) * page;
     qint64 room = -1;
-    if (spaceLimited)
-        room = qint64(space.rlim_cur) - fields[0];
-    if (dataLimited && (room < 0 || qint64(data.rlim_cur) - fields[5] < room))
-        room = qint64(data.rlim_cur) - fields[5];
+    if (space >= 0)
+        room = space - fields[0];
+    if (data >= 0 && (room < 0 || data - fields[5] < room))
+        room = data - fields[5];
     return qMax<qint64>(0, room);
+}
+} // namespace
+
+qint64 MemoryRoom::left()
+{
+    const qint64 space = softLimit(RLIMIT_AS);
+    const qint64 data = softLimit(RLIMIT_DATA);
+    spaceLimit.store(space, std::memory_order_relaxed);
+    dataLimit.store(data, std::memory_order_relaxed);
+    limitsReadMs.store(coarseMs(), std::memory_order_relaxed);
+    return roomBelow(space, data);
+}
+
+qint64 MemoryRoom::leftUnderKnownLimits()
+{
+    const qint64 read = limitsReadMs.load(std::memory_order_relaxed);
+    if (read < 0 || coarseMs() - read >= LIMITS_FRESH_MS)
+        return left();
+    return roomBelow(spaceLimit.load(std::memory_order_relaxed), dataLimit.load(std::memory_order_relaxed));
 }
 
 qint64 MemoryRoom::heapFree()
@@ -88,7 +134,15 @@ qint64 MemoryRoom::heapFree()
 
 void MemoryRoom::workerCheckpoint()
 {
-    const qint64 room = left();
+    thread_local unsigned calls = 0;
+    thread_local qint64 due = std::numeric_limits<qint64>::min();
+    if (calls++ % CHECK_CALLS != 0)
+        return;
+    const qint64 now = steadyMs();
+    if (now < due)
+        return;
+    due = now + CHECK_MS;
+    const qint64 room = leftUnderKnownLimits();
     if (room >= 0 && room < WORKER_FLOOR && room + heapFree() < WORKER_FLOOR)
         throw std::bad_alloc();
 }

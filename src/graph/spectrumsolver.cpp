@@ -47,7 +47,6 @@ bool SpectrumSolver::solve(int n)
 {
     count = 0;
     noise = 0.0;
-    integral = true;
     nearZeroSettled = true;
     if (n < 0 || n > MAX_ORDER)
         return false;
@@ -62,7 +61,6 @@ bool SpectrumSolver::solve(int n)
             const double x = std::fabs(entry);
             if (!(x <= 1e150))
                 return false;
-            integral = integral && x <= 9007199254740992.0 && std::floor(x) == x;
             rowSum[i] += x;
             if (j < i) {
                 a[j][i] = entry;
@@ -116,18 +114,55 @@ bool SpectrumSolver::solve(int n)
         solveBlock(k, member, norm, found + done, foundSure + done, foundRounding + done);
         done += k;
     }
-    // Decreasing, each with its flag (insertion: no work space).
+    // Decreasing. Most often (a connected graph, no eigenvalue near 0) the
+    // flags are all alike and stay where they are.
+    bool alike = true;
+    for (int i = 0; i < n; ++i)
+        alike = alike && foundSure[i] && foundRounding[i] == foundRounding[0];
+    if (alike) {
+        std::copy(found, found + n, d);
+        std::sort(d, d + n, std::greater<double>());
+        std::fill(signSure, signSure + n, true);
+        std::fill(eigenNoise, eigenNoise + n, foundRounding[0]);
+        return true;
+    }
+    // Else by insertion (equal values keep their order), each value with
+    // where it came from; its flags follow in one pass.
+    int from[MAX_ORDER];
+    bool settledAll = true;
     for (int i = 0; i < n; ++i) {
+        const double value = found[i];
         int at = i;
-        for (; at > 0 && d[at - 1] < found[i]; --at) {
+        for (; at > 0 && d[at - 1] < value; --at) {
             d[at] = d[at - 1];
-            signSure[at] = signSure[at - 1];
-            eigenNoise[at] = eigenNoise[at - 1];
+            from[at] = from[at - 1];
         }
-        d[at] = found[i];
-        signSure[at] = foundSure[i];
-        eigenNoise[at] = foundRounding[i];
-        nearZeroSettled = nearZeroSettled && foundSure[i];
+        d[at] = value;
+        from[at] = i;
+        settledAll = settledAll && foundSure[i];
+    }
+    for (int i = 0; i < n; ++i) {
+        signSure[i] = foundSure[from[i]];
+        eigenNoise[i] = foundRounding[from[i]];
+    }
+    nearZeroSettled = settledAll;
+    return true;
+}
+
+// Read from the matrix kept (upper triangle and diagonal) only when asked:
+// a search's invariants never ask, and every graph would pay it.
+bool SpectrumSolver::integers() const
+{
+    const auto integer = [](double x) {
+        x = std::fabs(x);
+        return x <= 9007199254740992.0 && std::floor(x) == x;
+    };
+    for (int i = 0; i < count; ++i) {
+        if (!integer(diagonal[i]))
+            return false;
+        for (int j = 0; j < i; ++j)
+            if (!integer(a[j][i]))
+                return false;
     }
     return true;
 }

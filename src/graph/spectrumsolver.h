@@ -43,7 +43,7 @@ public:
     // largest over the blocks of linked rows (eigenRounding).
     double noiseBound() const { return noise; }
     // Whether the last solve's matrix was all integers (of at most 2^53).
-    bool integers() const { return integral; }
+    bool integers() const;
     // Whether eigenvalue k of the last solve is sure of its sign: it lies
     // beyond the widest rounding of 0 (roundingNoise, per block of linked
     // rows), or it is 0 proved by the exact nullity. Within that band any
@@ -80,7 +80,6 @@ private:
     IntegerMatrix exact;
     int count = 0;
     double noise = 0.0;
-    bool integral = true;
     bool nearZeroSettled = true;
     bool signSure[MAX_ORDER];
     double eigenNoise[MAX_ORDER];

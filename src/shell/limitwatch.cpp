@@ -117,7 +117,7 @@ void LimitWatch::begin()
     if (files >= 0 && files < filesNeeded())
         endWith(fileRefusal(files));
     starting.store(true);
-    // Its descriptor is opened now, while files can be.
+    // The limits are read, and the room's descriptor opened, now, while files can be.
     MemoryRoom::left();
     MemoryReserve::hold();
     previousHandler = qInstallMessageHandler(onQtMessage);
@@ -133,19 +133,26 @@ QString memoryLimitsText()
 }
 } // namespace
 
-bool LimitWatch::roomRunsOut()
+namespace {
+bool tooShort(qint64 room)
 {
-    const qint64 room = MemoryRoom::left();
     if (room < 0 || room >= criticalRoom)
         return false;
     // What the allocator holds free serves the window's allocations too.
     return room + MemoryRoom::heapFree() < criticalRoom;
 }
+} // namespace
+
+bool LimitWatch::roomRunsOut()
+{
+    return tooShort(MemoryRoom::left());
+}
 
 bool LimitWatch::roomStaysShort()
 {
     QCoreApplication *app = QCoreApplication::instance();
-    if (!roomRunsOut())
+    // Every event comes here: without a limit no system call.
+    if (!tooShort(MemoryRoom::leftUnderKnownLimits()))
         return false;
     if (!relief || !app || QThread::currentThread() != app->thread() || startUnderWay() || sessionKept.load())
         return true;

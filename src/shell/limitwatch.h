@@ -41,11 +41,12 @@ public:
     // Under a memory limit, whether the room left (beside the reserve
     // MemoryReserve holds, with what the allocator holds free) is too small
     // for Qt's own code, which does not check every allocation and would
-    // crash. Cheap enough for every event.
+    // crash. Reads the limits afresh (MemoryRoom::left).
     static bool roomRunsOut();
     // The same, once whatever can free room has been asked to (the relief,
     // on the window's thread after the start): the window's thread then
-    // treats it as memory run out.
+    // treats it as memory run out. For every event: under the limits as last
+    // read (MemoryRoom::leftUnderKnownLimits).
     static bool roomStaysShort();
     // Frees room on the GUI thread when it runs short: true when it could
     // (a search that ran was halted and has ended); it says so itself.

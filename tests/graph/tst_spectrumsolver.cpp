@@ -31,6 +31,8 @@ private slots:
     void unusableInput_data();
     void unusableInput();
     void sizes();
+    void integerEntries_data();
+    void integerEntries();
     void zeroEigenvalues_data();
     void zeroEigenvalues();
     void completeBipartite();
@@ -284,6 +286,50 @@ void TestSpectrumSolver::sizes()
     s->at(0, 0) = -3.5;
     QVERIFY(s->solve(1));
     QCOMPARE(s->eigenvalue(0), -3.5);
+}
+
+// Whether the matrix solved last was all integers: the spectral operators
+// take exact paths from it. Each row is solved after a matrix of another kind
+// and its eigenvalues (from several blocks, some zero) are solved right.
+void TestSpectrumSolver::integerEntries_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<double>("entry");
+    QTest::addColumn<bool>("integers");
+    const double big = 9007199254740992.0; // 2^53
+    QTest::newRow("a graph's adjacency") << 0 << 1 << 1.0 << true;
+    QTest::newRow("negative integer below") << 4 << 2 << -7.0 << true;
+    QTest::newRow("2^53 on the diagonal") << 3 << 3 << big << true;
+    QTest::newRow("-2^53 above") << 1 << 4 << -big << true;
+    QTest::newRow("a half on the diagonal") << 2 << 2 << 0.5 << false;
+    QTest::newRow("a half below") << 5 << 0 << -0.5 << false;
+    QTest::newRow("beyond 2^53 above") << 0 << 5 << big + 2.0 << false;
+    QTest::newRow("1e-300 below") << 5 << 4 << 1e-300 << false;
+    QTest::newRow("1e100 on the diagonal") << 0 << 0 << 1e100 << false;
+}
+
+void TestSpectrumSolver::integerEntries()
+{
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(double, entry);
+    QFETCH(bool, integers);
+    // Two blocks (a path on 0..3, an edge 4-5) with zero eigenvalues.
+    const Matrix graph = graphMatrix(6, Adjacency, [](int i, int j) { return j == i + 1 && i != 3; });
+    Matrix m = graph;
+    m[row][col] = entry;
+    m[col][row] = entry;
+    std::unique_ptr<SpectrumSolver> s(new SpectrumSolver);
+    Matrix other = graph;
+    other[5][5] = integers ? 0.25 : 3.0;
+    QVERIFY(s->solve(other, 6));
+    QCOMPARE(s->integers(), !integers);
+    QVERIFY(s->solve(m, 6));
+    QCOMPARE(s->integers(), integers);
+    QVector<double> got(s->eigenvalues(), s->eigenvalues() + s->order());
+    const QString problem = agree(got, eigenReference(m), 1e-12);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void TestSpectrumSolver::zeroEigenvalues_data()
