@@ -290,7 +290,8 @@ void MainWidget::slot_set_qvn_wd()
         return;
     // Another session's files there are replaced by nothing before the user says what becomes of them.
     const SessionFolder found(chosen);
-    if (session.holdsOtherSession(found, boardNow())) {
+    const bool asked = session.holdsOtherSession(found, boardNow());
+    if (asked) {
         const QString kept = SessionFolder::keptName(SessionFolder::isKeptName(chosen) ? QFileInfo(chosen).absolutePath()
                                                                                         : chosen);
         const QMessageBox::StandardButton answer = DialogSeam::question(
@@ -302,6 +303,8 @@ void MainWidget::slot_set_qvn_wd()
                                  "first kept aside in ")
                 + kept + QStringLiteral(".\nCancel leaves the working directory as it is."),
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        // From the answer on, one wait of a moment at most for another run's lock.
+        session.beginBoundedWait(SessionStore::momentMs);
         QString refused;
         if (answer == QMessageBox::No) {
             QString why;
@@ -328,6 +331,8 @@ void MainWidget::slot_set_qvn_wd()
             return;
         }
     }
+    if (!asked)
+        session.beginBoundedWait(SessionStore::momentMs);
     session.chooseWorkingDirectory(chosen, found);
     passWorkingDirectory();
     // Said in the box below, while the choice is in mind; the autosave then

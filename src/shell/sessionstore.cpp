@@ -33,7 +33,7 @@ namespace {
 const char *const restoringKey = "restoring";
 // A tick waits no longer than this for the lock: the window stays live, and
 // the tick is tried again a moment later.
-constexpr int tickWaitMs = 300;
+constexpr int tickWaitMs = SessionStore::momentMs;
 
 QString readText(QSettings &store, const char *key)
 {
@@ -112,9 +112,9 @@ QString SessionStore::keptParent() const
     return dataFolder();
 }
 
-void SessionStore::beginBoundedWait()
+void SessionStore::beginBoundedWait(int ms)
 {
-    waitLeft.setRemainingTime(SessionLock::longestWaitMs);
+    waitLeft.setRemainingTime(qMin(ms, SessionLock::longestWaitMs));
 }
 
 int SessionStore::boundedWaitLeft() const
@@ -206,8 +206,10 @@ void SessionStore::chooseWorkingDirectory(const QString &dir, const SessionFolde
     // is this run's from now on: no other run drops or writes into it. The
     // choice never waits for another run's lock beyond a moment.
     const QString data = dataFolder();
-    const SessionLock lock(data, tickWaitMs);
+    const SessionLock lock(data, qMin(tickWaitMs, boundedWaitLeft()));
     lastLockHad = !lock.busy();
+    if (!lastLockHad)
+        waitLeft.setRemainingTime(0);
     // Named or not: a folder chosen as working directory is no folder kept aside.
     if (KeptNotes::state(data, dir) != KeptNotes::Absent)
         KeptNotes::remove(data, {dir});
@@ -472,7 +474,9 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
     if (kind != SaveKind::Tick)
         takePlace();
     if (!writesPlace())
-        return saveApart(board);
+        return saveApart(board, kind == SaveKind::Tick     ? tickWaitMs
+                                : kind == SaveKind::Choice ? qMin(tickWaitMs, boundedWaitLeft())
+                                                           : boundedWaitLeft());
     // A tick never holds the window: it waits a moment and is tried again
     // later, until the lock has been taken for as long as a claim waits; it
     // then goes on without it, as a claim does.
@@ -495,8 +499,10 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
         lastLockHad = !lock->busy();
     } else if (kind == SaveKind::Choice) {
         // The window waits a moment at most; this run alone writes here.
-        lock.reset(new SessionLock(data, tickWaitMs));
+        lock.reset(new SessionLock(data, qMin(tickWaitMs, boundedWaitLeft())));
         lastLockHad = !lock->busy();
+        if (!lastLockHad)
+            waitLeft.setRemainingTime(0);
     } else {
         lock = lockCopies();
     }
@@ -530,7 +536,7 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
     // first, once, unless this run wrote it.
     if (tookOver) {
         if (!keepPlaceAside(settingsBytes, place))
-            return saveApart(board);
+            return saveApart(board, 0);
         tookOver = false;
     }
 
@@ -705,14 +711,15 @@ QString SessionStore::ownFolderNow()
     return ownFolder;
 }
 
-SessionStore::SaveResult SessionStore::saveApart(const Board &board)
+SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
 {
     SaveResult result;
     const QString data = dataFolder();
     // Its own folder is no other run's to write: the lock only keeps the
-    // list of kept folders and the save numbers in step, and is not waited
-    // for beyond a moment.
-    const SessionLock lock(data, tickWaitMs);
+    // list of kept folders and the save numbers in step.
+    const SessionLock lock(data, waitMs);
+    if (lock.busy())
+        waitLeft.setRemainingTime(0);
     const bool first = ownFolder.isEmpty();
     const QString folder = ownFolderNow();
     QStringList failed;

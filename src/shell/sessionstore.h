@@ -104,9 +104,13 @@ public:
 
     // The lock on the copies, waited for with the wait shown.
     std::unique_ptr<SessionLock> lockCopies();
-    // A start or a quit: from now on, every wait for another run's lock (on
-    // the copies, on the settings) shares one bounded wait, shown once.
-    void beginBoundedWait();
+    // A moment: as long as a tick or a choice of working directory waits
+    // for another run's lock.
+    static constexpr int momentMs = 300;
+    // A start or a quit (or, for a moment, a choice of working directory):
+    // from now on, every wait for another run's lock (on the copies, on the
+    // settings) shares one bounded wait, shown once.
+    void beginBoundedWait(int ms = 10000);
     // The start, under the lock: what this run found, its preferences, its
     // save numbers, the run mark and the temporaries of writes cut short
     // once no other run may be writing them. Gives the folders kept aside to
@@ -200,7 +204,7 @@ private:
     static bool samePath(const QString &a, const QString &b);
     // What the place holds, kept aside once by a run that took it over.
     bool keepPlaceAside(const QByteArray &settingsBytes, const SessionFolder &files);
-    SaveResult saveApart(const Board &board);
+    SaveResult saveApart(const Board &board, int waitMs);
     // This run's own folder: made (and held) when there is none, or when
     // another run took it; empty when it could not be made.
     QString ownFolderNow();

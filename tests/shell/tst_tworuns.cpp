@@ -88,6 +88,7 @@ int childRun(const QString &store)
     MainWidget *w = window->workspace();
     const auto say = [w](const QByteArray &what) {
         const QByteArray out = field("problem", w->problem()->saveString()) + field("graph", w->graph()->graphData())
+                               + field("graphfile", QString::fromLatin1(w->graph()->autosaveText()))
                                + field("log", w->console()->textArea()->toPlainText()) + what + '\n';
         std::fputs(out.constData(), stdout);
         std::fflush(stdout);
