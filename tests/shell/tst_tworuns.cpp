@@ -338,8 +338,8 @@ void TestTwoRuns::lastQuitComesBack_data()
     // Each act: "a put", "b tick", "a quit", "b term" (SIGTERM), "b int"
     // (SIGINT), "b kill" (SIGKILL), "b start" (started only then, beside the
     // other), "a wd W2" (a folder of its own chosen), "both N" (N ticks of
-    // each run, at the same time); a run with no "start" act is started
-    // first, in this order, with Reload environment ticked and W1 as working
+    // a and b, at the same time); runs a, b (and c, when an act names it)
+    // with no "start" act are started first, in this order, with Reload environment ticked and W1 as working
     // directory ("in a kept folder" first: W1 is a folder kept aside, as a
     // researcher reopens one). "last": the run whose session the next start
     // brings back: the last save where the session is kept, made by the run
@@ -371,6 +371,14 @@ void TestTwoRuns::lastQuitComesBack_data()
         << QStringList{"in a kept folder", "a put", "b put", "a tick", "b tick", "a int", "b term"} << "b";
     QTest::newRow("in a kept folder: both tick, b quits, a quits")
         << QStringList{"in a kept folder", "a put", "b put", "both 3", "b quit", "a quit"} << "a";
+    QTest::newRow("in a kept folder, three runs: b quits, a quits, c quits")
+        << QStringList{"in a kept folder", "a put", "b put", "c put", "a tick", "b tick", "c tick", "b quit",
+                       "a quit", "c tick", "c quit"}
+        << "c";
+    QTest::newRow("in a kept folder, three runs: a killed, b quits, c killed")
+        << QStringList{"in a kept folder", "a put", "b put", "c put", "a tick", "b tick", "c tick", "a kill",
+                       "b quit", "c kill"}
+        << "b";
     // b brings back what a saved, then changes it; a's later save stays.
     QTest::newRow("b starts from a's save, a quits, b ticks, b killed")
         << QStringList{"a put", "a tick", "b start", "b put", "b tick", "a quit", "b tick", "b kill"} << "a";
@@ -399,7 +407,11 @@ void TestTwoRuns::lastQuitComesBack()
         settings.setValue("reload", true);
     }
     QMap<QString, std::shared_ptr<Run>> runs;
-    for (const QString &name : {QStringLiteral("a"), QStringLiteral("b")})
+    QStringList names{QStringLiteral("a"), QStringLiteral("b")};
+    for (const QString &act : acts)
+        if (act.startsWith("c "))
+            names = QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    for (const QString &name : names)
         if (!acts.contains(name + " start")) {
             runs[name].reset(new Run(sandbox->store.path()));
             QVERIFY(runs[name]->started);
@@ -407,7 +419,7 @@ void TestTwoRuns::lastQuitComesBack()
     // Every session a run held when it saved, quit or ended.
     QList<Session> saved;
     QMap<QString, Session> held;
-    const QMap<QString, QString> putOf{{"a", "ORDER Petersen 0"}, {"b", "SIZE paw 3"}};
+    const QMap<QString, QString> putOf{{"a", "ORDER Petersen 0"}, {"b", "SIZE paw 3"}, {"c", "SIZE Petersen 5"}};
     for (const QString &act : acts) {
         const QStringList words = act.split(' ');
         if (words[0] == "both") {
