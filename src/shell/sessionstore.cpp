@@ -447,8 +447,9 @@ QString SessionStore::keptWith(const QString &parent, qint64 counter, const QByt
     return QString();
 }
 
-// The keys and the files each hold the session whole, stamped with one new
-// save counter, above that of every copy any run saved there. The keys reach
+// Only the run that holds the place writes there (see the rules): the keys
+// and the files each hold the session whole, stamped with one new save
+// counter, above that of every copy any run saved there. The keys reach
 // the disk first, so a run cut short between the two leaves the newer copy
 // in the keys. Files the working directory cannot take go to the data
 // folder, which the next start also reads; wd and "wd" stay as they are. The
@@ -511,9 +512,10 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
         lockWaitTold = false;
 
     const QByteArray problemFile = board.problemText.toLatin1();
-    // What the places hold now, whoever saved it: another run open at the
-    // same time may have saved since this one last did. Read from the file
-    // itself: this run's own changes still go in one write with the session.
+    // What the settings hold now: another run's preferences, and what a run
+    // before this one left there when this one took the place over. Read
+    // from the file itself: this run's own changes still go in one write
+    // with the session.
     QByteArray settingsBytes;
     if (CappedRead::read(settings.fileName(), Problem::maxAutosaveSize + Graph::maxFileSize, settingsBytes)
         != CappedRead::Read)
