@@ -131,6 +131,7 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--runs", type=int, default=2)
     parser.add_argument("--no-stops", action="store_true")
+    parser.add_argument("--stop-seconds", type=float, default=3.0)
     parser.add_argument("--no-reopen", action="store_true")
     args = parser.parse_args()
     rng = random.Random(args.seed)
@@ -187,7 +188,7 @@ def main():
                 went_on.add(run.session())
                 counts["reopened"] += 1
         if stopped is not None:
-            time.sleep(max(0.0, 3.0 - (time.monotonic() - stopped_at)))
+            time.sleep(max(0.0, args.stop_seconds - (time.monotonic() - stopped_at)))
             runs[stopped].child.send_signal(signal.SIGCONT)
             runs[stopped].answered("ticked")
             runs[stopped].saved = runs[stopped].session()

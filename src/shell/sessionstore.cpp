@@ -679,6 +679,7 @@ bool SessionStore::keepPlaceAside(const QByteArray &settingsBytes, const Session
 QString SessionStore::ownFolderNow()
 {
     const QString data = dataFolder();
+    QString left;
     if (!ownFolder.isEmpty()) {
         // Another run took it as working directory (its files are not this
         // run's), or a start named it: it is no longer this run's.
@@ -691,23 +692,18 @@ QString SessionStore::ownFolderNow()
                 ownHold.reset(new FolderHold(ownFolder));
             return ownFolder;
         }
-        const QString left = ownFolder;
+        left = ownFolder;
         // The other run's now: its note stays for it.
         leaveOwnFolder(false, false);
-        const QString folder = SessionFolder::keptName(keptParent());
-        if (!QDir().mkpath(folder))
-            return QString();
-        log(left + QStringLiteral(" is no longer this run's own (another run uses it, or a start named it): this "
-                                  "run's session is autosaved in ")
-                + folder + QStringLiteral(" from now on."),
-            LogKind::Kept);
-        ownFolder = folder;
-        ownHold.reset(new FolderHold(folder));
-        return ownFolder;
     }
     const QString folder = SessionFolder::keptName(keptParent());
     if (!QDir().mkpath(folder))
         return QString();
+    if (!left.isEmpty())
+        log(left + QStringLiteral(" is no longer this run's own (another run uses it, or a start named it): this "
+                                  "run's session is autosaved in ")
+                + folder + QStringLiteral(" from now on."),
+            LogKind::Kept);
     ownFolder = folder;
     ownHold.reset(new FolderHold(folder));
     return ownFolder;
