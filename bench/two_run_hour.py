@@ -1,18 +1,27 @@
 #!/usr/bin/env python3
-"""An hour of two runs of the program on one settings file, data folder and
-working directory, compressed: each "minute" is one autosave tick of each run,
-sent at once instead of every 60 s. Between ticks the researcher changes the
-board now and then, and every few minutes one run ends (Exit answered Ok,
-SIGTERM, SIGINT or kill -9) and a new run starts in its place. At the end both
-quit, and the folders kept aside are counted.
+"""An hour of two (or three) runs of the program on one settings file, data
+folder and working directory, compressed: each "minute" is one autosave tick of
+each run, sent at once instead of every 60 s. Between ticks the researcher
+changes the board now and then, and every few minutes one run ends (Exit
+answered Ok, SIGTERM, SIGINT or kill -9) and a new run starts in its place;
+now and then a run is stopped (SIGSTOP) in the middle of a tick for a few
+seconds while the others go on, and a folder kept aside is reopened as working
+directory (its question answered Yes). At the end every run quits, and the
+folders kept aside are counted, with the sessions lost: the session each run
+held when it quit or was ended by a signal, and the last one it autosaved
+before a kill -9, that no folder holds any more and that no later start
+brought back nor a folder reopened opened (the researcher went on from
+those). The longest wait for a
+tick's or a choice's answer (the window held, plus the pipe) is given too.
 
 The runs are the window the program makes (its main window, end signals and
 boxes, answered as a researcher answers them), driven line by line through the
 child mode of tst_tworuns:
 
-    bench/two_run_hour.py build-test/tests/tst_tworuns [--minutes 60] [--seed 1]
+    bench/two_run_hour.py build-test/tests/tst_tworuns [--minutes 60] [--seed 1] [--runs 3]
 """
 import argparse
+import base64
 import hashlib
 import os
 import random
@@ -20,6 +29,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 GRAPHS = ["Petersen", "paw", "C5", "C6", "K4", "K5", "P5", "star5", "diamond", "2K2", "C4", "P4"]
 INVARIANTS = ["ORDER", "SIZE"]
@@ -30,20 +40,43 @@ class Run:
     def __init__(self, program, env):
         self.child = subprocess.Popen([program], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                       stderr=subprocess.DEVNULL)
+        self.fields = {}
+        # The session of the run's last autosave (or of its start).
+        self.saved = None
         self.wait_for(b"started")
+        self.saved = self.session()
 
     def wait_for(self, answer):
+        fields = {}
         while True:
             line = self.child.stdout.readline()
             if not line:
                 raise RuntimeError("the run ended before it said " + answer.decode())
-            if line.rstrip(b"\n") == answer:
+            line = line.rstrip(b"\n")
+            if line == answer:
+                self.fields = fields
                 return
+            name, _, value = line.partition(b"=")
+            if value:
+                fields[name.decode()] = base64.b64decode(value).decode("utf-8")
+
+    def session(self):
+        """What the board holds, as session_of() tells a folder's files."""
+        problem = self.fields.get("problem", "").encode("latin-1")
+        return session_key(problem, self.fields.get("graphfile", "").encode("latin-1"))
 
     def send(self, command, answer):
+        self.write(command)
+        return self.answered(answer)
+
+    def write(self, command):
         self.child.stdin.write(command.encode() + b"\n")
         self.child.stdin.flush()
+        self.sent = time.monotonic()
+
+    def answered(self, answer):
         self.wait_for(answer.encode())
+        return time.monotonic() - self.sent
 
     def end(self, how):
         if how == "quit":
@@ -51,6 +84,14 @@ class Run:
         else:
             self.child.send_signal({"term": signal.SIGTERM, "int": signal.SIGINT, "kill": signal.SIGKILL}[how])
         self.child.wait(timeout=300)
+
+
+def session_key(problem, graph):
+    # The graph file without its change counter: order, vertex names and
+    # places, matrix.
+    lines = graph.split(b"\n")
+    graph = b"\n".join(lines[:1] + lines[2:])
+    return hashlib.sha256(problem + b"\0" + graph).hexdigest()
 
 
 def kept_folders(root):
@@ -63,19 +104,24 @@ def kept_folders(root):
 
 
 def session_of(folder):
-    digest = hashlib.sha256()
+    data = []
     for name in (".qvnpb", ".qvngr"):
         try:
             with open(os.path.join(folder, name), "rb") as f:
-                data = f.read()
+                data.append(f.read())
         except OSError:
-            data = b""
-        if name == ".qvngr":
-            # The graph without its change counter and layout: order and matrix.
-            lines = data.split(b"\n")
-            data = lines[0] + b"\n" + (lines[-1] if len(lines) > 2 else b"")
-        digest.update(data + b"\0")
-    return digest.hexdigest()
+            return None
+    return session_key(data[0], data[1])
+
+
+def sessions_below(top):
+    found = set()
+    for path, _, files in os.walk(top):
+        if ".qvnpb" in files:
+            session = session_of(path)
+            if session:
+                found.add(session)
+    return found
 
 
 def main():
@@ -83,6 +129,10 @@ def main():
     parser.add_argument("program")
     parser.add_argument("--minutes", type=int, default=60)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--runs", type=int, default=2)
+    parser.add_argument("--no-stops", action="store_true")
+    parser.add_argument("--stop-seconds", type=float, default=3.0)
+    parser.add_argument("--no-reopen", action="store_true")
     args = parser.parse_args()
     rng = random.Random(args.seed)
     top = tempfile.mkdtemp(prefix="two-run-hour-")
@@ -91,40 +141,96 @@ def main():
     env = dict(os.environ)
     env.update({"QVN_TWORUNS_STORE": os.path.join(top, "store"), "XDG_DATA_HOME": os.path.join(top, "data"),
                 "QT_QPA_PLATFORM": "offscreen"})
-    counts = {"starts": 2, "quit": 0, "term": 0, "int": 0, "kill": 0, "ticks": 0, "edits": 0}
+    counts = {"starts": args.runs, "quit": 0, "term": 0, "int": 0, "kill": 0, "ticks": 0, "edits": 0, "stops": 0,
+              "reopened": 0}
+    # The sessions the runs ended with (or last autosaved before a kill).
+    ended = []
+    # The sessions a start brought back, or a folder reopened opened: the
+    # researcher goes on with them from there.
+    went_on = set()
+    longest = {"tick": 0.0, "wd": 0.0, "start": 0.0}
     runs = [Run(args.program, env)]
     runs[0].send("wd " + w1, "chosen")
     runs[0].send("reload 1", "clicked")
-    runs.append(Run(args.program, env))
+    for _ in range(args.runs - 1):
+        runs.append(Run(args.program, env))
+
+    def tick(run):
+        run.write("tick")
+        longest["tick"] = max(longest["tick"], run.answered("ticked"))
+        run.saved = run.session()
+        counts["ticks"] += 1
+
     for minute in range(args.minutes):
-        for run in rng.sample(runs, 2):
+        stopped = None
+        if minute % 7 == 5 and not args.no_stops:
+            # Stopped in the middle of a tick, held a few seconds while the others go on.
+            stopped = rng.randrange(len(runs))
+            runs[stopped].write("tick")
+            time.sleep(rng.uniform(0.0, 0.05))
+            runs[stopped].child.send_signal(signal.SIGSTOP)
+            counts["stops"] += 1
+            stopped_at = time.monotonic()
+        for index in rng.sample(range(len(runs)), len(runs)):
+            if index == stopped:
+                continue
+            run = runs[index]
             if rng.random() < 0.3:
                 run.send("put %s %s %d" % (rng.choice(INVARIANTS), rng.choice(GRAPHS), minute), "put")
                 counts["edits"] += 1
-            run.send("tick", "ticked")
-            counts["ticks"] += 1
+            tick(run)
+        if minute % 6 == 2 and not args.no_reopen:
+            kept = kept_folders(top)
+            if kept:
+                run = runs[rng.choice([i for i in range(len(runs)) if i != stopped])]
+                run.write("wd " + rng.choice(kept))
+                longest["wd"] = max(longest["wd"], run.answered("chosen"))
+                went_on.add(run.session())
+                counts["reopened"] += 1
+        if stopped is not None:
+            time.sleep(max(0.0, args.stop_seconds - (time.monotonic() - stopped_at)))
+            runs[stopped].child.send_signal(signal.SIGCONT)
+            runs[stopped].answered("ticked")
+            runs[stopped].saved = runs[stopped].session()
         if minute % 4 == 3:
-            which = rng.randrange(2)
+            which = rng.randrange(len(runs))
             how = rng.choice(["quit", "quit", "term", "int", "kill"])
-            runs[which].end(how)
+            run = runs[which]
+            if how == "kill":
+                ended.append(run.saved)
+            else:
+                run.send("tick", "ticked")
+                ended.append(run.session())
+            run.end(how)
             counts[how] += 1
+            began = time.monotonic()
             runs[which] = Run(args.program, env)
+            longest["start"] = max(longest["start"], time.monotonic() - began)
+            went_on.add(runs[which].saved)
             counts["starts"] += 1
     for run in runs:
+        run.send("tick", "ticked")
+        ended.append(run.session())
         run.end("quit")
         counts["quit"] += 1
     data = os.path.join(top, "data")
-    kept = kept_folders(w1) + kept_folders(data)
+    kept = kept_folders(top)
     nested = [k for k in kept if KEPT in os.path.dirname(k)]
     sessions = {}
     for folder in kept:
         sessions.setdefault(session_of(folder), []).append(folder)
     twice = sum(len(v) - 1 for v in sessions.values())
     current = session_of(w1)
+    held = sessions_below(top)
+    lost = [s for s in set(ended) if s not in held and s not in went_on]
     print(" ".join("%s=%d" % kv for kv in counts.items()))
+    print("sessions ended: %d distinct, lost: %d" % (len(set(ended)), len(lost)))
     print("kept folders: %d (nested: %d, same session as another kept folder: %d, same session as the one "
-          "kept in the working directory: %d)" % (len(kept), len(nested), twice, len(sessions.get(current, []))))
+          "kept in W1: %d)" % (len(kept), len(nested), twice, len(sessions.get(current, []))))
+    print("longest answer: tick %.2f s, working directory chosen %.2f s, start %.2f s"
+          % (longest["tick"], longest["wd"], longest["start"]))
     print("in", top)
+    return 1 if lost else 0
 
 
 if __name__ == "__main__":

@@ -240,7 +240,11 @@ MainWidget::MainWidget(BuildCalculus *calculus)
         != CappedRead::Read)
         session.settingsAtStart.clear();
     runs = settings.value(QStringLiteral("runs"), 0).toInt() + 1;
-    settings.setValue(QStringLiteral("runs"), runs);
+    // The start waits once, shown and bounded, for another run's lock; a
+    // write left pending under it would hold every later read of the settings.
+    session.beginBoundedWait();
+    if (session.mayWriteSettings())
+        settings.setValue(QStringLiteral("runs"), runs);
     nbThreads = threadCountFor(QThread::idealThreadCount());
 
     for (int i = 0; i < 16; ++i) {

@@ -102,8 +102,12 @@ QString MainWidget::restoreSession(const SessionCopies &copies, bool &problemBac
         note = restoreUnchecked(left, problemBack, graphBack, graphLaidOut);
     if (!problemBack && !left.unloadable.isEmpty())
         note += QStringLiteral("\nNo other copy could be loaded: the start begins with an empty board.");
-    const QStringList kept = session.keepUnrestored(left, problemBack ? boardNow().print() : QByteArray(), settingsWritable,
-                                                    unloadableHeld);
+    // Only copies this run's first save writes over: none while another run
+    // writes where the session is kept.
+    const SessionStore::Board back = boardNow();
+    const QStringList kept = session.writesPlace() ? session.keepUnrestored(left, problemBack ? &back : nullptr,
+                                                                            settingsWritable, unloadableHeld)
+                                                   : QStringList();
     if (!kept.isEmpty())
         note += (note.isEmpty() ? QString() : QStringLiteral("\n")) + kept.join(QLatin1Char('\n'));
     return note;

@@ -50,6 +50,8 @@ bool MainWidget::isRunning() const
 bool MainWidget::quit(bool interactive)
 {
     emit signal_halt();
+    // One wait for another run's lock, shown, at most.
+    session.beginBoundedWait();
     // A blocking wait: the manager and its optimizers end on their stop flags.
     if (optManager)
         optManager->join();
@@ -66,6 +68,8 @@ bool MainWidget::quit(bool interactive)
     // The reload preference goes with the claim, as the latest any run chose;
     // held copies keep the guard beside them, for the next start to ask.
     const SessionStore::SaveResult saved = autosave(SessionStore::SaveKind::Claim);
+    // Its last save is made: another run open now may take the place over.
+    session.leavePlace();
     if (saved.settingsFault.isEmpty())
         return true;
     // Said while the window is still there, even when the log said it.
@@ -133,7 +137,9 @@ void MainWidget::slot_init_qvn()
         bringBack = askAfterStoppedRestore(copies);
         lock = session.lockCopies();
     }
-    if (!bringBack && !sessionCopiesHeld) {
+    // Only the run that writes where the session is kept: another run's
+    // copies there are that run's, open now.
+    if (!bringBack && !sessionCopiesHeld && session.takePlace() && session.mayWriteSettings()) {
         // Emptied at every start that brings nothing back; the stamp says
         // the keys hold no session now.
         settings.setValue(QStringLiteral("problem"), QString());
@@ -151,11 +157,14 @@ void MainWidget::slot_init_qvn()
         // that brings the program down is not tried again unasked, and the
         // copies it skipped wait for the next start's question. The mark
         // names this run, so that a start meanwhile knows it for one under way.
-        settings.setValue(QStringLiteral("reload"), false);
-        settings.setValue(QLatin1String(restoringKey),
-                          QString::number(::getpid()) + QLatin1Char('@') + QSysInfo::machineHostName());
+        const bool guarded = session.mayWriteSettings();
+        if (guarded) {
+            settings.setValue(QStringLiteral("reload"), false);
+            settings.setValue(QLatin1String(restoringKey),
+                              QString::number(::getpid()) + QLatin1Char('@') + QSysInfo::machineHostName());
+        }
         // Settings that take no write keep their copy of the session.
-        const bool settingsWritable = session.syncSettings().isEmpty();
+        const bool settingsWritable = guarded && session.syncSettings().isEmpty();
         bool problemBack = false;
         bool graphBack = false;
         sessionCopiesHeld = true;
@@ -166,14 +175,14 @@ void MainWidget::slot_init_qvn()
         sessionCopiesHeld = !problemBack || unloadableHeld;
         // What the board now holds is the newest whole copy; stored at once, a
         // run that ends before its first autosave leaves it to the next start.
-        if (problemBack) {
+        if (problemBack && session.takePlace() && settingsWritable) {
             const QString problemText = problem_->saveString();
             const QString graphText = graph_->graphData();
-            session.know(SessionFolder::sessionPrint(problemText.toLatin1(), graphText));
+            const SessionStamp stored = SessionStamp::of(session.counter(), problemText.toUtf8(), graphText.toUtf8());
+            session.adoptKeys(stored);
             settings.setValue(QStringLiteral("problem"), problemText);
             settings.setValue(QStringLiteral("graph"), graphText);
-            settings.setValue(QStringLiteral("autosave"),
-                              SessionStamp::of(session.counter(), problemText.toUtf8(), graphText.toUtf8()).text());
+            settings.setValue(QStringLiteral("autosave"), stored.text());
         }
         SessionStore::SaveResult restoreSave;
         restoreSave.settingsFault = session.syncSettings();
@@ -187,16 +196,24 @@ void MainWidget::slot_init_qvn()
             note.clear();
         } else if (!graphBack)
             DialogSeam::warning(this, QStringLiteral("Error"), QStringLiteral("Unable to load graph "));
-        settings.setValue(QStringLiteral("reload"), true);
-        settings.remove(QLatin1String(restoringKey));
-        settings.sync();
+        if (guarded) {
+            settings.setValue(QStringLiteral("reload"), true);
+            settings.remove(QLatin1String(restoringKey));
+            session.syncSettings();
+        }
         // Later autosaves go where the workspace writes, wherever the restore read.
         passWorkingDirectory();
     }
     lock.reset();
     if (!keptSince.isEmpty()) {
         QStringList lines{QStringLiteral("Sessions kept aside since the last start:")};
-        lines << keptSince;
+        // A folder that holds only what the board now holds can go.
+        const QByteArray now = boardNow().print();
+        for (int i = 0; i < keptSince.size(); ++i)
+            lines << keptSince.at(i)
+                         + (SessionFolder(keptFolders.value(i)).sessionPrint() == now
+                                ? QStringLiteral(" (only a copy of the session now in use: safe to delete)")
+                                : QString());
         if (!note.isEmpty())
             lines.prepend(note);
         note = lines.join(QLatin1Char('\n'));
@@ -273,7 +290,8 @@ void MainWidget::slot_set_qvn_wd()
         return;
     // Another session's files there are replaced by nothing before the user says what becomes of them.
     const SessionFolder found(chosen);
-    if (session.holdsOtherSession(found, boardNow())) {
+    const bool asked = session.holdsOtherSession(found, boardNow());
+    if (asked) {
         const QString kept = SessionFolder::keptName(SessionFolder::isKeptName(chosen) ? QFileInfo(chosen).absolutePath()
                                                                                         : chosen);
         const QMessageBox::StandardButton answer = DialogSeam::question(
@@ -285,15 +303,18 @@ void MainWidget::slot_set_qvn_wd()
                                  "first kept aside in ")
                 + kept + QStringLiteral(".\nCancel leaves the working directory as it is."),
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        // From the answer on, one wait of a moment at most for another run's lock.
+        session.beginBoundedWait(SessionStore::momentMs);
         QString refused;
         if (answer == QMessageBox::No) {
             QString why;
-            if (session.keepFilesAside(chosen, found.sessionPrint(), why).isEmpty())
+            const QString keptIn = session.keepFilesAside(chosen, kept, why);
+            if (keptIn.isEmpty())
                 refused = QStringLiteral("The files found in ") + chosen + QStringLiteral(" could not be kept aside: ")
                           + why + QStringLiteral(".");
         } else if (answer == QMessageBox::Yes) {
             // The current session first, where it is kept now.
-            autosave(SessionStore::SaveKind::Claim);
+            autosave(SessionStore::SaveKind::Choice);
             bool graphBack = false;
             if (!openFolderSession(found, graphBack))
                 refused = QStringLiteral("The session found in ") + chosen
@@ -310,6 +331,8 @@ void MainWidget::slot_set_qvn_wd()
             return;
         }
     }
+    if (!asked)
+        session.beginBoundedWait(SessionStore::momentMs);
     session.chooseWorkingDirectory(chosen, found);
     passWorkingDirectory();
     // Said in the box below, while the choice is in mind; the autosave then
@@ -320,10 +343,14 @@ void MainWidget::slot_set_qvn_wd()
     // The choice is on disk at once: "wd" with the boards' session, in one
     // write of the settings, then in the folder's files. A run ended at any
     // point brings back the session the boards hold now, or the one before.
-    if (sessionCopiesHeld)
+    if (sessionCopiesHeld) {
+        // Where the session is kept goes with the session: this run's to name
+        // only while it writes there.
+        if (session.writesPlace())
+            settings.setValue(QStringLiteral("wd"), chosen);
         keepPreferenceChange();
-    else
-        autosave(SessionStore::SaveKind::Claim);
+    } else
+        autosave(SessionStore::SaveKind::Choice);
     if (session.autosaveFailureTold)
         DialogSeam::warning(this, QStringLiteral("Warning"),
                             QStringLiteral("Cannot write to ") + chosen + QStringLiteral(".\nThe work is autosaved in ")

@@ -149,6 +149,11 @@ QString SessionFolder::sidePath(const QString &dir)
     return dir.isEmpty() ? QStringLiteral(".qvnsave") : dir + QStringLiteral("/.qvnsave");
 }
 
+QStringList SessionFolder::files(const QString &dir)
+{
+    return {Problem::autosavePath(dir), Graph::autosavePath(dir), sidePath(dir)};
+}
+
 bool SessionFolder::writeSide(const QString &dir, qint64 counter, bool reload, const QString &wd,
                               const QList<SessionStamp> &stamps, QString *why)
 {
@@ -329,13 +334,20 @@ QByteArray SessionFolder::sessionPrint(const QByteArray &problem, const QString 
     return SessionStamp::digest(problem) + SessionStamp::digest(graph.toUtf8());
 }
 
+QByteArray SessionFolder::filesPrint(const QByteArray &problem, const QByteArray &graphFile)
+{
+    // The second line is the change counter, which any load or edit moves.
+    const int first = graphFile.indexOf('\n');
+    const int second = first < 0 ? -1 : graphFile.indexOf('\n', first + 1);
+    const QByteArray graph = second < 0 ? graphFile : graphFile.left(first + 1) + graphFile.mid(second + 1);
+    return SessionStamp::digest(problem) + SessionStamp::digest(graph);
+}
+
 QByteArray SessionFolder::sessionPrint() const
 {
     if (!holdsFiles())
         return QByteArray();
-    // A file that does not read stands for itself.
-    const QString read = graphString(graph);
-    return sessionPrint(problem, read.isEmpty() ? QString::fromLatin1(graph.toHex()) : read);
+    return filesPrint(problem, graph);
 }
 
 QString SessionFolder::keptAlready(const QString &parent, const QByteArray &problem, const QByteArray &graph)

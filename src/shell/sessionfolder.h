@@ -25,6 +25,9 @@ public:
     explicit SessionFolder(const QString &dir);
 
     static QString sidePath(const QString &dir);
+    // The files a save or a keep writes into a folder: both autosave files
+    // and the side file.
+    static QStringList files(const QString &dir);
     // Why a file read so could not serve: "missing", "cannot be read", "not a
     // regular file" or "damaged".
     static QString reason(CappedRead::Result read);
@@ -59,9 +62,13 @@ public:
 
     // The graph string of a graph autosave file's bytes; empty when they do not read.
     static QString graphString(const QByteArray &file);
-    // What tells one session from another, whatever its layout or the
-    // copy that holds it: digests of the problem text and the graph string.
+    // What tells the session the settings keys hold from another: digests
+    // of the problem text and the graph string (the keys keep no layout).
     static QByteArray sessionPrint(const QByteArray &problem, const QString &graph);
+    // What tells the session two autosave copies hold apart, its layout
+    // included (vertex names and positions): digests of the problem file and
+    // of the graph file but for its change counter.
+    static QByteArray filesPrint(const QByteArray &problem, const QByteArray &graphFile);
     // That of the session the folder's files hold; empty without files.
     QByteArray sessionPrint() const;
     // A folder kept aside in parent that holds these two files as they are

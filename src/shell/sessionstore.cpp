@@ -7,13 +7,16 @@
 #include "problem/problem.h"
 #include "shell/folderhold.h"
 #include "shell/keptnotes.h"
+#include "shell/placehold.h"
 #include "shell/runmark.h"
 #include "shell/sessioncopies.h"
 #include "shell/sessionfolder.h"
 #include "shell/sessionlock.h"
 #include "shell/stalefiles.h"
+#include "shell/unrestoredcopies.h"
 
 #include <QBuffer>
+#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,7 +33,7 @@ namespace {
 const char *const restoringKey = "restoring";
 // A tick waits no longer than this for the lock: the window stays live, and
 // the tick is tried again a moment later.
-constexpr int tickWaitMs = 300;
+constexpr int tickWaitMs = SessionStore::momentMs;
 
 QString readText(QSettings &store, const char *key)
 {
@@ -47,32 +50,6 @@ QSettings::SettingsMap keysOf(QByteArray bytes)
     return map;
 }
 
-// "a, b and c".
-QString listed(const QStringList &items)
-{
-    if (items.size() < 2)
-        return items.join(QString());
-    return QStringList(items.mid(0, items.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ")
-           + items.last();
-}
-
-// Why a folder's files were not brought back, as the box says it.
-QString notBroughtBack(const SessionFolder &folder)
-{
-    const QMap<QString, QString> faults = folder.faultsByFile();
-    if (!faults.isEmpty()) {
-        QStringList lines;
-        for (auto it = faults.constBegin(); it != faults.constEnd(); ++it)
-            lines << QFileInfo(it.key()).fileName() + QLatin1Char(' ') + it.value();
-        return listed(lines);
-    }
-    if (folder.sideState != SessionFolder::SideRead)
-        return QStringLiteral("no .qvnsave dates them");
-    if (folder.stamps.isEmpty())
-        return QStringLiteral("their .qvnsave, of a later release, dates them in a way this build cannot read");
-    return QStringLiteral("they do not hold the session brought back");
-}
-
 // Where folders are kept aside for a working directory: beside one that is
 // itself a folder kept aside, never inside it.
 QString keptParentFor(const QString &dir)
@@ -80,14 +57,14 @@ QString keptParentFor(const QString &dir)
     return SessionFolder::isKeptName(dir) ? QFileInfo(dir).absolutePath() : dir;
 }
 
-// The files a save or a keep writes into a folder.
-QStringList sessionFiles(const QString &dir)
-{
-    return {Problem::autosavePath(dir), Graph::autosavePath(dir), SessionFolder::sidePath(dir)};
-}
 } // namespace
 
 QByteArray SessionStore::Board::print() const
+{
+    return SessionFolder::filesPrint(problemText.toLatin1(), graphFile);
+}
+
+QByteArray SessionStore::Board::keysPrint() const
 {
     return SessionFolder::sessionPrint(problemText.toLatin1(), graphText);
 }
@@ -135,11 +112,21 @@ QString SessionStore::keptParent() const
     return dataFolder();
 }
 
+void SessionStore::beginBoundedWait(int ms)
+{
+    waitLeft.setRemainingTime(qMin(ms, SessionLock::longestWaitMs));
+}
+
+int SessionStore::boundedWaitLeft() const
+{
+    return int(qBound<qint64>(0, waitLeft.remainingTime(), SessionLock::longestWaitMs));
+}
+
 std::unique_ptr<SessionLock> SessionStore::lockCopies()
 {
     bool shown = false;
     std::unique_ptr<SessionLock> lock(
-        new SessionLock(dataFolder(), SessionLock::longestWaitMs, [this, &shown] {
+        new SessionLock(dataFolder(), boundedWaitLeft(), [this, &shown] {
             if (waitShown) {
                 waitShown(true);
                 shown = true;
@@ -153,12 +140,6 @@ std::unique_ptr<SessionLock> SessionStore::lockCopies()
 
 QStringList SessionStore::begin(const SessionCopies &copies, int staleAfterSeconds, QStringList *lines)
 {
-    // Found by this start: whatever becomes of them, no other run saved them since.
-    if (!copies.problemKey.isEmpty())
-        knownSessions << SessionFolder::sessionPrint(copies.problemKey.toLatin1(), copies.graphKey);
-    for (const SessionFolder &folder : copies.folders)
-        if (folder.holdsFiles())
-            knownSessions << folder.sessionPrint();
     const QString data = dataFolder();
     const QStringList toName = KeptNotes::takeToName(data, lines);
     wd = copies.wd;
@@ -168,11 +149,16 @@ QStringList SessionStore::begin(const SessionCopies &copies, int staleAfterSecon
         for (const QString &dir : {data, wd})
             if (!dir.isEmpty())
                 StaleFiles::removeSessionTemporaries(dir, staleAfterSeconds);
+    // The run that held the place is gone: what it left is settled by this
+    // start's restore (brought back, kept aside, or left by the researcher's
+    // preference), which makes the copy it brings back this run's own.
+    takePlace();
+    tookOver = false;
     reload = copies.reload;
     saveCounter = qMax<qint64>(copies.newestCounter, 0);
     // Kept by the files while the settings could not keep them: the keys
     // take them again, so that their next stamp dates them rightly.
-    if (copies.preferencesFromFiles) {
+    if (copies.preferencesFromFiles && mayWriteSettings()) {
         if (readText(settings, "wd") != wd)
             settings.setValue(QStringLiteral("wd"), wd);
         settings.setValue(QStringLiteral("reload"), reload);
@@ -182,7 +168,7 @@ QStringList SessionStore::begin(const SessionCopies &copies, int staleAfterSecon
 
 void SessionStore::forgetNamed(const QStringList &folders)
 {
-    const SessionLock named(dataFolder());
+    const SessionLock named(dataFolder(), tickWaitMs);
     KeptNotes::remove(dataFolder(), folders);
 }
 
@@ -201,24 +187,90 @@ bool SessionStore::restoringElsewhere() const
 void SessionStore::chooseReload(bool on)
 {
     reload = on;
-    settings.setValue(QStringLiteral("reload"), on);
-    // Until the settings take it, no other run's value stands in for it.
+    // Until the settings take it, no other run's value stands in for it; a
+    // save writes it once no other run holds their lock.
     reloadUnwritten = true;
+    if (mayWriteSettings())
+        settings.setValue(QStringLiteral("reload"), on);
 }
 
 void SessionStore::chooseWorkingDirectory(const QString &dir, const SessionFolder &found)
 {
     // Saves made from now on outrank every copy the folder holds.
     saveCounter = qMax(saveCounter, found.newestCounter());
-    settings.setValue(QStringLiteral("wd"), dir);
+    // A claim: the place is this run's once no other run holds it.
+    takePlace();
+    const QString place = storedPlace();
     wd = dir;
     // A folder kept aside, or another run's own, chosen as working directory
-    // is this run's from now on: no other run drops or writes into it.
+    // is this run's from now on: no other run drops or writes into it. The
+    // choice never waits for another run's lock beyond a moment.
     const QString data = dataFolder();
-    const std::unique_ptr<SessionLock> lock = lockCopies();
-    const KeptNotes::State state = KeptNotes::state(data, dir);
-    if (state == KeptNotes::Kept || state == KeptNotes::Open)
+    const SessionLock lock(data, qMin(tickWaitMs, boundedWaitLeft()));
+    lastLockHad = !lock.busy();
+    if (!lastLockHad)
+        waitLeft.setRemainingTime(0);
+    // Named or not: a folder chosen as working directory is no folder kept aside.
+    if (KeptNotes::state(data, dir) != KeptNotes::Absent)
         KeptNotes::remove(data, {dir});
+    if (writesPlace())
+        return;
+    // Where the session is kept stays the other run's: the folder chosen is
+    // this run's own, unless it is that place, in which this run makes one.
+    if (ownFolderChosen || !ownFolder.isEmpty()) {
+        if (!ownFolderChosen && formerOwn.isEmpty())
+            formerOwn = ownFolder;
+        ownHold.reset();
+        ownFolder.clear();
+        ownFolderChosen = false;
+    }
+    if (samePath(dir, place))
+        return;
+    ownFolder = dir;
+    ownFolderChosen = true;
+    ownFolderSettled = true;
+    ownHold.reset(new FolderHold(dir));
+}
+
+bool SessionStore::takePlace()
+{
+    if (!placeHold || !placeHold->held()) {
+        placeHold.reset(new PlaceHold(dataFolder()));
+        tookOver = placeHold->held();
+    }
+    return placeHold->held();
+}
+
+void SessionStore::adopt(const SessionStamp &copy)
+{
+    if (writesPlace())
+        ownCopies.insert(copy.text());
+}
+
+void SessionStore::leavePlace()
+{
+    placeHold.reset();
+}
+
+bool SessionStore::writesPlace() const
+{
+    return placeHold && placeHold->held();
+}
+
+QString SessionStore::storedPlace() const
+{
+    QByteArray bytes;
+    if (CappedRead::read(settings.fileName(), Problem::maxAutosaveSize + Graph::maxFileSize, bytes) != CappedRead::Read)
+        bytes.clear();
+    const QString stored = keysOf(bytes).value(QStringLiteral("wd")).toString();
+    return writable(stored) ? stored : dataFolder();
+}
+
+bool SessionStore::samePath(const QString &a, const QString &b)
+{
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return canonical.isEmpty() ? QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath()
+                               : canonical == QFileInfo(b).canonicalFilePath();
 }
 
 bool SessionStore::lastWrittenHere(const SessionFolder &folder) const
@@ -233,9 +285,47 @@ bool SessionStore::lastWrittenHere(const SessionFolder &folder) const
     return folder.sideState == SessionFolder::SideRead && newest.isSet() && ownAttempts.contains(newest.text());
 }
 
+bool SessionStore::settingsLockedElsewhere(int waitMs)
+{
+    const QString lock = settings.fileName() + QStringLiteral(".lock");
+    QElapsedTimer waited;
+    waited.start();
+    bool shown = false;
+    for (;;) {
+        // Cleared when no living run holds it: what stays is held.
+        StaleFiles::clearSettingsLock(settings.fileName());
+        if (!QFileInfo::exists(lock) || waited.elapsed() >= waitMs)
+            break;
+        if (!shown && waited.elapsed() >= 200 && waitShown) {
+            waitShown(true);
+            shown = true;
+        }
+        QThread::msleep(10);
+    }
+    if (shown)
+        waitShown(false);
+    const bool held = QFileInfo::exists(lock);
+    // Waited for once: the rest of this start or quit goes on without waiting.
+    if (held)
+        waitLeft.setRemainingTime(0);
+    return held;
+}
+
+bool SessionStore::mayWriteSettings()
+{
+    return !settingsLockedElsewhere(boundedWaitLeft());
+}
+
+QString SessionStore::settingsLockFault() const
+{
+    return QStringLiteral("another run of the program holds their lock (") + settings.fileName()
+           + QStringLiteral(".lock)");
+}
+
 QString SessionStore::syncSettings()
 {
-    StaleFiles::clearSettingsLock(settings.fileName());
+    if (settingsLockedElsewhere(boundedWaitLeft()))
+        return settingsLockFault();
     SettingsFormat::takeWriteError();
     settings.sync();
     // A store keeps the first error it met for good: a fresh one on the same
@@ -306,8 +396,14 @@ QStringList SessionStore::writeAutosaves(const QString &dir, const Board &board,
     // reads as the earlier save it is, with its graph.
     if (failed.isEmpty() && !SafeWrite::write(Graph::autosavePath(dir), board.graphFile, &why))
         failed << failure(Graph::autosavePath(dir), why);
-    if (failed.isEmpty())
+    if (failed.isEmpty()) {
         ownCopies.insert(stamp.text());
+        // The settings file kept beside a session kept aside goes with that
+        // session, once the folder, chosen as working directory, takes a save.
+        const QFileInfo keptSettings(QDir(dir).filePath(QFileInfo(settings.fileName()).fileName()));
+        if (SessionFolder::isKeptName(dir) && keptSettings.isFile() && !keptSettings.isSymLink())
+            QFile::remove(keptSettings.filePath());
+    }
     return failed;
 }
 
@@ -322,38 +418,38 @@ bool SessionStore::holdsOtherSession(const SessionFolder &folder, const Board &b
     return folder.sessionPrint() != board.print();
 }
 
-QString SessionStore::keepFilesAside(const QString &from, const QByteArray &print, QString &why)
+QString SessionStore::keepFilesAside(const QString &from, const QString &kept, QString &why)
 {
-    const QString parent = keptParentFor(from);
-    // Kept once: a folder that already holds them serves.
-    QString kept = keptWith(parent, print);
-    if (!kept.isEmpty()) {
-        knownSessions << print;
-        return kept;
-    }
-    kept = SessionFolder::keptName(parent);
+    // Kept once: another folder that already holds that very save serves.
+    const SessionFolder found(from);
+    const QString already = keptWith(QFileInfo(kept).absolutePath(), found.copy.counter, found.problem, from);
+    if (!already.isEmpty())
+        return already;
     why = SessionFolder::copyAside(from, kept);
-    if (!why.isEmpty())
-        return QString();
-    knownSessions << print;
-    return kept;
+    return why.isEmpty() ? kept : QString();
 }
 
-QString SessionStore::keptWith(const QString &parent, const QByteArray &print)
+QString SessionStore::keptWith(const QString &parent, qint64 counter, const QByteArray &problem,
+                               const QString &besides)
 {
-    if (print.isEmpty())
+    // A copy no side file dates has no mark to tell it by.
+    if (counter < 0)
         return QString();
     const QDir dir(parent);
     for (const QString &name : dir.entryList({SessionFolder::keptPattern()}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden)) {
-        const SessionFolder kept(dir.filePath(name));
-        if (kept.problemRead == CappedRead::Read && kept.graphRead == CappedRead::Read && kept.sessionPrint() == print)
+        const QString path = dir.filePath(name);
+        if (!besides.isEmpty() && samePath(path, besides))
+            continue;
+        const SessionFolder kept(path);
+        if (kept.copy.counter == counter && kept.problem == problem)
             return kept.dir;
     }
     return QString();
 }
 
-// The keys and the files each hold the session whole, stamped with one new
-// save counter, above that of every copy any run saved there. The keys reach
+// Only the run that holds the place writes there (see the rules): the keys
+// and the files each hold the session whole, stamped with one new save
+// counter, above that of every copy any run saved there. The keys reach
 // the disk first, so a run cut short between the two leaves the newer copy
 // in the keys. Files the working directory cannot take go to the data
 // folder, which the next start also reads; wd and "wd" stay as they are. The
@@ -374,6 +470,14 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
         ~Saving() { flag = false; }
     } under{saving = true};
     const QString data = dataFolder();
+    // A claim takes the place once the run that held it is gone; until then
+    // (and at every tick) a run that does not hold it writes a folder of its own.
+    if (kind != SaveKind::Tick)
+        takePlace();
+    if (!writesPlace())
+        return saveApart(board, kind == SaveKind::Tick     ? tickWaitMs
+                                : kind == SaveKind::Choice ? qMin(tickWaitMs, boundedWaitLeft())
+                                                           : boundedWaitLeft());
     // A tick never holds the window: it waits a moment and is tried again
     // later, until the lock has been taken for as long as a claim waits; it
     // then goes on without it, as a claim does.
@@ -394,6 +498,12 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
             return result;
         }
         lastLockHad = !lock->busy();
+    } else if (kind == SaveKind::Choice) {
+        // The window waits a moment at most; this run alone writes here.
+        lock.reset(new SessionLock(data, qMin(tickWaitMs, boundedWaitLeft())));
+        lastLockHad = !lock->busy();
+        if (!lastLockHad)
+            waitLeft.setRemainingTime(0);
     } else {
         lock = lockCopies();
     }
@@ -402,10 +512,10 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
         lockWaitTold = false;
 
     const QByteArray problemFile = board.problemText.toLatin1();
-    const QByteArray print = board.print();
-    // What the places hold now, whoever saved it: another run open at the
-    // same time may have saved since this one last did. Read from the file
-    // itself: this run's own changes still go in one write with the session.
+    // What the settings hold now: another run's preferences, and what a run
+    // before this one left there when this one took the place over. Read
+    // from the file itself: this run's own changes still go in one write
+    // with the session.
     QByteArray settingsBytes;
     if (CappedRead::read(settings.fileName(), Problem::maxAutosaveSize + Graph::maxFileSize, settingsBytes)
         != CappedRead::Read)
@@ -420,40 +530,43 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
             reloadChangedElsewhere = true;
         }
     }
-    const QString storedProblem = onDisk.value(QStringLiteral("problem")).toString();
-    const QString storedGraph = onDisk.value(QStringLiteral("graph")).toString();
     SessionStamp storedStamp;
     SessionStamp::fromText(onDisk.value(QStringLiteral("autosave")).toString(), storedStamp);
     const QString target = writable(wd) ? wd : data;
     const SessionFolder place(target);
-    const auto another = [&](const QByteArray &other) { return other != print && !knownSessions.contains(other); };
-    const bool keysOther =
-        !storedProblem.isEmpty() && another(SessionFolder::sessionPrint(storedProblem.toLatin1(), storedGraph));
-    const bool filesOther = place.holdsFiles() && another(place.sessionPrint()) && !lastWrittenHere(place);
-    if ((keysOther || filesOther)
-        && (kind == SaveKind::Tick
-            || !keepOtherRunAside(keysOther ? settingsBytes : QByteArray(), filesOther ? &place : nullptr,
-                                  storedProblem, storedGraph)))
-        return saveApart(board, keysOther ? settings.fileName() : target);
+    // Taken over from a run that ended: what it left there is kept aside
+    // first, once, unless this run wrote it.
+    if (tookOver) {
+        if (!keepPlaceAside(settingsBytes, place))
+            return saveApart(board, 0);
+        tookOver = false;
+    }
 
     saveCounter = qMax(saveCounter, qMax(storedStamp.counter, place.newestCounter()));
     if (target != data)
         saveCounter = qMax(saveCounter, SessionFolder(data).newestCounter());
     ++saveCounter;
-    // The working directory goes with the session it keeps, whatever
-    // another run chose since.
-    settings.setValue(QStringLiteral("wd"), wd);
-    settings.setValue(QStringLiteral("problem"), board.problemText);
-    settings.setValue(QStringLiteral("graph"), board.graphText);
-    const SessionStamp keysStamp =
-        SessionStamp::of(saveCounter, board.problemText.toUtf8(), board.graphText.toUtf8());
-    settings.setValue(QStringLiteral("autosave"), keysStamp.text());
-    // A claim carries the reload preference too: the latest any run chose.
-    if (kind == SaveKind::Claim || reloadUnwritten)
-        settings.setValue(QStringLiteral("reload"), reload);
-    result.settingsFault = syncSettings();
-    if (result.settingsFault.isEmpty())
-        ownKeys.insert(keysStamp.text());
+    // The settings' lock held by another run (stopped in the middle of a
+    // write, say) holds no tick and no choice: the files take this save, the
+    // keys a later one. Nothing is left pending, for Qt would wait for it.
+    if (settingsLockedElsewhere(kind == SaveKind::Claim ? boundedWaitLeft() : 0)) {
+        result.settingsFault = settingsLockFault();
+    } else {
+        // The working directory goes with the session it keeps, whatever
+        // another run chose since.
+        settings.setValue(QStringLiteral("wd"), wd);
+        settings.setValue(QStringLiteral("problem"), board.problemText);
+        settings.setValue(QStringLiteral("graph"), board.graphText);
+        const SessionStamp keysStamp =
+            SessionStamp::of(saveCounter, board.problemText.toUtf8(), board.graphText.toUtf8());
+        settings.setValue(QStringLiteral("autosave"), keysStamp.text());
+        // A claim carries the reload preference too: the latest any run chose.
+        if (kind != SaveKind::Tick || reloadUnwritten)
+            settings.setValue(QStringLiteral("reload"), reload);
+        result.settingsFault = syncSettings();
+        if (result.settingsFault.isEmpty())
+            ownKeys.insert(keysStamp.text());
+    }
 
     // Digested once, whichever folders take the files.
     const SessionStamp stamp = SessionStamp::of(saveCounter, problemFile, board.graphFile);
@@ -473,12 +586,14 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
         SessionFolder::writeSide(data, saveCounter, reload, wd,
                                  held.isSet() ? QList<SessionStamp>{held} : QList<SessionStamp>());
     }
-    knownSessions << print;
     if (!result.filesIn.isEmpty()) {
         // Saved where the session is kept: the copy apart is an earlier one of
         // it, and so is a copy of this run's kept aside by another run.
-        if (!ownFolder.isEmpty() && result.settingsFault.isEmpty())
-            leaveOwnFolder(true);
+        if (result.settingsFault.isEmpty()) {
+            if (!ownFolder.isEmpty())
+                leaveOwnFolder(true);
+            dropFormerOwn();
+        }
         dropOutdatedKept();
     }
 
@@ -493,20 +608,26 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
     return result;
 }
 
-bool SessionStore::keepOtherRunAside(const QByteArray &settingsBytes, const SessionFolder *files,
-                                     const QString &settingsProblem, const QString &settingsGraph)
+bool SessionStore::keepPlaceAside(const QByteArray &settingsBytes, const SessionFolder &files)
 {
-    const bool keys = !settingsBytes.isEmpty();
-    const QByteArray keysPrint = SessionFolder::sessionPrint(settingsProblem.toLatin1(), settingsGraph);
-    // One folder when both hold the same session.
-    const bool together = keys && files && files->sessionPrint() == keysPrint;
+    const QSettings::SettingsMap onDisk = keysOf(settingsBytes);
+    const QString settingsProblem = onDisk.value(QStringLiteral("problem")).toString();
+    const QString settingsGraph = onDisk.value(QStringLiteral("graph")).toString();
+    SessionStamp keysStamp;
+    SessionStamp::fromText(onDisk.value(QStringLiteral("autosave")).toString(), keysStamp);
+    // Judged by the stamps this run wrote, never by what the copies hold.
+    const bool keys = !settingsProblem.isEmpty() && !(keysStamp.isSet() && ownKeys.contains(keysStamp.text()));
+    const bool filesOther = files.holdsFiles() && !lastWrittenHere(files);
+    // One folder when both hold the same save.
+    const bool together = keys && filesOther && files.copy.isSet() && keysStamp.counter == files.copy.counter
+                          && files.problem == settingsProblem.toLatin1();
     struct Kept {
         bool keys;
         const SessionFolder *files;
     };
     QList<Kept> kept;
-    if (files)
-        kept << Kept{together, files};
+    if (filesOther)
+        kept << Kept{together, &files};
     if (keys && !together)
         kept << Kept{true, nullptr};
     const QString parent = keptParent();
@@ -516,19 +637,25 @@ bool SessionStore::keepOtherRunAside(const QByteArray &settingsBytes, const Sess
             where << copy.files->dir;
         if (copy.keys)
             where << settings.fileName();
-        // Kept once: a folder kept aside that holds the session already serves.
-        const QByteArray print = copy.files ? copy.files->sessionPrint() : keysPrint;
-        if (!keptWith(parent, print).isEmpty())
+        // Kept once: a folder kept aside that holds that very save serves
+        // (the folder kept in is never the place itself).
+        const qint64 counter = copy.files ? copy.files->copy.counter : keysStamp.counter;
+        const QByteArray problem = copy.files ? copy.files->problem : settingsProblem.toLatin1();
+        if (!keptWith(parent, counter, problem, files.dir).isEmpty())
             continue;
         const QString folder = SessionFolder::keptName(parent);
         QString failed;
         if (copy.files) {
             failed = SessionFolder::copyAside(copy.files->dir, folder);
         } else {
-            // As autosave files too, for the folder to open as a working directory.
+            // As autosave files too, for the folder to open as a working
+            // directory, dated as every kept folder is.
             Graph read(QStringLiteral("kept"), false);
             const QByteArray graph = read.loadqvn(settingsGraph, true) ? read.autosaveText() : QByteArray();
-            failed = SessionFolder::keepAside(folder, settingsProblem.toLatin1(), graph, QByteArray());
+            const qint64 at = qMax<qint64>(keysStamp.counter, 0);
+            failed = SessionFolder::keepAside(folder, problem, graph,
+                                              SessionFolder::sideText(at, reload, folder,
+                                                                      {SessionStamp::of(at, problem, graph)}));
         }
         if (copy.keys && failed.isEmpty())
             failed = SessionFolder::addToKept(folder, QFileInfo(settings.fileName()).fileName(), settingsBytes,
@@ -546,59 +673,76 @@ bool SessionStore::keepOtherRunAside(const QByteArray &settingsBytes, const Sess
         KeptNotes::add(dataFolder(), folder, what);
         log(folder + QStringLiteral(" keeps ") + what + QLatin1Char('.'), LogKind::Kept);
     }
-    // Not known from now on: whether a folder still keeps it is asked of the
-    // disk at each save, since the run whose session it is may drop the
-    // folder once it saves that session again.
     return true;
 }
 
 QString SessionStore::ownFolderNow()
 {
     const QString data = dataFolder();
+    QString left;
     if (!ownFolder.isEmpty()) {
         // Another run took it as working directory (its files are not this
         // run's), or a start named it: it is no longer this run's.
         const SessionFolder own(ownFolder);
         const bool ours = QFileInfo(ownFolder).isDir() && KeptNotes::state(data, ownFolder) != KeptNotes::Named
-                          && (!own.holdsFiles() || lastWrittenHere(own));
-        if (ours)
+                          && (ownFolderSettled || !own.holdsFiles() || lastWrittenHere(own));
+        if (ours) {
+            // Held again once the run that held it let it go.
+            if (!ownHold || !ownHold->held())
+                ownHold.reset(new FolderHold(ownFolder));
             return ownFolder;
-        const QString left = ownFolder;
-        leaveOwnFolder(false);
-        log(left + QStringLiteral(" is no longer this run's own (another run uses it, or a start named it): this "
-                                  "run's session is autosaved in a new folder."),
-            LogKind::Kept);
+        }
+        left = ownFolder;
+        // The other run's now: its note stays for it.
+        leaveOwnFolder(false, false);
     }
     const QString folder = SessionFolder::keptName(keptParent());
     if (!QDir().mkpath(folder))
         return QString();
+    if (!left.isEmpty())
+        log(left + QStringLiteral(" is no longer this run's own (another run uses it, or a start named it): this "
+                                  "run's session is autosaved in ")
+                + folder + QStringLiteral(" from now on."),
+            LogKind::Kept);
     ownFolder = folder;
     ownHold.reset(new FolderHold(folder));
     return ownFolder;
 }
 
-SessionStore::SaveResult SessionStore::saveApart(const Board &board, const QString &place)
+SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
 {
     SaveResult result;
+    const QString data = dataFolder();
+    // Its own folder is no other run's to write: the lock only keeps the
+    // list of kept folders and the save numbers in step.
+    const SessionLock lock(data, waitMs);
+    if (lock.busy())
+        waitLeft.setRemainingTime(0);
     const bool first = ownFolder.isEmpty();
     const QString folder = ownFolderNow();
     QStringList failed;
     if (folder.isEmpty()) {
         failed << keptParent() + QStringLiteral(" (a folder for this run's session cannot be made there)");
     } else {
-        const bool fresh = !SessionFolder(folder).holdsFiles();
+        const SessionFolder found(folder);
+        const bool fresh = !found.holdsFiles() && !ownFolderChosen;
+        // Above every save where the session is kept: the newest copy of all.
+        saveCounter = qMax(saveCounter, qMax(SessionFolder(storedPlace()).newestCounter(), found.newestCounter()));
         ++saveCounter;
         failed = writeAutosaves(folder, board,
                                 SessionStamp::of(saveCounter, board.problemText.toLatin1(), board.graphFile), folder);
         if (failed.isEmpty()) {
             result.filesIn = folder;
+            ownFolderSettled = false;
             // Named at a start once this run has ended, unless its quit saves
             // the session where it is kept.
-            KeptNotes::add(dataFolder(), folder,
+            KeptNotes::add(data, folder,
                            QStringLiteral("the session of a run open beside another, autosaved there while the "
-                                          "other saved its own in ")
-                               + place,
+                                          "other wrote where the session is kept"),
                            KeptNotes::Open);
+            // The folder this run autosaved in before it chose this one
+            // holds an earlier save of the same session.
+            dropFormerOwn();
         } else if (fresh) {
             // Nothing of a copy that could not be written stays behind.
             SessionFolder::dropKept(folder);
@@ -607,10 +751,12 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, const QStri
         }
     }
     if (first && failed.isEmpty())
-        log(QStringLiteral("Another run of the program saved its session in ") + place
-                + QStringLiteral(" after this run last did: this run's session is autosaved in ") + folder
-                + QStringLiteral(" until it quits; the quit keeps the other session aside and saves "
-                                 "this one where the session is kept."),
+        log(QStringLiteral("Another run of the program writes where the session is kept: this run's session is "
+                           "autosaved in ")
+                + folder
+                + QStringLiteral(". A quit once that run has ended saves it where the session is kept (keeping "
+                                 "aside, once, what that run left there); otherwise the next start names the "
+                                 "folder."),
             LogKind::Kept);
     // Said once, as a failed autosave is.
     if (!failed.isEmpty() && !autosaveFailureTold)
@@ -619,22 +765,36 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, const QStri
     return result;
 }
 
-void SessionStore::leaveOwnFolder(bool remove)
+void SessionStore::leaveOwnFolder(bool remove, bool forget)
+{
+    dropOwnCopy(ownFolder, remove && !ownFolderChosen, forget);
+    ownHold.reset();
+    ownFolder.clear();
+    ownFolderChosen = false;
+}
+
+void SessionStore::dropFormerOwn()
+{
+    if (!formerOwn.isEmpty())
+        dropOwnCopy(formerOwn, true, true);
+    formerOwn.clear();
+}
+
+void SessionStore::dropOwnCopy(const QString &folder, bool remove, bool forget)
 {
     const QString data = dataFolder();
     // A folder a start named is the researcher's: it stays as named.
-    if (KeptNotes::state(data, ownFolder) != KeptNotes::Named) {
-        // Only the files this run wrote there.
-        const SessionFolder own(ownFolder);
-        if (remove && own.copy.isSet() && ownCopies.contains(own.copy.text())) {
-            for (const QString &path : sessionFiles(ownFolder))
-                QFile::remove(path);
-            QDir().rmdir(ownFolder);
-        }
-        KeptNotes::remove(data, {ownFolder});
+    if (KeptNotes::state(data, folder) == KeptNotes::Named)
+        return;
+    // Only the files this run wrote there, in a folder it made.
+    const SessionFolder own(folder);
+    if (remove && own.copy.isSet() && ownCopies.contains(own.copy.text())) {
+        for (const QString &path : SessionFolder::files(folder))
+            QFile::remove(path);
+        QDir().rmdir(folder);
     }
-    ownHold.reset();
-    ownFolder.clear();
+    if (forget)
+        KeptNotes::remove(data, {folder});
 }
 
 bool SessionStore::ownSettingsCopy(const QString &file) const
@@ -677,66 +837,11 @@ void SessionStore::dropOutdatedKept()
     }
 }
 
-QStringList SessionStore::keepUnrestored(const SessionCopies &copies, const QByteArray &board, bool settingsWritable,
+QStringList SessionStore::keepUnrestored(const SessionCopies &copies, const Board *board, bool settingsWritable,
                                          bool &keptHeld)
 {
-    QStringList lines;
-    const QString parent = keptParent();
     // Where the next save writes its files.
-    const QString target = writable(wd) ? wd : dataFolder();
-    const auto keep = [&](const QStringList &files, const QString &why, const QByteArray &problem,
-                          const QByteArray &graph, const std::function<QString(const QString &)> &write) {
-        // Kept at an earlier start, and not yet written over.
-        if (!SessionFolder::keptAlready(parent, problem, graph).isEmpty())
-            return;
-        const QString kept = SessionFolder::keptName(parent);
-        const QString failed = write(kept);
-        QString line = listed(files) + QStringLiteral(": not brought back (") + why + QStringLiteral("); ");
-        if (failed.isEmpty()) {
-            line += (files.size() > 1 ? QStringLiteral("kept aside as they were in ")
-                                      : QStringLiteral("kept aside as it was in "))
-                    + kept;
-        } else {
-            keptHeld = true;
-            line += QStringLiteral("it could not be kept aside (") + failed
-                    + QStringLiteral("): nothing of this run is saved over it");
-        }
-        lines << line;
-    };
-    // A whole copy left out while another came back is an earlier save: the
-    // newest that loads came back. Whatever else is left out is kept.
-    const bool problemBack = !board.isEmpty();
-    for (const SessionFolder &folder : copies.folders) {
-        if (folder.dir != target || !folder.holdsFiles() || folder.sessionPrint() == board || !writable(target)
-            || (problemBack && folder.copy.isSet()))
-            continue;
-        QStringList files;
-        for (const QString &path : sessionFiles(folder.dir))
-            if (QFileInfo(path).isFile())
-                files << path;
-        if (files.isEmpty())
-            continue;
-        keep(files, notBroughtBack(folder), folder.problem, folder.graph,
-             [&folder](const QString &kept) { return SessionFolder::copyAside(folder.dir, kept); });
-    }
-    const bool keysHold = (copies.keys == SessionCopies::Whole && !problemBack)
-                          || copies.keys == SessionCopies::Legacy || copies.keys == SessionCopies::Damaged;
-    if (settingsWritable && keysHold && !copies.problemKey.isEmpty()
-        && SessionFolder::sessionPrint(copies.problemKey.toLatin1(), copies.graphKey) != board) {
-        QByteArray problem, graph;
-        copies.keysAsFiles(problem, graph);
-        const QString why = copies.keys == SessionCopies::Damaged ? QStringLiteral("damaged")
-                            : copies.keys == SessionCopies::Legacy ? QStringLiteral("written without a save number")
-                                                                   : QStringLiteral("it could not be loaded");
-        keep({copies.settingsFile}, why, problem, graph, [&](const QString &kept) {
-            QString failed = SessionFolder::keepAside(kept, problem, graph, QByteArray());
-            if (failed.isEmpty()) {
-                failed = copies.keepSettingsFile(kept);
-                if (!failed.isEmpty())
-                    SessionFolder::dropKept(kept);
-            }
-            return failed;
-        });
-    }
-    return lines;
+    return UnrestoredCopies::keep(copies, board ? board->print() : QByteArray(),
+                                  board ? board->keysPrint() : QByteArray(), settingsWritable, keptParent(),
+                                  writable(wd) ? wd : dataFolder(), keptHeld);
 }

@@ -4,6 +4,7 @@
 #include "shell/sessionstamp.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QSet>
 #include <QString>
@@ -13,6 +14,7 @@
 #include <memory>
 
 class FolderHold;
+class PlaceHold;
 class QSettings;
 class RunMark;
 class SessionCopies;
@@ -24,15 +26,20 @@ class SessionLock;
 // settings keys and the autosave files of the working directory, else of the
 // per-user data folder), the save numbers that order every copy, the lock on
 // the data folder under which copies are read and written, the run mark, a
-// folder of the run's own while another run saves where the session is
+// folder of the run's own while another run writes where the session is
 // kept, and the folders kept aside (listed in ".qvnkept" until a start names
 // them).
 //
 // The rules:
-// - A save writes where the session is kept only while no other run saved
-//   another session there since this run last did; a tick otherwise writes
-//   into a folder of this run's own; a claim (a quit, an end by signal, an
-//   answer of the researcher) first keeps the other session aside, once.
+// - One run at a time writes where the session is kept: the run that holds
+//   the place (PlaceHold), taken at its start, or at a claim (a quit, an end
+//   by signal, a working directory chosen) once the run that held it is
+//   gone. Every other run writes only a folder of its own: one it made, or a
+//   working directory it chose that is not where the session is kept.
+// - A run that takes the place over after its start first keeps aside, once,
+//   what the place holds, unless its stamps (save numbers with their
+//   digests) show that this run wrote it; a start settles what it finds by
+//   its restore.
 // - A run writes and removes only in folders it alone holds: its own folder
 //   while no other run took it as working directory and no start named it;
 //   a folder kept aside from its own saves while no start named it.
@@ -43,7 +50,10 @@ class SessionLock;
 class SessionStore
 {
 public:
-    enum class SaveKind { Tick, Claim };
+    // A tick; a claim (a quit, an end by signal, an answer at the start);
+    // a choice of working directory: a claim that never waits beyond a
+    // moment for another run's lock.
+    enum class SaveKind { Tick, Claim, Choice };
     enum class LogKind { Error, Kept };
     using Log = std::function<void(const QString &, LogKind)>;
 
@@ -52,7 +62,10 @@ public:
         QString problemText; // the problem file's text
         QString graphText;   // the graph string
         QByteArray graphFile; // the graph autosave file
+        // What tells it from another copy's session, layout included.
         QByteArray print() const;
+        // The same as the settings keys tell it, without the layout.
+        QByteArray keysPrint() const;
     };
     // Where a save kept the session, and why the settings could not take it.
     struct SaveResult {
@@ -91,6 +104,13 @@ public:
 
     // The lock on the copies, waited for with the wait shown.
     std::unique_ptr<SessionLock> lockCopies();
+    // A moment: as long as a tick or a choice of working directory waits
+    // for another run's lock.
+    static constexpr int momentMs = 300;
+    // A start or a quit (or, for a moment, a choice of working directory):
+    // from now on, every wait for another run's lock (on the copies, on the
+    // settings) shares one bounded wait, shown once.
+    void beginBoundedWait(int ms = 10000);
     // The start, under the lock: what this run found, its preferences, its
     // save numbers, the run mark and the temporaries of writes cut short
     // once no other run may be writing them. Gives the folders kept aside to
@@ -103,18 +123,34 @@ public:
     bool restoringElsewhere() const;
     // Whether the last lock asked for was had.
     bool lockHad() const { return lastLockHad; }
+    // Whether this run writes where the session is kept (see the rules).
+    bool writesPlace() const;
+    // Takes the place when no other run holds it (a start, a claim); true
+    // when this run holds it.
+    bool takePlace();
+    // After the run's last save (its quit): the place is free for another
+    // run, and this one writes only its own folder from now on.
+    void leavePlace();
 
     // The reload preference the researcher chose in this run.
     void chooseReload(bool on);
     // The working directory chosen; the files found there (the stamps they
     // hold) are outranked by the next save.
     void chooseWorkingDirectory(const QString &dir, const SessionFolder &found);
-    // Writes the settings; gives why they could not be written, or an empty text.
+    // Whether a write of the settings goes through now: no other run holds
+    // their lock once what is left of the bounded wait is over.
+    bool mayWriteSettings();
+    // Writes the settings; gives why they could not be written, or an empty
+    // text. While another run holds the settings' lock, waits what is left of
+    // the bounded wait, and writes nothing when it is over.
     QString syncSettings();
 
-    // A copy brought back or opened: this run's own from now on.
-    void adopt(const SessionStamp &copy) { ownCopies.insert(copy.text()); }
-    void know(const QByteArray &print) { knownSessions << print; }
+    // A copy brought back or opened by the run that writes where the
+    // session is kept: its own from now on. Another run's restore makes no
+    // copy its own: the run that wrote it may still be working on it.
+    void adopt(const SessionStamp &copy);
+    // The keys stored by the start: this run's own.
+    void adoptKeys(const SessionStamp &keys) { ownKeys.insert(keys.text()); }
     // Copies a restore left out are stored as older than the one it brings back.
     void outrankLeftOut() { ++saveCounter; }
     qint64 counter() const { return saveCounter; }
@@ -124,9 +160,11 @@ public:
     // Whether a folder chosen as working directory holds the files of a
     // session other than the board's (or than this run saved there).
     bool holdsOtherSession(const SessionFolder &folder, const Board &board) const;
-    // Keeps aside, in a new folder of keptParent(), the files `from` holds;
-    // gives that folder, or an empty text and why in `why`.
-    QString keepFilesAside(const QString &from, const QByteArray &print, QString &why);
+    // Keeps aside the files `from` holds, in the folder `kept` (beside
+    // `from` when that is itself a folder kept aside), unless another folder
+    // kept aside there holds that very save; gives the folder that keeps
+    // them, or an empty text and why in `why`.
+    QString keepFilesAside(const QString &from, const QString &kept, QString &why);
 
     // A failed autosave has been said since the last one that succeeded.
     bool autosaveFailureTold = false;
@@ -144,29 +182,45 @@ public:
     void logSettingsFault(const SaveResult &result);
 
     // The keep-aside rules of a restore; see the definitions.
-    QStringList keepUnrestored(const SessionCopies &copies, const QByteArray &board, bool settingsWritable,
+    QStringList keepUnrestored(const SessionCopies &copies, const Board *board, bool settingsWritable,
                                bool &keptHeld);
 
 private:
     void log(const QString &line, LogKind kind) const;
+    // Whether another living run holds the settings' lock after waiting up
+    // to waitMs (shown past a moment); a lock no one holds is cleared.
+    bool settingsLockedElsewhere(int waitMs);
+    int boundedWaitLeft() const;
+    QString settingsLockFault() const;
     // The stamp of the copy dir's files hold now; unset when they hold none.
     static SessionStamp knownCopy(const QString &dir);
     // Both autosave files and their side file into dir; gives "path: why"
     // of each file the folder did not take.
     QStringList writeAutosaves(const QString &dir, const Board &board, const SessionStamp &stamp,
                                const QString &sideWd);
-    bool keepOtherRunAside(const QByteArray &settingsBytes, const SessionFolder *files,
-                           const QString &settingsProblem, const QString &settingsGraph);
-    SaveResult saveApart(const Board &board, const QString &place);
+    // The folder whose autosave files are where the session is kept, as the
+    // settings name it now (whichever run wrote them).
+    QString storedPlace() const;
+    static bool samePath(const QString &a, const QString &b);
+    // What the place holds, kept aside once by a run that took it over.
+    bool keepPlaceAside(const QByteArray &settingsBytes, const SessionFolder &files);
+    SaveResult saveApart(const Board &board, int waitMs);
     // This run's own folder: made (and held) when there is none, or when
     // another run took it; empty when it could not be made.
     QString ownFolderNow();
-    void leaveOwnFolder(bool remove);
+    // Drops the hold on the run's own folder; `remove`: its files (those this
+    // run wrote, in a folder it made) and the folder go; `forget`: it leaves
+    // the list of folders kept aside.
+    void leaveOwnFolder(bool remove, bool forget = true);
+    void dropFormerOwn();
+    void dropOwnCopy(const QString &folder, bool remove, bool forget);
     // Folders kept aside from this run's earlier saves, which the save just
     // made outdates, go while no start named them.
     void dropOutdatedKept();
-    // A folder kept aside in `parent` that holds this session; empty when none.
-    static QString keptWith(const QString &parent, const QByteArray &print);
+    // A folder kept aside in `parent`, other than `besides`, that holds the
+    // save with this counter and problem text; empty when none.
+    static QString keptWith(const QString &parent, qint64 counter, const QByteArray &problem,
+                            const QString &besides = QString());
     bool ownSettingsCopy(const QString &file) const;
     // Whether the folder's files are, whole or in part, this run's last save there.
     bool lastWrittenHere(const SessionFolder &folder) const;
@@ -187,13 +241,21 @@ private:
     QSet<QString> ownKeys;
     // The stamps of every copy this run began to write, whole or not.
     QSet<QString> ownAttempts;
-    // The sessions (SessionFolder::sessionPrint) this run wrote, brought
-    // back, found at its start or kept aside: a copy of any other was saved
-    // by another run since.
-    QSet<QByteArray> knownSessions;
-    // Where this run autosaves while another run saves where the session is
+    // Held while this run writes where the session is kept.
+    std::unique_ptr<PlaceHold> placeHold;
+    // Taken after the start: the next save first keeps aside what the place holds.
+    bool tookOver = false;
+    // Where this run autosaves while another run writes where the session is
     // kept; empty until then.
     QString ownFolder;
+    // The run's own folder is a working directory it chose, not one it made.
+    bool ownFolderChosen = false;
+    // The folder chosen takes the next save, whatever files it holds: the
+    // researcher answered for them.
+    bool ownFolderSettled = false;
+    // A folder this run made and left for the working directory it chose:
+    // dropped once that directory took a save.
+    QString formerOwn;
     std::unique_ptr<FolderHold> ownHold;
     // Held while the run lasts; taken at start, when stale files are cleared.
     std::unique_ptr<RunMark> runMark;
@@ -203,6 +265,8 @@ private:
     // Since when ticks find the lock taken; invalid while they do not.
     QElapsedTimer lockBusy;
     bool saving = false;
+    // What is left of the wait a start or a quit allows.
+    QDeadlineTimer waitLeft{0};
 };
 
 #endif

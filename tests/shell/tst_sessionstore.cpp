@@ -20,6 +20,8 @@
 
 #include <memory>
 
+Q_DECLARE_METATYPE(SessionStore::SaveKind)
+
 namespace {
 // A session as a board would hold it: a one-objective problem and a named
 // graph, vertex i at (10 i, 5 i + shift).
@@ -76,12 +78,14 @@ private slots:
     void init();
     void apartWhileAnotherSaves();
     void ownFolderTakenAsWorkingDirectory();
-    void earlierSaveKeptOnce_data();
-    void earlierSaveKeptOnce();
+    void takeOverKeepsAside_data();
+    void takeOverKeepsAside();
     void keptBesideKeptFolder();
     void latestReloadStands_data();
     void latestReloadStands();
     void tickDoesNotWaitForLock();
+    void layoutTellsSessionsApart();
+    void keysKeptAsAFolderToOpen();
     void keepThatFailsLeavesNothing_data();
     void keepThatFailsLeavesNothing();
     void failedFileNamedAlone_data();
@@ -116,22 +120,33 @@ void TestSessionStore::init()
     settings.setValue(QStringLiteral("reload"), true);
 }
 
-// A run whose session another run wrote over autosaves into a folder of its
-// own, which no start names while the run lives; its claim keeps the other
-// session aside and removes the folder.
+// One run writes where the session is kept: the first to claim it. Another
+// run autosaves into a folder of its own, which no start names while the run
+// lives, also at its claims while the first lives; once the first is gone,
+// its claim keeps the first run's session aside and removes its own folder.
 void TestSessionStore::apartWhileAnotherSaves()
 {
-    Run first, second;
-    first.store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    auto first = std::unique_ptr<Run>(new Run);
+    Run second;
+    first->store.chooseWorkingDirectory(w1, SessionFolder(w1));
     second.store.chooseWorkingDirectory(w1, SessionFolder(w1));
-    QCOMPARE(first.store.save(a, SessionStore::SaveKind::Tick).filesIn, w1);
+    QVERIFY(first->store.writesPlace());
+    QVERIFY(!second.store.writesPlace());
+    QCOMPARE(first->store.save(a, SessionStore::SaveKind::Tick).filesIn, w1);
+    const QByteArray settingsBefore = FileKit::read(QSettings().fileName());
     const QString apart = second.store.save(b, SessionStore::SaveKind::Tick).filesIn;
     QVERIFY(apart != w1 && SessionFolder::isKeptName(apart) && QFileInfo(apart).path() == w1);
     QVERIFY(holds(w1, a) && holds(apart, b));
     QCOMPARE(KeptNotes::state(ShellSandbox::dataFolder(), apart), KeptNotes::Open);
     QStringList lines;
     QVERIFY(KeptNotes::takeToName(ShellSandbox::dataFolder(), &lines).isEmpty());
+    // While the first lives, the second's claims write nothing where the session is kept.
+    QCOMPARE(second.store.save(b, SessionStore::SaveKind::Claim).filesIn, apart);
+    QVERIFY(holds(w1, a));
+    QCOMPARE(FileKit::read(QSettings().fileName()), settingsBefore);
+    first.reset();
     QCOMPARE(second.store.save(b, SessionStore::SaveKind::Claim).filesIn, w1);
+    QVERIFY(second.store.writesPlace());
     QVERIFY(holds(w1, b));
     QVERIFY(!QFileInfo::exists(apart));
     const QStringList kept = keptBelow(w1);
@@ -145,14 +160,14 @@ void TestSessionStore::apartWhileAnotherSaves()
 // it as it is.
 void TestSessionStore::ownFolderTakenAsWorkingDirectory()
 {
-    Run first, second, third;
-    first.store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    auto first = std::unique_ptr<Run>(new Run);
+    Run second, third;
+    first->store.chooseWorkingDirectory(w1, SessionFolder(w1));
     second.store.chooseWorkingDirectory(w1, SessionFolder(w1));
-    first.store.save(a, SessionStore::SaveKind::Tick);
+    first->store.save(a, SessionStore::SaveKind::Tick);
     const QString apart = second.store.save(b, SessionStore::SaveKind::Tick).filesIn;
     QVERIFY(SessionFolder::isKeptName(apart));
     const SessionFolder found(apart);
-    third.store.know(found.sessionPrint());
     third.store.chooseWorkingDirectory(apart, found);
     QCOMPARE(third.store.save(c, SessionStore::SaveKind::Claim).filesIn, apart);
     const qint64 counter = SessionFolder(apart).newestCounter();
@@ -160,6 +175,8 @@ void TestSessionStore::ownFolderTakenAsWorkingDirectory()
     QVERIFY(next != apart && SessionFolder::isKeptName(next) && QFileInfo(next).path() == w1);
     QVERIFY(holds(apart, c));
     QCOMPARE(SessionFolder(apart).newestCounter(), counter);
+    QVERIFY2(second.log.join('\n').contains(next), qPrintable(second.log.join('\n')));
+    first.reset();
     QCOMPARE(second.store.save(b, SessionStore::SaveKind::Claim).filesIn, w1);
     QVERIFY(holds(apart, c));
     QVERIFY(!QFileInfo::exists(next));
@@ -167,63 +184,76 @@ void TestSessionStore::ownFolderTakenAsWorkingDirectory()
     QVERIFY(keptBelow(apart).isEmpty());
 }
 
-void TestSessionStore::earlierSaveKeptOnce_data()
+void TestSessionStore::takeOverKeepsAside_data()
 {
-    QTest::addColumn<bool>("named");
-    QTest::newRow("no start named it") << false;
-    QTest::newRow("a start named it") << true;
+    // How the second run came by the first run's session: "restored" (it
+    // brought back the first run's save, which the first then saved again
+    // unchanged), "none"; how it takes the place over.
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<SessionStore::SaveKind>("claim");
+    QTest::newRow("a quit") << "none" << SessionStore::SaveKind::Claim;
+    QTest::newRow("a working directory chosen") << "none" << SessionStore::SaveKind::Choice;
+    QTest::newRow("a quit, the first's session brought back") << "restored" << SessionStore::SaveKind::Claim;
 }
 
-// A copy of a run's session that another run kept aside goes once that run
-// saves its session where it is kept again, unless a start named the folder:
-// then it stays as named.
-void TestSessionStore::earlierSaveKeptOnce()
+// A run that takes the place over keeps aside, once, what the run before it
+// left there: judged by the stamps of the saves it wrote itself, never by
+// what the copies hold, so a session it brought back and another run saved
+// again is kept too. Its later saves keep nothing more aside.
+void TestSessionStore::takeOverKeepsAside()
 {
-    QFETCH(bool, named);
-    Run first, second;
-    first.store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    QFETCH(QString, how);
+    QFETCH(SessionStore::SaveKind, claim);
+    auto first = std::unique_ptr<Run>(new Run);
+    Run second;
+    first->store.chooseWorkingDirectory(w1, SessionFolder(w1));
     second.store.chooseWorkingDirectory(w1, SessionFolder(w1));
-    first.store.save(a, SessionStore::SaveKind::Tick);
-    QCOMPARE(second.store.save(b, SessionStore::SaveKind::Claim).filesIn, w1);
-    const QStringList kept = keptBelow(w1);
+    QCOMPARE(first->store.save(a, SessionStore::SaveKind::Tick).filesIn, w1);
+    if (how == "restored")
+        second.store.adopt(SessionFolder(w1).copy);
+    QVERIFY(SessionFolder::isKeptName(second.store.save(b, SessionStore::SaveKind::Tick).filesIn));
+    // The first's last save: the very session the second may have brought back.
+    QCOMPARE(first->store.save(a, SessionStore::SaveKind::Claim).filesIn, w1);
+    first.reset();
+    // A tick never takes the place over: the first's quit stays where the session is kept.
+    QVERIFY(SessionFolder::isKeptName(second.store.save(b, SessionStore::SaveKind::Tick).filesIn));
+    QVERIFY(holds(w1, a));
+    QCOMPARE(second.store.save(b, claim).filesIn, w1);
+    QVERIFY(holds(w1, b));
+    QStringList kept = keptBelow(w1);
     QCOMPARE(kept.size(), 1);
     QVERIFY(holds(kept.first(), a));
-    const QMap<QString, QByteArray> before{{Problem::autosavePath(kept.first()), FileKit::read(Problem::autosavePath(kept.first()))}};
-    if (named)
-        QCOMPARE(KeptNotes::takeToName(ShellSandbox::dataFolder(), nullptr), kept);
-    QCOMPARE(first.store.save(a, SessionStore::SaveKind::Claim).filesIn, w1);
-    QVERIFY(holds(w1, a));
-    // b's session, kept aside by a's claim, and a's earlier save only when named.
-    const QStringList now = keptBelow(w1);
-    QCOMPARE(now.size(), named ? 2 : 1);
-    QCOMPARE(QFileInfo::exists(kept.first()), named);
-    if (named)
-        QCOMPARE(FileKit::read(Problem::autosavePath(kept.first())), before.first());
-    // b's claim: b's own earlier save goes, a's session is kept aside once.
-    QCOMPARE(second.store.save(b, SessionStore::SaveKind::Claim).filesIn, w1);
-    const QStringList last = keptBelow(w1);
-    QCOMPARE(last.size(), 1);
-    QVERIFY(holds(last.first(), a));
-    QVERIFY(holds(w1, b));
+    // Dated, as every folder kept aside is.
+    QCOMPARE(SessionFolder(kept.first()).copy.isSet(), true);
+    QCOMPARE(second.store.save(c, SessionStore::SaveKind::Tick).filesIn, w1);
+    QCOMPARE(second.store.save(c, SessionStore::SaveKind::Claim).filesIn, w1);
+    QCOMPARE(keptBelow(w1), kept);
 }
 
-// A folder kept aside chosen as working directory: what is kept aside then
-// goes beside it, never inside it.
+// A folder kept aside as working directory of two runs: the second run's own
+// folder, and what the first left, go beside it, never inside it, and the
+// second's claim once the first is gone keeps the first's session aside.
 void TestSessionStore::keptBesideKeptFolder()
 {
-    Run first, second;
-    first.store.chooseWorkingDirectory(w1, SessionFolder(w1));
-    first.store.save(a, SessionStore::SaveKind::Tick);
-    second.store.chooseWorkingDirectory(w1, SessionFolder(w1));
-    second.store.save(b, SessionStore::SaveKind::Claim);
-    const QString kept = keptBelow(w1).value(0);
-    QVERIFY(!kept.isEmpty());
-    first.store.chooseWorkingDirectory(kept, SessionFolder(kept));
-    QCOMPARE(first.store.keptParent(), w1);
-    // b's keys are another session's: the claim keeps them aside, beside.
-    QCOMPARE(first.store.save(c, SessionStore::SaveKind::Claim).filesIn, kept);
+    const QString kept = SessionFolder::keptName(w1);
+    QVERIFY(QDir().mkpath(kept));
+    auto first = std::unique_ptr<Run>(new Run);
+    Run second;
+    first->store.chooseWorkingDirectory(kept, SessionFolder(kept));
+    QCOMPARE(first->store.keptParent(), w1);
+    QCOMPARE(first->store.save(a, SessionStore::SaveKind::Choice).filesIn, kept);
+    // Where the session is kept: the second makes a folder of its own beside it.
+    second.store.chooseWorkingDirectory(kept, SessionFolder(kept));
+    const QString apart = second.store.save(b, SessionStore::SaveKind::Tick).filesIn;
+    QCOMPARE(QFileInfo(apart).path(), w1);
+    QCOMPARE(first->store.save(a, SessionStore::SaveKind::Claim).filesIn, kept);
+    first.reset();
+    QCOMPARE(second.store.save(b, SessionStore::SaveKind::Claim).filesIn, kept);
+    QVERIFY(holds(kept, b));
     QVERIFY(keptBelow(kept).isEmpty());
-    QCOMPARE(keptBelow(w1).size(), 2);
+    const QStringList beside = keptBelow(w1);
+    QCOMPARE(beside.size(), 2);
+    QVERIFY(holds(beside.value(0) == kept ? beside.value(1) : beside.value(0), a));
 }
 
 void TestSessionStore::latestReloadStands_data()
@@ -274,6 +304,49 @@ void TestSessionStore::tickDoesNotWaitForLock()
     const SessionStore::SaveResult saved = run.store.save(a, SessionStore::SaveKind::Tick);
     QVERIFY(!saved.waiting);
     QCOMPARE(saved.filesIn, w1);
+}
+
+// Two sessions that differ only in where their vertices are are two
+// sessions: a folder chosen as working directory that holds the other layout
+// is asked about before anything is written over it.
+void TestSessionStore::layoutTellsSessionsApart()
+{
+    Run first;
+    first.store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    QCOMPARE(first.store.save(a, SessionStore::SaveKind::Tick).filesIn, w1);
+    const SessionStore::Board moved = boardOf(QStringLiteral("ORDER"), QStringLiteral("Petersen"), 40);
+    QCOMPARE(moved.problemText, a.problemText);
+    QCOMPARE(moved.graphText, a.graphText);
+    Run second;
+    QVERIFY(second.store.holdsOtherSession(SessionFolder(w1), moved));
+    QVERIFY(!second.store.holdsOtherSession(SessionFolder(w1), a));
+}
+
+// The settings' session kept aside by a run that took the place over is a
+// folder like any other: dated by its .qvnsave, and, once chosen as working
+// directory and saved into, without the settings file it was kept with.
+void TestSessionStore::keysKeptAsAFolderToOpen()
+{
+    const QString w2 = workDir->filePath(QStringLiteral("W2"));
+    QVERIFY(QDir().mkpath(w2));
+    auto first = std::unique_ptr<Run>(new Run);
+    first->store.chooseWorkingDirectory(w2, SessionFolder(w2));
+    QCOMPARE(first->store.save(a, SessionStore::SaveKind::Choice).filesIn, w2);
+    first.reset();
+    Run second;
+    QSettings().setValue(QStringLiteral("wd"), w2);
+    second.store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    QCOMPARE(second.store.save(b, SessionStore::SaveKind::Choice).filesIn, w1);
+    const QStringList kept = keptBelow(w1);
+    QCOMPARE(kept.size(), 1);
+    const SessionFolder keys(kept.first());
+    QCOMPARE(keys.problem, a.problemText.toLatin1());
+    QVERIFY(keys.copy.isSet());
+    const QString settingsCopy = kept.first() + '/' + QFileInfo(QSettings().fileName()).fileName();
+    QVERIFY(QFileInfo(settingsCopy).isFile());
+    second.store.chooseWorkingDirectory(kept.first(), keys);
+    QCOMPARE(second.store.save(a, SessionStore::SaveKind::Choice).filesIn, kept.first());
+    QVERIFY(!QFileInfo::exists(settingsCopy));
 }
 
 void TestSessionStore::keepThatFailsLeavesNothing_data()

@@ -71,6 +71,8 @@ void tick(MainWidget &w)
 //   "wd DIR"                     DIR chosen as working directory (a
 //                                question about the files found there
 //                                answered Yes: open that session)
+//   "wdno DIR"                   the same, the question answered No (keep
+//                                the current session there)
 //   "reload 0|1"                 the "Reload environment" box clicked
 //   "quit"                       Exit, answered Ok
 int childRun(const QString &store)
@@ -86,6 +88,7 @@ int childRun(const QString &store)
     MainWidget *w = window->workspace();
     const auto say = [w](const QByteArray &what) {
         const QByteArray out = field("problem", w->problem()->saveString()) + field("graph", w->graph()->graphData())
+                               + field("graphfile", QString::fromLatin1(w->graph()->autosaveText()))
                                + field("log", w->console()->textArea()->toPlainText()) + what + '\n';
         std::fputs(out.constData(), stdout);
         std::fflush(stdout);
@@ -119,8 +122,10 @@ int childRun(const QString &store)
                     tick(*w);
                 }
                 say("ticked");
-            } else if (command == "wd" && words.size() >= 2) {
-                dialogs.queueFileName(QString::fromLocal8Bit(line.mid(3)));
+            } else if ((command == "wd" || command == "wdno") && words.size() >= 2) {
+                if (command == "wdno")
+                    dialogs.queueButton(QMessageBox::No);
+                dialogs.queueFileName(QString::fromLocal8Bit(line.mid(command.size() + 1)));
                 w->preferences()->changeWdButton()->click();
                 say("chosen");
             } else if (command == "reload" && words.size() == 2) {
@@ -301,6 +306,9 @@ private slots:
     void lastChoiceStands();
     void keptOnce_data();
     void keptOnce();
+    void keptFolderChosenKeepsItsFiles();
+    void lockHeldByStoppedRun_data();
+    void lockHeldByStoppedRun();
 
 private:
     QString runApart(Run &a, Run &b, const QString &w1);
@@ -327,11 +335,15 @@ void TestTwoRuns::init()
 
 void TestTwoRuns::lastQuitComesBack_data()
 {
-    // Each act: "a put", "b tick", "a quit", "b term" (SIGTERM), "b kill"
-    // (SIGKILL), "a wd W2" (a folder of its own chosen), "both N" (N ticks
-    // of each run, at the same time); the runs are started
-    // first, in this order, with Reload environment ticked and W1 as working
-    // directory. "last": the run whose session the next start brings back.
+    // Each act: "a put", "b tick", "a quit", "b term" (SIGTERM), "b int"
+    // (SIGINT), "b kill" (SIGKILL), "b start" (started only then, beside the
+    // other), "a wd W2" (a folder of its own chosen), "both N" (N ticks of
+    // a and b, at the same time); runs a, b (and c, when an act names it)
+    // with no "start" act are started first, in this order, with Reload environment ticked and W1 as working
+    // directory ("in a kept folder" first: W1 is a folder kept aside, as a
+    // researcher reopens one). "last": the run whose session the next start
+    // brings back: the last save where the session is kept, made by the run
+    // that held it last.
     QTest::addColumn<QStringList>("acts");
     QTest::addColumn<QString>("last");
     QTest::newRow("a quits, b ticks, b killed") << QStringList{"a put", "b put", "a quit", "b tick", "b kill"} << "a";
@@ -343,21 +355,50 @@ void TestTwoRuns::lastQuitComesBack_data()
         << "a";
     QTest::newRow("both tick in turn, b quits, a ticks, a quits")
         << QStringList{"a put", "b put", "a tick", "b tick", "b quit", "a tick", "a quit"} << "a";
-    QTest::newRow("a chooses a folder of its own, b quits into the first")
-        << QStringList{"a put", "b put", "a wd W2", "a tick", "b tick", "b quit", "a kill"} << "b";
+    // b's quit while a writes where the session is kept leaves b's session
+    // in its own folder, named by the next start.
+    QTest::newRow("a chooses a folder of its own, b quits, a killed")
+        << QStringList{"a put", "b put", "a wd W2", "a tick", "b tick", "b quit", "a kill"} << "a";
     QTest::newRow("a chooses a folder of its own and quits, b quits into the first")
         << QStringList{"a put", "b put", "a wd W2", "a quit", "b tick", "b quit"} << "b";
     QTest::newRow("both save at once, many times, a quits, b killed")
         << QStringList{"a put", "b put", "both 40", "a quit", "b tick", "b kill"} << "a";
     QTest::newRow("b quits into the first, then a quits from a folder of its own")
         << QStringList{"a put", "b put", "a wd W2", "b quit", "a tick", "a quit"} << "a";
+    QTest::newRow("in a kept folder: a quits, b quits")
+        << QStringList{"in a kept folder", "a put", "b put", "a tick", "b tick", "a quit", "b quit"} << "b";
+    QTest::newRow("in a kept folder: a by SIGINT, b by SIGTERM")
+        << QStringList{"in a kept folder", "a put", "b put", "a tick", "b tick", "a int", "b term"} << "b";
+    QTest::newRow("in a kept folder: both tick, b quits, a quits")
+        << QStringList{"in a kept folder", "a put", "b put", "both 3", "b quit", "a quit"} << "a";
+    QTest::newRow("in a kept folder, three runs: b quits, a quits, c quits")
+        << QStringList{"in a kept folder", "a put", "b put", "c put", "a tick", "b tick", "c tick", "b quit",
+                       "a quit", "c tick", "c quit"}
+        << "c";
+    QTest::newRow("in a kept folder, three runs: a killed, b quits, c killed")
+        << QStringList{"in a kept folder", "a put", "b put", "c put", "a tick", "b tick", "c tick", "a kill",
+                       "b quit", "c kill"}
+        << "b";
+    // b brings back what a saved, then changes it; a's later save stays.
+    QTest::newRow("b starts from a's save, a quits, b ticks, b killed")
+        << QStringList{"a put", "a tick", "b start", "b put", "b tick", "a quit", "b tick", "b kill"} << "a";
+    QTest::newRow("b starts from a's save, a quits, b ticks, b quits")
+        << QStringList{"a put", "a tick", "b start", "b put", "b tick", "a quit", "b tick", "b quit"} << "b";
+    // a starts while b is open: b's copies stay b's.
+    QTest::newRow("a starts beside b, ticks, b killed, a killed")
+        << QStringList{"b put", "b tick", "a start", "a put", "a tick", "b kill", "a kill"} << "b";
+    QTest::newRow("a starts beside b, ticks, b killed, a quits")
+        << QStringList{"b put", "b tick", "a start", "a put", "a tick", "b kill", "a tick", "a quit"} << "a";
 }
 
 void TestTwoRuns::lastQuitComesBack()
 {
     QFETCH(QStringList, acts);
     QFETCH(QString, last);
-    const QString w1 = workDir->filePath("W1");
+    const bool inKept = acts.first() == "in a kept folder";
+    if (inKept)
+        acts.removeFirst();
+    const QString w1 = inKept ? SessionFolder::keptName(workDir->path()) : workDir->filePath("W1");
     const QString w2 = workDir->filePath("W2");
     QVERIFY(QDir().mkpath(w1) && QDir().mkpath(w2));
     {
@@ -365,17 +406,25 @@ void TestTwoRuns::lastQuitComesBack()
         settings.setValue("wd", w1);
         settings.setValue("reload", true);
     }
-    Run a(sandbox->store.path());
-    QVERIFY(a.started);
-    Run b(sandbox->store.path());
-    QVERIFY(b.started);
+    QMap<QString, std::shared_ptr<Run>> runs;
+    QStringList names{QStringLiteral("a"), QStringLiteral("b")};
+    for (const QString &act : acts)
+        if (act.startsWith("c "))
+            names = QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    for (const QString &name : names)
+        if (!acts.contains(name + " start")) {
+            runs[name].reset(new Run(sandbox->store.path()));
+            QVERIFY(runs[name]->started);
+        }
     // Every session a run held when it saved, quit or ended.
     QList<Session> saved;
     QMap<QString, Session> held;
-    const QMap<QString, QString> putOf{{"a", "ORDER Petersen 0"}, {"b", "SIZE paw 3"}};
+    const QMap<QString, QString> putOf{{"a", "ORDER Petersen 0"}, {"b", "SIZE paw 3"}, {"c", "SIZE Petersen 5"}};
     for (const QString &act : acts) {
         const QStringList words = act.split(' ');
         if (words[0] == "both") {
+            Run &a = *runs["a"];
+            Run &b = *runs["b"];
             // Sent to both before either answers: their saves overlap.
             a.write("ticks " + words[1].toLatin1());
             b.write("ticks " + words[1].toLatin1());
@@ -383,8 +432,14 @@ void TestTwoRuns::lastQuitComesBack()
             saved << a.board() << b.board();
             continue;
         }
-        Run &run = words[0] == "a" ? a : b;
         const QString &what = words[1];
+        if (what == "start") {
+            runs[words[0]].reset(new Run(sandbox->store.path()));
+            QVERIFY2(runs[words[0]]->started, qPrintable(act));
+            held[words[0]] = runs[words[0]]->board();
+            continue;
+        }
+        Run &run = *runs[words[0]];
         bool done = false;
         if (what == "put") {
             done = run.send("put " + putOf.value(words[0]).toLatin1(), "put");
@@ -398,9 +453,9 @@ void TestTwoRuns::lastQuitComesBack()
         } else if (what == "quit") {
             saved << held.value(words[0]);
             done = run.quit();
-        } else if (what == "term") {
+        } else if (what == "term" || what == "int") {
             saved << held.value(words[0]);
-            done = run.end(SIGTERM);
+            done = run.end(what == "term" ? SIGTERM : SIGINT);
         } else if (what == "kill") {
             done = run.end(SIGKILL);
         }
@@ -684,19 +739,128 @@ void TestTwoRuns::keptOnce()
     }
     const QStringList kept = keptBelow(w1);
     QMap<QByteArray, QString> sessions;
-    // The session kept where the next start reads it is kept aside nowhere.
+    // The session kept where the next start reads it is kept aside only in
+    // a folder of a run that quit beside the one that kept it there, which
+    // the next start names as a copy of the session in use.
+    Session back;
+    const QString told = startHere(calculus.get(), back);
     const auto printOf = [](const QString &folder) {
         return FileKit::read(Problem::autosavePath(folder)) + '\n'
                + SessionFolder::graphString(FileKit::read(Graph::autosavePath(folder))).toLatin1();
     };
-    sessions.insert(printOf(w1), w1);
     for (const QString &folder : kept) {
         QVERIFY2(QFileInfo(folder).path() == w1, qPrintable("kept inside another: " + folder));
         const QByteArray print = printOf(folder);
+        if (print == printOf(w1)) {
+            QVERIFY2(told.contains(folder + ": ") && told.contains("only a copy of the session now in use"),
+                     qPrintable(folder + "\n" + told));
+            continue;
+        }
         QVERIFY2(!sessions.contains(print), qPrintable("kept twice: " + folder + " and " + sessions.value(print)));
         sessions.insert(print, folder);
     }
     qInfo("%d folders kept aside", int(kept.size()));
+}
+
+// A folder kept aside, reopened as working directory by one run and later
+// chosen by another whose board holds another session, answered No: the
+// files found there are kept aside first, as the question says, in a new
+// folder beside it, and the folder then keeps the chooser's session.
+void TestTwoRuns::keptFolderChosenKeepsItsFiles()
+{
+    const QString w1 = workDir->filePath("W1");
+    QVERIFY(QDir().mkpath(w1));
+    startShared(w1);
+    const QString kept = SessionFolder::keptName(w1);
+    QVERIFY(QDir().mkpath(kept));
+    Session first;
+    {
+        Run r(sandbox->store.path());
+        QVERIFY(r.started);
+        QVERIFY(r.send("wd " + QFile::encodeName(kept), "chosen"));
+        QVERIFY(r.send("put SIZE Petersen 4", "put"));
+        first = r.board();
+        QVERIFY(r.quit());
+    }
+    QVERIFY(holdsSession(kept, first));
+    // Not brought back: the session found there is not this run's.
+    QSettings().setValue("reload", false);
+    Run a(sandbox->store.path());
+    QVERIFY(a.started);
+    QVERIFY(a.send("wd " + QFile::encodeName(w1), "chosen"));
+    QVERIFY(a.send("put ORDER paw 2", "put"));
+    QVERIFY(a.send("tick", "ticked"));
+    const QStringList before = keptBelow(w1);
+    QVERIFY(a.send("wdno " + QFile::encodeName(kept), "chosen"));
+    QVERIFY(a.send("tick", "ticked"));
+    QVERIFY(holdsSession(kept, a.board()));
+    QStringList made = keptBelow(w1);
+    for (const QString &folder : before)
+        made.removeAll(folder);
+    QCOMPARE(made.size(), 1);
+    QVERIFY2(holdsSession(made.first(), first), qPrintable(made.first()));
+    QVERIFY(QFileInfo::exists(SessionFolder::sidePath(made.first())));
+    QVERIFY(a.quit());
+}
+
+void TestTwoRuns::lockHeldByStoppedRun_data()
+{
+    QTest::addColumn<QString>("lock");
+    QTest::newRow("the settings' lock") << "settings";
+    QTest::newRow("the lock on the copies") << "copies";
+}
+
+// Another run stopped (SIGSTOP, a debugger) while it holds a lock: a tick and
+// a working directory chosen are answered, and keep the session in the files;
+// a start is answered after one bounded wait; once the lock is free, the
+// next tick writes the settings too.
+void TestTwoRuns::lockHeldByStoppedRun()
+{
+    QFETCH(QString, lock);
+    const QString w1 = workDir->filePath("W1");
+    const QString w2 = workDir->filePath("W2");
+    QVERIFY(QDir().mkpath(w1) && QDir().mkpath(w2));
+    startShared(w1);
+    Run a(sandbox->store.path());
+    QVERIFY(a.started);
+    QVERIFY(a.send("put ORDER Petersen 0", "put"));
+    QVERIFY(a.send("tick", "ticked"));
+    // A holder as a run of the program leaves it: the settings' lock names
+    // it (process, name, host) and is locked by it.
+    QProcess holder;
+    const QString settingsLock = QSettings().fileName() + ".lock";
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // One process holds it from start to end (the shell becomes the sleep).
+    if (lock == "settings")
+        holder.start("sh", {"-c", "exec 9>>\"$0\"; flock -x 9; printf '%s\\nsleep\\n%s\\n' $$ \"$(hostname)\" > \"$0\"; "
+                                  "echo held; exec sleep 600",
+                            settingsLock});
+    else
+        holder.start("sh", {"-c", "exec 9<\"$0\"; flock -x 9; echo held; exec sleep 600", ShellSandbox::dataFolder()});
+    QVERIFY(holder.waitForReadyRead(hangMs));
+    QCOMPARE(holder.readAllStandardOutput(), QByteArray("held\n"));
+    QCOMPARE(::kill(pid_t(holder.processId()), SIGSTOP), 0);
+    QVERIFY(a.send("put SIZE paw 1", "put"));
+    QVERIFY(a.send("tick", "ticked"));
+    // The copies' lock makes a tick try again a moment later.
+    if (lock == "settings")
+        QVERIFY(holdsSession(w1, a.board()));
+    QVERIFY(a.send("wd " + QFile::encodeName(w2), "chosen"));
+    QVERIFY(holdsSession(w2, a.board()));
+    {
+        Run b(sandbox->store.path());
+        QVERIFY(b.started);
+        QVERIFY(b.send("tick", "ticked"));
+        QVERIFY(b.end(SIGKILL));
+    }
+    ::kill(pid_t(holder.processId()), SIGCONT);
+    holder.kill();
+    QVERIFY(holder.waitForFinished(hangMs));
+    QFile::remove(settingsLock);
+    QVERIFY(a.send("tick", "ticked"));
+    QCOMPARE(QSettings().value("problem").toString(), a.board().first);
+    QCOMPARE(QSettings().value("wd").toString(), w2);
+    QVERIFY(a.quit());
 }
 
 int main(int argc, char **argv)

@@ -1,0 +1,26 @@
+#ifndef QVN_PLACEHOLD_H
+#define QVN_PLACEHOLD_H
+
+#include <QString>
+
+// Held by the one run that writes where the session is kept (the settings
+// keys and the autosave files they date): a lock the system keeps on the
+// file ".qvnplace" of the per-user data folder, taken without waiting, held
+// for as long as the run lives and dropped by the system when the run ends,
+// however it ends (a kill, a crash). Every other run writes only a folder of
+// its own; it takes the place over once the holder is gone.
+class PlaceHold
+{
+public:
+    explicit PlaceHold(const QString &dataFolder);
+    ~PlaceHold();
+    PlaceHold(const PlaceHold &) = delete;
+    PlaceHold &operator=(const PlaceHold &) = delete;
+
+    bool held() const { return fd >= 0; }
+
+private:
+    int fd = -1;
+};
+
+#endif
