@@ -70,6 +70,8 @@ BackgroundSave::~BackgroundSave()
     if (thread) {
         cancel();
         thread->wait();
+        // The writer's captures go with this object: after the thread's last use.
+        handedOver.load(std::memory_order_acquire);
         delete thread;
     }
 }
@@ -105,6 +107,7 @@ void BackgroundSave::run()
         written = false;
         why = memoryShort();
     }
+    handedOver.store(true, std::memory_order_release);
 }
 
 void BackgroundSave::write()
@@ -133,6 +136,8 @@ void BackgroundSave::ended()
     if (!thread)
         return;
     thread->wait();
+    // True after the wait: read for the order it gives to what follows.
+    handedOver.load(std::memory_order_acquire);
     delete thread;
     thread = nullptr;
     timer->stop();

@@ -89,9 +89,12 @@ private:
     std::unique_ptr<ProgressBar> bar;
     QTimer *timer;
     int ticks = 0;
-    // Set by the save's thread, read after it ended.
+    // Set by the save's thread, read after it ended. The thread's last act
+    // is to set `handedOver`, which the reader reads first: QThread's own
+    // finished and wait() hide that order from race checkers.
     bool written = false;
     QString why;
+    std::atomic<bool> handedOver{false};
 };
 
 #endif
