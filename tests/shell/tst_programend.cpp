@@ -56,6 +56,8 @@ const char *const childStoreVariable = "QVN_PROGRAMEND_CHILD_STORE";
 const char *const childBoxVariable = "QVN_PROGRAMEND_CHILD_BOX";
 // Set for a child that writes under a file-size limit of nothing.
 const char *const childLimitVariable = "QVN_PROGRAMEND_CHILD_LIMIT";
+// Set for a child whose window is closed while nothing can be written.
+const char *const childCloseVariable = "QVN_PROGRAMEND_CHILD_CLOSE";
 // Set for a child whose memory runs out in an event of the window's thread.
 const char *const childMemoryVariable = "QVN_PROGRAMEND_CHILD_MEMORY";
 // Long enough for any machine: a child that has not ended by then never ends.
@@ -180,6 +182,38 @@ int childMemory(const QString &store)
     return QCoreApplication::exec();
 }
 
+// A run as main() makes it whose window is closed, as the window's close
+// button closes it, once no file can be written: the quit keeps nothing and
+// says so in a box, which is answered. Says what the boxes told; returns
+// once the run's loop has ended.
+int childClose(const QString &store)
+{
+    FileLimitSignal::install();
+    joinProgramStore(store);
+    QStringList boxes;
+    DialogSeam::setHandler([&boxes](const DialogSeam::Request &request) {
+        boxes << request.text;
+        DialogSeam::Answer answer;
+        answer.button = QMessageBox::Ok;
+        return answer;
+    });
+    auto *window = new MainWindow;
+    QObject::connect(window, &QObject::destroyed, qApp, &QCoreApplication::quit);
+    window->show();
+    if (!putSession(*window->workspace(), QStringLiteral("SIZE")))
+        return 2;
+    rlimit none{};
+    getrlimit(RLIMIT_FSIZE, &none);
+    none.rlim_cur = 0;
+    if (setrlimit(RLIMIT_FSIZE, &none) != 0)
+        return 3;
+    QTimer::singleShot(0, window, &QWidget::close);
+    const int code = QCoreApplication::exec();
+    std::fputs(field("boxes", boxes.join(QStringLiteral("\n--\n"))).constData(), stdout);
+    std::fflush(stdout);
+    return code;
+}
+
 // The workspace's writes past a file-size limit of nothing, with SIGXFSZ
 // caught as the program catches it: the restore's own save at the start, a
 // tick, Save data and the quit. Says what the log and the boxes told and
@@ -233,6 +267,7 @@ private slots:
     void init();
     void writesPastFileLimit();
     void programUnderFileLimit();
+    void closeKeepingNothingEnds();
     void endDuringStartBox_data();
     void endDuringStartBox();
     void endWhileBoxOpen_data();
@@ -450,6 +485,22 @@ void TestProgramEnd::programUnderFileLimit()
              qPrintable(told));
     QCOMPARE(filesIn(folders).keys(), before.keys());
     QVERIFY(filesIn(folders) == before);
+}
+
+// A window closed when nothing can be written: the quit's box says why each
+// file was not kept, and once it is answered the run ends.
+void TestProgramEnd::closeKeepingNothingEnds()
+{
+    storeSession(QStringLiteral("ORDER"));
+    const QByteArray out = runChild(childCloseVariable, QStringLiteral("1"));
+    const QString boxes = fields(out).value("boxes");
+    const QString data = ShellSandbox::dataFolder();
+    QVERIFY2(boxes.contains("This session is not kept for the next start: the autosave files could not be written ("
+                            + Problem::autosavePath(data) + ", " + Graph::autosavePath(data)
+                            + " (the file is too large)), and the settings could not be written: the file is too "
+                              "large ("
+                            + settingsFile() + ")."),
+             out.constData());
 }
 
 void TestProgramEnd::endDuringStartBox_data()
@@ -924,6 +975,8 @@ int main(int argc, char **argv)
         return childBox(childStore, qEnvironmentVariable(childBoxVariable));
     if (!childStore.isEmpty() && qEnvironmentVariableIsSet(childLimitVariable))
         return childLimit(childStore);
+    if (!childStore.isEmpty() && qEnvironmentVariableIsSet(childCloseVariable))
+        return childClose(childStore);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TestProgramEnd test;
     QTEST_SET_MAIN_SOURCE_PATH
