@@ -500,7 +500,7 @@ void TestProgramEnd::closeKeepingNothingEnds()
                             + " (the file is too large)), and the settings could not be written: the file is too "
                               "large ("
                             + settingsFile() + ")."),
-             out.constData());
+             qPrintable(boxes));
 }
 
 void TestProgramEnd::endDuringStartBox_data()
