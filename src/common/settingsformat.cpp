@@ -199,13 +199,6 @@ const QByteArray unnamedKey = "qvn-unnamed ";
 // The letters Qt puts after the store's name and a dot when it names a temporary.
 constexpr int templateLetters = 6;
 
-// QSettings names its temporary, where it needs one, as a person may name a
-// file (six letters after the store's name): the lock it holds for the
-// write keeps the temporary's identity, and goes when the write ends. Where
-// the file system allows, Qt writes into a file without a name until it is
-// whole, then links it under such a name to move it over the store: the
-// lock notes the store's path then, for the name is not made yet. A line
-// not written whole names nothing.
 // When the file at `path` below `folder` (or open at `folder`, with
 // AT_EMPTY_PATH) was made, as "seconds.nanoseconds"; empty where the file
 // system does not keep it.
@@ -217,6 +210,13 @@ QByteArray birthOf(int folder, const char *path, int flags)
     return QByteArray::number(qint64(file.stx_btime.tv_sec)) + '.' + QByteArray::number(file.stx_btime.tv_nsec);
 }
 
+// QSettings names its temporary, where it needs one, as a person may name a
+// file (six letters after the store's name): the lock it holds for the
+// write keeps the temporary's identity, and goes when the write ends. Where
+// the file system allows, Qt writes into a file without a name until it is
+// whole, then links it under such a name to move it over the store: the
+// lock notes the store's path then, for the name is not made yet. A line
+// not written whole names nothing.
 void noteTemporary(QSaveFile &file, const struct stat &made, const QString &store)
 {
     QByteArray path;
