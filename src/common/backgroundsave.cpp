@@ -2,6 +2,7 @@
 
 #include "common/allocationfault.h"
 #include "common/countedsavefile.h"
+#include "common/handoffscope.h"
 #include "common/memoryreserve.h"
 #include "common/progressbar.h"
 #include "common/safewrite.h"
@@ -80,8 +81,14 @@ void BackgroundSave::start()
 {
     if (thread)
         return;
-    thread = QThread::create([this] { run(); });
-    connect(thread, &QThread::finished, this, &BackgroundSave::ended);
+    // The end is told by a call queued from inside a HandOffScope: the event
+    // is made on the save's thread and freed on this one, through locks race
+    // checkers do not see (QThread::finished comes out of any such scope).
+    thread = QThread::create([this] {
+        run();
+        const HandOffScope handOff;
+        QMetaObject::invokeMethod(this, [this] { ended(); }, Qt::QueuedConnection);
+    });
     ticks = 0;
     timer->start();
     if (ThreadStart::start(thread))
