@@ -3,6 +3,7 @@
 #include "analysis/memorybudget.h"
 #include "common/cappedread.h"
 #include "common/disposal.h"
+#include "common/handoffscope.h"
 #include "common/progressbar.h"
 #include "common/textfile.h"
 #include "common/threadstart.h"
@@ -380,8 +381,11 @@ void DataLoader::run()
         if (outOfMemory)
             failure = tr("Out of memory while loading %1. Nothing was loaded; the tables are as they were.")
                           .arg(QDir::toNativeSeparators(fileName));
-        if (!failure.isEmpty())
-            emit signal_load_failed(failure);
+        if (!failure.isEmpty()) {
+            // Queued to the window's thread: sent from inside the scope, in a copy of its own.
+            const HandOffScope handOff;
+            emit signal_load_failed(HandOffScope::detached(failure));
+        }
     } catch (const std::bad_alloc &) {
         std::fputs("Out of memory: a graph list load was dropped\n", stderr);
     }
@@ -412,9 +416,13 @@ QString DataLoader::load()
         batch = fresh(list);
         batchLastRead = lastRead;
     }
-    emit signal_console(QString::number(count) + QStringLiteral(" graphs loaded."));
-    if (!skipNote.isEmpty())
-        emit signal_console(skipNote);
+    {
+        // Queued to the window's thread: the strings are made and dropped in the scope.
+        const HandOffScope handOff;
+        emit signal_console(QString::number(count) + QStringLiteral(" graphs loaded."));
+        if (!skipNote.isEmpty())
+            emit signal_console(HandOffScope::detached(skipNote));
+    }
     emit signal_load_complete();
     return QString();
 }

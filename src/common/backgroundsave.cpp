@@ -2,6 +2,7 @@
 
 #include "common/allocationfault.h"
 #include "common/countedsavefile.h"
+#include "common/handoffscope.h"
 #include "common/memoryreserve.h"
 #include "common/progressbar.h"
 #include "common/safewrite.h"
@@ -70,6 +71,8 @@ BackgroundSave::~BackgroundSave()
     if (thread) {
         cancel();
         thread->wait();
+        // The writer's captures go with this object: after the thread's last use.
+        handedOver.load(std::memory_order_acquire);
         delete thread;
     }
 }
@@ -78,8 +81,14 @@ void BackgroundSave::start()
 {
     if (thread)
         return;
-    thread = QThread::create([this] { run(); });
-    connect(thread, &QThread::finished, this, &BackgroundSave::ended);
+    // The end is told by a call queued from inside a HandOffScope: the event
+    // is made on the save's thread and freed on this one, through locks race
+    // checkers do not see (QThread::finished comes out of any such scope).
+    thread = QThread::create([this] {
+        run();
+        const HandOffScope handOff;
+        QMetaObject::invokeMethod(this, [this] { ended(); }, Qt::QueuedConnection);
+    });
     ticks = 0;
     timer->start();
     if (ThreadStart::start(thread))
@@ -105,6 +114,7 @@ void BackgroundSave::run()
         written = false;
         why = memoryShort();
     }
+    handedOver.store(true, std::memory_order_release);
 }
 
 void BackgroundSave::write()
@@ -133,6 +143,8 @@ void BackgroundSave::ended()
     if (!thread)
         return;
     thread->wait();
+    // True after the wait: read for the order it gives to what follows.
+    handedOver.load(std::memory_order_acquire);
     delete thread;
     thread = nullptr;
     timer->stop();

@@ -89,9 +89,12 @@ private:
     std::unique_ptr<ProgressBar> bar;
     QTimer *timer;
     int ticks = 0;
-    // Set by the save's thread, read after it ended.
+    // Set by the save's thread, read after it ended. The thread sets
+    // `handedOver` once it is done with them, and the reader reads it first:
+    // QThread's own wait() hides that order from race checkers.
     bool written = false;
     QString why;
+    std::atomic<bool> handedOver{false};
 };
 
 #endif

@@ -145,18 +145,18 @@ bool CountedSaveFile::open(OpenMode mode)
     }
     // Held while the writer lives: a start never takes the temporary from it.
     ::flock(fd, LOCK_EX | LOCK_NB);
-    if (exists) {
-        const QString kept = FileOwner::keep(fd, existing);
-        if (!kept.isEmpty()) {
-            ::unlink(temporary.constData());
-            ::close(fd);
-            temporary.clear();
-            if (why.isEmpty())
-                why = kept;
-            return false;
-        }
-        ::fchmod(fd, existing.st_mode & 0777);
+    // A new file goes to whom its folder belongs, as one the file replaces does.
+    const QString kept = exists ? FileOwner::keep(fd, existing) : FileOwner::giveToFolder(fd, info.path());
+    if (!kept.isEmpty()) {
+        ::unlink(temporary.constData());
+        ::close(fd);
+        temporary.clear();
+        if (why.isEmpty())
+            why = kept;
+        return false;
     }
+    if (exists)
+        ::fchmod(fd, existing.st_mode & 0777);
     if (!QFile::open(fd, mode, AutoCloseHandle)) {
         const int openError = errno;
         ::unlink(temporary.constData());

@@ -2,9 +2,13 @@
 
 #include "common/writefailure.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QVarLengthArray>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -55,4 +59,59 @@ QString FileOwner::denied(const struct stat &file)
     if (file.st_uid == ::geteuid())
         return why;
     return why + QStringLiteral(" (owned by ") + userName(file.st_uid) + QLatin1Char(')');
+}
+
+QString FileOwner::giveToFolder(int fd, const QString &folder)
+{
+    // Anyone else's files are their own; root's folders keep root's.
+    if (::geteuid() != 0)
+        return QString();
+    struct stat place = {};
+    if (::stat(QFile::encodeName(folder).constData(), &place) != 0)
+        return WriteFailure::reason(errno);
+    if (place.st_uid == 0)
+        return QString();
+    // The folder's group is its owner's own in a home folder, and the one
+    // a shared folder gives (setgid): never root's.
+    return keep(fd, place);
+}
+
+bool FileOwner::makePath(const QString &path, QString *why)
+{
+    const QString whole = QDir::cleanPath(QDir(path).absolutePath());
+    // The folders missing, from the first.
+    QStringList missing;
+    for (QString at = whole; !QFileInfo::exists(at) && !QFileInfo(at).isSymLink(); at = QFileInfo(at).path()) {
+        missing.prepend(at);
+        if (at == QLatin1String("/"))
+            break;
+    }
+    int error = ENOTDIR;
+    for (const QString &folder : qAsConst(missing)) {
+        const QByteArray name = QFile::encodeName(folder);
+        // Made by another at the same time: it is theirs to give.
+        if (::mkdir(name.constData(), 0777) != 0) {
+            error = errno;
+            if (error == EEXIST)
+                continue;
+            break;
+        }
+        const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            error = errno;
+            break;
+        }
+        const QString given = giveToFolder(fd, QFileInfo(folder).path());
+        ::close(fd);
+        if (!given.isEmpty()) {
+            if (why)
+                *why = given + QStringLiteral(" (") + folder + QLatin1Char(')');
+            return false;
+        }
+    }
+    if (QFileInfo(whole).isDir())
+        return true;
+    if (why)
+        *why = WriteFailure::reason(error == EEXIST ? ENOTDIR : error) + QStringLiteral(" (") + whole + QLatin1Char(')');
+    return false;
 }

@@ -26,6 +26,16 @@ public:
     // (owned by root)").
     static QString denied(const struct stat &file);
 
+    // Gives a file or folder just made, open at `fd`, in the folder
+    // `folder`, to that folder's owner and group, when the process runs as
+    // root and the folder is another user's: a run as root with a
+    // researcher's folders (sudo -E) leaves them all the researcher's.
+    // Empty when it is as it should be, else why not.
+    static QString giveToFolder(int fd, const QString &folder);
+    // QDir::mkpath, each folder made given as giveToFolder() gives it; false,
+    // with `why` when asked, when the path is not a folder at the end.
+    static bool makePath(const QString &path, QString *why = nullptr);
+
     // A user's or a group's name; its number when it has none.
     static QString userName(uid_t user);
     static QString groupName(gid_t group);

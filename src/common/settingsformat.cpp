@@ -8,6 +8,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QPoint>
 #include <QRect>
@@ -198,6 +199,17 @@ const QByteArray unnamedKey = "qvn-unnamed ";
 // The letters Qt puts after the store's name and a dot when it names a temporary.
 constexpr int templateLetters = 6;
 
+// When the file at `path` below `folder` (or open at `folder`, with
+// AT_EMPTY_PATH) was made, as "seconds.nanoseconds"; empty where the file
+// system does not keep it.
+QByteArray birthOf(int folder, const char *path, int flags)
+{
+    struct statx file = {};
+    if (::statx(folder, path, flags | AT_SYMLINK_NOFOLLOW, STATX_BTIME, &file) != 0 || !(file.stx_mask & STATX_BTIME))
+        return QByteArray();
+    return QByteArray::number(qint64(file.stx_btime.tv_sec)) + '.' + QByteArray::number(file.stx_btime.tv_nsec);
+}
+
 // QSettings names its temporary, where it needs one, as a person may name a
 // file (six letters after the store's name): the lock it holds for the
 // write keeps the temporary's identity, and goes when the write ends. Where
@@ -220,7 +232,10 @@ void noteTemporary(QSaveFile &file, const struct stat &made, const QString &stor
             return;
         path = QByteArray(link, int(size));
     }
-    if (!path.startsWith('/'))
+    // The number alone may be another file's after a kill: the system gives
+    // it to the next file made. The time the copy was made tells them apart.
+    const QByteArray birth = birthOf(file.handle(), "", AT_EMPTY_PATH);
+    if (!path.startsWith('/') || birth.isEmpty())
         return;
     const QByteArray lockPath = QFile::encodeName(file.fileName() + QStringLiteral(".lock"));
     const int lock = ::open(lockPath.constData(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -232,7 +247,8 @@ void noteTemporary(QSaveFile &file, const struct stat &made, const QString &stor
     const QByteArray pid = QByteArray(head, int(qMax<ssize_t>(read, 0))).split('\n').first();
     if (pid == QByteArray::number(qint64(::getpid()))) {
         const QByteArray line = key + QByteArray::number(quint64(made.st_dev)) + ' '
-                                + QByteArray::number(quint64(made.st_ino)) + ' ' + path.toPercentEncoding("/") + '\n';
+                                + QByteArray::number(quint64(made.st_ino)) + ' ' + path.toPercentEncoding("/") + ' '
+                                + birth + '\n';
         const ssize_t written = ::write(lock, line.constData(), size_t(line.size()));
         Q_UNUSED(written)
     }
@@ -251,10 +267,15 @@ QString prepare(QIODevice &device)
         return QString();
     const QString store = CountedSaveFile::replaced(file->fileName());
     struct stat existing = {};
+    const bool exists = !store.isEmpty() && ::stat(QFile::encodeName(store).constData(), &existing) == 0;
     // Written in place (QSaveFile's fallback), the store is the copy.
-    if (!store.isEmpty() && ::stat(QFile::encodeName(store).constData(), &existing) == 0
-        && S_ISREG(existing.st_mode) && (existing.st_dev != made.st_dev || existing.st_ino != made.st_ino)) {
+    if (exists && S_ISREG(existing.st_mode) && (existing.st_dev != made.st_dev || existing.st_ino != made.st_ino)) {
         const QString why = FileOwner::keep(fd, existing);
+        if (!why.isEmpty())
+            return why;
+    } else if (!store.isEmpty() && !exists) {
+        // A new store goes to whom its folder belongs.
+        const QString why = FileOwner::giveToFolder(fd, QFileInfo(store).path());
         if (!why.isEmpty())
             return why;
     }
@@ -262,14 +283,18 @@ QString prepare(QIODevice &device)
     return QString();
 }
 
-bool sameFile(const struct stat &a, quint64 dev, quint64 inode)
+// The file noted, still this user's: a regular file of the same number,
+// made when the noted one was.
+bool sameFile(int folder, const char *path, quint64 dev, quint64 inode, const QByteArray &birth)
 {
-    return S_ISREG(a.st_mode) && a.st_uid == ::geteuid() && quint64(a.st_dev) == dev && quint64(a.st_ino) == inode;
+    struct stat a = {};
+    return ::fstatat(folder, path, &a, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(a.st_mode) && a.st_uid == ::geteuid()
+           && quint64(a.st_dev) == dev && quint64(a.st_ino) == inode && birthOf(folder, path, 0) == birth;
 }
 
 // Removes the temporary Qt linked the unnamed copy under, "<store>.XXXXXX",
 // when it is still that copy.
-bool removeLinkedCopy(const QByteArray &store, quint64 dev, quint64 inode)
+bool removeLinkedCopy(const QByteArray &store, quint64 dev, quint64 inode, const QByteArray &birth)
 {
     const int slash = store.lastIndexOf('/');
     const QByteArray folderPath = slash == 0 ? QByteArray("/") : store.left(slash);
@@ -291,9 +316,7 @@ bool removeLinkedCopy(const QByteArray &store, quint64 dev, quint64 inode)
             const char c = name.at(i);
             letters = letters && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
         }
-        struct stat now = {};
-        if (letters && ::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0
-            && sameFile(now, dev, inode))
+        if (letters && sameFile(folder, name.constData(), dev, inode, birth))
             removed = ::unlinkat(folder, name.constData(), 0) == 0 || removed;
     }
     ::closedir(dir);
@@ -316,12 +339,14 @@ bool SettingsFormat::removeNotedTemporary(const QByteArray &lockText)
         const quint64 dev = fields.value(0).toULongLong(&devRead);
         const quint64 inode = fields.value(1).toULongLong(&inodeRead);
         const QByteArray path = QByteArray::fromPercentEncoding(fields.value(2));
-        if (fields.size() != 3 || !devRead || !inodeRead || !path.startsWith('/'))
+        // A line without the copy's birth (an earlier release's) cannot tell
+        // it from a file made since: what it names stays.
+        const QByteArray birth = fields.value(3);
+        if (fields.size() != 4 || !devRead || !inodeRead || !path.startsWith('/') || birth.isEmpty())
             continue;
-        struct stat now = {};
         if (unnamed)
-            removed = removeLinkedCopy(path, dev, inode) || removed;
-        else if (::lstat(path.constData(), &now) == 0 && sameFile(now, dev, inode))
+            removed = removeLinkedCopy(path, dev, inode, birth) || removed;
+        else if (sameFile(AT_FDCWD, path.constData(), dev, inode, birth))
             removed = ::unlink(path.constData()) == 0 || removed;
     }
     return removed;

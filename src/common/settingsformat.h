@@ -36,7 +36,10 @@ public:
     // name, a dot and six letters, before it moves it in place). Given the
     // text of a lock left by a write cut short (no one holds it), removes
     // that temporary when it is still the file made then: a regular file of
-    // this user, with the same identity. True when one was removed.
+    // this user, with the same number and the same time it was made (a
+    // number freed by the kill goes to the next file made). Where the file
+    // system keeps no such time, nothing is noted and nothing removed. True
+    // when one was removed.
     static bool removeNotedTemporary(const QByteArray &lockText);
 };
 

@@ -1,6 +1,9 @@
 #include "common/writefailure.h"
 
+#include "common/countedsavefile.h"
+
 #include <QDir>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -41,4 +44,15 @@ QString WriteFailure::sentence(const QString &path, const QString &why)
 QString WriteFailure::message(const QString &first, const QString &path, const QString &why)
 {
     return first + QLatin1Char('\n') + sentence(path, why);
+}
+
+QString WriteFailure::fileNamed(const QString &path)
+{
+    if (!QFileInfo(path).isSymLink())
+        return path;
+    const QString target = CountedSaveFile::replaced(path);
+    // A broken link's reason names its target already.
+    if (target.isEmpty() || !QFileInfo::exists(target))
+        return path;
+    return target + QStringLiteral(", to which ") + path + QStringLiteral(" links");
 }

@@ -15,6 +15,11 @@ public:
     // system's own words. Empty for 0.
     static QString reason(int errorNumber);
 
+    // The file a reason about `path` is about: `path` itself, or, for a link
+    // to a file, that file ("<target>, to which <path> links"), whose owner
+    // and permissions decided.
+    static QString fileNamed(const QString &path);
+
     // "Unable to write <file>", then ": <why>" when a reason is known, and a full stop.
     static QString sentence(const QString &path, const QString &why);
 

@@ -1,6 +1,7 @@
 #include "analysis/memorybudget.h"
 #include "common/dialogseam.h"
 #include "common/filelimitsignal.h"
+#include "common/fileowner.h"
 #include "common/settingsformat.h"
 #include "optimizer/optmanager.h"
 #include "shell/endsignals.h"
@@ -11,6 +12,7 @@
 #include "shell/settingsstandin.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QIcon>
 #include <QPixmap>
 #include <QPointer>
@@ -105,6 +107,10 @@ int main(int argc, char **argv)
     splash->show();
     QApplication::processEvents();
 
+    // Made here rather than by QSettings at its first write, so that a run
+    // as root in a researcher's folders makes it the researcher's.
+    if (settingsStandIn.refusal().isEmpty())
+        FileOwner::makePath(QFileInfo(SettingsStandIn::userFile()).path());
     // Delete-on-close: the window is released when it closes, not here.
     window = new MainWindow;
     // Whatever closed it, the run ends with it: another window still shown

@@ -77,12 +77,16 @@ bool MainWidget::quit(bool interactive)
     if (!saved.filesIn.isEmpty()) {
         text = SessionStore::settingsNotSaved(saved);
     } else {
-        const QString wd = session.workingDirectory();
-        const QString data = SessionStore::dataFolder();
-        const QString folders = wd.isEmpty() ? data : wd + QStringLiteral(", ") + data;
+        // Each file with the reason, as the log gives them.
+        QString files = saved.filesFailed.join(QStringLiteral(", "));
+        if (files.isEmpty()) {
+            const QString wd = session.workingDirectory();
+            const QString data = SessionStore::dataFolder();
+            files = wd.isEmpty() ? data : wd + QStringLiteral(", ") + data;
+        }
         text = QStringLiteral("This session is not kept for the next start: the autosave files could not be "
                               "written (")
-               + folders + QStringLiteral("), and the settings could not be written: ") + saved.settingsFault
+               + files + QStringLiteral("), and the settings could not be written: ") + saved.settingsFault
                + QStringLiteral(".");
     }
     if (interactive) {

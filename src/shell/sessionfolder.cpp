@@ -1,5 +1,6 @@
 #include "shell/sessionfolder.h"
 
+#include "common/fileowner.h"
 #include "common/safewrite.h"
 #include "graph/graph.h"
 #include "problem/problem.h"
@@ -196,7 +197,7 @@ namespace {
 // A folder kept aside is new: nothing in it is ever replaced.
 bool makeKept(const QString &kept)
 {
-    return !QFileInfo::exists(kept) && QDir().mkpath(kept);
+    return !QFileInfo::exists(kept) && FileOwner::makePath(kept);
 }
 
 QString notMade(const QString &kept)

@@ -1,8 +1,10 @@
 #include "shell/sessionstore.h"
 
 #include "common/cappedread.h"
+#include "common/fileowner.h"
 #include "common/safewrite.h"
 #include "common/settingsformat.h"
+#include "common/writefailure.h"
 #include "graph/graph.h"
 #include "problem/problem.h"
 #include "shell/folderhold.h"
@@ -85,7 +87,7 @@ void SessionStore::log(const QString &line, LogKind kind) const
 QString SessionStore::dataFolder()
 {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(data);
+    FileOwner::makePath(data);
     return data;
 }
 
@@ -341,7 +343,7 @@ QString SessionStore::syncSettings()
         why = SettingsFormat::whyUnwritten(check);
     if (why.isEmpty())
         why = QStringLiteral("the file could not be written");
-    return why + QStringLiteral(" (") + check.fileName() + QStringLiteral(")");
+    return why + QStringLiteral(" (") + WriteFailure::fileNamed(check.fileName()) + QStringLiteral(")");
 }
 
 void SessionStore::logSettingsFault(const SaveResult &result)
@@ -581,6 +583,8 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
         else
             failed += alsoFailed;
     }
+    if (result.filesIn.isEmpty())
+        result.filesFailed = failed;
     if (result.filesIn != data) {
         const SessionStamp held = knownCopy(data);
         SessionFolder::writeSide(data, saveCounter, reload, wd,
@@ -697,7 +701,7 @@ QString SessionStore::ownFolderNow()
         leaveOwnFolder(false, false);
     }
     const QString folder = SessionFolder::keptName(keptParent());
-    if (!QDir().mkpath(folder))
+    if (!FileOwner::makePath(folder))
         return QString();
     if (!left.isEmpty())
         log(left + QStringLiteral(" is no longer this run's own (another run uses it, or a start named it): this "

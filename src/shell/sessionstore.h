@@ -70,6 +70,7 @@ public:
     // Where a save kept the session, and why the settings could not take it.
     struct SaveResult {
         QString filesIn; // the folder that took both files; empty when none did
+        QStringList filesFailed; // when none did, each file not written and why
         QString settingsFault;
         // A tick that found the lock taken: tried again later.
         bool waiting = false;

@@ -442,19 +442,25 @@ void TestSafeWrite::ownerAndGroupKept_data()
     // Owners: 0 root, 1 another user; groups: 0 root's, 1 the other user's, 2 a shared group.
     QTest::addColumn<int>("fileUser"); // -1: no file yet
     QTest::addColumn<int>("fileGroup");
+    QTest::addColumn<int>("folderUser");
     QTest::addColumn<int>("folderGroup");
     QTest::addColumn<bool>("setgid");
     QTest::addColumn<bool>("throughLink");
     QTest::addColumn<int>("user");
     QTest::addColumn<int>("group");
-    QTest::newRow("another user's file") << 1 << 1 << 0 << false << false << 1 << 1;
-    QTest::newRow("another user's file through a link") << 1 << 1 << 0 << false << true << 1 << 1;
-    QTest::newRow("root's file of a shared group") << 0 << 2 << 2 << false << false << 0 << 2;
-    QTest::newRow("root's file of a shared group, setgid folder") << 0 << 2 << 2 << true << false << 0 << 2;
-    QTest::newRow("another user's file of a shared group") << 1 << 2 << 2 << true << false << 1 << 2;
+    QTest::newRow("another user's file") << 1 << 1 << 0 << 0 << false << false << 1 << 1;
+    QTest::newRow("another user's file through a link") << 1 << 1 << 0 << 0 << false << true << 1 << 1;
+    QTest::newRow("root's file of a shared group") << 0 << 2 << 0 << 2 << false << false << 0 << 2;
+    QTest::newRow("root's file of a shared group, setgid folder") << 0 << 2 << 0 << 2 << true << false << 0 << 2;
+    QTest::newRow("another user's file of a shared group") << 1 << 2 << 0 << 2 << true << false << 1 << 2;
     // A new file is made as any file is: the folder's rules decide.
-    QTest::newRow("a new file") << -1 << 0 << 0 << false << false << 0 << 0;
-    QTest::newRow("a new file in a setgid folder") << -1 << 0 << 2 << true << false << 0 << 2;
+    QTest::newRow("a new file") << -1 << 0 << 0 << 0 << false << false << 0 << 0;
+    QTest::newRow("a new file in a setgid folder") << -1 << 0 << 0 << 2 << true << false << 0 << 2;
+    // Root's new file in another user's folder is that user's, with the folder's group.
+    QTest::newRow("a new file in another user's folder") << -1 << 0 << 1 << 1 << false << false << 1 << 1;
+    QTest::newRow("a new file in another user's folder of a shared group") << -1 << 0 << 1 << 2 << false << false << 1 << 2;
+    QTest::newRow("a new file through a link into another user's folder")
+        << -1 << 0 << 1 << 1 << false << true << 1 << 1;
 }
 
 // Root saving in another user's folder, or over a file a group shares: the
@@ -463,6 +469,7 @@ void TestSafeWrite::ownerAndGroupKept()
 {
     QFETCH(int, fileUser);
     QFETCH(int, fileGroup);
+    QFETCH(int, folderUser);
     QFETCH(int, folderGroup);
     QFETCH(bool, setgid);
     QFETCH(bool, throughLink);
@@ -477,7 +484,7 @@ void TestSafeWrite::ownerAndGroupKept()
     QTemporaryDir dir;
     const QString folder = dir.filePath("shared");
     QVERIFY(QDir().mkpath(folder));
-    QVERIFY(FileKit::setOwners(folder, 0, groups[folderGroup], setgid ? 02775 : 0775));
+    QVERIFY(FileKit::setOwners(folder, users[folderUser], groups[folderGroup], setgid ? 02775 : 0775));
     const QString path = folder + "/problem.qvn";
     if (fileUser >= 0) {
         QVERIFY(FileKit::write(path, "old"));

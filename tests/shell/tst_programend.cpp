@@ -23,6 +23,7 @@
 #include "smalldisk.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileSystemWatcher>
 #include <QProcess>
 #include <QPushButton>
@@ -39,6 +40,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <new>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -54,6 +56,8 @@ const char *const childStoreVariable = "QVN_PROGRAMEND_CHILD_STORE";
 const char *const childBoxVariable = "QVN_PROGRAMEND_CHILD_BOX";
 // Set for a child that writes under a file-size limit of nothing.
 const char *const childLimitVariable = "QVN_PROGRAMEND_CHILD_LIMIT";
+// Set for a child whose window is closed while nothing can be written.
+const char *const childCloseVariable = "QVN_PROGRAMEND_CHILD_CLOSE";
 // Set for a child whose memory runs out in an event of the window's thread.
 const char *const childMemoryVariable = "QVN_PROGRAMEND_CHILD_MEMORY";
 // Long enough for any machine: a child that has not ended by then never ends.
@@ -178,6 +182,38 @@ int childMemory(const QString &store)
     return QCoreApplication::exec();
 }
 
+// A run as main() makes it whose window is closed, as the window's close
+// button closes it, once no file can be written: the quit keeps nothing and
+// says so in a box, which is answered. Says what the boxes told; returns
+// once the run's loop has ended.
+int childClose(const QString &store)
+{
+    FileLimitSignal::install();
+    joinProgramStore(store);
+    QStringList boxes;
+    DialogSeam::setHandler([&boxes](const DialogSeam::Request &request) {
+        boxes << request.text;
+        DialogSeam::Answer answer;
+        answer.button = QMessageBox::Ok;
+        return answer;
+    });
+    auto *window = new MainWindow;
+    QObject::connect(window, &QObject::destroyed, qApp, &QCoreApplication::quit);
+    window->show();
+    if (!putSession(*window->workspace(), QStringLiteral("SIZE")))
+        return 2;
+    rlimit none{};
+    getrlimit(RLIMIT_FSIZE, &none);
+    none.rlim_cur = 0;
+    if (setrlimit(RLIMIT_FSIZE, &none) != 0)
+        return 3;
+    QTimer::singleShot(0, window, &QWidget::close);
+    const int code = QCoreApplication::exec();
+    std::fputs(field("boxes", boxes.join(QStringLiteral("\n--\n"))).constData(), stdout);
+    std::fflush(stdout);
+    return code;
+}
+
 // The workspace's writes past a file-size limit of nothing, with SIGXFSZ
 // caught as the program catches it: the restore's own save at the start, a
 // tick, Save data and the quit. Says what the log and the boxes told and
@@ -231,6 +267,7 @@ private slots:
     void init();
     void writesPastFileLimit();
     void programUnderFileLimit();
+    void closeKeepingNothingEnds();
     void endDuringStartBox_data();
     void endDuringStartBox();
     void endWhileBoxOpen_data();
@@ -242,6 +279,7 @@ private slots:
     void settingsOnFullDisk();
     void rootLeavesFilesTheirs_data();
     void rootLeavesFilesTheirs();
+    void rootMakesFilesTheirs();
 
 private:
     void storeSession(const QString &invariant);
@@ -289,6 +327,37 @@ QByteArray endOnceRunning(QProcess &child, bool &ended)
         child.waitForFinished(-1);
     }
     return told + child.readAllStandardError();
+}
+
+// The program run once as root, or as the researcher `copy` runs it as, with
+// `environment` in `folder`, ended by SIGTERM once it runs. What it said,
+// after whose run it was; `ended` says whether it ended with status 0.
+QString endedRun(const ProcessUsers::ProgramCopy &copy, bool asRoot, QProcessEnvironment environment,
+                 const QString &folder, bool &ended)
+{
+    LimitedProgram run;
+    run.user = asRoot ? 0 : copy.user;
+    // No limit of its own: the one this test runs under.
+    rlimit processes{};
+    getrlimit(RLIMIT_NPROC, &processes);
+    run.limit = processes.rlim_cur;
+    if (!asRoot) {
+        // The leak checker's list of known leaks may be closed to the researcher.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        environment.remove(QStringLiteral("LSAN_OPTIONS"));
+        copy.addTo(environment);
+    }
+    run.setProcessEnvironment(environment);
+    run.setWorkingDirectory(folder);
+    run.setReadChannel(QProcess::StandardError);
+    run.start(asRoot ? QStringLiteral(QVN_PROGRAM) : copy.path, QStringList());
+    ended = false;
+    if (!run.waitForStarted(hangMs))
+        return QStringLiteral("did not start");
+    const QByteArray told = endOnceRunning(run, ended);
+    ended = ended && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0 && told.contains(" terminated.");
+    return QStringLiteral("%1 run, status %2: ").arg(asRoot ? "root's" : "the researcher's").arg(run.exitCode())
+           + QString::fromLocal8Bit(told);
 }
 } // namespace
 
@@ -381,6 +450,13 @@ void TestProgramEnd::writesPastFileLimit()
     QVERIFY2(boxes.startsWith("Failed to save data.\nUnable to write ") && boxes.contains(": the file is too large.\n--\n")
                  && boxes.contains(settingsFile()),
              qPrintable(boxes));
+    // The quit's box names the files and why, as the log does.
+    const QString data = ShellSandbox::dataFolder();
+    QVERIFY2(boxes.contains("the autosave files could not be written (" + Problem::autosavePath(data) + ", "
+                            + Graph::autosavePath(data) + " (the file is too large)), and the settings could not be "
+                                                          "written: the file is too large ("
+                            + settingsFile() + ")."),
+             qPrintable(boxes));
 }
 
 // The program itself under a limit of nothing: its restore's save and its
@@ -409,6 +485,22 @@ void TestProgramEnd::programUnderFileLimit()
              qPrintable(told));
     QCOMPARE(filesIn(folders).keys(), before.keys());
     QVERIFY(filesIn(folders) == before);
+}
+
+// A window closed when nothing can be written: the quit's box says why each
+// file was not kept, and once it is answered the run ends.
+void TestProgramEnd::closeKeepingNothingEnds()
+{
+    storeSession(QStringLiteral("ORDER"));
+    const QByteArray out = runChild(childCloseVariable, QStringLiteral("1"));
+    const QString boxes = fields(out).value("boxes");
+    const QString data = ShellSandbox::dataFolder();
+    QVERIFY2(boxes.contains("This session is not kept for the next start: the autosave files could not be written ("
+                            + Problem::autosavePath(data) + ", " + Graph::autosavePath(data)
+                            + " (the file is too large)), and the settings could not be written: the file is too "
+                              "large ("
+                            + settingsFile() + ")."),
+             qPrintable(boxes));
 }
 
 void TestProgramEnd::endDuringStartBox_data()
@@ -792,44 +884,81 @@ void TestProgramEnd::rootLeavesFilesTheirs()
     if (rootFirst)
         runs.prepend(true);
     for (const bool asRoot : runs) {
-        LimitedProgram run;
-        run.user = asRoot ? 0 : researcher;
-        // No limit of its own: the one this test runs under.
-        rlimit processes{};
-        QCOMPARE(getrlimit(RLIMIT_NPROC, &processes), 0);
-        run.limit = processes.rlim_cur;
-        QProcessEnvironment environment = setup.processEnvironment();
-        if (!asRoot) {
-            // The leak checker's list of known leaks may be closed to the researcher.
-            environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-            environment.remove(QStringLiteral("LSAN_OPTIONS"));
-            copy.addTo(environment);
-        }
-        run.setProcessEnvironment(environment);
-        run.setWorkingDirectory(sandbox->cwd.path());
-        run.setReadChannel(QProcess::StandardError);
-        run.start(asRoot ? QStringLiteral(QVN_PROGRAM) : copy.path, QStringList());
-        QVERIFY(run.waitForStarted(hangMs));
         bool ended = false;
-        const QByteArray told = endOnceRunning(run, ended);
-        const QString said = QStringLiteral("%1 run, status %2: ").arg(asRoot ? "root's" : "the researcher's").arg(run.exitCode())
-                             + QString::fromLocal8Bit(told);
-        QVERIFY2(ended && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0
-                     && told.contains(" terminated."),
-                 qPrintable(said));
+        const QString said = endedRun(copy, asRoot, setup.processEnvironment(), sandbox->cwd.path(), ended);
+        QVERIFY2(ended, qPrintable(said));
         if (takenBefore)
             QVERIFY2(said.contains("This session is not kept for the next start")
                          && said.contains("the settings could not be written: permission denied (owned by root) ("
                                           + settingsFile() + ")."),
                      qPrintable(said));
         else
-            QVERIFY2(!told.contains("could not"), qPrintable(said));
+            QVERIFY2(!said.contains("could not"), qPrintable(said));
         QCOMPARE(notTheirs(), QStringList());
     }
     // Refused, the files the researcher could not write keep their bytes.
     if (takenBefore)
         for (const QString &file : session)
             QVERIFY2(FileKit::read(file) == before.value(file), qPrintable(file));
+}
+
+namespace {
+// Every file and folder below `folder` (links not followed) that is not
+// `user`'s, with its owners.
+QStringList notOwnedBy(const QString &folder, uid_t user)
+{
+    QStringList given;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat entry = {};
+        if (::lstat(QFile::encodeName(path).constData(), &entry) != 0 || entry.st_uid != user || entry.st_gid != user)
+            given << QStringLiteral("%1 %2:%3").arg(QDir(folder).relativeFilePath(path)).arg(entry.st_uid).arg(entry.st_gid);
+    }
+    return given;
+}
+} // namespace
+
+// The program run as root with a new researcher's empty HOME (as sudo -E
+// runs it) makes the settings, the data folder and the session's files the
+// researcher's, folders on the way included; the researcher's next run
+// then keeps its session.
+void TestProgramEnd::rootMakesFilesTheirs()
+{
+    if (::geteuid() != 0)
+        QSKIP("Running the program as root and as another user needs root.");
+    QTemporaryDir homes;
+    QVERIFY(QFile::setPermissions(homes.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                    | QFile::ReadOther | QFile::ExeOther));
+    ProcessUsers::ProgramCopy copy;
+    const QString unreachable = copy.make(QStringLiteral(QVN_PROGRAM), 60000 + uid_t(::getpid() % 4000), homes.path());
+    if (!unreachable.isEmpty())
+        QSKIP(qPrintable(unreachable));
+    const uid_t researcher = copy.user;
+    const QString home = homes.filePath(QStringLiteral("researcher"));
+    QVERIFY(QDir().mkpath(home));
+    QVERIFY(FileKit::setOwners(home, researcher, researcher, 0700));
+    const QString runtime = homes.filePath(QStringLiteral("runtime"));
+    QVERIFY(QDir().mkpath(runtime));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString settings = home + QStringLiteral("/.config/Quelvan/Quelvan-III.conf");
+    const QString data = home + QStringLiteral("/.local/share/Quelvan/Quelvan-III");
+    for (const bool asRoot : {true, false}) {
+        QVERIFY(FileKit::setOwners(runtime, asRoot ? 0 : researcher, asRoot ? 0 : researcher, 0700));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        bool ended = false;
+        const QString said = endedRun(copy, asRoot, environment, home, ended);
+        QVERIFY2(ended && !said.contains("could not"), qPrintable(said));
+        for (const QString &made : {settings, data + QStringLiteral("/.qvnpb"), data + QStringLiteral("/.qvngr"),
+                                    data + QStringLiteral("/.qvnsave"), data + QStringLiteral("/.qvnrun")})
+            QVERIFY2(QFileInfo::exists(made), qPrintable(made + " missing after the " + said));
+        QCOMPARE(notOwnedBy(home, researcher), QStringList());
+    }
 }
 
 int main(int argc, char **argv)
@@ -846,6 +975,8 @@ int main(int argc, char **argv)
         return childBox(childStore, qEnvironmentVariable(childBoxVariable));
     if (!childStore.isEmpty() && qEnvironmentVariableIsSet(childLimitVariable))
         return childLimit(childStore);
+    if (!childStore.isEmpty() && qEnvironmentVariableIsSet(childCloseVariable))
+        return childClose(childStore);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TestProgramEnd test;
     QTEST_SET_MAIN_SOURCE_PATH

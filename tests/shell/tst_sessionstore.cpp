@@ -1,10 +1,12 @@
 #include "shell/sessionstore.h"
 
+#include "common/settingsformat.h"
 #include "filekit.h"
 #include "filesizelimit.h"
 #include "graph/graph.h"
 #include "graphfixtures.h"
 #include "problem/problem.h"
+#include "processusers.h"
 #include "problemtexts.h"
 #include "shell/keptnotes.h"
 #include "shell/sessionfolder.h"
@@ -19,6 +21,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(SessionStore::SaveKind)
 
@@ -92,6 +95,7 @@ private slots:
     void failedFileNamedAlone();
     void fingerprintIsQuiet_data();
     void fingerprintIsQuiet();
+    void settingsLinkNamesItsTarget();
 
 private:
     std::unique_ptr<ShellSandbox> sandbox;
@@ -437,4 +441,42 @@ void TestSessionStore::fingerprintIsQuiet()
 }
 
 QTEST_MAIN(TestSessionStore)
+// A settings file that is the researcher's link to a file of another user,
+// which the researcher may write through a group but not give a copy of
+// away: the refusal names the file that other user owns, and the link.
+void TestSessionStore::settingsLinkNamesItsTarget()
+{
+    if (::geteuid() != 0)
+        QSKIP("Running as another user needs root.");
+    const uid_t researcher = ProcessUsers::idleUser(61000);
+    const uid_t other = ProcessUsers::idleUser(researcher + 1);
+    const gid_t shared = gid_t(researcher) + 7;
+    QTemporaryDir home;
+    QVERIFY(QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                   | QFile::ReadOther | QFile::ExeOther));
+    if (!ProcessUsers::canReach(researcher, home.path(), X_OK))
+        QSKIP("The temporary folder is closed to other users.");
+    const QString target = home.filePath(QStringLiteral("shared/theirs.conf"));
+    const QString own = home.filePath(QStringLiteral("researcher"));
+    const QString link = own + QStringLiteral("/Quelvan-III.conf");
+    QVERIFY(FileKit::write(target, "[General]\nreload=true\n"));
+    QVERIFY(FileKit::setOwners(QFileInfo(target).path(), 0, shared, 02775));
+    QVERIFY(FileKit::setOwners(target, other, shared, 0664));
+    QVERIFY(QDir().mkpath(own));
+    QVERIFY(QFile::link(target, link));
+    QVERIFY(FileKit::setOwners(own, researcher, researcher, 0755));
+    QCOMPARE(::lchown(QFile::encodeName(link).constData(), researcher, researcher), 0);
+    const QByteArray told = ProcessUsers::runAs(researcher, gid_t(researcher), {shared}, [&] {
+        QSettings settings(link, SettingsFormat::install());
+        SessionStore store(settings);
+        settings.setValue(QStringLiteral("problem"), QStringLiteral("the researcher's"));
+        return store.syncSettings().toUtf8();
+    });
+    QCOMPARE(QString::fromUtf8(told), QStringLiteral("owned by %1, and a new copy would take it from its owner (%2, to "
+                                                     "which %3 links)")
+                                          .arg(other)
+                                          .arg(target, link));
+    QCOMPARE(FileKit::owners(target), QStringLiteral("%1:%2 664").arg(other).arg(shared));
+}
+
 #include "tst_sessionstore.moc"

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <grp.h>
 #include <memory>
@@ -42,6 +43,9 @@ const char *const childCutVariable = "QVN_STALEFILES_CHILD_CUT";
 const char *const childLinkVariable = "QVN_STALEFILES_CHILD_LINK";
 // The name Qt gives such a copy there: the store's, a dot and six letters.
 const char *const linkedLetters = "QxWvRt";
+// Set, to a folder, for a child that holds the run mark there until it is
+// killed, once it said "held".
+const char *const childMarkVariable = "QVN_STALEFILES_CHILD_MARK";
 // The program's own names: the store and the data folder the program itself uses.
 const char *const organization = "Quelvan";
 const char *const application = "Quelvan-III";
@@ -171,6 +175,16 @@ bool cutSettingsWrite(const QString &store, bool linked = false)
     return child.exitStatus() == QProcess::CrashExit && child.exitCode() == SIGKILL;
 }
 
+// When the file at `path` was made, as the lock's notes give it.
+QByteArray birthOf(const QString &path)
+{
+    struct statx file = {};
+    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &file) != 0
+        || !(file.stx_mask & STATX_BTIME))
+        return QByteArray();
+    return QByteArray::number(qint64(file.stx_btime.tv_sec)) + '.' + QByteArray::number(file.stx_btime.tv_nsec);
+}
+
 // Notes `temporary` in the lock file as a write of the settings notes the
 // temporary Qt writes into, where Qt needs a named one.
 bool noteInLock(const QString &lock, const QString &temporary)
@@ -182,8 +196,28 @@ bool noteInLock(const QString &lock, const QString &temporary)
     return out.open(QIODevice::Append)
            && out.write("qvn-temporary " + QByteArray::number(quint64(file.st_dev)) + ' '
                         + QByteArray::number(quint64(file.st_ino)) + ' '
-                        + QFile::encodeName(temporary).toPercentEncoding("/") + '\n')
+                        + QFile::encodeName(temporary).toPercentEncoding("/") + ' ' + birthOf(temporary) + '\n')
                   > 0;
+}
+
+// As when the system gave the numbers of the files a kill freed to files
+// made since: each note of the lock names the number of the file that now
+// has the name it names, or, for a copy without a name, that of `other`.
+bool numbersReused(const QString &lock, const QString &other)
+{
+    QList<QByteArray> lines = FileKit::read(lock).split('\n');
+    for (QByteArray &line : lines) {
+        QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 4 || !fields.at(0).startsWith("qvn-"))
+            continue;
+        const QString now = fields.at(0) == "qvn-unnamed" ? other : QFile::decodeName(QByteArray::fromPercentEncoding(fields.at(3)));
+        struct stat file = {};
+        if (::stat(QFile::encodeName(now).constData(), &file) != 0)
+            return false;
+        fields[2] = QByteArray::number(quint64(file.st_ino));
+        line = fields.join(' ');
+    }
+    return FileKit::write(lock, lines.join('\n'));
 }
 
 bool chownAll(const QStringList &paths, uid_t user)
@@ -404,6 +438,7 @@ void TestStaleFiles::settingsTemporaries_data()
     QTest::newRow("a write cut short once Qt linked its copy") << "left" << "noted" << true << true;
     QTest::newRow("a lock held by a living process") << "held" << "noted" << false << true;
     QTest::newRow("the temporary's name taken by another file") << "left" << "replaced" << false << false;
+    QTest::newRow("the noted numbers now other files'") << "left" << "reused" << false << false;
     QTest::newRow("the temporary now another user's") << "left" << "another user's" << false << false;
     QTest::newRow("the linked copy's name taken by another file") << "left" << "linked replaced" << true << true;
 }
@@ -442,10 +477,14 @@ void TestStaleFiles::settingsTemporaries()
     // system without files that have no name.
     const QString cut = leftTemporary(settingsFile, people + QStringList{own, QFileInfo(noted).fileName()});
     QVERIFY(!linked || !cut.isEmpty());
-    if (temporary == "replaced") {
+    if (temporary == "replaced" || temporary == "reused") {
         // Made before the name is taken: another file, whatever the file system reuses.
         QVERIFY(FileKit::write(noted + "-new", "a person's"));
         QCOMPARE(::rename(QFile::encodeName(noted + "-new").constData(), QFile::encodeName(noted).constData()), 0);
+        // Which the system may give the number of a file the kill freed, as
+        // it may to a file a person made beside the store before.
+        if (temporary == "reused")
+            QVERIFY(numbersReused(settingsFile + ".lock", folder + '/' + people.last()));
     } else if (temporary == "linked replaced") {
         QVERIFY(FileKit::write(cut + "-new", "a person's"));
         QCOMPARE(::rename(QFile::encodeName(cut + "-new").constData(), QFile::encodeName(cut).constData()), 0);
@@ -487,12 +526,18 @@ void TestStaleFiles::runMarkSeesOtherRuns()
         QVERIFY(!second.alone());
     }
     QVERIFY(RunMark(dir.path()).alone());
-    // A run killed: the system lets its mark go.
+    // A run killed: the system lets its mark go. One process, which holds
+    // the mark alone (a shell's helper could hold it a while longer).
     QProcess run;
-    run.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec 9>>\"$0\"; flock -s 9; exec sleep 60"),
-                                     dir.filePath(".qvnrun")});
-    QVERIFY(run.waitForStarted());
-    QTRY_VERIFY(!RunMark(dir.path()).alone());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(childMarkVariable), dir.path());
+    run.setProcessEnvironment(environment);
+    run.start(QCoreApplication::applicationFilePath(), QStringList());
+    QByteArray told;
+    while (!told.contains("held\n") && run.waitForReadyRead(hangMs))
+        told += run.readAllStandardOutput();
+    QVERIFY2(told.contains("held\n"), told.constData());
+    QVERIFY(!RunMark(dir.path()).alone());
     run.kill();
     QVERIFY(run.waitForFinished());
     QVERIFY(RunMark(dir.path()).alone());
@@ -708,6 +753,14 @@ int main(int argc, char **argv)
     const QString cutStore = qEnvironmentVariable(childCutVariable);
     if (!cutStore.isEmpty())
         return childCut(cutStore);
+    const QString markFolder = qEnvironmentVariable(childMarkVariable);
+    if (!markFolder.isEmpty()) {
+        const RunMark mark(markFolder);
+        std::fputs("held\n", stdout);
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
+    }
     TestStaleFiles test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
