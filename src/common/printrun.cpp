@@ -174,12 +174,17 @@ QString PrintRun::endLine(const QString &what) const
             .arg(what, PrintJob::delivered(*printer), pagesText(pages->pagesDone()),
                  asked.isEmpty() ? QString() : QStringLiteral(" (") + asked + QLatin1Char(')'));
     }
-    case End::Cancelled:
+    case End::Cancelled: {
+        const QString nothing = PrintJob::toFile(*printer) ? QStringLiteral("written") : QStringLiteral("printed");
+        // Before the first page is laid out, how many there are is not known.
+        if (pages->pagesDone() == 0 && pages->pagesToDo() == 0)
+            return QStringLiteral("Print of %1 cancelled before the first page: nothing was %2.").arg(what, nothing);
         return QStringLiteral("Print of %1 cancelled after %2 of %3: nothing was %4.")
             .arg(what)
             .arg(pages->pagesDone())
             .arg(pagesText(pages->pagesToDo()))
-            .arg(PrintJob::toFile(*printer) ? QStringLiteral("written") : QStringLiteral("printed"));
+            .arg(nothing);
+    }
     default:
         return QString();
     }

@@ -14,6 +14,7 @@
 #include <QTextTable>
 #include <QVector>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -22,6 +23,9 @@
 extern Q_GUI_EXPORT int qt_defaultDpiY();
 
 namespace {
+// What a run takes, scaled (tests make runs small).
+double runScale = 1;
+
 // What a run of pages takes of the source at first: its characters, and as
 // much again for each paragraph, so that short lines count as lines. About
 // twenty pages of the report's relations.
@@ -147,12 +151,22 @@ QTextTable *tableAt(const QTextDocument &source, int at)
     return table && frame->parentFrame() == source.rootFrame() ? table : nullptr;
 }
 
-// Rows of `table` a run takes at most: 0 when the table is short enough to
-// be laid out whole.
-int rowsARun(const QTextTable *table)
+// Rows of `table` a run takes at most, `grow` times the rows of RUN_CELLS
+// cells: 0 when the table is short enough to be laid out whole.
+int rowsARun(const QTextTable *table, qint64 grow = 1)
 {
-    const int most = qMax(1, RUN_CELLS / qMax(1, table->columns()));
-    return table->rows() > most + table->format().headerRowCount() ? most : 0;
+    const qint64 most = qMax<qint64>(1, qint64(RUN_CELLS * runScale) * grow / qMax(1, table->columns()));
+    return table->rows() > most + table->format().headerRowCount() ? int(most) : 0;
+}
+
+// Whether a run of `table` may begin at `row`: no cell spans the rows
+// above and below its top, or the rows a run copies would lose it.
+bool rowBegins(const QTextTable *table, int row)
+{
+    for (int k = 0; k < table->columns(); ++k)
+        if (table->cellAt(row, k).row() != row)
+            return false;
+    return true;
 }
 
 // Copies rows `first` to `last` (not included) of `table`, in its format, to
@@ -244,12 +258,50 @@ void TextPrinter::begin(QPagedPaintDevice *d, QPainter *p)
                                                             + QFontMetrics(source->defaultFont(), device).ascent()
                                                             + 5 * dpiy / 72.0);
     end = source->characterCount() - 1;
+    listSpans();
     next = 0;
     passed = 0;
     done = 0;
     layouts = 0;
     run.reset();
     why.clear();
+}
+
+// From the first item of each list to the end of its last, merged where
+// they meet, in order.
+void TextPrinter::listSpans()
+{
+    lists.clear();
+    QHash<const QTextList *, QPair<int, int>> spans;
+    for (QTextBlock b = source->begin(); b.isValid(); b = b.next())
+        if (const QTextList *list = b.textList()) {
+            const int stop = b.position() + b.length() - 1;
+            auto it = spans.find(list);
+            if (it == spans.end())
+                spans.insert(list, qMakePair(b.position(), stop));
+            else
+                it->second = stop;
+        }
+    QVector<QPair<int, int>> sorted = spans.values().toVector();
+    std::sort(sorted.begin(), sorted.end());
+    for (const auto &span : qAsConst(sorted)) {
+        if (!lists.isEmpty() && span.first <= lists.last().second + 1)
+            lists.last().second = qMax(lists.last().second, span.second);
+        else
+            lists.append(span);
+    }
+}
+
+bool TextPrinter::inList(int at) const
+{
+    auto it = std::upper_bound(lists.cbegin(), lists.cend(), at,
+                               [](int x, const QPair<int, int> &span) { return x < span.first; });
+    return it != lists.cbegin() && at <= (it - 1)->second;
+}
+
+void TextPrinter::setRunScale(double scale)
+{
+    runScale = scale;
 }
 
 int TextPrinter::estimate(int pages, int at) const
@@ -373,9 +425,9 @@ void TextPrinter::paintPage(int index, int number)
     painter->restore();
 }
 
-// A run that ends with a table or other frame has no page past it that
-// begins with a line of text, and cannot be cut after it: the run goes on
-// for some pages' worth of text past its last frame (or to the end), or it
+// A run that ends with a table or other frame, or within a list, has no page
+// past it that begins with a line it can be cut at: the run goes on for some
+// pages' worth of text past its last frame or list (or to the end), or it
 // would be laid out only to be laid out again with more.
 int TextPrinter::pastFrames(int from, int to) const
 {
@@ -384,15 +436,20 @@ int TextPrinter::pastFrames(int from, int to) const
     for (const QTextFrame *frame : root->childFrames())
         if (frame->firstPosition() >= from && frame->firstPosition() < to)
             frameEnd = qMax(frameEnd, frame->lastPosition());
+    // So does a run that ends within a list.
+    for (const auto &span : lists)
+        if (span.first < to && span.second >= to)
+            frameEnd = qMax(frameEnd, span.second);
     if (frameEnd < 0)
         return to;
     qint64 units = 0;
+    const qint64 pastFrame = qint64(PAST_FRAME_UNITS * runScale);
     for (QTextBlock b = source->findBlock(frameEnd + 1); b.isValid(); b = b.next()) {
         if (QTextCursor(b).currentFrame() != root)
             continue;
         const int stop = b.position() + b.length() - 1;
-        if (units + (stop - b.position()) + PARAGRAPH_UNITS >= PAST_FRAME_UNITS) {
-            int past = int(qMin<qint64>(stop, b.position() + qMax<qint64>(PAST_FRAME_UNITS - units, 1)));
+        if (units + (stop - b.position()) + PARAGRAPH_UNITS >= pastFrame) {
+            int past = int(qMin<qint64>(stop, b.position() + qMax<qint64>(pastFrame - units, 1)));
             if (past < stop && source->characterAt(past).isLowSurrogate())
                 ++past;
             return qMax(to, past);
@@ -430,7 +487,10 @@ bool TextPrinter::layOut(int from)
     const int row0 = within ? within->cellAt(from).row() : 0;
     const int textFrom = within ? within->lastPosition() + 1 : from;
     int laidTo = -1;
-    for (qint64 budget = RUN_UNITS;; budget *= 2) {
+    // A long table's rows a run takes, in RUN_CELLS cells: more when no row
+    // of those laid out can begin the next run.
+    qint64 grow = 1;
+    for (qint64 budget = qint64(RUN_UNITS * runScale);; budget *= 2) {
         // Where the run ends: past its budget, within a paragraph of the
         // root frame or at its end, never within a table or other frame.
         int to = end;
@@ -451,12 +511,13 @@ bool TextPrinter::layOut(int from)
         // A long table is cut at a row: the run lays out some of its rows
         // and ends with them.
         QTextTable *cut = nullptr;
-        if (within && row0 + rowsARun(within) < within->rows()) {
+        if (within && rowsARun(within, grow) && row0 + rowsARun(within, grow) < within->rows()) {
             cut = within;
         } else {
             for (QTextFrame *frame : root->childFrames()) {
                 auto *table = qobject_cast<QTextTable *>(frame);
-                if (table && frame->firstPosition() >= textFrom && frame->firstPosition() < to && rowsARun(table)) {
+                if (table && frame->firstPosition() >= textFrom && frame->firstPosition() < to
+                    && rowsARun(table, grow)) {
                     cut = table;
                     break;
                 }
@@ -466,7 +527,7 @@ bool TextPrinter::layOut(int from)
         int row1 = 0;
         if (cut) {
             to = cut->lastPosition() + 1;
-            row1 = qMin(cut->rows(), (cutWithin ? row0 : cut->format().headerRowCount()) + rowsARun(cut));
+            row1 = qMin(cut->rows(), (cutWithin ? row0 : cut->format().headerRowCount()) + rowsARun(cut, grow));
         } else {
             // A larger budget that ends the run where it ended (past a table
             // longer than the budget) would only lay the same pages out
@@ -476,6 +537,16 @@ bool TextPrinter::layOut(int from)
             laidTo = to;
         }
 
+        if (cut) {
+            // Rows that cannot begin a run are not worth a layout.
+            bool any = false;
+            for (int r = cutWithin ? row0 + 1 : cut->format().headerRowCount(); r < row1 && !any; ++r)
+                any = rowBegins(cut, r) && !inList(cut->cellAt(r, 0).firstPosition());
+            if (!any) {
+                grow *= 2;
+                continue;
+            }
+        }
         if (!tablesFit(textFrom, to, safePages)) {
             run.reset();
             return false;
@@ -574,23 +645,48 @@ bool TextPrinter::layOut(int from)
         QAbstractTextDocumentLayout *layout = run->documentLayout();
         const auto pageOf = [pageHeight](double y) { return int(y / pageHeight); };
         if (cut) {
-            // The run ends before the last page a row of the cut table
-            // begins, and the next run begins with that row.
+            // The run ends before the last page that begins with a row of
+            // the cut table, all rows above it ended on the pages before,
+            // and no cell nor list going on across its top; the next run
+            // begins with that row, at the top of a page as in the whole.
             const auto *piece = qobject_cast<QTextTable *>(run->rootFrame()->childFrames().last());
             const int header = cut->format().headerRowCount();
-            int lastPage = -1, cutAt = -1;
-            for (int r = header; r < piece->rows(); ++r) {
+            const int shift = cutWithin ? row0 - header : 0; // from a row of the piece to the source's
+            int cutAt = -1;
+            // The lowest line above the row: of the rows above, and of the
+            // text before the table.
+            double above = -1;
+            if (!cutWithin)
+                above = layout->blockBoundingRect(run->findBlock(piece->firstPosition() - 1)).bottom() - 1;
+            for (int r = 0; r < piece->rows(); ++r) {
+                const int row = r + shift;
                 const QTextBlock b = piece->cellAt(r, 0).firstCursorPosition().block();
                 const int p = pageOf(layout->blockBoundingRect(b).top());
-                if (p > lastPage && p >= 1 && p <= safePages) {
+                if (p > safePages)
+                    break;
+                if (r >= header && p >= 1 && (above < 0 || pageOf(above) < p) && rowBegins(cut, row)
+                    && !inList(cut->cellAt(row, 0).firstPosition())) {
                     run->pages = p;
-                    cutAt = cutWithin ? row0 + r - header : r;
+                    cutAt = row;
                 }
-                lastPage = qMax(lastPage, p);
+                for (int k = 0; k < piece->columns(); ++k) {
+                    const QTextTableCell cell = piece->cellAt(r, k);
+                    if (cell.row() != r || cell.column() != k)
+                        continue;
+                    const QTextBlock lastBlock = run->findBlock(cell.lastPosition());
+                    const QRectF box = layout->blockBoundingRect(lastBlock);
+                    above = qMax(above, box.bottom() - 1);
+                }
             }
-            if (cutAt >= 0) {
+            if (cutAt > (cutWithin ? row0 : header - 1)) {
                 next = cut->cellAt(cutAt, 0).firstPosition();
                 return true;
+            }
+            // No row of those can begin a run: the run takes more of them,
+            // unless its pages are as many as it can have.
+            if (count <= safePages + 1) {
+                grow *= 2;
+                continue;
             }
             why = QStringLiteral("a table or frame of the text is taller than %1 pages").arg(safePages);
             run.reset();
@@ -620,8 +716,11 @@ bool TextPrinter::layOut(int from)
             for (int i = 0; i < lines->lineCount(); ++i) {
                 const QTextLine line = lines->lineAt(i);
                 const int p = pageOf(top + line.y());
+                // Never within a list: the next run would number it anew.
                 if (p < count && starts[p] == -1)
-                    starts[p] = block.position() + line.textStart();
+                    starts[p] = inList(offset + block.position() + line.textStart())
+                                    ? 0
+                                    : block.position() + line.textStart();
             }
         }
         for (int p = qMin(count - 1, safePages); p >= 1; --p) {
@@ -634,7 +733,7 @@ bool TextPrinter::layOut(int from)
         // A frame fills every page after the first: the run grows to hold
         // it, as long as Qt can draw it.
         if (count > safePages || to >= end) {
-            why = QStringLiteral("a table or frame of the text is taller than %1 pages").arg(safePages);
+            why = QStringLiteral("a table, list or frame of the text is taller than %1 pages").arg(safePages);
             run.reset();
             return false;
         }

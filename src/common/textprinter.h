@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QPair>
 #include <QVector>
 
 #include <memory>
@@ -62,6 +63,9 @@ public:
 
     // Device pixels a run's layout may reach, well inside what Qt draws.
     static constexpr double tallestRun = 1 << 22;
+    // Scales the text and the table cells a run of pages takes at first (1:
+    // as printed), so that tests cross runs with small texts.
+    static void setRunScale(double scale);
 
 private:
     Q_DISABLE_COPY(TextPrinter)
@@ -85,6 +89,10 @@ private:
     // False (with why) when a table from `from` to `to` is taller, at the
     // least, than a run can be.
     bool tablesFit(int from, int to, int safePages);
+    // Where lists run from and to: no run begins there, or it would number
+    // the items anew.
+    void listSpans();
+    bool inList(int at) const;
 
     std::unique_ptr<QTextDocument> source;
     std::unique_ptr<Run> run;
@@ -101,6 +109,7 @@ private:
     int last = 0;    // 0: to the end
     int layouts = 0;
     QString why;
+    QVector<QPair<int, int>> lists;
     // A planned print: where each run of pages begins in the source and the
     // number of its first page; the pages counted so far, all once `known`.
     struct Span {

@@ -19,6 +19,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextList>
 #include <QTextTable>
 #include <QtTest>
 
@@ -49,6 +50,8 @@ private slots:
     void rangePastTheEnd();
     void longTableInRuns_data();
     void longTableInRuns();
+    void smallRunsAsQt_data();
+    void smallRunsAsQt();
 };
 
 using Build = std::function<void(QTextDocument &)>;
@@ -442,6 +445,10 @@ void TestTextPrinter::progressBeforeAnyLayout()
     QCOMPARE(pages->runsLaidOut() > 0, !cancel);
     QCOMPARE(FileKit::read(path) == QByteArray("older"), cancel);
     QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
+    // Before any layout the pages are not known: the log says what is.
+    if (cancel)
+        QCOMPARE(run.endLine(QStringLiteral("Text")),
+                 QStringLiteral("Print of Text cancelled before the first page: nothing was written."));
     if (!cancel) {
         const QString text = PdfPage::readAll(FileKit::read(path)).value(0).text();
         QVERIFY2(text.startsWith(QStringLiteral("Beforer0c0r0c1")), qPrintable(text.left(40)));
@@ -710,6 +717,205 @@ void TestTextPrinter::longTableInRuns()
         QCOMPARE(ours.at(p), expected.at(p));
     if (!reverse && document.rootFrame()->childFrames().first()->frameFormat().toTableFormat().headerRowCount() == 0)
         QCOMPARE(charactersOf(ours), charactersOf(document));
+}
+
+namespace {
+// Items that are told apart by their numbers and lengths, as pasted in the
+// report: "item00001 relation text here SIZE <= ORDER".
+QString item(int i)
+{
+    return QStringLiteral("item%1 relation text here SIZE <= ORDER%2").arg(i, 5, 10, QLatin1Char('0')).arg(QString(i % 5, QLatin1Char('x')));
+}
+
+void list(QTextCursor &c, int first, int count, QTextListFormat::Style style)
+{
+    QTextBlockFormat plain;
+    c.insertBlock(plain, look(12, false));
+    QTextList *l = c.createList(style);
+    for (int i = first; i < first + count; ++i) {
+        if (i > first) {
+            c.insertBlock();
+            l->add(c.block());
+        }
+        c.insertText(item(i), look(12, false));
+    }
+}
+
+// A table whose cell (row, column) reads "r<row>c<column>", or "r<row>c<column> "
+// and `words` words where `tall` asks for it; in a small font where the
+// columns are many.
+QTextTable *cells(QTextCursor &c, int rows, int columns, const std::function<int(int, int)> &tall = nullptr)
+{
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setCellSpacing(0);
+    format.setCellPadding(2);
+    QTextTable *t = c.insertTable(rows, columns, format);
+    const QTextCharFormat small = look(columns > 8 ? 6 : 12, false);
+    for (int r = 0; r < rows; ++r)
+        for (int k = 0; k < columns; ++k) {
+            QString text = columns > 8 ? QStringLiteral("%1 %2").arg(r).arg(k) : QStringLiteral("r%1c%2").arg(r).arg(k);
+            if (tall && tall(r, k) > 0)
+                text += QLatin1Char(' ') + words(100 * r + k, tall(r, k));
+            t->cellAt(r, k).firstCursorPosition().insertText(text, small);
+        }
+    c.movePosition(QTextCursor::End);
+    return t;
+}
+
+// Fills each cell of `t` that begins where it is found with its row and
+// column.
+void fill(QTextTable *t, const QString &what)
+{
+    for (int r = 0; r < t->rows(); ++r)
+        for (int k = 0; k < t->columns(); ++k) {
+            const QTextTableCell cell = t->cellAt(r, k);
+            if (cell.row() == r && cell.column() == k)
+                cell.firstCursorPosition().insertText(QStringLiteral("%1r%2c%3").arg(what).arg(r).arg(k), look(12, false));
+        }
+}
+} // namespace
+
+void TestTextPrinter::smallRunsAsQt_data()
+{
+    QTest::addColumn<Build>("build");
+    const auto around = [](const std::function<void(QTextCursor &)> &middle) {
+        return Build([middle](QTextDocument &d) {
+            QTextCursor c(&d);
+            paragraph(c, words(0, 1500), look(12, false));
+            middle(c);
+            c.movePosition(QTextCursor::End);
+            paragraph(c, words(2000, 1500), look(12, false));
+        });
+    };
+    QTest::newRow("ordered list of 1,000 items") << around([](QTextCursor &c) {
+        list(c, 1, 1000, QTextListFormat::ListDecimal);
+    });
+    QTest::newRow("bulleted list of 1,000 items") << around([](QTextCursor &c) {
+        list(c, 1, 1000, QTextListFormat::ListDisc);
+    });
+    QTest::newRow("two ordered lists, a paragraph between") << around([](QTextCursor &c) {
+        list(c, 1, 300, QTextListFormat::ListDecimal);
+        paragraph(c, words(5000, 200), look(12, false));
+        list(c, 301, 300, QTextListFormat::ListUpperRoman);
+    });
+    QTest::newRow("nested lists") << around([](QTextCursor &c) {
+        QTextBlockFormat plain;
+        c.insertBlock(plain, look(12, false));
+        QTextListFormat outer;
+        outer.setStyle(QTextListFormat::ListDecimal);
+        QTextListFormat inner;
+        inner.setStyle(QTextListFormat::ListLowerAlpha);
+        inner.setIndent(2);
+        QTextList *top = c.createList(outer);
+        for (int i = 0; i < 250; ++i) {
+            if (i > 0) {
+                c.insertBlock();
+                top->add(c.block());
+            }
+            c.insertText(item(i), look(12, false));
+            c.insertBlock();
+            QTextList *sub = c.createList(inner);
+            for (int j = 0; j < 3; ++j) {
+                if (j > 0) {
+                    c.insertBlock();
+                    sub->add(c.block());
+                }
+                c.insertText(item(100000 + 3 * i + j), look(12, false));
+            }
+        }
+    });
+    // Every row boundary lies within a cell of two rows.
+    QTest::newRow("staggered row spans") << around([](QTextCursor &c) {
+        QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">");
+        for (int r = 0; r < 400; ++r) {
+            html += QStringLiteral("<tr><td>label%1</td>").arg(r);
+            if (r % 2 == 0 || r == 0)
+                html += QStringLiteral("<td rowspan=\"2\">even%1</td>").arg(r);
+            if (r % 2 == 1 || r == 0)
+                html += QStringLiteral("<td rowspan=\"%1\">odd%2</td>").arg(r == 0 ? 1 : 2).arg(r);
+            html += QStringLiteral("</tr>");
+        }
+        html += QStringLiteral("</table>");
+        c.insertHtml(html);
+    });
+    const auto merged = [](int rows, const std::function<void(QTextTable *, int)> &merge) {
+        return [rows, merge](QTextCursor &c) {
+            QTextTableFormat format;
+            format.setBorder(1);
+            format.setCellSpacing(0);
+            QTextTable *t = c.insertTable(rows, 3, format);
+            for (int r = 0; r < rows; ++r)
+                merge(t, r);
+            fill(t, QStringLiteral("m"));
+            c.movePosition(QTextCursor::End);
+        };
+    };
+    QTest::newRow("staggered merged cells") << around(merged(400, [](QTextTable *t, int r) {
+        if (r + 1 < t->rows())
+            t->mergeCells(r, 1 + r % 2, 2, 1);
+    }));
+    // A row begins a run every third row; the first column alone would say
+    // every row.
+    QTest::newRow("merged cells, 2 by 1 and 2 by 2") << around(merged(600, [](QTextTable *t, int r) {
+        if (r % 3 == 0 && r + 2 < t->rows()) {
+            t->mergeCells(r, 2, 2, 1);
+            t->mergeCells(r + 1, 0, 2, 2);
+        }
+    }));
+    QTest::newRow("tall rows go on to the next page") << around([](QTextCursor &c) {
+        cells(c, 600, 2, [](int r, int k) { return r % 3 == 1 && k == 1 ? 40 : 0; });
+    });
+    QTest::newRow("rows taller than a page") << around([](QTextCursor &c) {
+        cells(c, 60, 2, [](int r, int k) { return r % 7 == 3 && k == 0 ? 900 : 0; });
+    });
+    QTest::newRow("1 column") << around([](QTextCursor &c) { cells(c, 1200, 1); });
+    QTest::newRow("7 columns") << around([](QTextCursor &c) { cells(c, 400, 7); });
+    // Narrow columns: words break within a cell on paper, so they do in
+    // Qt's print here too.
+    const auto anywhere = [](QTextCursor &c) {
+        QTextOption option = c.document()->defaultTextOption();
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        c.document()->setDefaultTextOption(option);
+    };
+    QTest::newRow("30 columns") << around([anywhere](QTextCursor &c) {
+        anywhere(c);
+        cells(c, 200, 30);
+    });
+    QTest::newRow("300 columns, 20 rows") << around([anywhere](QTextCursor &c) {
+        anywhere(c);
+        cells(c, 20, 300);
+    });
+}
+
+// With runs of a few pages, lists, tables with spans and tall rows are cut
+// between runs only where the pages stay Qt's own: every line of Qt's print
+// on its page, list numbers and cells included.
+void TestTextPrinter::smallRunsAsQt()
+{
+    QFETCH(Build, build);
+    QTextDocument document;
+    build(document);
+    const QVector<QStringList> expected = pageLines(printed(document, 1200, true));
+    QVERIFY(expected.size() > 5);
+    TextPrinter::setRunScale(0.1);
+    int runs = 0;
+    QString why;
+    const QVector<QStringList> ours = pageLines(onA4(1200, [&](QPdfWriter &writer) {
+        TextPrinter printer(document);
+        QPainter painter(&writer);
+        printer.begin(&writer, &painter);
+        while (printer.paintNext()) {
+        }
+        why = printer.failure();
+        runs = printer.runsLaidOut();
+    }));
+    TextPrinter::setRunScale(1);
+    QCOMPARE(why, QString());
+    QVERIFY2(runs > 2, qPrintable(QString::number(runs)));
+    QCOMPARE(ours.size(), expected.size());
+    for (int p = 0; p < ours.size(); ++p)
+        QCOMPARE(ours.at(p), expected.at(p));
 }
 
 QTEST_MAIN(TestTextPrinter)
