@@ -46,6 +46,7 @@
 #include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTextTable>
 #include <QTimer>
@@ -133,8 +134,9 @@ int main(int argc, char **argv)
         report.textView()->clear();
         report.textView()->insertHtml(html);
     } else if (mode == QLatin1String("spans") || mode == QLatin1String("merged")) {
-        report.textView()->clear();
-        QTextCursor c = report.textView()->textCursor();
+        // Built apart: each merge in the view would lay the table out again.
+        QTextDocument built;
+        QTextCursor c(&built);
         c.insertText(QStringLiteral("Before the table"));
         QTextTableFormat format;
         format.setBorder(1);
@@ -150,15 +152,14 @@ int main(int argc, char **argv)
                     cell.firstCursorPosition().insertText(k == 0 ? QStringLiteral("row%1").arg(r)
                                                                  : QStringLiteral("span%1c%2").arg(r).arg(k));
             }
-        if (mode == QLatin1String("spans")) {
-            // As pasted: HTML with rowspan.
-            const QString html = report.textView()->toHtml();
-            report.textView()->clear();
-            report.textView()->insertHtml(html);
-        }
+        report.textView()->clear();
+        if (mode == QLatin1String("spans")) // as pasted: HTML with rowspan
+            report.textView()->insertHtml(built.toHtml());
+        else
+            report.textView()->textCursor().insertFragment(QTextDocumentFragment(&built));
     } else if (mode == QLatin1String("tall") || mode == QLatin1String("wide")) {
         const bool wide = mode == QLatin1String("wide");
-        QString html = QStringLiteral("<p>Before the table</p><table border="1" cellspacing="0" cellpadding="2">");
+        QString html = QStringLiteral("<p>Before the table</p><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">");
         for (int r = 1; r <= count; ++r) {
             html += QStringLiteral("<tr>");
             for (int k = 0; k < (wide ? 300 : 3); ++k) {

@@ -87,25 +87,31 @@ double probeHeight(const QTextDocument &source, const QTextTableFormat &format, 
     return probe.documentLayout()->frameBoundingRect(table).height();
 }
 
-// The least height, in device pixels, `table` is laid out at: every row is at
-// least as tall as a row of one empty cell in the smallest font of the table,
-// which a probe of its format measures. 0 when a row may be less than that
-// (line heights, paddings or borders of its own, pictures, cells spanning
-// rows, more fonts than are worth measuring).
+// The least height, in device pixels, `table` is laid out at: every row
+// that holds a cell of that row alone is at least as tall as a row of one
+// empty cell in the smallest font of the table, which a probe of its format
+// measures (a row whose cells all span others may be less). 0 when a row
+// may be less than that (line heights, paddings or borders of its own,
+// pictures, more fonts than are worth measuring).
 double leastHeight(const QTextTable *table, const QTextDocument &source, QPagedPaintDevice *device, QSizeF page,
                    const QTextFrameFormat &root)
 {
-    for (int r = 0; r < table->rows(); ++r)
+    int full = 0; // rows with a cell of their own
+    for (int r = 0; r < table->rows(); ++r) {
+        bool own = false;
         for (int k = 0; k < table->columns(); ++k) {
             const QTextTableCell cell = table->cellAt(r, k);
-            if (cell.rowSpan() > 1)
-                return 0;
+            own = own || (cell.row() == r && cell.rowSpan() == 1);
             const QTextTableCellFormat f = cell.format().toTableCellFormat();
             for (int p : {QTextFormat::TableCellTopPadding, QTextFormat::TableCellBottomPadding,
                           QTextFormat::TableCellTopBorder, QTextFormat::TableCellBottomBorder})
                 if (f.hasProperty(p))
                     return 0;
         }
+        full += own;
+    }
+    if (full == 0)
+        return 0;
     QHash<QString, QFont> fonts;
     const QFont base = source.defaultFont();
     const auto add = [&fonts, &base](const QTextCharFormat &f) {
@@ -140,7 +146,7 @@ double leastHeight(const QTextTable *table, const QTextDocument &source, QPagedP
     if (first <= 0 || each <= 0)
         return 0;
     // Short of the rounding of a pixel a row.
-    return first + (table->rows() - 1) * (each - 1);
+    return first + (full - 1) * (each - 1);
 }
 
 // The top-level table holding `at`, or null.
@@ -202,7 +208,35 @@ private:
     const QTextDocument *source;
 };
 
-TextPrinter::TextPrinter(const QTextDocument &document) : source(document.clone()) {}
+// The text is copied once now, into a fragment, and into the source at the
+// first piece: each copy is half the work of QTextDocument::clone, which
+// copies twice at once. The rest is what a clone takes along: the settings
+// and the pictures added to the document.
+TextPrinter::TextPrinter(const QTextDocument &document) : source(new QTextDocument), text(&document)
+{
+    source->setUndoRedoEnabled(false);
+    source->setDefaultFont(document.defaultFont());
+    source->setDefaultTextOption(document.defaultTextOption());
+    source->setUseDesignMetrics(document.useDesignMetrics());
+    source->setIndentWidth(document.indentWidth());
+    source->rootFrame()->setFrameFormat(document.rootFrame()->frameFormat());
+    for (const QTextFormat &format : document.allFormats())
+        if (format.isImageFormat()) {
+            const QUrl name(format.toImageFormat().name());
+            const QVariant picture = document.resource(QTextDocument::ImageResource, name);
+            if (picture.isValid())
+                source->addResource(QTextDocument::ImageResource, name, picture);
+        }
+}
+
+void TextPrinter::takeText()
+{
+    QTextCursor(source.get()).insertFragment(text);
+    text = QTextDocumentFragment();
+    taken = true;
+    end = source->characterCount() - 1;
+    listSpans();
+}
 
 TextPrinter::~TextPrinter() = default;
 
@@ -259,6 +293,7 @@ void TextPrinter::begin(QPagedPaintDevice *d, QPainter *p)
                                                             + 5 * dpiy / 72.0);
     end = source->characterCount() - 1;
     listSpans();
+    grown.clear();
     next = 0;
     passed = 0;
     done = 0;
@@ -331,6 +366,10 @@ int TextPrinter::pagesToDo() const
 
 bool TextPrinter::paintNext()
 {
+    if (!taken) {
+        takeText();
+        return true;
+    }
     if (planned())
         return paintPlanned();
     if (!why.isEmpty())
@@ -367,6 +406,8 @@ bool TextPrinter::paintPlanned()
         if (spans.isEmpty()) {
             if (!layOut(0))
                 return false;
+            if (!run)
+                return true;
             spans.append({0, 1, run->pages});
             counted = run->pages;
             shown = 0;
@@ -376,6 +417,8 @@ bool TextPrinter::paintPlanned()
             const int from = next;
             if (!layOut(from))
                 return false;
+            if (!run)
+                return true;
             spans.append({from, counted + 1, run->pages});
             counted += run->pages;
             shown = spans.size() - 1;
@@ -489,7 +532,7 @@ bool TextPrinter::layOut(int from)
     int laidTo = -1;
     // A long table's rows a run takes, in RUN_CELLS cells: more when no row
     // of those laid out can begin the next run.
-    qint64 grow = 1;
+    qint64 grow = grown.value(from, 1);
     for (qint64 budget = qint64(RUN_UNITS * runScale);; budget *= 2) {
         // Where the run ends: past its budget, within a paragraph of the
         // root frame or at its end, never within a table or other frame.
@@ -684,9 +727,13 @@ bool TextPrinter::layOut(int from)
             }
             // No row of those can begin a run: the run takes more of them,
             // unless its pages are as many as it can have.
+            // The next piece lays them out, so that no piece lays out more
+            // than two runs' rows.
             if (count <= safePages + 1) {
-                grow *= 2;
-                continue;
+                grown.insert(from, grow * 2);
+                run.reset();
+                next = from;
+                return true;
             }
             why = QStringLiteral("a table or frame of the text is taller than %1 pages").arg(safePages);
             run.reset();

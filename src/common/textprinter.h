@@ -7,6 +7,8 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QTextDocumentFragment>
+#include <QHash>
 #include <QPair>
 #include <QVector>
 
@@ -22,12 +24,16 @@ class QTextDocument;
 // printer's resolution and draws nothing past 2^23 device pixels, some 600
 // pages at 1,200 dots per inch: here each run of some pages is laid out in a
 // document of its own, which goes on where the last page printed from the
-// one before ended (at a line, even within a paragraph), so that no layout
-// grows tall. A long table is laid out some rows a run, the next run going
-// on at the row that begins a page; no other frame is cut between two runs.
-// A frame taller than Qt can draw fails the print (see failure), a table
-// found so before it is laid out. A piece lays out a run of pages or paints
-// one page; nothing is laid out before the first piece.
+// one before ended, so that no layout grows tall. A run begins only where
+// the pages stay those of the whole: at a line at the top of a page (even
+// within a paragraph), never within a list (its items would be numbered
+// anew); a long table is laid out some rows a run, the next run going on at
+// a row that begins a page, which no cell spans into and above which every
+// row ended on the pages before (more rows a run where no row can). No
+// other frame is cut between two runs. A table, list or frame taller than
+// Qt can draw fails the print (see failure), a table found so before it is
+// laid out. A piece lays out a run of pages or paints one page; nothing is
+// laid out before the first piece.
 class TextPrinter : public PrintRun::Pages
 {
 public:
@@ -94,7 +100,12 @@ private:
     void listSpans();
     bool inList(int at) const;
 
+    // The first piece takes the text into the source.
+    void takeText();
+
     std::unique_ptr<QTextDocument> source;
+    QTextDocumentFragment text;
+    bool taken = false;
     std::unique_ptr<Run> run;
     QPagedPaintDevice *device = nullptr;
     QPainter *painter = nullptr;
@@ -110,6 +121,9 @@ private:
     int layouts = 0;
     QString why;
     QVector<QPair<int, int>> lists;
+    // Where a run found no row of a long table to end before: the rows it
+    // takes, in RUN_CELLS cells, when laid out again.
+    QHash<int, qint64> grown;
     // A planned print: where each run of pages begins in the source and the
     // number of its first page; the pages counted so far, all once `known`.
     struct Span {

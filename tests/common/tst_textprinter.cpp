@@ -36,6 +36,7 @@ private slots:
     void sameAsQt();
     void pastQtsLimit_data();
     void pastQtsLimit();
+    void tooTallTableRefused_data();
     void tooTallTableRefused();
     void tableUnderTheLimitPrinted_data();
     void tableUnderTheLimitPrinted();
@@ -291,14 +292,26 @@ void TestTextPrinter::pastQtsLimit()
         QCOMPARE(pages.at(p).size(), pages.at(1).size());
 }
 
-// A table taller than Qt can draw cannot be cut: the print fails, saying why,
-// before anything is laid out, and the file it would replace stays.
+void TestTextPrinter::tooTallTableRefused_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::newRow("one column") << 1;
+    // Every row boundary within a cell of two rows: no run can begin
+    // within it, and each row has a cell of its own all the same.
+    QTest::newRow("staggered spans") << 3;
+}
+
+// A table taller than Qt can draw that cannot be cut: the print fails, saying
+// why, before anything is laid out, and the file it would replace stays.
 void TestTextPrinter::tooTallTableRefused()
 {
+    QFETCH(int, columns);
     QTextDocument document;
     QTextCursor c(&document);
     paragraph(c, QStringLiteral("Before"), look(12, false));
-    QTextTable *table = c.insertTable(3000, 1);
+    QTextTable *table = c.insertTable(3000, columns);
+    for (int r = 0; r + 1 < 3000 && columns > 1; ++r)
+        table->mergeCells(r, 1 + r % 2, 2, 1);
     for (int r = 0; r < 3000; ++r)
         table->cellAt(r, 0).firstCursorPosition().insertText(QStringLiteral("row %1").arg(r));
     bool ok = true;
@@ -399,11 +412,19 @@ void TestTextPrinter::tableUnderTheLimitPrinted()
     QTextDocument sample;
     QTextCursor s(&sample);
     table(s, 100, looks);
-    const int rows = int(0.93 * limit / (laidOutHeight(sample, &writer) / 100));
+    int rows = int(0.93 * limit / (laidOutHeight(sample, &writer) / 100));
     QTextDocument document;
-    QTextCursor c(&document);
-    table(c, rows, looks);
-    const double height = laidOutHeight(document, &writer);
+    double height = 0;
+    // Rows pushed past the foot of a page make the rate of a hundred rows
+    // only an estimate: the count is set again from the height laid out.
+    for (int attempt = 0; attempt < 3 && !(height < 0.995 * limit && height > 0.9 * limit); ++attempt) {
+        if (attempt > 0)
+            rows = int(rows * 0.95 * limit / height);
+        document.clear();
+        QTextCursor c(&document);
+        table(c, rows, looks);
+        height = laidOutHeight(document, &writer);
+    }
     QVERIFY2(height < 0.995 * limit && height > 0.9 * limit, qPrintable(QStringLiteral("%1 of %2").arg(height).arg(limit)));
     QVERIFY(TextPrinter::print(&writer, document));
 }
