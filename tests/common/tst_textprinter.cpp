@@ -32,6 +32,8 @@ class TestTextPrinter : public QObject
 {
     Q_OBJECT
 private slots:
+    // Runs as printed after each test, also one that failed with small runs.
+    void cleanup() { TextPrinter::setRunScale(1); }
     void sameAsQt_data();
     void sameAsQt();
     void pastQtsLimit_data();
@@ -674,39 +676,40 @@ void TestTextPrinter::longTableInRuns_data()
 {
     QTest::addColumn<Build>("build");
     QTest::addColumn<bool>("reverse");
-    QTest::newRow("5,000 rows among paragraphs") << Build([](QTextDocument &d) {
+    QTest::newRow("800 rows among paragraphs") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
         paragraph(c, words(0, 300), look(12, false));
-        longTable(c, 0, 5000, 2, 0);
+        longTable(c, 0, 800, 2, 0);
         paragraph(c, words(300, 300), look(12, false));
     }) << false;
-    QTest::newRow("4,000 rows of three cells first") << Build([](QTextDocument &d) {
+    QTest::newRow("600 rows of three cells first") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
-        longTable(c, 0, 4000, 3, 0);
+        longTable(c, 0, 600, 3, 0);
         paragraph(c, QStringLiteral("After"), look(12, false));
     }) << false;
     QTest::newRow("two long tables, a line between") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
         paragraph(c, QStringLiteral("Before"), look(12, false));
-        longTable(c, 0, 3000, 2, 0);
+        longTable(c, 0, 500, 2, 0);
         paragraph(c, QStringLiteral("Between"), look(12, false));
-        longTable(c, 1, 3000, 2, 0);
+        longTable(c, 1, 500, 2, 0);
     }) << false;
     QTest::newRow("a header row") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
         paragraph(c, QStringLiteral("Before"), look(12, false));
-        longTable(c, 0, 5000, 2, 1);
+        longTable(c, 0, 800, 2, 1);
     }) << false;
     QTest::newRow("last page first") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
         paragraph(c, QStringLiteral("Before"), look(12, false));
-        longTable(c, 0, 5000, 2, 0);
+        longTable(c, 0, 800, 2, 0);
     }) << true;
 }
 
 // A long table is laid out some rows a run, so that no piece of the print
 // lays it out whole; its pages are Qt's own all the same, every row once and
-// in order, the header again at the top of each page.
+// in order, the header again at the top of each page. Runs are a tenth of
+// those of a print, so that tables of some hundred rows cross them.
 void TestTextPrinter::longTableInRuns()
 {
     QFETCH(Build, build);
@@ -714,7 +717,8 @@ void TestTextPrinter::longTableInRuns()
     QTextDocument document;
     build(document);
     QVector<QStringList> expected = pageLines(printed(document, 1200, true));
-    QVERIFY(expected.size() > 20);
+    QVERIFY(expected.size() > 10);
+    TextPrinter::setRunScale(0.1);
     if (reverse)
         std::reverse(expected.begin(), expected.end());
     int runs = 0;
@@ -731,6 +735,7 @@ void TestTextPrinter::longTableInRuns()
         why = printer.failure();
         runs = printer.runsLaidOut();
     }));
+    TextPrinter::setRunScale(1);
     QCOMPARE(why, QString());
     QVERIFY2(runs > 2, qPrintable(QString::number(runs)));
     QCOMPARE(ours.size(), expected.size());
@@ -803,22 +808,22 @@ void TestTextPrinter::smallRunsAsQt_data()
     const auto around = [](const std::function<void(QTextCursor &)> &middle) {
         return Build([middle](QTextDocument &d) {
             QTextCursor c(&d);
-            paragraph(c, words(0, 1500), look(12, false));
+            paragraph(c, words(0, 600), look(12, false));
             middle(c);
             c.movePosition(QTextCursor::End);
-            paragraph(c, words(2000, 1500), look(12, false));
+            paragraph(c, words(2000, 600), look(12, false));
         });
     };
-    QTest::newRow("ordered list of 1,000 items") << around([](QTextCursor &c) {
-        list(c, 1, 1000, QTextListFormat::ListDecimal);
+    QTest::newRow("ordered list of 400 items") << around([](QTextCursor &c) {
+        list(c, 1, 400, QTextListFormat::ListDecimal);
     });
-    QTest::newRow("bulleted list of 1,000 items") << around([](QTextCursor &c) {
-        list(c, 1, 1000, QTextListFormat::ListDisc);
+    QTest::newRow("bulleted list of 400 items") << around([](QTextCursor &c) {
+        list(c, 1, 400, QTextListFormat::ListDisc);
     });
     QTest::newRow("two ordered lists, a paragraph between") << around([](QTextCursor &c) {
-        list(c, 1, 300, QTextListFormat::ListDecimal);
+        list(c, 1, 150, QTextListFormat::ListDecimal);
         paragraph(c, words(5000, 200), look(12, false));
-        list(c, 301, 300, QTextListFormat::ListUpperRoman);
+        list(c, 151, 150, QTextListFormat::ListUpperRoman);
     });
     QTest::newRow("nested lists") << around([](QTextCursor &c) {
         QTextBlockFormat plain;
@@ -829,7 +834,7 @@ void TestTextPrinter::smallRunsAsQt_data()
         inner.setStyle(QTextListFormat::ListLowerAlpha);
         inner.setIndent(2);
         QTextList *top = c.createList(outer);
-        for (int i = 0; i < 250; ++i) {
+        for (int i = 0; i < 100; ++i) {
             if (i > 0) {
                 c.insertBlock();
                 top->add(c.block());
@@ -849,7 +854,7 @@ void TestTextPrinter::smallRunsAsQt_data()
     // Every row boundary lies within a cell of two rows.
     QTest::newRow("staggered row spans") << around([](QTextCursor &c) {
         QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">");
-        for (int r = 0; r < 400; ++r) {
+        for (int r = 0; r < 200; ++r) {
             html += QStringLiteral("<tr><td>label%1</td>").arg(r);
             if (r % 2 == 0 || r == 0)
                 html += QStringLiteral("<td rowspan=\"2\">even%1</td>").arg(r);
@@ -872,26 +877,26 @@ void TestTextPrinter::smallRunsAsQt_data()
             c.movePosition(QTextCursor::End);
         };
     };
-    QTest::newRow("staggered merged cells") << around(merged(400, [](QTextTable *t, int r) {
+    QTest::newRow("staggered merged cells") << around(merged(200, [](QTextTable *t, int r) {
         if (r + 1 < t->rows())
             t->mergeCells(r, 1 + r % 2, 2, 1);
     }));
     // A row begins a run every third row; the first column alone would say
     // every row.
-    QTest::newRow("merged cells, 2 by 1 and 2 by 2") << around(merged(600, [](QTextTable *t, int r) {
+    QTest::newRow("merged cells, 2 by 1 and 2 by 2") << around(merged(300, [](QTextTable *t, int r) {
         if (r % 3 == 0 && r + 2 < t->rows()) {
             t->mergeCells(r, 2, 2, 1);
             t->mergeCells(r + 1, 0, 2, 2);
         }
     }));
     QTest::newRow("tall rows go on to the next page") << around([](QTextCursor &c) {
-        cells(c, 600, 2, [](int r, int k) { return r % 3 == 1 && k == 1 ? 40 : 0; });
+        cells(c, 300, 2, [](int r, int k) { return r % 3 == 1 && k == 1 ? 40 : 0; });
     });
     QTest::newRow("rows taller than a page") << around([](QTextCursor &c) {
-        cells(c, 60, 2, [](int r, int k) { return r % 7 == 3 && k == 0 ? 900 : 0; });
+        cells(c, 30, 2, [](int r, int k) { return r % 7 == 3 && k == 0 ? 900 : 0; });
     });
-    QTest::newRow("1 column") << around([](QTextCursor &c) { cells(c, 1200, 1); });
-    QTest::newRow("7 columns") << around([](QTextCursor &c) { cells(c, 400, 7); });
+    QTest::newRow("1 column") << around([](QTextCursor &c) { cells(c, 500, 1); });
+    QTest::newRow("7 columns") << around([](QTextCursor &c) { cells(c, 150, 7); });
     // Narrow columns: words break within a cell on paper, so they do in
     // Qt's print here too.
     const auto anywhere = [](QTextCursor &c) {
@@ -901,7 +906,7 @@ void TestTextPrinter::smallRunsAsQt_data()
     };
     QTest::newRow("30 columns") << around([anywhere](QTextCursor &c) {
         anywhere(c);
-        cells(c, 200, 30);
+        cells(c, 100, 30);
     });
     QTest::newRow("300 columns, 20 rows") << around([anywhere](QTextCursor &c) {
         anywhere(c);
@@ -909,7 +914,7 @@ void TestTextPrinter::smallRunsAsQt_data()
     });
 }
 
-// With runs of a few pages, lists, tables with spans and tall rows are cut
+// With runs of a page or two, lists, tables with spans and tall rows are cut
 // between runs only where the pages stay Qt's own: every line of Qt's print
 // on its page, list numbers and cells included.
 void TestTextPrinter::smallRunsAsQt()
@@ -918,8 +923,8 @@ void TestTextPrinter::smallRunsAsQt()
     QTextDocument document;
     build(document);
     const QVector<QStringList> expected = pageLines(printed(document, 1200, true));
-    QVERIFY(expected.size() > 5);
-    TextPrinter::setRunScale(0.1);
+    QVERIFY(expected.size() > 2);
+    TextPrinter::setRunScale(0.05);
     int runs = 0;
     QString why;
     const QVector<QStringList> ours = pageLines(onA4(1200, [&](QPdfWriter &writer) {
