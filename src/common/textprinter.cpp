@@ -725,10 +725,9 @@ bool TextPrinter::layOut(int from)
                 next = cut->cellAt(cutAt, 0).firstPosition();
                 return true;
             }
-            // No row of those can begin a run: the run takes more of them,
-            // unless its pages are as many as it can have.
-            // The next piece lays them out, so that no piece lays out more
-            // than two runs' rows.
+            // No row of those can begin a run: the next piece lays out more
+            // of them (so that no piece lays out more than twice a run's
+            // rows), unless the pages are as many as a run can have.
             if (count <= safePages + 1) {
                 grown.insert(from, grow * 2);
                 run.reset();
