@@ -191,7 +191,8 @@ QTextTable *rowsOf(const QTextTable *table, int first, int last, QTextCursor &at
 } // namespace
 
 // A run of pages: the source's text from `from` to `to`, laid out alone.
-// Pictures come from the source, which holds those added by hand.
+// Pictures come from the source, which holds those added by hand (none for
+// the source itself).
 class TextPrinter::Run : public QTextDocument
 {
 public:
@@ -202,7 +203,10 @@ public:
     int printed = 0; // of which painted
 
 protected:
-    QVariant loadResource(int type, const QUrl &name) override { return source->resource(type, name); }
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        return source ? source->resource(type, name) : QTextDocument::loadResource(type, name);
+    }
 
 private:
     const QTextDocument *source;
@@ -212,7 +216,7 @@ private:
 // first piece: each copy is half the work of QTextDocument::clone, which
 // copies twice at once. The rest is what a clone takes along: the settings
 // and the pictures added to the document.
-TextPrinter::TextPrinter(const QTextDocument &document) : source(new QTextDocument), text(&document)
+TextPrinter::TextPrinter(const QTextDocument &document) : source(new Run(nullptr)), text(&document)
 {
     source->setUndoRedoEnabled(false);
     source->setDefaultFont(document.defaultFont());
@@ -294,6 +298,8 @@ void TextPrinter::begin(QPagedPaintDevice *d, QPainter *p)
     end = source->characterCount() - 1;
     listSpans();
     grown.clear();
+    budgets.clear();
+    measured.clear();
     next = 0;
     passed = 0;
     done = 0;
@@ -502,15 +508,19 @@ int TextPrinter::pastFrames(int from, int to) const
     return end;
 }
 
-bool TextPrinter::tablesFit(int from, int to, int safePages)
+bool TextPrinter::tablesFit(int from, int to, int safePages, bool &measuredNow)
 {
     QTextFrameFormat root = source->rootFrame()->frameFormat();
     root.setMargin(margin);
     for (QTextFrame *frame : source->rootFrame()->childFrames()) {
-        if (frame->firstPosition() < from || frame->firstPosition() >= to)
+        if (frame->firstPosition() < from || frame->firstPosition() >= to || measured.contains(frame->firstPosition()))
             continue;
         const auto *table = qobject_cast<const QTextTable *>(frame);
-        if (table && leastHeight(table, *source, device, body.size(), root) > safePages * body.height()) {
+        if (!table)
+            continue;
+        measured.insert(frame->firstPosition());
+        measuredNow = true;
+        if (leastHeight(table, *source, device, body.size(), root) > safePages * body.height()) {
             why = QStringLiteral("a table or frame of the text is taller than %1 pages").arg(safePages);
             return false;
         }
@@ -533,7 +543,7 @@ bool TextPrinter::layOut(int from)
     // A long table's rows a run takes, in RUN_CELLS cells: more when no row
     // of those laid out can begin the next run.
     qint64 grow = grown.value(from, 1);
-    for (qint64 budget = qint64(RUN_UNITS * runScale);; budget *= 2) {
+    for (qint64 budget = budgets.value(from, qint64(RUN_UNITS * runScale));; budget *= 2) {
         // Where the run ends: past its budget, within a paragraph of the
         // root frame or at its end, never within a table or other frame.
         int to = end;
@@ -590,13 +600,34 @@ bool TextPrinter::layOut(int from)
                 continue;
             }
         }
-        if (!tablesFit(textFrom, to, safePages)) {
+        bool measuredNow = false;
+        if (!tablesFit(textFrom, to, safePages, measuredNow)) {
             run.reset();
             return false;
         }
-        run.reset(new Run(source.get()));
+        // Measuring a long table takes as long as copying it (half a second
+        // for 20,000 rows): the run is laid out at the next piece, from
+        // where this one got to.
+        if (measuredNow) {
+            budgets.insert(from, budget);
+            grown.insert(from, grow);
+            run.reset();
+            next = from;
+            return true;
+        }
+        // A run of the whole text is the source laid out: a copy would take
+        // as long again (a list's, in the square of its items). What the
+        // run changes in it, later runs would change in their copies too.
+        const bool whole = from == 0 && to >= end && !cut && !within;
+        if (whole) {
+            run = source;
+        } else {
+            run.reset(new Run(source.get()));
+            run->setUndoRedoEnabled(false);
+        }
         run->from = from;
-        run->setUndoRedoEnabled(false);
+        run->pages = 0;
+        run->printed = 0;
         // The page, fonts and device first, then the text in one edit: Qt
         // lays the run out once, not again for each setting made after.
         run->setDefaultFont(source->defaultFont());
@@ -606,8 +637,10 @@ bool TextPrinter::layOut(int from)
         QTextFrameFormat frame = source->rootFrame()->frameFormat();
         frame.setMargin(margin);
         run->rootFrame()->setFrameFormat(frame);
-        run->documentLayout()->setPaintDevice(device);
-        run->setPageSize(body.size());
+        if (!whole) {
+            run->documentLayout()->setPaintDevice(device);
+            run->setPageSize(body.size());
+        }
         QTextCursor edit(run.get());
         edit.beginEditBlock();
         int offset = from; // from a position in the run to the source's
@@ -647,7 +680,7 @@ bool TextPrinter::layOut(int from)
             if (cut && !cutWithin)
                 rowsOf(cut, 0, row1, at);
             edit.insertFragment(QTextDocumentFragment(&part));
-        } else {
+        } else if (!whole) {
             QTextCursor selection(source.get());
             selection.setPosition(from);
             selection.setPosition(to, QTextCursor::KeepAnchor);
@@ -682,6 +715,10 @@ bool TextPrinter::layOut(int from)
         }
         breakLongLines(run.get());
         edit.endEditBlock();
+        if (whole) {
+            run->documentLayout()->setPaintDevice(device);
+            run->setPageSize(body.size());
+        }
         const int count = run->pageCount();
         ++layouts;
 

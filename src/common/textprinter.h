@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTextDocumentFragment>
 #include <QHash>
+#include <QSet>
 #include <QPair>
 #include <QVector>
 
@@ -93,8 +94,9 @@ private:
     // aside.
     int pastFrames(int from, int to) const;
     // False (with why) when a table from `from` to `to` is taller, at the
-    // least, than a run can be.
-    bool tablesFit(int from, int to, int safePages);
+    // least, than a run can be; `measuredNow` when a table not measured
+    // before was.
+    bool tablesFit(int from, int to, int safePages, bool &measuredNow);
     // Where lists run from and to: no run begins there, or it would number
     // the items anew.
     void listSpans();
@@ -103,10 +105,11 @@ private:
     // The first piece takes the text into the source.
     void takeText();
 
-    std::unique_ptr<QTextDocument> source;
+    // The text, laid out itself when a run holds all of it.
+    std::shared_ptr<Run> source;
     QTextDocumentFragment text;
     bool taken = false;
-    std::unique_ptr<Run> run;
+    std::shared_ptr<Run> run;
     QPagedPaintDevice *device = nullptr;
     QPainter *painter = nullptr;
     QRectF body;
@@ -124,6 +127,10 @@ private:
     // Where a run found no row of a long table to end before: the rows it
     // takes, in RUN_CELLS cells, when laid out again.
     QHash<int, qint64> grown;
+    // The budget a run from a position resumes with, once the tables it
+    // reached were measured in a piece of their own; the tables measured.
+    QHash<int, qint64> budgets;
+    QSet<int> measured;
     // A planned print: where each run of pages begins in the source and the
     // number of its first page; the pages counted so far, all once `known`.
     struct Span {
