@@ -27,7 +27,9 @@ PrintRun::PrintRun(QWidget *parent, std::unique_ptr<QPrinter> printer, std::uniq
     // A quit (also by an end signal) drops the copy rather than leave it behind.
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &PrintRun::cancel);
-    timer.setInterval(0);
+    // Not 0: a timer of 0 ms goes before every other timer that falls due
+    // at the same turn of the event loop, which then waits two slices.
+    timer.setInterval(1);
     connect(&timer, &QTimer::timeout, this, &PrintRun::slice);
 }
 
