@@ -60,6 +60,11 @@ constexpr qint64 PAST_FRAME_UNITS = 6000;
 // Cells of a long table a run lays out at most: the layout of a table is one
 // piece of work, some 0.15 s a thousand rows of three cells.
 constexpr int RUN_CELLS = 4500;
+// Paragraphs, and items of lists, a part of the text copied when Print is
+// pressed holds at most: joining a part's items to their list takes time in
+// proportion to the list's items.
+constexpr int PART_BLOCKS = 2000;
+constexpr int PART_ITEMS = 40;
 // Fonts a table may use and still be measured before it is laid out.
 constexpr int MEASURED_FONTS = 16;
 
@@ -212,11 +217,11 @@ private:
     const QTextDocument *source;
 };
 
-// The text is copied once now, into a fragment, and into the source at the
-// first piece: each copy is half the work of QTextDocument::clone, which
-// copies twice at once. The rest is what a clone takes along: the settings
-// and the pictures added to the document.
-TextPrinter::TextPrinter(const QTextDocument &document) : source(new Run(nullptr)), text(&document)
+// The text is copied now into parts, and into the source a part a piece:
+// each copy is half the work of QTextDocument::clone, which copies twice at
+// once, and no piece copies much of a list. The rest is what a clone takes
+// along: the settings and the pictures added to the document.
+TextPrinter::TextPrinter(const QTextDocument &document) : source(new Run(nullptr))
 {
     source->setUndoRedoEnabled(false);
     source->setDefaultFont(document.defaultFont());
@@ -231,12 +236,79 @@ TextPrinter::TextPrinter(const QTextDocument &document) : source(new Run(nullptr
             if (picture.isValid())
                 source->addResource(QTextDocument::ImageResource, name, picture);
         }
+    // A part ends past the first character of a paragraph of the root
+    // frame: the next goes on within it, so that no part begins with a
+    // list item, before which Qt would put an empty paragraph.
+    const int most = qMax(1, int(PART_BLOCKS * runScale));
+    const int mostItems = qMax(1, int(PART_ITEMS * runScale));
+    const QTextFrame *root = document.rootFrame();
+    QHash<const QTextList *, int> ids;
+    const auto idOf = [&ids](const QTextBlock &b) {
+        const QTextList *list = b.textList();
+        return list ? int(ids.insert(list, ids.value(list, ids.size())).value()) : -1;
+    };
+    int from = 0;
+    int blocks = 0, items = 0;
+    QVector<int> lists;
+    const auto cut = [&](int to) {
+        QTextCursor selection(const_cast<QTextDocument *>(&document));
+        selection.setPosition(from);
+        selection.setPosition(to, QTextCursor::KeepAnchor);
+        parts.append({QTextDocumentFragment(selection), lists});
+        from = to;
+        blocks = items = 0;
+        lists.clear();
+    };
+    const int last = document.characterCount() - 1;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        const int id = idOf(b);
+        lists.append(id);
+        ++blocks;
+        items += id >= 0;
+        if ((blocks >= most || items >= mostItems) && b.length() > 2 && b.position() + 1 < last
+            && !b.text().at(0).isHighSurrogate() && document.frameAt(b.position()) == root) {
+            cut(b.position() + 1);
+            lists.append(id);
+            blocks = 1;
+        }
+    }
+    cut(last);
 }
 
 void TextPrinter::takeText()
 {
-    QTextCursor(source.get()).insertFragment(text);
-    text = QTextDocumentFragment();
+    const Part part = parts.at(partsTaken);
+    parts[partsTaken++] = Part();
+    QTextCursor at(source.get());
+    at.movePosition(QTextCursor::End);
+    const int start = at.position();
+    at.insertFragment(part.text);
+    // A part goes on within the paragraph the one before ended in, where Qt
+    // puts a paragraph break before a list item's text: it goes.
+    if (start > 0 && source->characterAt(start) == QChar::ParagraphSeparator) {
+        at.setPosition(start);
+        at.deleteChar();
+    }
+    // Each part's items of a list are in a list of their own: they go back
+    // to the first part's.
+    QTextBlock b = source->findBlock(start);
+    for (int i = 0; i < part.lists.size() && b.isValid(); ++i, b = b.next()) {
+        const QTextList *list = b.textList();
+        if (part.lists.at(i) < 0 || !list)
+            continue;
+        const auto it = listCopies.constFind(part.lists.at(i));
+        if (it == listCopies.cend()) {
+            listCopies.insert(part.lists.at(i), list->objectIndex());
+        } else if (list->objectIndex() != *it) {
+            QTextBlockFormat format = b.blockFormat();
+            format.setObjectIndex(*it);
+            QTextCursor(b).setBlockFormat(format);
+        }
+    }
+    if (partsTaken < parts.size())
+        return;
+    parts.clear();
+    listCopies.clear();
     taken = true;
     end = source->characterCount() - 1;
     listSpans();
@@ -618,7 +690,9 @@ bool TextPrinter::layOut(int from)
         // A run of the whole text is the source laid out: a copy would take
         // as long again (a list's, in the square of its items). What the
         // run changes in it, later runs would change in their copies too.
-        const bool whole = from == 0 && to >= end && !cut && !within;
+        // Not with tables or frames: a long table laid out so took twice
+        // as long as its copy did.
+        const bool whole = from == 0 && to >= end && !cut && !within && root->childFrames().isEmpty();
         if (whole) {
             run = source;
         } else {

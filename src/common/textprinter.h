@@ -102,12 +102,23 @@ private:
     void listSpans();
     bool inList(int at) const;
 
-    // The first piece takes the text into the source.
+    // The first pieces take the text into the source, a part a piece.
     void takeText();
 
     // The text, laid out itself when a run holds all of it.
     std::shared_ptr<Run> source;
-    QTextDocumentFragment text;
+    // The text, copied when Print is pressed in parts of some blocks each,
+    // cut within a block of the root frame: a list copied whole at once
+    // takes the square of its items. With each part, the list each of its
+    // blocks is in (-1: none), so that the source joins a list's parts.
+    struct Part {
+        QTextDocumentFragment text;
+        QVector<int> lists;
+    };
+    QVector<Part> parts;
+    int partsTaken = 0;
+    // A list of the text: the object index of its copy in the source.
+    QHash<int, int> listCopies;
     bool taken = false;
     std::shared_ptr<Run> run;
     QPagedPaintDevice *device = nullptr;

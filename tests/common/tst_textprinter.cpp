@@ -825,6 +825,24 @@ void TestTextPrinter::smallRunsAsQt_data()
         paragraph(c, words(5000, 200), look(12, false));
         list(c, 151, 150, QTextListFormat::ListUpperRoman);
     });
+    // Lists of one style are apart: the parts of each join their own.
+    QTest::newRow("two ordered lists of one style, a paragraph between") << around([](QTextCursor &c) {
+        list(c, 1, 150, QTextListFormat::ListDecimal);
+        paragraph(c, words(5000, 200), look(12, false));
+        list(c, 151, 150, QTextListFormat::ListDecimal);
+    });
+    QTest::newRow("a list first") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        QTextList *l = c.createList(QTextListFormat::ListDecimal);
+        for (int i = 1; i <= 300; ++i) {
+            if (i > 1) {
+                c.insertBlock();
+                l->add(c.block());
+            }
+            c.insertText(item(i), look(12, false));
+        }
+        paragraph(c, words(2000, 600), look(12, false));
+    });
     QTest::newRow("nested lists") << around([](QTextCursor &c) {
         QTextBlockFormat plain;
         c.insertBlock(plain, look(12, false));
