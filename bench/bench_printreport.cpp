@@ -5,7 +5,16 @@
 //                    them);
 //   lines <n>      - a report text of n short lines ("Line 1" ... "Line n");
 //   table <n>      - a line, a table of n rows of three cells pasted into the
-//                    report's text, and a line.
+//                    report's text, and a line;
+//   list <n>, bullets <n> - an ordered or bulleted list of n items;
+//   spans <n>      - a table of n rows of three cells whose 2-row spans are
+//                    staggered (every row boundary lies within one);
+//   merged <n>     - the same made with QTextTable::mergeCells;
+//   tall <n>       - a table of n rows, a 40-word cell every third row;
+//   wide <n>       - a table of 300 columns and n rows.
+// Qt's own print of the same text (QTextDocument::print on a printer set as
+// the report's) goes beside it as bench_printreport_qt.pdf, for the pages
+// it holds where it holds them.
 // The file stays in the folder given (/tmp by default) as
 // bench_printreport.pdf, to be read back with pdftotext, beside the report's
 // text as bench_printreport.txt.
@@ -15,7 +24,8 @@
 // Settings of the print dialog, comma-separated: "copies=<n>", "uncollated",
 // "reverse", "pages=<a>-<b>".
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
-// Usage: bench_printreport relations|lines|table <n> [folder [settings]]
+// Usage: bench_printreport relations|lines|table|list|bullets|spans|merged|tall|wide <n> [folder [settings]]
+// (QVN_BENCH_QT_PRINT=1: also Qt's own print)
 #include "analysis/analyst.h"
 #include "analysis/conjecture.h"
 #include "analysis/conjecturesdisplay.h"
@@ -34,8 +44,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTextTable>
 #include <QTimer>
 
 #include <cstdio>
@@ -113,6 +126,54 @@ int main(int argc, char **argv)
         html += QStringLiteral("</table><p>After the table</p>");
         report.textView()->clear();
         report.textView()->insertHtml(html);
+    } else if (mode == QLatin1String("list") || mode == QLatin1String("bullets")) {
+        QString html = QStringLiteral("<p>Before the list</p>") + (mode == QLatin1String("list") ? "<ol>" : "<ul>");
+        for (int i = 1; i <= count; ++i)
+            html += QStringLiteral("<li>item%1 relation text here SIZE &lt;= ORDER</li>").arg(i, 5, 10, QLatin1Char('0'));
+        html += (mode == QLatin1String("list") ? "</ol>" : "</ul>") + QStringLiteral("<p>After the list</p>");
+        report.textView()->clear();
+        report.textView()->insertHtml(html);
+    } else if (mode == QLatin1String("spans") || mode == QLatin1String("merged")) {
+        // Built apart: each merge in the view would lay the table out again.
+        QTextDocument built;
+        QTextCursor c(&built);
+        c.insertText(QStringLiteral("Before the table"));
+        QTextTableFormat format;
+        format.setBorder(1);
+        format.setCellSpacing(0);
+        format.setCellPadding(2);
+        QTextTable *t = c.insertTable(count, 3, format);
+        for (int r = 0; r + 1 < count; ++r)
+            t->mergeCells(r, 1 + r % 2, 2, 1);
+        for (int r = 0; r < count; ++r)
+            for (int k = 0; k < 3; ++k) {
+                const QTextTableCell cell = t->cellAt(r, k);
+                if (cell.row() == r && cell.column() == k)
+                    cell.firstCursorPosition().insertText(k == 0 ? QStringLiteral("row%1").arg(r)
+                                                                 : QStringLiteral("span%1c%2").arg(r).arg(k));
+            }
+        report.textView()->clear();
+        if (mode == QLatin1String("spans")) // as pasted: HTML with rowspan
+            report.textView()->insertHtml(built.toHtml());
+        else
+            report.textView()->textCursor().insertFragment(QTextDocumentFragment(&built));
+    } else if (mode == QLatin1String("tall") || mode == QLatin1String("wide")) {
+        const bool wide = mode == QLatin1String("wide");
+        QString html = QStringLiteral("<p>Before the table</p><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">");
+        for (int r = 1; r <= count; ++r) {
+            html += QStringLiteral("<tr>");
+            for (int k = 0; k < (wide ? 300 : 3); ++k) {
+                QString text = wide ? QString::number(k % 10) : QStringLiteral("t%1x%2").arg(r).arg(k);
+                if (!wide && k == 1 && r % 3 == 1)
+                    for (int w = 0; w < 40; ++w)
+                        text += QStringLiteral(" t%1x%2").arg(r).arg(w);
+                html += QStringLiteral("<td>%1</td>").arg(text);
+            }
+            html += QStringLiteral("</tr>");
+        }
+        html += QStringLiteral("</table><p>After the table</p>");
+        report.textView()->clear();
+        report.textView()->insertHtml(html);
     } else {
         QString text;
         for (int i = 1; i <= count; ++i)
@@ -144,6 +205,14 @@ int main(int argc, char **argv)
         return !line.isEmpty() || boxes > 0;
     });
     const double wall = clock.nsecsElapsed() / 1e9;
+    if (!qEnvironmentVariableIsEmpty("QVN_BENCH_QT_PRINT")) {
+        const QString qtPath = folder + QStringLiteral("/bench_printreport_qt.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(qtPath);
+        report.textView()->document()->print(&printer);
+        std::printf("Qt's own print: %d pages\n", pdfPages(qtPath));
+    }
     std::printf("progress window first seen %.0f ms after the click\n", shown);
     std::printf("%s %d: %.2f s (%.2f s CPU), longest stall %.0f ms, peak resident %.0f MiB (%.0f MiB before the "
                 "print), %d pages, %.1f MB; log: %s\n",

@@ -27,7 +27,9 @@ PrintRun::PrintRun(QWidget *parent, std::unique_ptr<QPrinter> printer, std::uniq
     // A quit (also by an end signal) drops the copy rather than leave it behind.
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &PrintRun::cancel);
-    timer.setInterval(0);
+    // Not 0: a timer of 0 ms goes before every other timer that falls due
+    // at the same turn of the event loop, which then waits two slices.
+    timer.setInterval(1);
     connect(&timer, &QTimer::timeout, this, &PrintRun::slice);
 }
 
@@ -174,12 +176,17 @@ QString PrintRun::endLine(const QString &what) const
             .arg(what, PrintJob::delivered(*printer), pagesText(pages->pagesDone()),
                  asked.isEmpty() ? QString() : QStringLiteral(" (") + asked + QLatin1Char(')'));
     }
-    case End::Cancelled:
+    case End::Cancelled: {
+        const QString nothing = PrintJob::toFile(*printer) ? QStringLiteral("written") : QStringLiteral("printed");
+        // Before the first page is laid out, how many there are is not known.
+        if (pages->pagesDone() == 0 && pages->pagesToDo() == 0)
+            return QStringLiteral("Print of %1 cancelled before the first page: nothing was %2.").arg(what, nothing);
         return QStringLiteral("Print of %1 cancelled after %2 of %3: nothing was %4.")
             .arg(what)
             .arg(pages->pagesDone())
             .arg(pagesText(pages->pagesToDo()))
-            .arg(PrintJob::toFile(*printer) ? QStringLiteral("written") : QStringLiteral("printed"));
+            .arg(nothing);
+    }
     default:
         return QString();
     }

@@ -14,6 +14,7 @@
 #include <QTextTable>
 #include <QVector>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -22,6 +23,9 @@
 extern Q_GUI_EXPORT int qt_defaultDpiY();
 
 namespace {
+// What a run takes, scaled (tests make runs small).
+double runScale = 1;
+
 // What a run of pages takes of the source at first: its characters, and as
 // much again for each paragraph, so that short lines count as lines. About
 // twenty pages of the report's relations.
@@ -56,6 +60,11 @@ constexpr qint64 PAST_FRAME_UNITS = 6000;
 // Cells of a long table a run lays out at most: the layout of a table is one
 // piece of work, some 0.15 s a thousand rows of three cells.
 constexpr int RUN_CELLS = 4500;
+// Paragraphs, and items of lists, a part of the text copied when Print is
+// pressed holds at most: joining a part's items to their list takes time in
+// proportion to the list's items.
+constexpr int PART_BLOCKS = 2000;
+constexpr int PART_ITEMS = 40;
 // Fonts a table may use and still be measured before it is laid out.
 constexpr int MEASURED_FONTS = 16;
 
@@ -83,25 +92,31 @@ double probeHeight(const QTextDocument &source, const QTextTableFormat &format, 
     return probe.documentLayout()->frameBoundingRect(table).height();
 }
 
-// The least height, in device pixels, `table` is laid out at: every row is at
-// least as tall as a row of one empty cell in the smallest font of the table,
-// which a probe of its format measures. 0 when a row may be less than that
-// (line heights, paddings or borders of its own, pictures, cells spanning
-// rows, more fonts than are worth measuring).
+// The least height, in device pixels, `table` is laid out at: every row
+// that holds a cell of that row alone is at least as tall as a row of one
+// empty cell in the smallest font of the table, which a probe of its format
+// measures (a row whose cells all span others may be less). 0 when a row
+// may be less than that (line heights, paddings or borders of its own,
+// pictures, more fonts than are worth measuring).
 double leastHeight(const QTextTable *table, const QTextDocument &source, QPagedPaintDevice *device, QSizeF page,
                    const QTextFrameFormat &root)
 {
-    for (int r = 0; r < table->rows(); ++r)
+    int full = 0; // rows with a cell of their own
+    for (int r = 0; r < table->rows(); ++r) {
+        bool own = false;
         for (int k = 0; k < table->columns(); ++k) {
             const QTextTableCell cell = table->cellAt(r, k);
-            if (cell.rowSpan() > 1)
-                return 0;
+            own = own || (cell.row() == r && cell.rowSpan() == 1);
             const QTextTableCellFormat f = cell.format().toTableCellFormat();
             for (int p : {QTextFormat::TableCellTopPadding, QTextFormat::TableCellBottomPadding,
                           QTextFormat::TableCellTopBorder, QTextFormat::TableCellBottomBorder})
                 if (f.hasProperty(p))
                     return 0;
         }
+        full += own;
+    }
+    if (full == 0)
+        return 0;
     QHash<QString, QFont> fonts;
     const QFont base = source.defaultFont();
     const auto add = [&fonts, &base](const QTextCharFormat &f) {
@@ -136,7 +151,7 @@ double leastHeight(const QTextTable *table, const QTextDocument &source, QPagedP
     if (first <= 0 || each <= 0)
         return 0;
     // Short of the rounding of a pixel a row.
-    return first + (table->rows() - 1) * (each - 1);
+    return first + (full - 1) * (each - 1);
 }
 
 // The top-level table holding `at`, or null.
@@ -147,12 +162,22 @@ QTextTable *tableAt(const QTextDocument &source, int at)
     return table && frame->parentFrame() == source.rootFrame() ? table : nullptr;
 }
 
-// Rows of `table` a run takes at most: 0 when the table is short enough to
-// be laid out whole.
-int rowsARun(const QTextTable *table)
+// Rows of `table` a run takes at most, `grow` times the rows of RUN_CELLS
+// cells: 0 when the table is short enough to be laid out whole.
+int rowsARun(const QTextTable *table, qint64 grow = 1)
 {
-    const int most = qMax(1, RUN_CELLS / qMax(1, table->columns()));
-    return table->rows() > most + table->format().headerRowCount() ? most : 0;
+    const qint64 most = qMax<qint64>(1, qint64(RUN_CELLS * runScale) * grow / qMax(1, table->columns()));
+    return table->rows() > most + table->format().headerRowCount() ? int(most) : 0;
+}
+
+// Whether a run of `table` may begin at `row`: no cell spans the rows
+// above and below its top, or the rows a run copies would lose it.
+bool rowBegins(const QTextTable *table, int row)
+{
+    for (int k = 0; k < table->columns(); ++k)
+        if (table->cellAt(row, k).row() != row)
+            return false;
+    return true;
 }
 
 // Copies rows `first` to `last` (not included) of `table`, in its format, to
@@ -171,7 +196,8 @@ QTextTable *rowsOf(const QTextTable *table, int first, int last, QTextCursor &at
 } // namespace
 
 // A run of pages: the source's text from `from` to `to`, laid out alone.
-// Pictures come from the source, which holds those added by hand.
+// Pictures come from the source, which holds those added by hand (none for
+// the source itself).
 class TextPrinter::Run : public QTextDocument
 {
 public:
@@ -182,13 +208,111 @@ public:
     int printed = 0; // of which painted
 
 protected:
-    QVariant loadResource(int type, const QUrl &name) override { return source->resource(type, name); }
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        return source ? source->resource(type, name) : QTextDocument::loadResource(type, name);
+    }
 
 private:
     const QTextDocument *source;
 };
 
-TextPrinter::TextPrinter(const QTextDocument &document) : source(document.clone()) {}
+// The text is copied now into parts, and into the source a part a piece:
+// each copy is half the work of QTextDocument::clone, which copies twice at
+// once, and no piece copies much of a list. The rest is what a clone takes
+// along: the settings and the pictures added to the document.
+TextPrinter::TextPrinter(const QTextDocument &document) : source(new Run(nullptr))
+{
+    source->setUndoRedoEnabled(false);
+    source->setDefaultFont(document.defaultFont());
+    source->setDefaultTextOption(document.defaultTextOption());
+    source->setUseDesignMetrics(document.useDesignMetrics());
+    source->setIndentWidth(document.indentWidth());
+    source->rootFrame()->setFrameFormat(document.rootFrame()->frameFormat());
+    for (const QTextFormat &format : document.allFormats())
+        if (format.isImageFormat()) {
+            const QUrl name(format.toImageFormat().name());
+            const QVariant picture = document.resource(QTextDocument::ImageResource, name);
+            if (picture.isValid())
+                source->addResource(QTextDocument::ImageResource, name, picture);
+        }
+    // A part ends past the first character of a paragraph of the root
+    // frame: the next goes on within it, so that no part begins with a
+    // list item, before which Qt would put an empty paragraph.
+    const int most = qMax(1, int(PART_BLOCKS * runScale));
+    const int mostItems = qMax(1, int(PART_ITEMS * runScale));
+    const QTextFrame *root = document.rootFrame();
+    QHash<const QTextList *, int> ids;
+    const auto idOf = [&ids](const QTextBlock &b) {
+        const QTextList *list = b.textList();
+        return list ? int(ids.insert(list, ids.value(list, ids.size())).value()) : -1;
+    };
+    int from = 0;
+    int blocks = 0, items = 0;
+    QVector<int> lists;
+    const auto cut = [&](int to) {
+        QTextCursor selection(const_cast<QTextDocument *>(&document));
+        selection.setPosition(from);
+        selection.setPosition(to, QTextCursor::KeepAnchor);
+        parts.append({QTextDocumentFragment(selection), lists});
+        from = to;
+        blocks = items = 0;
+        lists.clear();
+    };
+    const int last = document.characterCount() - 1;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        const int id = idOf(b);
+        lists.append(id);
+        ++blocks;
+        items += id >= 0;
+        if ((blocks >= most || items >= mostItems) && b.length() > 2 && b.position() + 1 < last
+            && !b.text().at(0).isHighSurrogate() && document.frameAt(b.position()) == root) {
+            cut(b.position() + 1);
+            lists.append(id);
+            blocks = 1;
+        }
+    }
+    cut(last);
+}
+
+void TextPrinter::takeText()
+{
+    const Part part = parts.at(partsTaken);
+    parts[partsTaken++] = Part();
+    QTextCursor at(source.get());
+    at.movePosition(QTextCursor::End);
+    const int start = at.position();
+    at.insertFragment(part.text);
+    // A part goes on within the paragraph the one before ended in, where Qt
+    // puts a paragraph break before a list item's text: it goes.
+    if (start > 0 && source->characterAt(start) == QChar::ParagraphSeparator) {
+        at.setPosition(start);
+        at.deleteChar();
+    }
+    // Each part's items of a list are in a list of their own: they go back
+    // to the first part's.
+    QTextBlock b = source->findBlock(start);
+    for (int i = 0; i < part.lists.size() && b.isValid(); ++i, b = b.next()) {
+        const QTextList *list = b.textList();
+        if (part.lists.at(i) < 0 || !list)
+            continue;
+        const auto it = listCopies.constFind(part.lists.at(i));
+        if (it == listCopies.cend()) {
+            listCopies.insert(part.lists.at(i), list->objectIndex());
+        } else if (list->objectIndex() != *it) {
+            QTextBlockFormat format = b.blockFormat();
+            format.setObjectIndex(*it);
+            QTextCursor(b).setBlockFormat(format);
+        }
+    }
+    if (partsTaken < parts.size())
+        return;
+    parts.clear();
+    listCopies.clear();
+    taken = true;
+    end = source->characterCount() - 1;
+    listSpans();
+}
 
 TextPrinter::~TextPrinter() = default;
 
@@ -244,12 +368,53 @@ void TextPrinter::begin(QPagedPaintDevice *d, QPainter *p)
                                                             + QFontMetrics(source->defaultFont(), device).ascent()
                                                             + 5 * dpiy / 72.0);
     end = source->characterCount() - 1;
+    listSpans();
+    grown.clear();
+    budgets.clear();
+    measured.clear();
     next = 0;
     passed = 0;
     done = 0;
     layouts = 0;
     run.reset();
     why.clear();
+}
+
+// From the first item of each list to the end of its last, merged where
+// they meet, in order.
+void TextPrinter::listSpans()
+{
+    lists.clear();
+    QHash<const QTextList *, QPair<int, int>> spans;
+    for (QTextBlock b = source->begin(); b.isValid(); b = b.next())
+        if (const QTextList *list = b.textList()) {
+            const int stop = b.position() + b.length() - 1;
+            auto it = spans.find(list);
+            if (it == spans.end())
+                spans.insert(list, qMakePair(b.position(), stop));
+            else
+                it->second = stop;
+        }
+    QVector<QPair<int, int>> sorted = spans.values().toVector();
+    std::sort(sorted.begin(), sorted.end());
+    for (const auto &span : qAsConst(sorted)) {
+        if (!lists.isEmpty() && span.first <= lists.last().second + 1)
+            lists.last().second = qMax(lists.last().second, span.second);
+        else
+            lists.append(span);
+    }
+}
+
+bool TextPrinter::inList(int at) const
+{
+    auto it = std::upper_bound(lists.cbegin(), lists.cend(), at,
+                               [](int x, const QPair<int, int> &span) { return x < span.first; });
+    return it != lists.cbegin() && at <= (it - 1)->second;
+}
+
+void TextPrinter::setRunScale(double scale)
+{
+    runScale = scale;
 }
 
 int TextPrinter::estimate(int pages, int at) const
@@ -279,6 +444,10 @@ int TextPrinter::pagesToDo() const
 
 bool TextPrinter::paintNext()
 {
+    if (!taken) {
+        takeText();
+        return true;
+    }
     if (planned())
         return paintPlanned();
     if (!why.isEmpty())
@@ -315,6 +484,8 @@ bool TextPrinter::paintPlanned()
         if (spans.isEmpty()) {
             if (!layOut(0))
                 return false;
+            if (!run)
+                return true;
             spans.append({0, 1, run->pages});
             counted = run->pages;
             shown = 0;
@@ -324,6 +495,8 @@ bool TextPrinter::paintPlanned()
             const int from = next;
             if (!layOut(from))
                 return false;
+            if (!run)
+                return true;
             spans.append({from, counted + 1, run->pages});
             counted += run->pages;
             shown = spans.size() - 1;
@@ -373,9 +546,9 @@ void TextPrinter::paintPage(int index, int number)
     painter->restore();
 }
 
-// A run that ends with a table or other frame has no page past it that
-// begins with a line of text, and cannot be cut after it: the run goes on
-// for some pages' worth of text past its last frame (or to the end), or it
+// A run that ends with a table or other frame, or within a list, has no page
+// past it that begins with a line it can be cut at: the run goes on for some
+// pages' worth of text past its last frame or list (or to the end), or it
 // would be laid out only to be laid out again with more.
 int TextPrinter::pastFrames(int from, int to) const
 {
@@ -384,15 +557,20 @@ int TextPrinter::pastFrames(int from, int to) const
     for (const QTextFrame *frame : root->childFrames())
         if (frame->firstPosition() >= from && frame->firstPosition() < to)
             frameEnd = qMax(frameEnd, frame->lastPosition());
+    // So does a run that ends within a list.
+    for (const auto &span : lists)
+        if (span.first < to && span.second >= to)
+            frameEnd = qMax(frameEnd, span.second);
     if (frameEnd < 0)
         return to;
     qint64 units = 0;
+    const qint64 pastFrame = qint64(PAST_FRAME_UNITS * runScale);
     for (QTextBlock b = source->findBlock(frameEnd + 1); b.isValid(); b = b.next()) {
         if (QTextCursor(b).currentFrame() != root)
             continue;
         const int stop = b.position() + b.length() - 1;
-        if (units + (stop - b.position()) + PARAGRAPH_UNITS >= PAST_FRAME_UNITS) {
-            int past = int(qMin<qint64>(stop, b.position() + qMax<qint64>(PAST_FRAME_UNITS - units, 1)));
+        if (units + (stop - b.position()) + PARAGRAPH_UNITS >= pastFrame) {
+            int past = int(qMin<qint64>(stop, b.position() + qMax<qint64>(pastFrame - units, 1)));
             if (past < stop && source->characterAt(past).isLowSurrogate())
                 ++past;
             return qMax(to, past);
@@ -402,15 +580,19 @@ int TextPrinter::pastFrames(int from, int to) const
     return end;
 }
 
-bool TextPrinter::tablesFit(int from, int to, int safePages)
+bool TextPrinter::tablesFit(int from, int to, int safePages, bool &measuredNow)
 {
     QTextFrameFormat root = source->rootFrame()->frameFormat();
     root.setMargin(margin);
     for (QTextFrame *frame : source->rootFrame()->childFrames()) {
-        if (frame->firstPosition() < from || frame->firstPosition() >= to)
+        if (frame->firstPosition() < from || frame->firstPosition() >= to || measured.contains(frame->firstPosition()))
             continue;
         const auto *table = qobject_cast<const QTextTable *>(frame);
-        if (table && leastHeight(table, *source, device, body.size(), root) > safePages * body.height()) {
+        if (!table)
+            continue;
+        measured.insert(frame->firstPosition());
+        measuredNow = true;
+        if (leastHeight(table, *source, device, body.size(), root) > safePages * body.height()) {
             why = QStringLiteral("a table or frame of the text is taller than %1 pages").arg(safePages);
             return false;
         }
@@ -430,7 +612,10 @@ bool TextPrinter::layOut(int from)
     const int row0 = within ? within->cellAt(from).row() : 0;
     const int textFrom = within ? within->lastPosition() + 1 : from;
     int laidTo = -1;
-    for (qint64 budget = RUN_UNITS;; budget *= 2) {
+    // A long table's rows a run takes, in RUN_CELLS cells: more when no row
+    // of those laid out can begin the next run.
+    qint64 grow = grown.value(from, 1);
+    for (qint64 budget = budgets.value(from, qint64(RUN_UNITS * runScale));; budget *= 2) {
         // Where the run ends: past its budget, within a paragraph of the
         // root frame or at its end, never within a table or other frame.
         int to = end;
@@ -451,12 +636,13 @@ bool TextPrinter::layOut(int from)
         // A long table is cut at a row: the run lays out some of its rows
         // and ends with them.
         QTextTable *cut = nullptr;
-        if (within && row0 + rowsARun(within) < within->rows()) {
+        if (within && rowsARun(within, grow) && row0 + rowsARun(within, grow) < within->rows()) {
             cut = within;
         } else {
             for (QTextFrame *frame : root->childFrames()) {
                 auto *table = qobject_cast<QTextTable *>(frame);
-                if (table && frame->firstPosition() >= textFrom && frame->firstPosition() < to && rowsARun(table)) {
+                if (table && frame->firstPosition() >= textFrom && frame->firstPosition() < to
+                    && rowsARun(table, grow)) {
                     cut = table;
                     break;
                 }
@@ -466,7 +652,7 @@ bool TextPrinter::layOut(int from)
         int row1 = 0;
         if (cut) {
             to = cut->lastPosition() + 1;
-            row1 = qMin(cut->rows(), (cutWithin ? row0 : cut->format().headerRowCount()) + rowsARun(cut));
+            row1 = qMin(cut->rows(), (cutWithin ? row0 : cut->format().headerRowCount()) + rowsARun(cut, grow));
         } else {
             // A larger budget that ends the run where it ended (past a table
             // longer than the budget) would only lay the same pages out
@@ -476,13 +662,46 @@ bool TextPrinter::layOut(int from)
             laidTo = to;
         }
 
-        if (!tablesFit(textFrom, to, safePages)) {
+        if (cut) {
+            // Rows that cannot begin a run are not worth a layout.
+            bool any = false;
+            for (int r = cutWithin ? row0 + 1 : cut->format().headerRowCount(); r < row1 && !any; ++r)
+                any = rowBegins(cut, r) && !inList(cut->cellAt(r, 0).firstPosition());
+            if (!any) {
+                grow *= 2;
+                continue;
+            }
+        }
+        bool measuredNow = false;
+        if (!tablesFit(textFrom, to, safePages, measuredNow)) {
             run.reset();
             return false;
         }
-        run.reset(new Run(source.get()));
+        // Measuring a long table takes as long as copying it (half a second
+        // for 20,000 rows): the run is laid out at the next piece, from
+        // where this one got to.
+        if (measuredNow) {
+            budgets.insert(from, budget);
+            grown.insert(from, grow);
+            run.reset();
+            next = from;
+            return true;
+        }
+        // A run of the whole text is the source laid out: a copy would take
+        // as long again (a list's, in the square of its items). What the
+        // run changes in it, later runs would change in their copies too.
+        // Not with tables or frames: a long table laid out so took twice
+        // as long as its copy did.
+        const bool whole = from == 0 && to >= end && !cut && !within && root->childFrames().isEmpty();
+        if (whole) {
+            run = source;
+        } else {
+            run.reset(new Run(source.get()));
+            run->setUndoRedoEnabled(false);
+        }
         run->from = from;
-        run->setUndoRedoEnabled(false);
+        run->pages = 0;
+        run->printed = 0;
         // The page, fonts and device first, then the text in one edit: Qt
         // lays the run out once, not again for each setting made after.
         run->setDefaultFont(source->defaultFont());
@@ -492,8 +711,10 @@ bool TextPrinter::layOut(int from)
         QTextFrameFormat frame = source->rootFrame()->frameFormat();
         frame.setMargin(margin);
         run->rootFrame()->setFrameFormat(frame);
-        run->documentLayout()->setPaintDevice(device);
-        run->setPageSize(body.size());
+        if (!whole) {
+            run->documentLayout()->setPaintDevice(device);
+            run->setPageSize(body.size());
+        }
         QTextCursor edit(run.get());
         edit.beginEditBlock();
         int offset = from; // from a position in the run to the source's
@@ -533,7 +754,7 @@ bool TextPrinter::layOut(int from)
             if (cut && !cutWithin)
                 rowsOf(cut, 0, row1, at);
             edit.insertFragment(QTextDocumentFragment(&part));
-        } else {
+        } else if (!whole) {
             QTextCursor selection(source.get());
             selection.setPosition(from);
             selection.setPosition(to, QTextCursor::KeepAnchor);
@@ -568,28 +789,60 @@ bool TextPrinter::layOut(int from)
         }
         breakLongLines(run.get());
         edit.endEditBlock();
+        if (whole) {
+            run->documentLayout()->setPaintDevice(device);
+            run->setPageSize(body.size());
+        }
         const int count = run->pageCount();
         ++layouts;
 
         QAbstractTextDocumentLayout *layout = run->documentLayout();
         const auto pageOf = [pageHeight](double y) { return int(y / pageHeight); };
         if (cut) {
-            // The run ends before the last page a row of the cut table
-            // begins, and the next run begins with that row.
+            // The run ends before the last page that begins with a row of
+            // the cut table, all rows above it ended on the pages before,
+            // and no cell nor list going on across its top; the next run
+            // begins with that row, at the top of a page as in the whole.
             const auto *piece = qobject_cast<QTextTable *>(run->rootFrame()->childFrames().last());
             const int header = cut->format().headerRowCount();
-            int lastPage = -1, cutAt = -1;
-            for (int r = header; r < piece->rows(); ++r) {
+            const int shift = cutWithin ? row0 - header : 0; // from a row of the piece to the source's
+            int cutAt = -1;
+            // The lowest line above the row: of the rows above, and of the
+            // text before the table.
+            double above = -1;
+            if (!cutWithin)
+                above = layout->blockBoundingRect(run->findBlock(piece->firstPosition() - 1)).bottom() - 1;
+            for (int r = 0; r < piece->rows(); ++r) {
+                const int row = r + shift;
                 const QTextBlock b = piece->cellAt(r, 0).firstCursorPosition().block();
                 const int p = pageOf(layout->blockBoundingRect(b).top());
-                if (p > lastPage && p >= 1 && p <= safePages) {
+                if (p > safePages)
+                    break;
+                if (r >= header && p >= 1 && (above < 0 || pageOf(above) < p) && rowBegins(cut, row)
+                    && !inList(cut->cellAt(row, 0).firstPosition())) {
                     run->pages = p;
-                    cutAt = cutWithin ? row0 + r - header : r;
+                    cutAt = row;
                 }
-                lastPage = qMax(lastPage, p);
+                for (int k = 0; k < piece->columns(); ++k) {
+                    const QTextTableCell cell = piece->cellAt(r, k);
+                    if (cell.row() != r || cell.column() != k)
+                        continue;
+                    const QTextBlock lastBlock = run->findBlock(cell.lastPosition());
+                    const QRectF box = layout->blockBoundingRect(lastBlock);
+                    above = qMax(above, box.bottom() - 1);
+                }
             }
-            if (cutAt >= 0) {
+            if (cutAt > (cutWithin ? row0 : header - 1)) {
                 next = cut->cellAt(cutAt, 0).firstPosition();
+                return true;
+            }
+            // No row of those can begin a run: the next piece lays out more
+            // of them (so that no piece lays out more than twice a run's
+            // rows), unless the pages are as many as a run can have.
+            if (count <= safePages + 1) {
+                grown.insert(from, grow * 2);
+                run.reset();
+                next = from;
                 return true;
             }
             why = QStringLiteral("a table or frame of the text is taller than %1 pages").arg(safePages);
@@ -620,8 +873,11 @@ bool TextPrinter::layOut(int from)
             for (int i = 0; i < lines->lineCount(); ++i) {
                 const QTextLine line = lines->lineAt(i);
                 const int p = pageOf(top + line.y());
+                // Never within a list: the next run would number it anew.
                 if (p < count && starts[p] == -1)
-                    starts[p] = block.position() + line.textStart();
+                    starts[p] = inList(offset + block.position() + line.textStart())
+                                    ? 0
+                                    : block.position() + line.textStart();
             }
         }
         for (int p = qMin(count - 1, safePages); p >= 1; --p) {
@@ -634,7 +890,7 @@ bool TextPrinter::layOut(int from)
         // A frame fills every page after the first: the run grows to hold
         // it, as long as Qt can draw it.
         if (count > safePages || to >= end) {
-            why = QStringLiteral("a table or frame of the text is taller than %1 pages").arg(safePages);
+            why = QStringLiteral("a table, list or frame of the text is taller than %1 pages").arg(safePages);
             run.reset();
             return false;
         }

@@ -7,6 +7,10 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QTextDocumentFragment>
+#include <QHash>
+#include <QSet>
+#include <QPair>
 #include <QVector>
 
 #include <memory>
@@ -21,12 +25,16 @@ class QTextDocument;
 // printer's resolution and draws nothing past 2^23 device pixels, some 600
 // pages at 1,200 dots per inch: here each run of some pages is laid out in a
 // document of its own, which goes on where the last page printed from the
-// one before ended (at a line, even within a paragraph), so that no layout
-// grows tall. A long table is laid out some rows a run, the next run going
-// on at the row that begins a page; no other frame is cut between two runs.
-// A frame taller than Qt can draw fails the print (see failure), a table
-// found so before it is laid out. A piece lays out a run of pages or paints
-// one page; nothing is laid out before the first piece.
+// one before ended, so that no layout grows tall. A run begins only where
+// the pages stay those of the whole: at a line at the top of a page (even
+// within a paragraph), never within a list (its items would be numbered
+// anew); a long table is laid out some rows a run, the next run going on at
+// a row that begins a page, which no cell spans into and above which every
+// row ended on the pages before (more rows a run where no row can). No
+// other frame is cut between two runs. A table, list or frame taller than
+// Qt can draw fails the print (see failure), a table found so before it is
+// laid out. A piece lays out a run of pages or paints one page; nothing is
+// laid out before the first piece.
 class TextPrinter : public PrintRun::Pages
 {
 public:
@@ -62,6 +70,9 @@ public:
 
     // Device pixels a run's layout may reach, well inside what Qt draws.
     static constexpr double tallestRun = 1 << 22;
+    // Scales the text and the table cells a run of pages takes at first (1:
+    // as printed), so that tests cross runs with small texts.
+    static void setRunScale(double scale);
 
 private:
     Q_DISABLE_COPY(TextPrinter)
@@ -83,11 +94,33 @@ private:
     // aside.
     int pastFrames(int from, int to) const;
     // False (with why) when a table from `from` to `to` is taller, at the
-    // least, than a run can be.
-    bool tablesFit(int from, int to, int safePages);
+    // least, than a run can be; `measuredNow` when a table not measured
+    // before was.
+    bool tablesFit(int from, int to, int safePages, bool &measuredNow);
+    // Where lists run from and to: no run begins there, or it would number
+    // the items anew.
+    void listSpans();
+    bool inList(int at) const;
 
-    std::unique_ptr<QTextDocument> source;
-    std::unique_ptr<Run> run;
+    // The first pieces take the text into the source, a part a piece.
+    void takeText();
+
+    // The text, laid out itself when a run holds all of it.
+    std::shared_ptr<Run> source;
+    // The text, copied when Print is pressed in parts of some blocks each,
+    // cut within a block of the root frame: a list copied whole at once
+    // takes the square of its items. With each part, the list each of its
+    // blocks is in (-1: none), so that the source joins a list's parts.
+    struct Part {
+        QTextDocumentFragment text;
+        QVector<int> lists;
+    };
+    QVector<Part> parts;
+    int partsTaken = 0;
+    // A list of the text: the object index of its copy in the source.
+    QHash<int, int> listCopies;
+    bool taken = false;
+    std::shared_ptr<Run> run;
     QPagedPaintDevice *device = nullptr;
     QPainter *painter = nullptr;
     QRectF body;
@@ -101,6 +134,14 @@ private:
     int last = 0;    // 0: to the end
     int layouts = 0;
     QString why;
+    QVector<QPair<int, int>> lists;
+    // Where a run found no row of a long table to end before: the rows it
+    // takes, in RUN_CELLS cells, when laid out again.
+    QHash<int, qint64> grown;
+    // The budget a run from a position resumes with, once the tables it
+    // reached were measured in a piece of their own; the tables measured.
+    QHash<int, qint64> budgets;
+    QSet<int> measured;
     // A planned print: where each run of pages begins in the source and the
     // number of its first page; the pages counted so far, all once `known`.
     struct Span {

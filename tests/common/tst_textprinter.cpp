@@ -19,6 +19,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextList>
 #include <QTextTable>
 #include <QtTest>
 
@@ -31,10 +32,13 @@ class TestTextPrinter : public QObject
 {
     Q_OBJECT
 private slots:
+    // Runs as printed after each test, also one that failed with small runs.
+    void cleanup() { TextPrinter::setRunScale(1); }
     void sameAsQt_data();
     void sameAsQt();
     void pastQtsLimit_data();
     void pastQtsLimit();
+    void tooTallTableRefused_data();
     void tooTallTableRefused();
     void tableUnderTheLimitPrinted_data();
     void tableUnderTheLimitPrinted();
@@ -49,6 +53,8 @@ private slots:
     void rangePastTheEnd();
     void longTableInRuns_data();
     void longTableInRuns();
+    void smallRunsAsQt_data();
+    void smallRunsAsQt();
 };
 
 using Build = std::function<void(QTextDocument &)>;
@@ -288,14 +294,26 @@ void TestTextPrinter::pastQtsLimit()
         QCOMPARE(pages.at(p).size(), pages.at(1).size());
 }
 
-// A table taller than Qt can draw cannot be cut: the print fails, saying why,
-// before anything is laid out, and the file it would replace stays.
+void TestTextPrinter::tooTallTableRefused_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::newRow("one column") << 1;
+    // Every row boundary within a cell of two rows: no run can begin
+    // within it, and each row has a cell of its own all the same.
+    QTest::newRow("staggered spans") << 3;
+}
+
+// A table taller than Qt can draw that cannot be cut: the print fails, saying
+// why, before anything is laid out, and the file it would replace stays.
 void TestTextPrinter::tooTallTableRefused()
 {
+    QFETCH(int, columns);
     QTextDocument document;
     QTextCursor c(&document);
     paragraph(c, QStringLiteral("Before"), look(12, false));
-    QTextTable *table = c.insertTable(3000, 1);
+    QTextTable *table = c.insertTable(3000, columns);
+    for (int r = 0; r + 1 < 3000 && columns > 1; ++r)
+        table->mergeCells(r, 1 + r % 2, 2, 1);
     for (int r = 0; r < 3000; ++r)
         table->cellAt(r, 0).firstCursorPosition().insertText(QStringLiteral("row %1").arg(r));
     bool ok = true;
@@ -396,11 +414,19 @@ void TestTextPrinter::tableUnderTheLimitPrinted()
     QTextDocument sample;
     QTextCursor s(&sample);
     table(s, 100, looks);
-    const int rows = int(0.93 * limit / (laidOutHeight(sample, &writer) / 100));
+    int rows = int(0.93 * limit / (laidOutHeight(sample, &writer) / 100));
     QTextDocument document;
-    QTextCursor c(&document);
-    table(c, rows, looks);
-    const double height = laidOutHeight(document, &writer);
+    double height = 0;
+    // Rows pushed past the foot of a page make the rate of a hundred rows
+    // only an estimate: the count is set again from the height laid out.
+    for (int attempt = 0; attempt < 3 && !(height < 0.995 * limit && height > 0.9 * limit); ++attempt) {
+        if (attempt > 0)
+            rows = int(rows * 0.95 * limit / height);
+        document.clear();
+        QTextCursor c(&document);
+        table(c, rows, looks);
+        height = laidOutHeight(document, &writer);
+    }
     QVERIFY2(height < 0.995 * limit && height > 0.9 * limit, qPrintable(QStringLiteral("%1 of %2").arg(height).arg(limit)));
     QVERIFY(TextPrinter::print(&writer, document));
 }
@@ -442,6 +468,10 @@ void TestTextPrinter::progressBeforeAnyLayout()
     QCOMPARE(pages->runsLaidOut() > 0, !cancel);
     QCOMPARE(FileKit::read(path) == QByteArray("older"), cancel);
     QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
+    // Before any layout the pages are not known: the log says what is.
+    if (cancel)
+        QCOMPARE(run.endLine(QStringLiteral("Text")),
+                 QStringLiteral("Print of Text cancelled before the first page: nothing was written."));
     if (!cancel) {
         const QString text = PdfPage::readAll(FileKit::read(path)).value(0).text();
         QVERIFY2(text.startsWith(QStringLiteral("Beforer0c0r0c1")), qPrintable(text.left(40)));
@@ -646,39 +676,40 @@ void TestTextPrinter::longTableInRuns_data()
 {
     QTest::addColumn<Build>("build");
     QTest::addColumn<bool>("reverse");
-    QTest::newRow("5,000 rows among paragraphs") << Build([](QTextDocument &d) {
+    QTest::newRow("800 rows among paragraphs") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
         paragraph(c, words(0, 300), look(12, false));
-        longTable(c, 0, 5000, 2, 0);
+        longTable(c, 0, 800, 2, 0);
         paragraph(c, words(300, 300), look(12, false));
     }) << false;
-    QTest::newRow("4,000 rows of three cells first") << Build([](QTextDocument &d) {
+    QTest::newRow("600 rows of three cells first") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
-        longTable(c, 0, 4000, 3, 0);
+        longTable(c, 0, 600, 3, 0);
         paragraph(c, QStringLiteral("After"), look(12, false));
     }) << false;
     QTest::newRow("two long tables, a line between") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
         paragraph(c, QStringLiteral("Before"), look(12, false));
-        longTable(c, 0, 3000, 2, 0);
+        longTable(c, 0, 500, 2, 0);
         paragraph(c, QStringLiteral("Between"), look(12, false));
-        longTable(c, 1, 3000, 2, 0);
+        longTable(c, 1, 500, 2, 0);
     }) << false;
     QTest::newRow("a header row") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
         paragraph(c, QStringLiteral("Before"), look(12, false));
-        longTable(c, 0, 5000, 2, 1);
+        longTable(c, 0, 800, 2, 1);
     }) << false;
     QTest::newRow("last page first") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
         paragraph(c, QStringLiteral("Before"), look(12, false));
-        longTable(c, 0, 5000, 2, 0);
+        longTable(c, 0, 800, 2, 0);
     }) << true;
 }
 
 // A long table is laid out some rows a run, so that no piece of the print
 // lays it out whole; its pages are Qt's own all the same, every row once and
-// in order, the header again at the top of each page.
+// in order, the header again at the top of each page. Runs are a tenth of
+// those of a print, so that tables of some hundred rows cross them.
 void TestTextPrinter::longTableInRuns()
 {
     QFETCH(Build, build);
@@ -686,7 +717,8 @@ void TestTextPrinter::longTableInRuns()
     QTextDocument document;
     build(document);
     QVector<QStringList> expected = pageLines(printed(document, 1200, true));
-    QVERIFY(expected.size() > 20);
+    QVERIFY(expected.size() > 10);
+    TextPrinter::setRunScale(0.1);
     if (reverse)
         std::reverse(expected.begin(), expected.end());
     int runs = 0;
@@ -703,6 +735,7 @@ void TestTextPrinter::longTableInRuns()
         why = printer.failure();
         runs = printer.runsLaidOut();
     }));
+    TextPrinter::setRunScale(1);
     QCOMPARE(why, QString());
     QVERIFY2(runs > 2, qPrintable(QString::number(runs)));
     QCOMPARE(ours.size(), expected.size());
@@ -710,6 +743,223 @@ void TestTextPrinter::longTableInRuns()
         QCOMPARE(ours.at(p), expected.at(p));
     if (!reverse && document.rootFrame()->childFrames().first()->frameFormat().toTableFormat().headerRowCount() == 0)
         QCOMPARE(charactersOf(ours), charactersOf(document));
+}
+
+namespace {
+// Items that are told apart by their numbers and lengths, as pasted in the
+// report: "item00001 relation text here SIZE <= ORDER".
+QString item(int i)
+{
+    return QStringLiteral("item%1 relation text here SIZE <= ORDER%2").arg(i, 5, 10, QLatin1Char('0')).arg(QString(i % 5, QLatin1Char('x')));
+}
+
+void list(QTextCursor &c, int first, int count, QTextListFormat::Style style)
+{
+    QTextBlockFormat plain;
+    c.insertBlock(plain, look(12, false));
+    QTextList *l = c.createList(style);
+    for (int i = first; i < first + count; ++i) {
+        if (i > first) {
+            c.insertBlock();
+            l->add(c.block());
+        }
+        c.insertText(item(i), look(12, false));
+    }
+}
+
+// A table whose cell (row, column) reads "r<row>c<column>", or "r<row>c<column> "
+// and `words` words where `tall` asks for it; in a small font where the
+// columns are many.
+QTextTable *cells(QTextCursor &c, int rows, int columns, const std::function<int(int, int)> &tall = nullptr)
+{
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setCellSpacing(0);
+    format.setCellPadding(2);
+    QTextTable *t = c.insertTable(rows, columns, format);
+    const QTextCharFormat small = look(columns > 8 ? 6 : 12, false);
+    for (int r = 0; r < rows; ++r)
+        for (int k = 0; k < columns; ++k) {
+            QString text = columns > 8 ? QStringLiteral("%1 %2").arg(r).arg(k) : QStringLiteral("r%1c%2").arg(r).arg(k);
+            if (tall && tall(r, k) > 0)
+                text += QLatin1Char(' ') + words(100 * r + k, tall(r, k));
+            t->cellAt(r, k).firstCursorPosition().insertText(text, small);
+        }
+    c.movePosition(QTextCursor::End);
+    return t;
+}
+
+// Fills each cell of `t` that begins where it is found with its row and
+// column.
+void fill(QTextTable *t, const QString &what)
+{
+    for (int r = 0; r < t->rows(); ++r)
+        for (int k = 0; k < t->columns(); ++k) {
+            const QTextTableCell cell = t->cellAt(r, k);
+            if (cell.row() == r && cell.column() == k)
+                cell.firstCursorPosition().insertText(QStringLiteral("%1r%2c%3").arg(what).arg(r).arg(k), look(12, false));
+        }
+}
+} // namespace
+
+void TestTextPrinter::smallRunsAsQt_data()
+{
+    QTest::addColumn<Build>("build");
+    const auto around = [](const std::function<void(QTextCursor &)> &middle) {
+        return Build([middle](QTextDocument &d) {
+            QTextCursor c(&d);
+            paragraph(c, words(0, 600), look(12, false));
+            middle(c);
+            c.movePosition(QTextCursor::End);
+            paragraph(c, words(2000, 600), look(12, false));
+        });
+    };
+    QTest::newRow("ordered list of 400 items") << around([](QTextCursor &c) {
+        list(c, 1, 400, QTextListFormat::ListDecimal);
+    });
+    QTest::newRow("bulleted list of 400 items") << around([](QTextCursor &c) {
+        list(c, 1, 400, QTextListFormat::ListDisc);
+    });
+    QTest::newRow("two ordered lists, a paragraph between") << around([](QTextCursor &c) {
+        list(c, 1, 150, QTextListFormat::ListDecimal);
+        paragraph(c, words(5000, 200), look(12, false));
+        list(c, 151, 150, QTextListFormat::ListUpperRoman);
+    });
+    // Lists of one style are apart: the parts of each join their own.
+    QTest::newRow("two ordered lists of one style, a paragraph between") << around([](QTextCursor &c) {
+        list(c, 1, 150, QTextListFormat::ListDecimal);
+        paragraph(c, words(5000, 200), look(12, false));
+        list(c, 151, 150, QTextListFormat::ListDecimal);
+    });
+    QTest::newRow("a list first") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        QTextList *l = c.createList(QTextListFormat::ListDecimal);
+        for (int i = 1; i <= 300; ++i) {
+            if (i > 1) {
+                c.insertBlock();
+                l->add(c.block());
+            }
+            c.insertText(item(i), look(12, false));
+        }
+        paragraph(c, words(2000, 600), look(12, false));
+    });
+    QTest::newRow("nested lists") << around([](QTextCursor &c) {
+        QTextBlockFormat plain;
+        c.insertBlock(plain, look(12, false));
+        QTextListFormat outer;
+        outer.setStyle(QTextListFormat::ListDecimal);
+        QTextListFormat inner;
+        inner.setStyle(QTextListFormat::ListLowerAlpha);
+        inner.setIndent(2);
+        QTextList *top = c.createList(outer);
+        for (int i = 0; i < 100; ++i) {
+            if (i > 0) {
+                c.insertBlock();
+                top->add(c.block());
+            }
+            c.insertText(item(i), look(12, false));
+            c.insertBlock();
+            QTextList *sub = c.createList(inner);
+            for (int j = 0; j < 3; ++j) {
+                if (j > 0) {
+                    c.insertBlock();
+                    sub->add(c.block());
+                }
+                c.insertText(item(100000 + 3 * i + j), look(12, false));
+            }
+        }
+    });
+    // Every row boundary lies within a cell of two rows.
+    QTest::newRow("staggered row spans") << around([](QTextCursor &c) {
+        QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">");
+        for (int r = 0; r < 200; ++r) {
+            html += QStringLiteral("<tr><td>label%1</td>").arg(r);
+            if (r % 2 == 0 || r == 0)
+                html += QStringLiteral("<td rowspan=\"2\">even%1</td>").arg(r);
+            if (r % 2 == 1 || r == 0)
+                html += QStringLiteral("<td rowspan=\"%1\">odd%2</td>").arg(r == 0 ? 1 : 2).arg(r);
+            html += QStringLiteral("</tr>");
+        }
+        html += QStringLiteral("</table>");
+        c.insertHtml(html);
+    });
+    const auto merged = [](int rows, const std::function<void(QTextTable *, int)> &merge) {
+        return [rows, merge](QTextCursor &c) {
+            QTextTableFormat format;
+            format.setBorder(1);
+            format.setCellSpacing(0);
+            QTextTable *t = c.insertTable(rows, 3, format);
+            for (int r = 0; r < rows; ++r)
+                merge(t, r);
+            fill(t, QStringLiteral("m"));
+            c.movePosition(QTextCursor::End);
+        };
+    };
+    QTest::newRow("staggered merged cells") << around(merged(200, [](QTextTable *t, int r) {
+        if (r + 1 < t->rows())
+            t->mergeCells(r, 1 + r % 2, 2, 1);
+    }));
+    // A row begins a run every third row; the first column alone would say
+    // every row.
+    QTest::newRow("merged cells, 2 by 1 and 2 by 2") << around(merged(300, [](QTextTable *t, int r) {
+        if (r % 3 == 0 && r + 2 < t->rows()) {
+            t->mergeCells(r, 2, 2, 1);
+            t->mergeCells(r + 1, 0, 2, 2);
+        }
+    }));
+    QTest::newRow("tall rows go on to the next page") << around([](QTextCursor &c) {
+        cells(c, 300, 2, [](int r, int k) { return r % 3 == 1 && k == 1 ? 40 : 0; });
+    });
+    QTest::newRow("rows taller than a page") << around([](QTextCursor &c) {
+        cells(c, 30, 2, [](int r, int k) { return r % 7 == 3 && k == 0 ? 900 : 0; });
+    });
+    QTest::newRow("1 column") << around([](QTextCursor &c) { cells(c, 500, 1); });
+    QTest::newRow("7 columns") << around([](QTextCursor &c) { cells(c, 150, 7); });
+    // Narrow columns: words break within a cell on paper, so they do in
+    // Qt's print here too.
+    const auto anywhere = [](QTextCursor &c) {
+        QTextOption option = c.document()->defaultTextOption();
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        c.document()->setDefaultTextOption(option);
+    };
+    QTest::newRow("30 columns") << around([anywhere](QTextCursor &c) {
+        anywhere(c);
+        cells(c, 100, 30);
+    });
+    QTest::newRow("300 columns, 20 rows") << around([anywhere](QTextCursor &c) {
+        anywhere(c);
+        cells(c, 20, 300);
+    });
+}
+
+// With runs of a page or two, lists, tables with spans and tall rows are cut
+// between runs only where the pages stay Qt's own: every line of Qt's print
+// on its page, list numbers and cells included.
+void TestTextPrinter::smallRunsAsQt()
+{
+    QFETCH(Build, build);
+    QTextDocument document;
+    build(document);
+    const QVector<QStringList> expected = pageLines(printed(document, 1200, true));
+    QVERIFY(expected.size() > 2);
+    TextPrinter::setRunScale(0.05);
+    int runs = 0;
+    QString why;
+    const QVector<QStringList> ours = pageLines(onA4(1200, [&](QPdfWriter &writer) {
+        TextPrinter printer(document);
+        QPainter painter(&writer);
+        printer.begin(&writer, &painter);
+        while (printer.paintNext()) {
+        }
+        why = printer.failure();
+        runs = printer.runsLaidOut();
+    }));
+    TextPrinter::setRunScale(1);
+    QCOMPARE(why, QString());
+    QVERIFY2(runs > 2, qPrintable(QString::number(runs)));
+    QCOMPARE(ours.size(), expected.size());
+    for (int p = 0; p < ours.size(); ++p)
+        QCOMPARE(ours.at(p), expected.at(p));
 }
 
 QTEST_MAIN(TestTextPrinter)
