@@ -1,10 +1,12 @@
 # qvn_test_properties(<test name>)
 # Every test runs offscreen with its own HOME and XDG directories, so no test
-# can read or write the user's settings or working directory.
+# can read or write the user's settings or working directory. A test function
+# may take as long as the whole program may (ctest's --timeout): on a loaded
+# machine a long one passed Qt Test's own 300 s and was killed as hung.
 function(qvn_test_properties name)
   set(home ${CMAKE_BINARY_DIR}/testhome/${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/runtime;QVN_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/runtime;QVN_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;QTEST_FUNCTION_TIMEOUT=900000"
     FIXTURES_REQUIRED qvn_testhome)
 endfunction()
 
