@@ -115,3 +115,21 @@ bool FileOwner::makePath(const QString &path, QString *why)
         *why = WriteFailure::reason(error == EEXIST ? ENOTDIR : error) + QStringLiteral(" (") + whole + QLatin1Char(')');
     return false;
 }
+
+int FileOwner::openOwnFile(const QString &folder, const QString &name)
+{
+    const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
+    // Not handed to a child process, which could outlive the run and keep
+    // the file's lock.
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        giveToFolder(fd, folder);
+    else if (errno == EEXIST)
+        fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat file = {};
+    if (fd >= 0 && (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
+    return fd;
+}

@@ -35,6 +35,10 @@ public:
     // QDir::mkpath, each folder made given as giveToFolder() gives it; false,
     // with `why` when asked, when the path is not a folder at the end.
     static bool makePath(const QString &path, QString *why = nullptr);
+    // Opens the program's own lock file `name` in `folder`, never through a
+    // link, made when missing (and then given as giveToFolder() gives it);
+    // -1 when it cannot be opened or is not a plain file.
+    static int openOwnFile(const QString &folder, const QString &name);
 
     // A user's or a group's name; its number when it has none.
     static QString userName(uid_t user);
