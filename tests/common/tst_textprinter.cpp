@@ -841,7 +841,8 @@ void TestTextPrinter::smallRunsAsQt_data()
             }
             c.insertText(item(i), look(12, false));
         }
-        paragraph(c, words(2000, 600), look(12, false));
+        // Long enough to end runs of its own whatever the font.
+        paragraph(c, words(2000, 3000), look(12, false));
     });
     QTest::newRow("nested lists") << around([](QTextCursor &c) {
         QTextBlockFormat plain;
