@@ -7,6 +7,8 @@
 //   table <n>      - a line, a table of n rows of three cells pasted into the
 //                    report's text, and a line;
 //   list <n>, bullets <n> - an ordered or bulleted list of n items;
+//   listtext <n>   - an ordered list of n items, then n paragraphs of text
+//                    (more than a run of pages holds past the list);
 //   spans <n>      - a table of n rows of three cells whose 2-row spans are
 //                    staggered (every row boundary lies within one);
 //   merged <n>     - the same made with QTextTable::mergeCells;
@@ -24,7 +26,7 @@
 // Settings of the print dialog, comma-separated: "copies=<n>", "uncollated",
 // "reverse", "pages=<a>-<b>".
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
-// Usage: bench_printreport relations|lines|table|list|bullets|spans|merged|tall|wide <n> [folder [settings]]
+// Usage: bench_printreport relations|lines|table|list|bullets|listtext|spans|merged|tall|wide <n> [folder [settings]]
 // (QVN_BENCH_QT_PRINT=1: also Qt's own print)
 #include "analysis/analyst.h"
 #include "analysis/conjecture.h"
@@ -126,11 +128,14 @@ int main(int argc, char **argv)
         html += QStringLiteral("</table><p>After the table</p>");
         report.textView()->clear();
         report.textView()->insertHtml(html);
-    } else if (mode == QLatin1String("list") || mode == QLatin1String("bullets")) {
-        QString html = QStringLiteral("<p>Before the list</p>") + (mode == QLatin1String("list") ? "<ol>" : "<ul>");
+    } else if (mode == QLatin1String("list") || mode == QLatin1String("bullets") || mode == QLatin1String("listtext")) {
+        const bool ordered = mode != QLatin1String("bullets");
+        QString html = QStringLiteral("<p>Before the list</p>") + (ordered ? "<ol>" : "<ul>");
         for (int i = 1; i <= count; ++i)
             html += QStringLiteral("<li>item%1 relation text here SIZE &lt;= ORDER</li>").arg(i, 5, 10, QLatin1Char('0'));
-        html += (mode == QLatin1String("list") ? "</ol>" : "</ul>") + QStringLiteral("<p>After the list</p>");
+        html += (ordered ? "</ol>" : "</ul>") + QStringLiteral("<p>After the list</p>");
+        for (int i = 1; mode == QLatin1String("listtext") && i <= count; ++i)
+            html += QStringLiteral("<p>paragraph%1 of the text after the list</p>").arg(i, 5, 10, QLatin1Char('0'));
         report.textView()->clear();
         report.textView()->insertHtml(html);
     } else if (mode == QLatin1String("spans") || mode == QLatin1String("merged")) {

@@ -338,6 +338,9 @@ void Report::slot_update()
         insertHtml(ReportTexts::referencesHtml());
     }
     document->setUndoRedoEnabled(true);
+    // A print still copying the text shown keeps it until it ends.
+    if (printing && copying)
+        shown->setParent(printing);
     // The view deletes the document it made itself; those made here go here.
     const bool ours = shown->parent() == this;
     text->setDocument(document);
@@ -371,8 +374,20 @@ void Report::slot_print()
         return;
     std::unique_ptr<TextPrinter> pages(new TextPrinter(*text->document()));
     pages->setPlan(PagePlan::of(*printer));
+    // The text is copied in the first pieces of the print, unchanged: no
+    // edits meanwhile, and a rebuild leaves it to the print.
+    const bool wasReadOnly = text->isReadOnly();
+    copying = true;
+    text->setReadOnly(true);
+    const auto copied = [this, wasReadOnly] {
+        if (copying)
+            text->setReadOnly(wasReadOnly);
+        copying = false;
+    };
+    pages->setOnTaken(copied);
     printing = new PrintRun(this, std::move(printer), std::move(pages), tr("Printing the report..."));
-    connect(printing, &PrintRun::signal_ended, this, [this] {
+    connect(printing, &PrintRun::signal_ended, this, [this, copied] {
+        copied();
         const QString line = printing->endLine(tr("Report"));
         if (!line.isEmpty())
             emit signal_console(line, false, 0, Qt::blue);

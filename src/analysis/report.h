@@ -88,6 +88,8 @@ private:
     int rebuildCount = 0;
     // One print at a time; it ends on its own.
     QPointer<PrintRun> printing;
+    // The print is still copying the text shown.
+    bool copying = false;
     // Qt's text view draws nothing more than 2^23 pixels down, its layout in
     // steps never ends past there, and its layout in one pass never ended on
     // a document 26 million pixels tall: the relations stay above that line.

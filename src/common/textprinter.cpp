@@ -15,6 +15,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <limits>
 
@@ -65,6 +66,9 @@ constexpr int RUN_CELLS = 4500;
 // proportion to the list's items.
 constexpr int PART_BLOCKS = 2000;
 constexpr int PART_ITEMS = 40;
+// Device pixels past which Qt's print draws nothing: a list, which no run
+// begins within, is printed whole as long as Qt can draw it.
+constexpr double QT_DRAWS = 1 << 23;
 // Fonts a table may use and still be measured before it is laid out.
 constexpr int MEASURED_FONTS = 16;
 
@@ -102,11 +106,16 @@ double leastHeight(const QTextTable *table, const QTextDocument &source, QPagedP
                    const QTextFrameFormat &root)
 {
     int full = 0; // rows with a cell of their own
+    // Each format is looked at once: a long table has few.
+    QSet<int> seen;
     for (int r = 0; r < table->rows(); ++r) {
         bool own = false;
         for (int k = 0; k < table->columns(); ++k) {
             const QTextTableCell cell = table->cellAt(r, k);
             own = own || (cell.row() == r && cell.rowSpan() == 1);
+            if (seen.contains(cell.tableCellFormatIndex()))
+                continue;
+            seen.insert(cell.tableCellFormatIndex());
             const QTextTableCellFormat f = cell.format().toTableCellFormat();
             for (int p : {QTextFormat::TableCellTopPadding, QTextFormat::TableCellBottomPadding,
                           QTextFormat::TableCellTopBorder, QTextFormat::TableCellBottomBorder})
@@ -119,21 +128,30 @@ double leastHeight(const QTextTable *table, const QTextDocument &source, QPagedP
         return 0;
     QHash<QString, QFont> fonts;
     const QFont base = source.defaultFont();
-    const auto add = [&fonts, &base](const QTextCharFormat &f) {
+    QSet<int> blockFormats, charFormats;
+    const auto add = [&fonts, &base, &charFormats](int index, const QTextCharFormat &f) {
+        charFormats.insert(index);
         const QFont font = f.font().resolve(base);
         fonts.insert(font.key(), font);
     };
     for (QTextBlock b = source.findBlock(table->firstPosition()); b.isValid() && b.position() <= table->lastPosition();
          b = b.next()) {
-        const QTextBlockFormat bf = b.blockFormat();
-        if (bf.lineHeightType() != QTextBlockFormat::SingleHeight || bf.topMargin() < 0 || bf.bottomMargin() < 0)
-            return 0;
-        add(b.charFormat());
+        if (!blockFormats.contains(b.blockFormatIndex())) {
+            blockFormats.insert(b.blockFormatIndex());
+            const QTextBlockFormat bf = b.blockFormat();
+            if (bf.lineHeightType() != QTextBlockFormat::SingleHeight || bf.topMargin() < 0 || bf.bottomMargin() < 0)
+                return 0;
+        }
+        if (!charFormats.contains(b.charFormatIndex()))
+            add(b.charFormatIndex(), b.charFormat());
         for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat f = it.fragment().charFormat();
+            const QTextFragment fragment = it.fragment();
+            if (charFormats.contains(fragment.charFormatIndex()))
+                continue;
+            const QTextCharFormat f = fragment.charFormat();
             if (f.objectType() != QTextFormat::NoObject)
                 return 0;
-            add(f);
+            add(fragment.charFormatIndex(), f);
         }
         if (fonts.size() > MEASURED_FONTS)
             return 0;
@@ -163,10 +181,13 @@ QTextTable *tableAt(const QTextDocument &source, int at)
 }
 
 // Rows of `table` a run takes at most, `grow` times the rows of RUN_CELLS
-// cells: 0 when the table is short enough to be laid out whole.
-int rowsARun(const QTextTable *table, qint64 grow = 1)
+// cells or `cap` rows (0: none), which is less: 0 when the table is short
+// enough to be laid out whole.
+int rowsARun(const QTextTable *table, qint64 grow = 1, int cap = 0)
 {
-    const qint64 most = qMax<qint64>(1, qint64(RUN_CELLS * runScale) * grow / qMax(1, table->columns()));
+    qint64 most = qMax<qint64>(1, qint64(RUN_CELLS * runScale) * grow / qMax(1, table->columns()));
+    if (cap > 0)
+        most = qMin(most, cap * grow);
     return table->rows() > most + table->format().headerRowCount() ? int(most) : 0;
 }
 
@@ -178,6 +199,68 @@ bool rowBegins(const QTextTable *table, int row)
         if (table->cellAt(row, k).row() != row)
             return false;
     return true;
+}
+
+// Whether a run may begin at some row of `table` past its header: when
+// none can, the table is laid out whole or not at all.
+bool anyRowBegins(const QTextTable *table, const std::function<bool(int)> &inList)
+{
+    for (int r = table->format().headerRowCount() + 1; r < table->rows(); ++r)
+        if (rowBegins(table, r) && !inList(table->cellAt(r, 0).firstPosition()))
+            return true;
+    return false;
+}
+
+// Where a part of `document` from `from` copied at once ends, before `to`:
+// past `most` paragraphs or `mostItems` list items, past the first
+// character of a paragraph of the root frame, so that the next part goes on
+// within it and none begins with a list item, before which Qt would put an
+// empty paragraph.
+int partEnd(const QTextDocument &document, int from, int to, int most, int mostItems)
+{
+    int blocks = 0, items = 0;
+    const QTextFrame *root = document.rootFrame();
+    for (QTextBlock b = document.findBlock(from); b.isValid() && b.position() + 1 < to; b = b.next()) {
+        ++blocks;
+        items += b.textList() != nullptr;
+        if ((blocks > most || items > mostItems) && b.position() > from && b.length() > 2
+            && !b.text().at(0).isHighSurrogate() && document.frameAt(b.position()) == root)
+            return b.position() + 1;
+    }
+    return to;
+}
+
+// Inserts `text` at the end of `document`, its paragraphs in the lists
+// `lists` names (-1: none), each list's items joined to the list `copies`
+// holds for it (the first part of a list makes it): Qt makes a list of its
+// own of a list's items in each part.
+void appendJoined(QTextDocument *document, const QTextDocumentFragment &text, const QVector<int> &lists,
+                  QHash<int, int> &copies)
+{
+    QTextCursor at(document);
+    at.movePosition(QTextCursor::End);
+    const int start = at.position();
+    at.insertFragment(text);
+    // A part goes on within the paragraph the one before ended in, where Qt
+    // puts a paragraph break before a list item's text: it goes.
+    if (start > 0 && document->characterAt(start) == QChar::ParagraphSeparator) {
+        at.setPosition(start);
+        at.deleteChar();
+    }
+    QTextBlock b = document->findBlock(start);
+    for (int i = 0; i < lists.size() && b.isValid(); ++i, b = b.next()) {
+        const QTextList *list = b.textList();
+        if (lists.at(i) < 0 || !list)
+            continue;
+        const auto it = copies.constFind(lists.at(i));
+        if (it == copies.cend()) {
+            copies.insert(lists.at(i), list->objectIndex());
+        } else if (list->objectIndex() != *it) {
+            QTextBlockFormat format = b.blockFormat();
+            format.setObjectIndex(*it);
+            QTextCursor(b).setBlockFormat(format);
+        }
+    }
 }
 
 // Copies rows `first` to `last` (not included) of `table`, in its format, to
@@ -217,11 +300,15 @@ private:
     const QTextDocument *source;
 };
 
-// The text is copied now into parts, and into the source a part a piece:
-// each copy is half the work of QTextDocument::clone, which copies twice at
-// once, and no piece copies much of a list. The rest is what a clone takes
-// along: the settings and the pictures added to the document.
-TextPrinter::TextPrinter(const QTextDocument &document) : source(new Run(nullptr))
+// The text is copied into the source in the first pieces, a part of some
+// paragraphs at a time (a copy at once blocks the window a second for
+// 60,000 lines), each first copied out of the text in a piece of its own and
+// joined to the source in the next: a piece so does half the work of
+// QTextDocument::clone for its part, and none copies much of a list. Here
+// only the settings and the pictures added to the document are taken, with
+// where the parts end.
+TextPrinter::TextPrinter(const QTextDocument &document)
+    : source(new Run(nullptr)), origin(const_cast<QTextDocument *>(&document)), watch(new QObject)
 {
     source->setUndoRedoEnabled(false);
     source->setDefaultFont(document.defaultFont());
@@ -236,82 +323,52 @@ TextPrinter::TextPrinter(const QTextDocument &document) : source(new Run(nullptr
             if (picture.isValid())
                 source->addResource(QTextDocument::ImageResource, name, picture);
         }
-    // A part ends past the first character of a paragraph of the root
-    // frame: the next goes on within it, so that no part begins with a
-    // list item, before which Qt would put an empty paragraph.
     const int most = qMax(1, int(PART_BLOCKS * runScale));
     const int mostItems = qMax(1, int(PART_ITEMS * runScale));
-    const QTextFrame *root = document.rootFrame();
-    QHash<const QTextList *, int> ids;
-    const auto idOf = [&ids](const QTextBlock &b) {
-        const QTextList *list = b.textList();
-        return list ? int(ids.insert(list, ids.value(list, ids.size())).value()) : -1;
-    };
-    int from = 0;
-    int blocks = 0, items = 0;
-    QVector<int> lists;
-    const auto cut = [&](int to) {
-        QTextCursor selection(const_cast<QTextDocument *>(&document));
-        selection.setPosition(from);
-        selection.setPosition(to, QTextCursor::KeepAnchor);
-        parts.append({QTextDocumentFragment(selection), lists});
-        from = to;
-        blocks = items = 0;
-        lists.clear();
-    };
     const int last = document.characterCount() - 1;
-    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
-        const int id = idOf(b);
-        lists.append(id);
-        ++blocks;
-        items += id >= 0;
-        if ((blocks >= most || items >= mostItems) && b.length() > 2 && b.position() + 1 < last
-            && !b.text().at(0).isHighSurrogate() && document.frameAt(b.position()) == root) {
-            cut(b.position() + 1);
-            lists.append(id);
-            blocks = 1;
-        }
-    }
-    cut(last);
+    int from = 0;
+    do {
+        from = partEnd(document, from, last, most, mostItems);
+        partEnds.append(from);
+    } while (from < last);
+    QObject::connect(origin, &QTextDocument::contentsChanged, watch.get(), [this] { changed = true; });
 }
 
 void TextPrinter::takeText()
 {
-    const Part part = parts.at(partsTaken);
-    parts[partsTaken++] = Part();
-    QTextCursor at(source.get());
-    at.movePosition(QTextCursor::End);
-    const int start = at.position();
-    at.insertFragment(part.text);
-    // A part goes on within the paragraph the one before ended in, where Qt
-    // puts a paragraph break before a list item's text: it goes.
-    if (start > 0 && source->characterAt(start) == QChar::ParagraphSeparator) {
-        at.setPosition(start);
-        at.deleteChar();
-    }
-    // Each part's items of a list are in a list of their own: they go back
-    // to the first part's.
-    QTextBlock b = source->findBlock(start);
-    for (int i = 0; i < part.lists.size() && b.isValid(); ++i, b = b.next()) {
-        const QTextList *list = b.textList();
-        if (part.lists.at(i) < 0 || !list)
-            continue;
-        const auto it = listCopies.constFind(part.lists.at(i));
-        if (it == listCopies.cend()) {
-            listCopies.insert(part.lists.at(i), list->objectIndex());
-        } else if (list->objectIndex() != *it) {
-            QTextBlockFormat format = b.blockFormat();
-            format.setObjectIndex(*it);
-            QTextCursor(b).setBlockFormat(format);
-        }
-    }
-    if (partsTaken < parts.size())
+    if (!origin || changed) {
+        why = QStringLiteral("the text changed before it was copied");
         return;
-    parts.clear();
+    }
+    const int from = partsTaken == 0 ? 0 : partEnds.at(partsTaken - 1);
+    const int to = partEnds.at(partsTaken);
+    const int last = origin->characterCount() - 1;
+    if (!copied) {
+        QTextCursor selection(origin);
+        selection.setPosition(from);
+        selection.setPosition(to, QTextCursor::KeepAnchor);
+        part = QTextDocumentFragment(selection);
+        partLists.clear();
+        for (QTextBlock b = origin->findBlock(from); b.isValid() && (b.position() < to || to == last); b = b.next()) {
+            const QTextList *list = b.textList();
+            partLists.append(list ? int(ids.insert(list, ids.value(list, ids.size())).value()) : -1);
+        }
+        copied = true;
+        return;
+    }
+    appendJoined(source.get(), part, partLists, listCopies);
+    part = QTextDocumentFragment();
+    copied = false;
+    if (++partsTaken < partEnds.size())
+        return;
     listCopies.clear();
+    ids.clear();
+    watch.reset();
     taken = true;
     end = source->characterCount() - 1;
     listSpans();
+    if (onTaken)
+        onTaken();
 }
 
 TextPrinter::~TextPrinter() = default;
@@ -372,6 +429,8 @@ void TextPrinter::begin(QPagedPaintDevice *d, QPainter *p)
     grown.clear();
     budgets.clear();
     measured.clear();
+    caps.clear();
+    building.reset();
     next = 0;
     passed = 0;
     done = 0;
@@ -412,6 +471,48 @@ bool TextPrinter::inList(int at) const
     return it != lists.cbegin() && at <= (it - 1)->second;
 }
 
+bool TextPrinter::listIn(int from, int to) const
+{
+    for (const auto &span : lists)
+        if (span.first < to && span.second >= from)
+            return true;
+    return false;
+}
+
+int TextPrinter::itemsIn(int from, int to) const
+{
+    int items = 0;
+    for (QTextBlock b = source->findBlock(from); b.isValid() && b.position() < to; b = b.next())
+        items += b.textList() != nullptr;
+    return items;
+}
+
+bool TextPrinter::copyPart(int from, int to)
+{
+    if (!building || building->from != from || buildTo != to) {
+        building.reset(new Run(source.get()));
+        building->setUndoRedoEnabled(false);
+        building->from = from;
+        buildTo = to;
+        buildAt = from;
+        buildCopies.clear();
+    }
+    const int stop = partEnd(*source, buildAt, to, qMax(1, int(PART_BLOCKS * runScale)),
+                             qMax(1, int(PART_ITEMS * runScale)));
+    QVector<int> ids;
+    for (QTextBlock b = source->findBlock(buildAt); b.isValid() && b.position() < stop; b = b.next())
+        ids.append(b.textList() ? b.textList()->objectIndex() : -1);
+    QTextCursor selection(source.get());
+    selection.setPosition(buildAt);
+    selection.setPosition(stop, QTextCursor::KeepAnchor);
+    appendJoined(building.get(), QTextDocumentFragment(selection), ids, buildCopies);
+    buildAt = stop;
+    if (buildAt < to)
+        return false;
+    buildCopies.clear();
+    return true;
+}
+
 void TextPrinter::setRunScale(double scale)
 {
     runScale = scale;
@@ -446,7 +547,7 @@ bool TextPrinter::paintNext()
 {
     if (!taken) {
         takeText();
-        return true;
+        return why.isEmpty();
     }
     if (planned())
         return paintPlanned();
@@ -510,15 +611,20 @@ bool TextPrinter::paintPlanned()
     }
     if (sent >= plan.count(counted))
         return false;
-    const int number = plan.at(sent++, counted);
+    const int number = plan.at(sent, counted);
     int s = spans.size() - 1;
     while (spans.at(s).number > number)
         --s;
     if (s != shown) {
+        shown = -1;
         if (!layOut(spans.at(s).from))
             return false;
+        // A run copied in parts takes some pieces.
+        if (!run)
+            return true;
         shown = s;
     }
+    ++sent;
     paintPage(number - spans.at(s).number, number);
     return true;
 }
@@ -592,9 +698,16 @@ bool TextPrinter::tablesFit(int from, int to, int safePages, bool &measuredNow)
             continue;
         measured.insert(frame->firstPosition());
         measuredNow = true;
-        if (leastHeight(table, *source, device, body.size(), root) > safePages * body.height()) {
-            why = QStringLiteral("a table or frame of the text is taller than %1 pages").arg(safePages);
-            return false;
+        const double least = leastHeight(table, *source, device, body.size(), root);
+        if (least > safePages * body.height()) {
+            // A table that a run may end within is laid out some rows a
+            // run, fewer than would fill one.
+            if (!anyRowBegins(table, [this](int at) { return inList(at); })) {
+                why = QStringLiteral("a table or frame of the text is taller than %1 pages").arg(safePages);
+                return false;
+            }
+            const int cap = int(table->rows() * (safePages * body.height() / least) / 2);
+            caps.insert(frame->firstPosition(), qMax(1, cap));
         }
     }
     return true;
@@ -606,6 +719,7 @@ bool TextPrinter::layOut(int from)
     const auto topLevel = [root](const QTextBlock &b) { return QTextCursor(b).currentFrame() == root; };
     const double pageHeight = body.height();
     const int safePages = qMax(1, int(tallestRun / pageHeight) - 1);
+    const int qtPages = qMax(safePages, int(QT_DRAWS / pageHeight) - 1);
     // A run that goes on within a long table begins at the first cell of a
     // row: it lays out that row and those after it (and the header rows).
     QTextTable *within = tableAt(*source, from);
@@ -615,6 +729,9 @@ bool TextPrinter::layOut(int from)
     // A long table's rows a run takes, in RUN_CELLS cells: more when no row
     // of those laid out can begin the next run.
     qint64 grow = grown.value(from, 1);
+    const auto rowsOfRun = [this, &grow](const QTextTable *table) {
+        return rowsARun(table, grow, caps.value(table->firstPosition()));
+    };
     for (qint64 budget = budgets.value(from, qint64(RUN_UNITS * runScale));; budget *= 2) {
         // Where the run ends: past its budget, within a paragraph of the
         // root frame or at its end, never within a table or other frame.
@@ -636,13 +753,13 @@ bool TextPrinter::layOut(int from)
         // A long table is cut at a row: the run lays out some of its rows
         // and ends with them.
         QTextTable *cut = nullptr;
-        if (within && rowsARun(within, grow) && row0 + rowsARun(within, grow) < within->rows()) {
+        if (within && rowsOfRun(within) && row0 + rowsOfRun(within) < within->rows()) {
             cut = within;
         } else {
             for (QTextFrame *frame : root->childFrames()) {
                 auto *table = qobject_cast<QTextTable *>(frame);
                 if (table && frame->firstPosition() >= textFrom && frame->firstPosition() < to
-                    && rowsARun(table, grow)) {
+                    && rowsOfRun(table)) {
                     cut = table;
                     break;
                 }
@@ -652,7 +769,7 @@ bool TextPrinter::layOut(int from)
         int row1 = 0;
         if (cut) {
             to = cut->lastPosition() + 1;
-            row1 = qMin(cut->rows(), (cutWithin ? row0 : cut->format().headerRowCount()) + rowsARun(cut, grow));
+            row1 = qMin(cut->rows(), (cutWithin ? row0 : cut->format().headerRowCount()) + rowsOfRun(cut));
         } else {
             // A larger budget that ends the run where it ended (past a table
             // longer than the budget) would only lay the same pages out
@@ -693,8 +810,21 @@ bool TextPrinter::layOut(int from)
         // Not with tables or frames: a long table laid out so took twice
         // as long as its copy did.
         const bool whole = from == 0 && to >= end && !cut && !within && root->childFrames().isEmpty();
+        // A run with a long list is copied a part a piece, as the text was
+        // when Print was pressed: Qt copies a list in the square of its
+        // items.
+        const bool staged = !whole && !cut && !within && itemsIn(from, to) > qMax(1, int(PART_ITEMS * runScale));
+        if (staged && !copyPart(from, to)) {
+            budgets.insert(from, budget);
+            grown.insert(from, grow);
+            run.reset();
+            next = from;
+            return true;
+        }
         if (whole) {
             run = source;
+        } else if (staged) {
+            run = std::move(building);
         } else {
             run.reset(new Run(source.get()));
             run->setUndoRedoEnabled(false);
@@ -711,7 +841,7 @@ bool TextPrinter::layOut(int from)
         QTextFrameFormat frame = source->rootFrame()->frameFormat();
         frame.setMargin(margin);
         run->rootFrame()->setFrameFormat(frame);
-        if (!whole) {
+        if (!whole && !staged) {
             run->documentLayout()->setPaintDevice(device);
             run->setPageSize(body.size());
         }
@@ -754,7 +884,7 @@ bool TextPrinter::layOut(int from)
             if (cut && !cutWithin)
                 rowsOf(cut, 0, row1, at);
             edit.insertFragment(QTextDocumentFragment(&part));
-        } else if (!whole) {
+        } else if (!whole && !staged) {
             QTextCursor selection(source.get());
             selection.setPosition(from);
             selection.setPosition(to, QTextCursor::KeepAnchor);
@@ -774,6 +904,9 @@ bool TextPrinter::layOut(int from)
             // nor list mark.
             const QTextBlock first = source->findBlock(from);
             QTextBlockFormat format = first.blockFormat();
+            // The list the copy is in: lists are numbered apart in each
+            // document.
+            format.setObjectIndex(head.block().blockFormat().objectIndex());
             if (from > 0) {
                 if (!(format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
                     format.setTopMargin(0);
@@ -789,7 +922,7 @@ bool TextPrinter::layOut(int from)
         }
         breakLongLines(run.get());
         edit.endEditBlock();
-        if (whole) {
+        if (whole || staged) {
             run->documentLayout()->setPaintDevice(device);
             run->setPageSize(body.size());
         }
@@ -850,7 +983,10 @@ bool TextPrinter::layOut(int from)
             return false;
         }
 
-        if (to >= end && count <= safePages) {
+        // A run that holds a list may be as tall as Qt draws: no run
+        // begins within the list.
+        const int most = listIn(from, to) ? qtPages : safePages;
+        if (to >= end && count <= most) {
             run->pages = count;
             next = end;
             return true;
@@ -880,7 +1016,7 @@ bool TextPrinter::layOut(int from)
                                     : block.position() + line.textStart();
             }
         }
-        for (int p = qMin(count - 1, safePages); p >= 1; --p) {
+        for (int p = qMin(count - 1, most); p >= 1; --p) {
             if (starts[p] > 0) {
                 run->pages = p;
                 next = offset + starts[p];
@@ -889,9 +1025,20 @@ bool TextPrinter::layOut(int from)
         }
         // A frame fills every page after the first: the run grows to hold
         // it, as long as Qt can draw it.
-        if (count > safePages || to >= end) {
-            why = QStringLiteral("a table, list or frame of the text is taller than %1 pages").arg(safePages);
+        if (count > most || to >= end) {
             run.reset();
+            // A table found too tall only now is laid out fewer rows a run.
+            for (QTextFrame *frame : root->childFrames()) {
+                const auto *table = qobject_cast<const QTextTable *>(frame);
+                const int at = frame->firstPosition();
+                if (!table || at < textFrom || at >= to || caps.value(at, table->rows()) < 2
+                    || !anyRowBegins(table, [this](int p) { return inList(p); }))
+                    continue;
+                caps.insert(at, caps.value(at, table->rows()) / 2);
+                next = from;
+                return true;
+            }
+            why = QStringLiteral("a table, list or frame of the text is taller than %1 pages").arg(most);
             return false;
         }
     }

@@ -12,12 +12,15 @@
 #include <QSet>
 #include <QPair>
 #include <QVector>
+#include <QPointer>
+#include <QTextDocument>
 
+#include <functional>
 #include <memory>
 
 class QPagedPaintDevice;
 class QPainter;
-class QTextDocument;
+class QTextList;
 
 // Prints a text document as QTextDocument::print does (2 cm margins, the page
 // number at the foot of each page on the right, fonts at the device's
@@ -31,15 +34,18 @@ class QTextDocument;
 // anew); a long table is laid out some rows a run, the next run going on at
 // a row that begins a page, which no cell spans into and above which every
 // row ended on the pages before (more rows a run where no row can). No
-// other frame is cut between two runs. A table, list or frame taller than
-// Qt can draw fails the print (see failure), a table found so before it is
-// laid out. A piece lays out a run of pages or paints one page; nothing is
-// laid out before the first piece.
+// other frame is cut between two runs. A table taller than a run takes
+// fewer rows a run; a list may make its run as tall as Qt draws. A list or
+// frame taller than that, or a table no run can end within taller than a
+// run, fails the print (see failure), such a table before it is laid out. A
+// piece lays out a run of pages, copies a part of a run with a long list,
+// or paints one page; nothing is laid out before the first piece.
 class TextPrinter : public PrintRun::Pages
 {
 public:
-    // Prints a copy of `document`, taken now: edits made while a print in
-    // slices runs do not reach it.
+    // Prints a copy of `document`, taken in the first pieces, as it stands
+    // now: it must be kept unchanged until the copy is taken (see
+    // setOnTaken), or the print fails. Edits made after do not reach it.
     explicit TextPrinter(const QTextDocument &document);
     ~TextPrinter() override;
 
@@ -65,6 +71,8 @@ public:
     // is laid out.
     int pagesToDo() const override;
     QString failure() const override { return why; }
+    // Called once the whole text is copied.
+    void setOnTaken(std::function<void()> call) { onTaken = std::move(call); }
     // Runs of pages laid out so far.
     int runsLaidOut() const { return layouts; }
 
@@ -93,30 +101,44 @@ private:
     // Where a run from `from` that would end at `to` ends, long tables
     // aside.
     int pastFrames(int from, int to) const;
-    // False (with why) when a table from `from` to `to` is taller, at the
-    // least, than a run can be; `measuredNow` when a table not measured
+    // False (with why) when a table from `from` to `to` that no run can end
+    // within is taller, at the least, than a run can be; a table that one
+    // can gets fewer rows a run. `measuredNow` when a table not measured
     // before was.
     bool tablesFit(int from, int to, int safePages, bool &measuredNow);
     // Where lists run from and to: no run begins there, or it would number
     // the items anew.
     void listSpans();
     bool inList(int at) const;
+    // Whether a list runs within `from` to `to`; the list items there.
+    bool listIn(int from, int to) const;
+    int itemsIn(int from, int to) const;
+    // Copies a part of the run from `from` to `to` into `building`; true
+    // once the run is whole.
+    bool copyPart(int from, int to);
 
-    // The first pieces take the text into the source, a part a piece.
+    // The first pieces take the text into the source: a part copied out of
+    // the text, then joined to the source.
     void takeText();
 
     // The text, laid out itself when a run holds all of it.
     std::shared_ptr<Run> source;
-    // The text, copied when Print is pressed in parts of some blocks each,
-    // cut within a block of the root frame: a list copied whole at once
-    // takes the square of its items. With each part, the list each of its
-    // blocks is in (-1: none), so that the source joins a list's parts.
-    struct Part {
-        QTextDocumentFragment text;
-        QVector<int> lists;
-    };
-    QVector<Part> parts;
+    // The text printed, until it is taken; changed when it was edited or
+    // replaced before.
+    QPointer<QTextDocument> origin;
+    std::unique_ptr<QObject> watch;
+    bool changed = false;
+    std::function<void()> onTaken;
+    // Where each part of the text ends: past the first character of a
+    // paragraph of the root frame, each holding some paragraphs or list
+    // items. The part copied, and the list each of its paragraphs is in
+    // (-1: none), so that the source joins a list's parts.
+    QVector<int> partEnds;
     int partsTaken = 0;
+    bool copied = false;
+    QTextDocumentFragment part;
+    QVector<int> partLists;
+    QHash<const QTextList *, int> ids;
     // A list of the text: the object index of its copy in the source.
     QHash<int, int> listCopies;
     bool taken = false;
@@ -142,6 +164,14 @@ private:
     // reached were measured in a piece of their own; the tables measured.
     QHash<int, qint64> budgets;
     QSet<int> measured;
+    // Rows a run takes at most of a table too tall to be laid out whole.
+    QHash<int, int> caps;
+    // A run copied a part a piece: to where, how far, and the copies of
+    // its lists.
+    std::shared_ptr<Run> building;
+    int buildTo = 0;
+    int buildAt = 0;
+    QHash<int, int> buildCopies;
     // A planned print: where each run of pages begins in the source and the
     // number of its first page; the pages counted so far, all once `known`.
     struct Span {

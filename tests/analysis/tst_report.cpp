@@ -782,7 +782,12 @@ void TestReport::printLong()
     QSignalSpy console(&r, &Report::signal_console);
     r.printButton()->click();
     QVERIFY(r.printRun());
+    // The text is copied in the first pieces of the print: no edits until
+    // then, and a rebuild leaves the text to the print.
+    QVERIFY(r.textView()->isReadOnly());
     r.box(Report::References)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!r.textView()->isReadOnly(), 900000);
+    QTextCursor(r.textView()->document()).insertText(QStringLiteral("Typed once the text was copied"));
     QVERIFY(printEnded(r));
 
     bool ok = false;

@@ -55,6 +55,12 @@ private slots:
     void longTableInRuns();
     void smallRunsAsQt_data();
     void smallRunsAsQt();
+    void listCopiedInParts_data();
+    void listCopiedInParts();
+    void tallerThanARun_data();
+    void tallerThanARun();
+    void changedBeforeCopied_data();
+    void changedBeforeCopied();
 };
 
 using Build = std::function<void(QTextDocument &)>;
@@ -297,7 +303,6 @@ void TestTextPrinter::pastQtsLimit()
 void TestTextPrinter::tooTallTableRefused_data()
 {
     QTest::addColumn<int>("columns");
-    QTest::newRow("one column") << 1;
     // Every row boundary within a cell of two rows: no run can begin
     // within it, and each row has a cell of its own all the same.
     QTest::newRow("staggered spans") << 3;
@@ -961,6 +966,188 @@ void TestTextPrinter::smallRunsAsQt()
     QCOMPARE(ours.size(), expected.size());
     for (int p = 0; p < ours.size(); ++p)
         QCOMPARE(ours.at(p), expected.at(p));
+}
+
+void TestTextPrinter::listCopiedInParts_data()
+{
+    QTest::addColumn<bool>("reverse");
+    QTest::newRow("in order") << false;
+    QTest::newRow("last page first") << true;
+}
+
+// A run that holds a long list is copied some items a piece (a list copied
+// at once takes the square of its items), also when a planned print lays a
+// run out again: the items join their list, numbered as in Qt's print.
+void TestTextPrinter::listCopiedInParts()
+{
+    QFETCH(bool, reverse);
+    QTextDocument document;
+    QTextCursor c(&document);
+    paragraph(c, words(0, 300), look(12, false));
+    list(c, 1, 600, QTextListFormat::ListDecimal);
+    paragraph(c, words(1000, 3000), look(12, false));
+    QVector<QStringList> expected = pageLines(printed(document, 1200, true));
+    QVERIFY(expected.size() > 10);
+    if (reverse)
+        std::reverse(expected.begin(), expected.end());
+    TextPrinter::setRunScale(0.1);
+    QString why;
+    const QVector<QStringList> ours = pageLines(onA4(1200, [&](QPdfWriter &writer) {
+        TextPrinter printer(document);
+        PagePlan plan;
+        plan.reverse = reverse;
+        printer.setPlan(plan);
+        QPainter painter(&writer);
+        printer.begin(&writer, &painter);
+        while (printer.paintNext()) {
+        }
+        why = printer.failure();
+    }));
+    TextPrinter::setRunScale(1);
+    QCOMPARE(why, QString());
+    QCOMPARE(ours.size(), expected.size());
+    for (int p = 0; p < ours.size(); ++p)
+        QCOMPARE(ours.at(p), expected.at(p));
+}
+
+void TestTextPrinter::tallerThanARun_data()
+{
+    QTest::addColumn<Build>("build");
+    QTest::addColumn<bool>("printable");
+    // At 9,600 dots per inch a run holds some 38 pages and Qt draws 76.
+    QTest::newRow("a table of one column, 3000 rows") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        paragraph(c, QStringLiteral("Before"), look(12, false));
+        QTextTable *table = c.insertTable(3000, 1);
+        for (int r = 0; r < 3000; ++r)
+            table->cellAt(r, 0).firstCursorPosition().insertText(QStringLiteral("row %1").arg(r));
+        c.movePosition(QTextCursor::End);
+        paragraph(c, QStringLiteral("After"), look(12, false));
+    }) << true;
+    // Cells of padding of their own: how tall the table is shows only once
+    // it is laid out.
+    QTest::newRow("a table of one column, 2500 rows, cells padded") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        paragraph(c, QStringLiteral("Before"), look(12, false));
+        QTextTable *table = c.insertTable(2500, 1);
+        QTextTableCellFormat padded;
+        padded.setTopPadding(3);
+        for (int r = 0; r < 2500; ++r) {
+            QTextTableCell cell = table->cellAt(r, 0);
+            cell.setFormat(padded);
+            cell.firstCursorPosition().insertText(QStringLiteral("row %1").arg(r));
+        }
+        c.movePosition(QTextCursor::End);
+        paragraph(c, QStringLiteral("After"), look(12, false));
+    }) << true;
+    QTest::newRow("an ordered list of 3000 items") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        paragraph(c, QStringLiteral("Before"), look(12, false));
+        list(c, 1, 3000, QTextListFormat::ListDecimal);
+        paragraph(c, QStringLiteral("After"), look(12, false));
+    }) << true;
+    QTest::newRow("a bulleted list of 3000 items, then text") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        paragraph(c, QStringLiteral("Before"), look(12, false));
+        list(c, 1, 3000, QTextListFormat::ListDisc);
+        paragraph(c, words(0, 3000), look(12, false));
+    }) << true;
+    // Qt's own print loses the items past 76 pages.
+    QTest::newRow("an ordered list of 5000 items") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        paragraph(c, QStringLiteral("Before"), look(12, false));
+        list(c, 1, 5000, QTextListFormat::ListDecimal);
+    }) << false;
+}
+
+// A table or list taller than a run of pages is printed as Qt prints it,
+// a table some rows a run, a list in a run as tall as Qt draws; a list
+// taller than Qt draws is refused, saying so, rather than printed short.
+void TestTextPrinter::tallerThanARun()
+{
+    QFETCH(Build, build);
+    QFETCH(bool, printable);
+    QTextDocument document;
+    build(document);
+    bool ok = false;
+    QString why;
+    const int dpi = 9600;
+    int pageHeight = 0;
+    const QVector<QStringList> ours = pageLines(onA4(dpi, [&](QPdfWriter &writer) {
+        pageHeight = writer.height();
+        TextPrinter printer(document);
+        QPainter painter(&writer);
+        printer.begin(&writer, &painter);
+        while (printer.paintNext()) {
+        }
+        why = printer.failure();
+        ok = why.isEmpty();
+    }));
+    if (!printable) {
+        QVERIFY(!ok);
+        QVERIFY2(why.startsWith(QStringLiteral("a table, list or frame of the text is taller than ")), qPrintable(why));
+        return;
+    }
+    QCOMPARE(why, QString());
+    const QVector<QStringList> expected = pageLines(printed(document, dpi, true));
+    QVERIFY2(expected.size() > int(TextPrinter::tallestRun / pageHeight), qPrintable(QString::number(expected.size())));
+    QCOMPARE(ours.size(), expected.size());
+    for (int p = 0; p < ours.size(); ++p)
+        QVERIFY2(ours.at(p) == expected.at(p), qPrintable(QStringLiteral("page %1: %2 | %3").arg(p + 1).arg(ours.at(p).join(QLatin1Char(' ')), expected.at(p).join(QLatin1Char(' ')))));
+}
+
+void TestTextPrinter::changedBeforeCopied_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("edited") << false;
+    QTest::newRow("deleted") << true;
+}
+
+// The text is copied a part a piece: a text edited or gone before the copy
+// is whole fails the print, rather than print some of each; edits after it
+// do not reach the print.
+void TestTextPrinter::changedBeforeCopied()
+{
+    QFETCH(bool, deleted);
+    TextPrinter::setRunScale(0.05);
+    std::unique_ptr<QTextDocument> document(numberedLines(2000));
+    const QString before = document->toPlainText();
+    QString why;
+    bool taken = false;
+    onA4(1200, [&](QPdfWriter &writer) {
+        TextPrinter printer(*document);
+        printer.setOnTaken([&taken] { taken = true; });
+        QPainter painter(&writer);
+        printer.begin(&writer, &painter);
+        QVERIFY(printer.paintNext());
+        if (deleted)
+            document.reset();
+        else
+            QTextCursor(document.get()).insertText(QStringLiteral("Edited "));
+        while (printer.paintNext()) {
+        }
+        why = printer.failure();
+    });
+    QCOMPARE(why, QStringLiteral("the text changed before it was copied"));
+    QVERIFY(!taken);
+
+    document.reset(numberedLines(2000));
+    QVector<QStringList> printed;
+    {
+        TextPrinter printer(*document);
+        printer.setOnTaken([&] { QTextCursor(document.get()).insertText(QStringLiteral("Edited ")); });
+        printed = pageLines(onA4(1200, [&](QPdfWriter &writer) {
+            QPainter painter(&writer);
+            printer.begin(&writer, &painter);
+            while (printer.paintNext()) {
+            }
+            why = printer.failure();
+        }));
+    }
+    TextPrinter::setRunScale(1);
+    QCOMPARE(why, QString());
+    QVERIFY(document->toPlainText().startsWith(QStringLiteral("Edited ")));
+    QCOMPARE(charactersOf(printed), QString(before).remove(QRegularExpression(QStringLiteral("\\s"))));
 }
 
 QTEST_MAIN(TestTextPrinter)
