@@ -181,9 +181,10 @@ QString PrintRun::endLine(const QString &what) const
         // Before the first page is laid out, how many there are is not known.
         if (pages->pagesDone() == 0 && pages->pagesToDo() == 0)
             return QStringLiteral("Print of %1 cancelled before the first page: nothing was %2.").arg(what, nothing);
-        return QStringLiteral("Print of %1 cancelled after %2 of %3: nothing was %4.")
+        return QStringLiteral("Print of %1 cancelled after %2 of %3%4: nothing was %5.")
             .arg(what)
             .arg(pages->pagesDone())
+            .arg(pages->pagesKnown() ? QString() : QStringLiteral("about "))
             .arg(pagesText(pages->pagesToDo()))
             .arg(nothing);
     }

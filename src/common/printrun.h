@@ -43,6 +43,8 @@ public:
         // known while the run goes on).
         virtual int pagesDone() const = 0;
         virtual int pagesToDo() const = 0;
+        // Whether pagesToDo is the count itself rather than an estimate.
+        virtual bool pagesKnown() const { return true; }
         // What the progress window counts, of how many, and how it says so
         // (empty: "%v of %m pages"): the pages, unless pieces of another kind
         // are what takes the time.

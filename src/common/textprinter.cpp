@@ -543,6 +543,13 @@ int TextPrinter::pagesToDo() const
     return qMax(done, total - first + 1);
 }
 
+bool TextPrinter::pagesKnown() const
+{
+    if (planned())
+        return known;
+    return run && (next >= end || (last > 0 && passed - run->printed + run->pages >= last));
+}
+
 bool TextPrinter::paintNext()
 {
     if (!taken) {

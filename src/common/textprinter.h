@@ -70,6 +70,7 @@ public:
     // rate so far (within the page range); exact once the last run of pages
     // is laid out.
     int pagesToDo() const override;
+    bool pagesKnown() const override;
     QString failure() const override { return why; }
     // Called once the whole text is copied.
     void setOnTaken(std::function<void()> call) { onTaken = std::move(call); }

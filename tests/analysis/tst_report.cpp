@@ -844,7 +844,7 @@ void TestReport::printCancelled()
     QCOMPARE(FileKit::entries(dir.path()), QStringList(QStringLiteral("older.pdf")));
     QCOMPARE(console.size(), 2);
     const QString line = console.last().at(0).toString();
-    QVERIFY2(QRegularExpression(QStringLiteral("^Print of Report cancelled after \\d+ of \\d+ pages: nothing was "
+    QVERIFY2(QRegularExpression(QStringLiteral("^Print of Report cancelled after \\d+ of (about )?\\d+ pages: nothing was "
                                                "written\\.$"))
                  .match(line)
                  .hasMatch(),

@@ -71,6 +71,7 @@ public:
     }
     int pagesDone() const override { return painted; }
     int pagesToDo() const override { return total < 0 ? 1000000 : total; }
+    bool pagesKnown() const override { return total >= 0; }
 
     int painted = 0;
 
@@ -160,7 +161,7 @@ void TestPrintRun::stopLeavesOldFile()
         QCOMPARE(f.ended.count(), 1);
         QCOMPARE(f.ended.first().first().toBool(), false);
         QVERIFY(!window->isVisible());
-        QCOMPARE(f.run->endLine("the graphs"), QString("Print of the graphs cancelled after %1 of 1000000 pages: "
+        QCOMPARE(f.run->endLine("the graphs"), QString("Print of the graphs cancelled after %1 of about 1000000 pages: "
                                                        "nothing was written.")
                                                    .arg(f.pages->painted));
     }

@@ -1105,7 +1105,8 @@ void TestTextPrinter::changedBeforeCopied_data()
 
 // The text is copied a part a piece: a text edited or gone before the copy
 // is whole fails the print, rather than print some of each; edits after it
-// do not reach the print.
+// do not reach the print. Until the last run is laid out, the page count is
+// said to be an estimate.
 void TestTextPrinter::changedBeforeCopied()
 {
     QFETCH(bool, deleted);
@@ -1133,19 +1134,25 @@ void TestTextPrinter::changedBeforeCopied()
 
     document.reset(numberedLines(2000));
     QVector<QStringList> printed;
+    // The page count is an estimate until the last run is laid out.
+    bool knownAtFirst = true, knownAtLast = false;
     {
         TextPrinter printer(*document);
         printer.setOnTaken([&] { QTextCursor(document.get()).insertText(QStringLiteral("Edited ")); });
         printed = pageLines(onA4(1200, [&](QPdfWriter &writer) {
             QPainter painter(&writer);
             printer.begin(&writer, &painter);
-            while (printer.paintNext()) {
-            }
+            while (printer.paintNext())
+                if (printer.pagesDone() == 1)
+                    knownAtFirst = knownAtFirst && printer.pagesKnown();
             why = printer.failure();
+            knownAtLast = printer.pagesKnown();
         }));
     }
     TextPrinter::setRunScale(1);
     QCOMPARE(why, QString());
+    QVERIFY(!knownAtFirst);
+    QVERIFY(knownAtLast);
     QVERIFY(document->toPlainText().startsWith(QStringLiteral("Edited ")));
     QCOMPARE(charactersOf(printed), QString(before).remove(QRegularExpression(QStringLiteral("\\s"))));
 }
