@@ -351,7 +351,10 @@ void TestOPTManager::boardShowsTheNewestBest()
     m.slot_set_nb_threads(2);
     m.slot_set_p1min(7);
     m.slot_set_p1max(7);
-    m.slot_set_max_time(1);
+    // An evaluation limit rather than a time limit: however slow the machine,
+    // the search reaches the complete graph before it ends.
+    m.slot_set_max_time(0);
+    m.slot_set_max_evals(20000);
     QVERIFY(fx.runToEnd());
     QTRY_COMPARE(fx.board.graphData(), QString("7 ") + QString(21, '1'));
     QCOMPARE(fx.board.currentGraphData(), QString("7 ") + QString(21, '1'));
