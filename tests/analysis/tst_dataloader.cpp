@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 // Loads run on a private copy of the problem; the board problem here is the
@@ -524,16 +525,25 @@ void TestDataLoader::destroyDuringLoad()
     Graph board("board", false);
     std::unique_ptr<Problem> p(AnalysisKit::reportProblem(&board, {"ORDER", "ENERGY"}, true));
     const QString big = write(manyLines(400000));
-    QElapsedTimer t;
-    captureStderr([&] {
+    const QByteArray err = captureStderr([&] {
         auto *l = new DataLoader(p.get(), &board, nullptr);
+        // Deleted once the load is under way, its end not yet come.
+        std::atomic<bool> underWay{false};
+        connect(
+            l, &DataLoader::signal_progress, l,
+            [&underWay](int, qint64 v, qint64 total) {
+                if (v > 0 && v < total)
+                    underWay.store(true);
+            },
+            Qt::DirectConnection);
         QVERIFY(l->setFilename(big));
         QVERIFY(l->startLoad());
-        QThread::msleep(20);
-        t.start();
+        while (!underWay.load())
+            QThread::msleep(1);
         delete l;
     });
-    QVERIFY(t.elapsed() < 5000);
+    // The load ended where the delete found it, not at the file's end.
+    QVERIFY(err.endsWith("Cancelled\n"));
 }
 
 void TestDataLoader::boardObjectsUntouched()
