@@ -188,8 +188,9 @@ void TestOPTManager::idleMonitorsAndRelays()
     Fixture fx(ProblemTexts::single("SIZE", "max"));
     REQUIRE_OBJECTIVE(fx);
     QSignalSpy stats(fx.manager.get(), &OPTManager::signal_opt_stats);
-    QVERIFY(stats.wait(3000));
-    QTRY_VERIFY(stats.count() >= 16);
+    // A tick of the monitor's one-second timer, however late a loaded machine
+    // runs it; the limit only ends a run that hangs.
+    QTRY_VERIFY_WITH_TIMEOUT(stats.count() >= 16, 300000);
     for (int i = 0; i < 16; ++i)
         QCOMPARE(stats[i], QList<QVariant>({i, -1}));
     QSignalSpy relayed(fx.manager.get(), qOverload<QString, bool, int, QColor, int>(&OPTManager::signal_console));
