@@ -1,5 +1,6 @@
 #include "analysis/conjectureengine.h"
 #include "analysis/memorybudget.h"
+#include "hanglimit.h"
 #include "smallhull.h"
 
 #include <QElapsedTimer>
@@ -470,7 +471,7 @@ void TestConjectureEngine::cancelStopsPromptly()
     feed(e, t, {1, 1, 1, 1, 1});
     e.start();
     // The search is under way however long a busy machine takes to start it.
-    QTRY_VERIFY_WITH_TIMEOUT(e.getEvaluations() > 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(e.getEvaluations() > 1, HangLimit::ms);
     QVERIFY(e.isRunning());
     e.cancel();
     QVERIFY(e.wait(10000));
@@ -503,9 +504,9 @@ void TestConjectureEngine::cancelStopsWithinASlice()
     feed(e, t, signs(6, 37), sharedPoints(t));
     e.start();
     if (searching)
-        QTRY_VERIFY_WITH_TIMEOUT(e.getEvaluations() > 0, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(e.getEvaluations() > 0, HangLimit::ms);
     else
-        QTRY_VERIFY_WITH_TIMEOUT(e.getSlices() > 0, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(e.getSlices() > 0, HangLimit::ms);
     e.cancel();
     const qint64 slicesAtCancel = e.getSlices();
     const qint64 evaluationsAtCancel = e.getEvaluations();

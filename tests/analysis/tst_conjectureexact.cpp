@@ -9,6 +9,7 @@
 #include "conjecturereading.h"
 #include "connectedgraphs7.h"
 #include "graph/graph.h"
+#include "hanglimit.h"
 #include "itemkit.h"
 #include "items/buildcalculus.h"
 
@@ -362,9 +363,9 @@ struct Search {
     {
         widget.setTimeLimit(jobMs);
         widget.getSearchButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(widget.getKept().size() >= count || idle(), 200000);
+        QTRY_VERIFY_WITH_TIMEOUT(widget.getKept().size() >= count || idle(), HangLimit::ms);
         widget.getCancelButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(idle(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(idle(), HangLimit::ms);
         QVERIFY(!widget.getKept().isEmpty());
     }
 };

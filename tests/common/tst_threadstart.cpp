@@ -2,6 +2,7 @@
 
 #include "analysis/memorybudget.h"
 #include "addressspace.h"
+#include "hanglimit.h"
 #include "threadrefusal.h"
 
 #include <QCoreApplication>
@@ -175,7 +176,7 @@ void TestThreadStart::runningThreadsStart()
     QVERIFY(ThreadStart::start(thread.get()));
     go.release();
     QVERIFY(thread->wait(20000));
-    QTRY_COMPARE(finished.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, HangLimit::ms);
 }
 
 void TestThreadStart::refusedThreadSaysWhy_data()
@@ -229,7 +230,7 @@ void TestThreadStart::refusedThreadStartsLater()
     }
     QVERIFY(ThreadStart::start(thread.get()));
     QVERIFY(thread->wait(20000));
-    QTRY_COMPARE(finished.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, HangLimit::ms);
 }
 
 void TestThreadStart::tooFewFiles_data()

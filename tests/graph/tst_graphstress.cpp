@@ -1,5 +1,6 @@
 #include "graph/graph.h"
 #include "graph/utils.h"
+#include "hanglimit.h"
 
 #include <QtTest>
 
@@ -73,7 +74,7 @@ void TestGraphStress::sixteenEditorsAndSharedReaders()
     // The readers start last and may not have run yet when the editors are
     // done (in a release build they take milliseconds): they read at least
     // once while the writer still writes.
-    QTRY_VERIFY_WITH_TIMEOUT(reads.load() > 0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(reads.load() > 0, HangLimit::ms);
     stop = true;
     for (auto &t : threads)
         QVERIFY(t->wait(10000));

@@ -1,6 +1,7 @@
 #include "graph/graph.h"
 #include "graph/utils.h"
 #include "graphfixtures.h"
+#include "hanglimit.h"
 #include "itemkit.h"
 #include "items/calculusdisplay.h"
 #include "items/link.h"
@@ -481,7 +482,7 @@ void TestCalculus::bestBackupFromWorkerReachesDialogQueued()
     // Nothing of the dialog changed on the worker's side ...
     QCOMPARE(item.getCalculusDisplay()->getNbRows(), 0);
     // ... the GUI thread hands it over at its next event.
-    QTRY_COMPARE(item.getCalculusDisplay()->getNbRows(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(item.getCalculusDisplay()->getNbRows(), 1, HangLimit::ms);
     QCOMPARE(item.getCalculusDisplay()->getM()[0][0], 6.0);
     QCOMPARE(item.toolTip(), QString("COUNT"));
 }

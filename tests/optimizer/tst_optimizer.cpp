@@ -5,6 +5,7 @@
 #include "optimizer/optimizer.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
+#include "hanglimit.h"
 #include "problemtexts.h"
 
 #include <QSignalSpy>
@@ -413,7 +414,7 @@ void TestOptimizer::searchFindsCompleteGraph()
     auto opt = f.optimizer(8, {-1.0});
     QSignalSpy done(opt.get(), &QThread::finished);
     opt->start();
-    QTRY_VERIFY_WITH_TIMEOUT(f.jobSet.size() > 0 && edgesOf(f.jobSet.lastSolution()->getGraph()) == 28, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.jobSet.size() > 0 && edgesOf(f.jobSet.lastSolution()->getGraph()) == 28, HangLimit::ms);
     QVERIFY(!opt->isStopped());
     opt->slot_terminate();
     QVERIFY(opt->join(10000));
@@ -514,7 +515,7 @@ void TestOptimizer::terminateClosesTheSharedJobSet()
     auto b = f.optimizer(10, {1.0}, 0, 1);
     a->start();
     b->start();
-    QTRY_VERIFY_WITH_TIMEOUT(f.jobSet.size() > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.jobSet.size() > 0, HangLimit::ms);
     a->slot_terminate();
     QVERIFY(a->join(10000));
     QVERIFY(f.jobSet.isClosed());
@@ -547,7 +548,7 @@ void TestOptimizer::shakingEscapesALocalOptimum()
         const QVector<QString> graphs = f.jobSet.graphs();
         return graphs.isEmpty() ? 0 : edgesOf(graphs.last());
     };
-    QTRY_VERIFY_WITH_TIMEOUT(bestEdges() == 16 || opt->hasEnded(), 300000);
+    QTRY_VERIFY_WITH_TIMEOUT(bestEdges() == 16 || opt->hasEnded(), HangLimit::ms);
     opt->slot_terminate();
     QVERIFY(opt->join(10000));
     QCOMPARE(bestEdges(), 16);

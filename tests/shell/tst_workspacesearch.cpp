@@ -13,6 +13,7 @@
 #include "optimizer/optimalsolutions.h"
 #include "problem/problem.h"
 #include "problem/whiteboard.h"
+#include "hanglimit.h"
 #include "problemtexts.h"
 #include "childreport.h"
 #include "processusers.h"
@@ -206,8 +207,8 @@ void TestWorkspaceSearch::searchReachesBoardAndTables()
 
     w->slot_start_vns();
     QVERIFY(m->isRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(!complete.isEmpty(), 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(w->graphTable()->nbRows() > 0 && w->vertexTable()->nbRows() > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!complete.isEmpty(), HangLimit::ms);
+    QTRY_VERIFY_WITH_TIMEOUT(w->graphTable()->nbRows() > 0 && w->vertexTable()->nbRows() > 0, HangLimit::ms);
     QVERIFY(m->join(5000));
     disconnect(shown);
     disconnect(counted);
