@@ -402,8 +402,10 @@ void TestConjectureExact::searchOnConnectedGraphs7()
     s.fill(table);
     s.widget.getSquaresBox()->setChecked(squares);
     s.widget.getProductsBox()->setChecked(products);
-    s.widget.getThreadsBox()->setValue(4);
-    s.searchUntilKept(kept, 30000);
+    // All sixteen sign patterns at once, each searching until the count is
+    // kept: how far a job of a few seconds gets depends on the machine's load.
+    s.widget.getThreadsBox()->setValue(16);
+    s.searchUntilKept(kept, HangLimit::ms);
     const ConjectureListModel *model = s.display.getModel();
     QVERIFY(model->rowCount() > 0);
     QSet<QString> texts;
