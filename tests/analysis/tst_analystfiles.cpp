@@ -112,7 +112,7 @@ struct SaveGate {
         (s.widget.*saveSlots.at(slot))();
         BackgroundSave *save = s.widget.saving();
         return save && reached.tryAcquire(1, 20000)
-               && QTest::qWaitFor([save] { return save->window()->isVisible(); }, 20000);
+               && QTest::qWaitFor([save] { return save->window()->isVisible(); }, HangLimit::ms);
     }
 };
 } // namespace
@@ -227,7 +227,7 @@ void TestAnalystFiles::cancelledDialogsSilent()
     QVERIFY(s.loader.setFilename(kept));
     QSignalSpy done(&s.loader, &DataLoader::signal_load_complete);
     s.widget.slot_load_data();
-    QVERIFY(s.loader.join(5000));
+    QVERIFY(s.loader.join(HangLimit::ms));
     QCOMPARE(dialogs.requests.size(), 5);
     QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
     QCOMPARE(done.count(), 0);

@@ -474,7 +474,7 @@ void TestConjectureEngine::cancelStopsPromptly()
     QTRY_VERIFY_WITH_TIMEOUT(e.getEvaluations() > 1, HangLimit::ms);
     QVERIFY(e.isRunning());
     e.cancel();
-    QVERIFY(e.wait(10000));
+    QVERIFY(e.wait(HangLimit::ms));
     QCOMPARE(complete.count(), 1);
     QVERIFY(e.getEvaluations() > 1);
     QVERIFY(!e.isRunning());
@@ -510,7 +510,7 @@ void TestConjectureEngine::cancelStopsWithinASlice()
     e.cancel();
     const qint64 slicesAtCancel = e.getSlices();
     const qint64 evaluationsAtCancel = e.getEvaluations();
-    QVERIFY(e.wait(60000));
+    QVERIFY(e.wait(HangLimit::ms));
     QVERIFY2(e.getSlices() - slicesAtCancel <= 1,
              qPrintable(QString("%1 slices after the cancel").arg(e.getSlices() - slicesAtCancel)));
     // At most one that had just begun, cut short.
@@ -550,7 +550,7 @@ void TestConjectureEngine::cancelBeforeRunBegins()
     if (!beforeStart)
         e.cancel();
     // The limit stays at two minutes: only the cancel can end this run.
-    QVERIFY(e.wait(10000));
+    QVERIFY(e.wait(HangLimit::ms));
     QCOMPARE(complete.count(), 1);
     QVERIFY(!e.isRunning());
     QCOMPARE(e.nbPoints(), 0);
@@ -580,7 +580,7 @@ void TestConjectureEngine::timeLimitWithoutTicks()
         clock.start();
         if (ownThread) {
             e.start();
-            QVERIFY(e.wait(20000));
+            QVERIFY(e.wait(HangLimit::ms));
         } else {
             e.run();
         }

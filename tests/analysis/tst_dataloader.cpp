@@ -2,6 +2,7 @@
 #include "analysiskit.h"
 #include "graph/graph.h"
 #include "problem/problem.h"
+#include "hanglimit.h"
 #include "stderrcapture.h"
 
 #include <QBuffer>
@@ -73,7 +74,7 @@ QStringList TestDataLoader::load(DataLoader &l, const QString &path)
     QSignalSpy done(&l, &DataLoader::signal_load_complete);
     if (!l.setFilename(path) || !l.startLoad())
         return {"not started"};
-    if (!l.join(60000))
+    if (!l.join(HangLimit::ms))
         return {"timeout"};
     QStringList lines;
     for (const QList<QVariant> &c : qAsConst(console))
@@ -252,7 +253,7 @@ void TestDataLoader::listsSayWhy()
     captureStderr([&] {
         QVERIFY(l.setFilename(path));
         QVERIFY(l.startLoad());
-        QVERIFY(l.join(60000));
+        QVERIFY(l.join(HangLimit::ms));
     });
     QStringList lines;
     for (const QList<QVariant> &c : qAsConst(console))
@@ -462,7 +463,7 @@ void TestDataLoader::unopenedFileDoesNothing()
     QSignalSpy done(&l, &DataLoader::signal_load_complete);
     QVERIFY(!l.startLoad());
     l.start();
-    QVERIFY(l.join(10000));
+    QVERIFY(l.join(HangLimit::ms));
     QCOMPARE(done.count(), 0);
     QCOMPARE(l.getGraphs(), QVector<QString>({"2 1"}));
 }
@@ -481,7 +482,7 @@ void TestDataLoader::refusedWhileRunning()
             QVERIFY(!l.setFilename(big));
         }
         l.slot_cancel();
-        QVERIFY(l.join(60000));
+        QVERIFY(l.join(HangLimit::ms));
     });
 }
 

@@ -188,7 +188,7 @@ void TestPrintRun::failedWriteStopsAtOnce()
         FileSizeLimit full(room);
         full.impose();
         f.run->start();
-        stopped = QTest::qWaitFor([&] { return f.ended.count() > 0; }, 60000);
+        stopped = QTest::qWaitFor([&] { return f.ended.count() > 0; }, HangLimit::ms);
         full.lift();
     }
     QVERIFY(stopped);

@@ -175,7 +175,7 @@ void TestThreadStart::runningThreadsStart()
     QSignalSpy finished(thread.get(), &QThread::finished);
     QVERIFY(ThreadStart::start(thread.get()));
     go.release();
-    QVERIFY(thread->wait(20000));
+    QVERIFY(thread->wait(HangLimit::ms));
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, HangLimit::ms);
 }
 
@@ -229,7 +229,7 @@ void TestThreadStart::refusedThreadStartsLater()
         QVERIFY(!ThreadStart::start(thread.get()));
     }
     QVERIFY(ThreadStart::start(thread.get()));
-    QVERIFY(thread->wait(20000));
+    QVERIFY(thread->wait(HangLimit::ms));
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, HangLimit::ms);
 }
 

@@ -834,7 +834,7 @@ void TestGraphBoard::workerPublicationIsQueued()
         w.g.update_display();
     });
     t->start();
-    QVERIFY(t->wait(5000));
+    QVERIFY(t->wait(HangLimit::ms));
     delete t;
     // The board is only touched on the GUI thread, once the queued call runs.
     QVERIFY(!w.b.edgeItem(0, 1)->isVisible());

@@ -77,7 +77,7 @@ void TestGraphStress::sixteenEditorsAndSharedReaders()
     QTRY_VERIFY_WITH_TIMEOUT(reads.load() > 0, HangLimit::ms);
     stop = true;
     for (auto &t : threads)
-        QVERIFY(t->wait(10000));
+        QVERIFY(t->wait(HangLimit::ms));
     QCOMPARE(shared.getNbNodes(), 32);
 }
 
@@ -98,8 +98,8 @@ void TestGraphStress::graphsCopyingEachOther()
     });
     ta->start();
     tb->start();
-    QVERIFY(ta->wait(60000));
-    QVERIFY(tb->wait(60000));
+    QVERIFY(ta->wait(HangLimit::ms));
+    QVERIFY(tb->wait(HangLimit::ms));
     delete ta;
     delete tb;
     // Two copies can cross (each reads before the other writes), so the

@@ -380,7 +380,7 @@ void TestCalculus::bestBackupRepaintsBoardItem()
     QSignalSpy changed(&scene, &QGraphicsScene::changed);
     g->changeBest();
     item.bestBackup();
-    QVERIFY(changed.wait(2000));
+    QVERIFY(changed.wait(HangLimit::ms));
     bool covered = false;
     for (const QRectF &r : changed.first().first().value<QList<QRectF> >())
         covered = covered || r.intersects(item.sceneBoundingRect());
@@ -463,7 +463,7 @@ void TestCalculus::headlessItemsInAWorkerThread()
     const int alive = CountingItem::alive + SumOperator::alive;
     Worker w;
     w.start();
-    QVERIFY(w.wait(30000));
+    QVERIFY(w.wait(HangLimit::ms));
     QVERIFY(!w.onGui);
     QCOMPARE(w.result, 16.0 + 1 + 16.0 + 1); // m = 16 after the added edge
     QCOMPARE(w.aliveAfter, alive);
@@ -477,7 +477,7 @@ void TestCalculus::bestBackupFromWorkerReachesDialogQueued()
     Backup b;
     b.item = &item;
     b.start();
-    QVERIFY(b.wait(30000));
+    QVERIFY(b.wait(HangLimit::ms));
     QCOMPARE(item.getValue(1), 6.0);
     // Nothing of the dialog changed on the worker's side ...
     QCOMPARE(item.getCalculusDisplay()->getNbRows(), 0);

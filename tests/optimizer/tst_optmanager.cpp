@@ -310,7 +310,7 @@ void TestOPTManager::haltDuringTheFirstJob()
     m.slot_startVNS();
     QTRY_VERIFY_WITH_TIMEOUT(m.jobSet(0)->size() > 0, HangLimit::ms);
     m.slot_stopVNS();
-    QVERIFY(m.join(10000));
+    QVERIFY(m.join(HangLimit::ms));
     QCoreApplication::processEvents();
     QCOMPARE(started.count(), 1);
     QCOMPARE(fx.loader.getGraphs(), m.jobSet(0)->graphs());
@@ -339,7 +339,7 @@ void TestOPTManager::haltAtRandomMomentsNeverHangs()
         if (pause > 0)
             QThread::msleep(pause);
         m.slot_stopVNS();
-        QVERIFY2(m.join(20000), qPrintable(QString("round %1 hangs").arg(round)));
+        QVERIFY2(m.join(HangLimit::ms), qPrintable(QString("round %1 hangs").arg(round)));
         for (int i = 0; i < 16; ++i)
             QVERIFY(!m.getVns(i)->isRunning());
     }
@@ -407,7 +407,7 @@ void TestOPTManager::sixteenThreads()
     QTRY_VERIFY_WITH_TIMEOUT(m.jobSet(3)->size() > 0, HangLimit::ms);
     QTest::qWait(300);
     m.slot_stopVNS();
-    QVERIFY(m.join(20000));
+    QVERIFY(m.join(HangLimit::ms));
     QCoreApplication::processEvents();
     QVector<QString> expected;
     for (int k = 0; k < 4; ++k)
@@ -526,7 +526,7 @@ void TestOPTManager::jobsWithoutThreads()
                     },
                     Qt::DirectConnection);
         m.slot_startVNS();
-        QVERIFY(m.join(60000));
+        QVERIFY(m.join(HangLimit::ms));
     }
     QCoreApplication::processEvents();
     const QStringList lines = texts(console);
@@ -624,7 +624,7 @@ void TestOPTManager::memoryRunsOut()
             Qt::DirectConnection);
     QSignalSpy console(&m, qOverload<QString, bool, int, QColor>(&OPTManager::signal_console));
     m.slot_startVNS();
-    QVERIFY(m.join(60000));
+    QVERIFY(m.join(HangLimit::ms));
     AllocationFault::failAt(0);
     QCoreApplication::processEvents();
     QCOMPARE(events.size(), 2);

@@ -720,7 +720,7 @@ void TestProblem::bestBackupFromWorkerOnlyQueuesDecorations()
     g->resetColors();
     std::unique_ptr<QThread> worker(QThread::create([&p] { p.best_backup(); }));
     worker->start();
-    QVERIFY(worker->wait(10000));
+    QVERIFY(worker->wait(HangLimit::ms));
     QCOMPARE(p.nbEvals(), 1);
     QCOMPARE(g->node(0).colorIndex, 0);
     QTRY_COMPARE_WITH_TIMEOUT(g->node(0).colorIndex, 3, HangLimit::ms);

@@ -132,7 +132,7 @@ QVector<QString> TestWorkspaceSearch::runToEnd()
     OPTManager *m = w->jobManager();
     QSignalSpy complete(m, &OPTManager::signal_optimization_complete);
     w->slot_start_vns();
-    if (!QTest::qWaitFor([&] { return !complete.isEmpty(); }, 15000) || !m->join(5000))
+    if (!QTest::qWaitFor([&] { return !complete.isEmpty(); }, HangLimit::ms) || !m->join(HangLimit::ms))
         return {QStringLiteral("no end")};
     QCoreApplication::processEvents();
     QVector<QString> found;
@@ -209,7 +209,7 @@ void TestWorkspaceSearch::searchReachesBoardAndTables()
     QVERIFY(m->isRunning());
     QTRY_VERIFY_WITH_TIMEOUT(!complete.isEmpty(), HangLimit::ms);
     QTRY_VERIFY_WITH_TIMEOUT(w->graphTable()->nbRows() > 0 && w->vertexTable()->nbRows() > 0, HangLimit::ms);
-    QVERIFY(m->join(5000));
+    QVERIFY(m->join(HangLimit::ms));
     disconnect(shown);
     disconnect(counted);
 
@@ -618,7 +618,7 @@ void TestWorkspaceSearch::screenshot()
     QTest::qWait(3500);
     QVERIFY(w->grab().save(target, "PNG"));
     w->slot_halt_optimization();
-    QVERIFY(w->jobManager()->join(10000));
+    QVERIFY(w->jobManager()->join(HangLimit::ms));
 }
 
 int main(int argc, char **argv)
