@@ -618,8 +618,11 @@ void TestConjectureEngine::derivedValuesHold()
     const std::shared_ptr<ConjecturePoints> points = shared ? sharedPoints(t) : nullptr;
     int found = 0;
     // The four jobs, then more rounds of them until one finds a relation: a
-    // short job on a loaded machine may find none.
-    for (int run = 0; run < 4 || (found == 0 && run < 80); ++run) {
+    // short job on a loaded machine may find none, however many rounds a
+    // fixed count allows.
+    QElapsedTimer waited;
+    waited.start();
+    for (int run = 0; run < 4 || (found == 0 && waited.elapsed() < HangLimit::ms); ++run) {
         const int job = run % 4;
         const Outcome o = runJob(e, t, signs(2, job), 150, points);
         for (const Conjecture &c : o.found) {
