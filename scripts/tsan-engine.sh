@@ -17,6 +17,9 @@ cmake --build build-tsan --parallel 4 --target "${tests[@]}"
 # there would go unreported.
 export TSAN_OPTIONS="halt_on_error=0:exitcode=66:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
 export QT_QPA_PLATFORM=offscreen
+# A test function may take as long as under ctest: beside busy processes one
+# passed Qt Test's own 300 s and was ended as hung.
+export QTEST_FUNCTION_TIMEOUT=900000
 failed=()
 for t in "${tests[@]}"; do
   echo "== $t"

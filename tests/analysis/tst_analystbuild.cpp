@@ -8,6 +8,7 @@
 #include "dialogrecorder.h"
 #include "items/buildcalculus.h"
 #include "items/calculus.h"
+#include "hanglimit.h"
 #include "randomgraphs.h"
 #include "stderrcapture.h"
 #include "threadrefusal.h"
@@ -266,7 +267,7 @@ void TestAnalystBuild::refusedWithoutThreads()
     {
         ThreadRefusal refusal(false);
         if (step == "load A") {
-            captureStderr([&] { QVERIFY(s.loader.setFilename(fileA) && s.loader.startLoad() && s.loader.join(60000)); });
+            captureStderr([&] { QVERIFY(s.loader.setFilename(fileA) && s.loader.startLoad() && s.loader.join(HangLimit::ms)); });
             // Graphs that violate the constraints are not kept.
             brought = s.loader.getBatch().size();
             broughtGraphs = QStringList(s.loader.getBatch().toList());

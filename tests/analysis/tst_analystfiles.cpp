@@ -10,6 +10,7 @@
 #include "common/backgroundsave.h"
 #include "common/printrun.h"
 #include "filekit.h"
+#include "hanglimit.h"
 #include "pdfpage.h"
 #include "stderrcapture.h"
 #include "threadrefusal.h"
@@ -111,7 +112,7 @@ struct SaveGate {
         (s.widget.*saveSlots.at(slot))();
         BackgroundSave *save = s.widget.saving();
         return save && reached.tryAcquire(1, 20000)
-               && QTest::qWaitFor([save] { return save->window()->isVisible(); }, 20000);
+               && QTest::qWaitFor([save] { return save->window()->isVisible(); }, HangLimit::ms);
     }
 };
 } // namespace
@@ -226,7 +227,7 @@ void TestAnalystFiles::cancelledDialogsSilent()
     QVERIFY(s.loader.setFilename(kept));
     QSignalSpy done(&s.loader, &DataLoader::signal_load_complete);
     s.widget.slot_load_data();
-    QVERIFY(s.loader.join(5000));
+    QVERIFY(s.loader.join(HangLimit::ms));
     QCOMPARE(dialogs.requests.size(), 5);
     QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
     QCOMPARE(done.count(), 0);
@@ -376,7 +377,7 @@ void TestAnalystFiles::failuresWarn()
     for (int i = 0; i < saveSlots.size(); ++i) {
         dialogs.queueFileName(path(target));
         (s.widget.*saveSlots.at(i))();
-        QTRY_VERIFY_WITH_TIMEOUT(!s.widget.saving(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.widget.saving(), HangLimit::ms);
         const QList<DialogSeam::Request> warnings = dialogs.of(DialogSeam::Warning);
         QCOMPARE(warnings.size(), i + 1);
         const QString sentence = "\nUnable to write " + QDir::toNativeSeparators(path(target)) + ": " + why + ".";
@@ -412,7 +413,7 @@ void TestAnalystFiles::memoryRunsOutWhileSaving()
     dialogs.queueFileName(path("out.txt"));
     AllocationFault::failAt(1);
     (s.widget.*saveSlots.at(slot))();
-    QTRY_VERIFY_WITH_TIMEOUT(!s.widget.saving(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!s.widget.saving(), HangLimit::ms);
     AllocationFault::failAt(0);
     const QList<DialogSeam::Request> warnings = dialogs.of(DialogSeam::Warning);
     QCOMPARE(warnings.size(), 1);
@@ -456,7 +457,7 @@ void TestAnalystFiles::longSaveWritesRowsOfItsStart()
     s.widget.slot_clear_only();
     s.add({"4 111111"});
     gate.go.release();
-    QTRY_VERIFY_WITH_TIMEOUT(!s.widget.saving(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!s.widget.saving(), HangLimit::ms);
     QCOMPARE(AnalysisKit::readFile(path("out.txt")), bytes);
     QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
     QCOMPARE(FileKit::tree(dir->path()), QStringList("out.txt"));
@@ -483,7 +484,7 @@ void TestAnalystFiles::longSaveCancelled()
     QVERIFY(gate.startHeld(s, slot, dialogs, path("out.txt")));
     QTest::mouseClick(s.widget.saving()->window()->cancelButton(), Qt::LeftButton);
     gate.go.release();
-    QTRY_VERIFY_WITH_TIMEOUT(!s.widget.saving(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!s.widget.saving(), HangLimit::ms);
     QCOMPARE(AnalysisKit::readFile(path("out.txt")), old);
     QCOMPARE(FileKit::tree(dir->path()), QStringList("out.txt"));
     QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
@@ -673,7 +674,7 @@ void TestAnalystFiles::listPrintLogged()
     QVERIFY(s.widget.printRun());
     if (cancel)
         s.widget.printRun()->cancel();
-    QTRY_VERIFY_WITH_TIMEOUT(!s.widget.printRun(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!s.widget.printRun(), HangLimit::ms);
     QVERIFY(!console.isEmpty());
     QCOMPARE(console.last().at(0).toString(), line.arg(QDir::toNativeSeparators(file)));
     QCOMPARE(console.last().at(2).toInt(), 0);
@@ -738,7 +739,7 @@ void TestAnalystFiles::listPrintSettings()
     const QString file = path("graphs.pdf");
     dialogs.queuePrint(file, settings);
     s.widget.slot_save_graphs_pdf();
-    QTRY_VERIFY_WITH_TIMEOUT(!s.widget.printRun(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!s.widget.printRun(), HangLimit::ms);
     const QString name = QDir::toNativeSeparators(file);
     if (pages.isEmpty()) {
         QVERIFY(console.isEmpty());
@@ -789,13 +790,13 @@ void TestAnalystFiles::writtenWithoutThreads()
     auto ended = [&s] { return !s.widget.saving() && !s.widget.printRun(); };
     dialogs.queueFileName(path("threads" + kind));
     (s.widget.*call)();
-    QTRY_VERIFY_WITH_TIMEOUT(ended(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(ended(), HangLimit::ms);
     {
         ThreadRefusal refusal;
         dialogs.queueFileName(path("none" + kind));
         captureStderr([&] {
             (s.widget.*call)();
-            QTRY_VERIFY_WITH_TIMEOUT(ended(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(ended(), HangLimit::ms);
         });
     }
     QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);

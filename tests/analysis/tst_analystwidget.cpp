@@ -9,6 +9,7 @@
 #include "items/buildcalculus.h"
 #include "items/calculus.h"
 #include "problem/problem.h"
+#include "hanglimit.h"
 #include "stderrcapture.h"
 
 #include <QCheckBox>
@@ -434,7 +435,7 @@ void TestAnalystWidget::searchAndLoadNeverOverwrite()
             captureStderr([&] {
                 QVERIFY(s.loader.setFilename(path));
                 QVERIFY(s.loader.startLoad());
-                QVERIFY(s.loader.join(60000));
+                QVERIFY(s.loader.join(HangLimit::ms));
             });
             if (step == "load")
                 QCoreApplication::processEvents();
@@ -571,7 +572,7 @@ void TestAnalystWidget::loadRefusedWhileRunning()
             QCOMPARE(console.first().at(0).toString(), QString("A graph list is still loading."));
         }
         s.loader.slot_cancel();
-        QVERIFY(s.loader.join(20000));
+        QVERIFY(s.loader.join(HangLimit::ms));
     });
 }
 

@@ -1,5 +1,6 @@
 #include "analysis/conjectureengine.h"
 #include "analysis/memorybudget.h"
+#include "hanglimit.h"
 #include "smallhull.h"
 
 #include <QElapsedTimer>
@@ -470,10 +471,10 @@ void TestConjectureEngine::cancelStopsPromptly()
     feed(e, t, {1, 1, 1, 1, 1});
     e.start();
     // The search is under way however long a busy machine takes to start it.
-    QTRY_VERIFY_WITH_TIMEOUT(e.getEvaluations() > 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(e.getEvaluations() > 1, HangLimit::ms);
     QVERIFY(e.isRunning());
     e.cancel();
-    QVERIFY(e.wait(10000));
+    QVERIFY(e.wait(HangLimit::ms));
     QCOMPARE(complete.count(), 1);
     QVERIFY(e.getEvaluations() > 1);
     QVERIFY(!e.isRunning());
@@ -503,13 +504,13 @@ void TestConjectureEngine::cancelStopsWithinASlice()
     feed(e, t, signs(6, 37), sharedPoints(t));
     e.start();
     if (searching)
-        QTRY_VERIFY_WITH_TIMEOUT(e.getEvaluations() > 0, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(e.getEvaluations() > 0, HangLimit::ms);
     else
-        QTRY_VERIFY_WITH_TIMEOUT(e.getSlices() > 0, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(e.getSlices() > 0, HangLimit::ms);
     e.cancel();
     const qint64 slicesAtCancel = e.getSlices();
     const qint64 evaluationsAtCancel = e.getEvaluations();
-    QVERIFY(e.wait(60000));
+    QVERIFY(e.wait(HangLimit::ms));
     QVERIFY2(e.getSlices() - slicesAtCancel <= 1,
              qPrintable(QString("%1 slices after the cancel").arg(e.getSlices() - slicesAtCancel)));
     // At most one that had just begun, cut short.
@@ -549,7 +550,7 @@ void TestConjectureEngine::cancelBeforeRunBegins()
     if (!beforeStart)
         e.cancel();
     // The limit stays at two minutes: only the cancel can end this run.
-    QVERIFY(e.wait(10000));
+    QVERIFY(e.wait(HangLimit::ms));
     QCOMPARE(complete.count(), 1);
     QVERIFY(!e.isRunning());
     QCOMPARE(e.nbPoints(), 0);
@@ -579,7 +580,7 @@ void TestConjectureEngine::timeLimitWithoutTicks()
         clock.start();
         if (ownThread) {
             e.start();
-            QVERIFY(e.wait(20000));
+            QVERIFY(e.wait(HangLimit::ms));
         } else {
             e.run();
         }
@@ -617,8 +618,11 @@ void TestConjectureEngine::derivedValuesHold()
     const std::shared_ptr<ConjecturePoints> points = shared ? sharedPoints(t) : nullptr;
     int found = 0;
     // The four jobs, then more rounds of them until one finds a relation: a
-    // short job on a loaded machine may find none.
-    for (int run = 0; run < 4 || (found == 0 && run < 80); ++run) {
+    // short job on a loaded machine may find none, however many rounds a
+    // fixed count allows.
+    QElapsedTimer waited;
+    waited.start();
+    for (int run = 0; run < 4 || (found == 0 && waited.elapsed() < HangLimit::ms); ++run) {
         const int job = run % 4;
         const Outcome o = runJob(e, t, signs(2, job), 150, points);
         for (const Conjecture &c : o.found) {

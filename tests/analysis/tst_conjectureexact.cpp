@@ -9,6 +9,7 @@
 #include "conjecturereading.h"
 #include "connectedgraphs7.h"
 #include "graph/graph.h"
+#include "hanglimit.h"
 #include "itemkit.h"
 #include "items/buildcalculus.h"
 
@@ -362,9 +363,9 @@ struct Search {
     {
         widget.setTimeLimit(jobMs);
         widget.getSearchButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(widget.getKept().size() >= count || idle(), 200000);
+        QTRY_VERIFY_WITH_TIMEOUT(widget.getKept().size() >= count || idle(), HangLimit::ms);
         widget.getCancelButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(idle(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(idle(), HangLimit::ms);
         QVERIFY(!widget.getKept().isEmpty());
     }
 };
@@ -401,8 +402,10 @@ void TestConjectureExact::searchOnConnectedGraphs7()
     s.fill(table);
     s.widget.getSquaresBox()->setChecked(squares);
     s.widget.getProductsBox()->setChecked(products);
-    s.widget.getThreadsBox()->setValue(4);
-    s.searchUntilKept(kept, 30000);
+    // All sixteen sign patterns at once, each searching until the count is
+    // kept: how far a job of a few seconds gets depends on the machine's load.
+    s.widget.getThreadsBox()->setValue(16);
+    s.searchUntilKept(kept, HangLimit::ms);
     const ConjectureListModel *model = s.display.getModel();
     QVERIFY(model->rowCount() > 0);
     QSet<QString> texts;

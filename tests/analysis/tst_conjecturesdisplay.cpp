@@ -1,5 +1,6 @@
 #include "analysis/conjecturelistmodel.h"
 #include "analysis/conjecturesdisplay.h"
+#include "hanglimit.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -232,7 +233,7 @@ void TestConjecturesDisplay::opensWideEnoughForItsCounts()
     list.stage(Conjecture("1 SIZE <= 21", {1.0}, 0.0, 2, 0.5, {1, 2}));
     QSignalSpy listed(&list, &ConjecturesDisplay::signal_listed);
     list.showStaged({0, 1});
-    QTRY_COMPARE(listed.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(listed.size(), 1, HangLimit::ms);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
     QListView *view = list.getView();
@@ -384,7 +385,7 @@ void TestConjecturesDisplay::stagedListEndsAsAddedListLaysItOut()
     list.showStaged(order);
     QVERIFY(list.isListing());
     QCOMPARE(listed.size(), 0); // not from inside the caller, which may hold a lock
-    QTRY_COMPARE(listed.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(listed.size(), 1, HangLimit::ms);
     QVERIFY(!list.isListing());
     QCoreApplication::processEvents();
     QCOMPARE(listed.size(), 1);
@@ -450,7 +451,7 @@ void TestConjecturesDisplay::clearWhileStagingKeepsTheStaged()
     QVERIFY(list.getView()->isHidden());
     QSignalSpy listed(&list, &ConjecturesDisplay::signal_listed);
     list.showStaged({1, 0});
-    QTRY_COMPARE(listed.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(listed.size(), 1, HangLimit::ms);
     QCOMPARE(list.getConjectures(), QString("B\nA\n"));
     QVERIFY(!list.getView()->isHidden());
 }
@@ -471,12 +472,12 @@ void TestConjecturesDisplay::noWidgetPerRow()
     showSized(list);
     QSignalSpy listed(&list, &ConjecturesDisplay::signal_listed);
     list.showStaged({});
-    QTRY_COMPARE(listed.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(listed.size(), 1, HangLimit::ms);
     const int emptyList = QApplication::allWidgets().size();
     for (const Conjecture &c : variedList(rows))
         list.stage(c);
     list.showStaged(shuffled(rows, 5));
-    QTRY_COMPARE_WITH_TIMEOUT(listed.size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(listed.size(), 2, HangLimit::ms);
     QCOMPARE(list.getConjectures().count('\n'), rows);
     QCOMPARE(QApplication::allWidgets().size(), emptyList);
 }

@@ -8,6 +8,7 @@
 #include "analysis/memorybudget.h"
 #include "conjecturereference.h"
 #include "dialogrecorder.h"
+#include "hanglimit.h"
 #include "stderrcapture.h"
 #include "threadrefusal.h"
 
@@ -105,9 +106,9 @@ struct Fixture {
     void searchUntilKept()
     {
         widget.getSearchButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!widget.getKept().isEmpty(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!widget.getKept().isEmpty(), HangLimit::ms);
         widget.getCancelButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(idle(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(idle(), HangLimit::ms);
     }
 };
 
@@ -196,7 +197,7 @@ void TestConjectureWidget::searchRunsEveryJobAndCollects()
     QVERIFY(!f.widget.getSearchButton()->isEnabled());
     QVERIFY(f.widget.getCancelButton()->isEnabled());
     QVERIFY(f.widget.timerActive());
-    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), HangLimit::ms);
     QVERIFY(f.widget.getEngines().isEmpty());
     QVERIFY(!f.widget.timerActive());
 
@@ -239,7 +240,7 @@ void TestConjectureWidget::tenVariablesOnFourThreads()
     f.widget.getSearchButton()->click();
     QCOMPARE(f.widget.getJobs().size(), 1024);
     QCOMPARE(f.widget.getEngines().size(), 4);
-    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), HangLimit::ms);
     QCOMPARE(f.widget.jobsHandedOut(), 1024);
     for (const Conjecture &c : f.widget.getKept())
         QVERIFY(holdsOnTable(c, f.analyst));
@@ -256,7 +257,7 @@ void TestConjectureWidget::singleSignPatternOneEngine()
     f.widget.getSearchButton()->click();
     QCOMPARE(f.widget.getJobs(), (QVector<QVector<double> > {{-1, 1, -1}}));
     QCOMPARE(f.widget.getEngines().size(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), HangLimit::ms);
 }
 
 void TestConjectureWidget::refused_data()
@@ -299,7 +300,7 @@ void TestConjectureWidget::settingsOutOfStep()
     const QByteArray err = captureStderr([&] { f.widget.getSearchButton()->click(); });
     QCOMPARE(err, QByteArray("3 4\nv0\nv1\nv2\nv3\nERROR in ConjectureSettings::getPatterns() call from ConjectureWidget::slot_run()\n"));
     QCOMPARE(f.widget.getJobs().size(), 16);
-    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), HangLimit::ms);
 }
 
 void TestConjectureWidget::unusableRowsLeftOut_data()
@@ -366,7 +367,7 @@ void TestConjectureWidget::tooFewRowsWarn()
     DialogRecorder dialogs;
     f.widget.getSearchButton()->click();
     QCOMPARE(f.widget.getEngines().size(), 4);
-    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), HangLimit::ms);
     QCOMPARE(dialogs.requests.size(), 1);
     QCOMPARE(dialogs.requests.at(0).kind, DialogSeam::Warning);
     QCOMPARE(dialogs.requests.at(0).title, QString("Conjecture engine"));
@@ -377,7 +378,7 @@ void TestConjectureWidget::tooFewRowsWarn()
     f.fill(2, 12, 5);
     f.widget.setTimeLimit(30);
     f.widget.getSearchButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), HangLimit::ms);
     QCOMPARE(dialogs.requests.size(), 1);
 }
 
@@ -390,7 +391,7 @@ void TestConjectureWidget::cancelWhileJobsWait()
     QCOMPARE(f.widget.getJobs().size(), 8);
     QTest::qWait(100);
     f.widget.getCancelButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), HangLimit::ms);
     QCOMPARE(f.widget.jobsHandedOut(), 1);
     QCOMPARE(f.display.getModel()->rowCount(), f.widget.getKept().size());
     QVERIFY(!f.display.getView()->isHidden());
@@ -404,7 +405,7 @@ void TestConjectureWidget::cancelRightAfterSearch()
     f.widget.getSearchButton()->click();
     QCOMPARE(f.widget.getEngines().size(), 4);
     f.widget.getCancelButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), HangLimit::ms);
     QCOMPARE(f.widget.jobsHandedOut(), 4);
     QVERIFY(f.widget.getEngines().isEmpty());
 }
@@ -438,7 +439,7 @@ void TestConjectureWidget::tableChangeEndsSearch()
     QSignalSpy listed(&f.display, &ConjecturesDisplay::signal_listed);
     // Jobs keep their two-minute limit: only the change can end them soon.
     f.widget.getSearchButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.widget.getKept().isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.widget.getKept().isEmpty(), HangLimit::ms);
     f.analyst.clear();
     f.analyst.setHeader({"v0", "v1"});
     if (change == 1) {
@@ -450,7 +451,7 @@ void TestConjectureWidget::tableChangeEndsSearch()
             f.analyst.push_back(x, 0, "A_");
     }
     f.analyst.buildTable();
-    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), HangLimit::ms);
     QVERIFY(f.widget.getEngines().isEmpty());
     QCOMPARE(f.widget.jobsHandedOut(), 1);
     QVERIFY(f.widget.getKept().isEmpty());
@@ -464,7 +465,7 @@ void TestConjectureWidget::tableChangeEndsSearch()
     QCOMPARE(f.display.getModel()->rowCount(), 0);
     if (change == 0) {
         f.widget.getSearchButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.idle(), HangLimit::ms);
     } else {
         f.searchUntilKept();
     }
@@ -501,7 +502,7 @@ void TestConjectureWidget::largeTableWithAConstantColumn()
     f.widget.setTimeLimit(1);
     f.widget.getSearchButton()->click();
     QCOMPARE(f.widget.getJobs().size(), 16);
-    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), HangLimit::ms);
     QCOMPARE(f.widget.jobsHandedOut(), 16);
     for (const Conjecture &c : f.widget.getKept())
         QVERIFY(holdsOnTable(c, f.analyst));
@@ -775,7 +776,7 @@ void TestConjectureWidget::cancelledSearchLogged()
         f.widget.getSearchButton()->click();
         QCOMPARE(f.widget.jobsHandedOut(), 16);
         f.widget.getCancelButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.idle(), HangLimit::ms);
     } else {
         f.fill(3, 400, 12);
         f.widget.getThreadsBox()->setValue(1);
@@ -792,7 +793,7 @@ void TestConjectureWidget::cancelledSearchLogged()
     f.fill(2, 40, 5);
     f.widget.setTimeLimit(30);
     f.widget.getSearchButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), HangLimit::ms);
     QCOMPARE(shownLines(console), QStringList(ConjectureWidget::finishedLine(4, f.widget.getKept().size())));
     QVERIFY(dialogs.requests.isEmpty());
 }
@@ -823,7 +824,7 @@ void TestConjectureWidget::tooLittleMemoryRefuses()
     f.widget.setTimeLimit(30);
     f.widget.getSearchButton()->click();
     QCOMPARE(f.widget.getEngines().size(), 8);
-    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), HangLimit::ms);
     QCOMPARE(dialogs.requests.size(), 1);
 }
 
@@ -843,7 +844,7 @@ void TestConjectureWidget::littleMemoryRunsFewerThreads()
     QVERIFY2(planLines(console).at(0).startsWith("Conjecture search: 8 jobs (3 of 3 columns at \"Both\"), up to 1 s "
                                                  "each, 2 at a time (not 8: the search holds about "),
              qPrintable(planLines(console).at(0)));
-    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), HangLimit::ms);
     QCOMPARE(f.widget.jobsHandedOut(), 8);
     QVERIFY(dialogs.requests.isEmpty());
 }
@@ -876,7 +877,7 @@ void TestConjectureWidget::engineOutOfMemory()
     DialogRecorder dialogs;
     MemoryBudget::failAt(failAt);
     f.widget.getSearchButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.idle(), HangLimit::ms);
     QCOMPARE(dialogs.requests.size(), 1);
     QCOMPARE(dialogs.requests.at(0).kind, DialogSeam::Warning);
     QCOMPARE(dialogs.requests.at(0).title, QString("Conjecture engine"));
@@ -939,7 +940,7 @@ void TestConjectureWidget::enginesWithoutThreads()
                     if (lifted)
                         refusal.release();
                 }, Qt::QueuedConnection);
-            QTRY_VERIFY_WITH_TIMEOUT(f.idle(), 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(f.idle(), HangLimit::ms);
         });
     }
     QVERIFY(f.widget.getEngines().isEmpty());

@@ -2,6 +2,7 @@
 #include "analysiskit.h"
 #include "graph/graph.h"
 #include "problem/problem.h"
+#include "hanglimit.h"
 #include "stderrcapture.h"
 
 #include <QBuffer>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 // Loads run on a private copy of the problem; the board problem here is the
@@ -72,7 +74,7 @@ QStringList TestDataLoader::load(DataLoader &l, const QString &path)
     QSignalSpy done(&l, &DataLoader::signal_load_complete);
     if (!l.setFilename(path) || !l.startLoad())
         return {"not started"};
-    if (!l.join(60000))
+    if (!l.join(HangLimit::ms))
         return {"timeout"};
     QStringList lines;
     for (const QList<QVariant> &c : qAsConst(console))
@@ -251,7 +253,7 @@ void TestDataLoader::listsSayWhy()
     captureStderr([&] {
         QVERIFY(l.setFilename(path));
         QVERIFY(l.startLoad());
-        QVERIFY(l.join(60000));
+        QVERIFY(l.join(HangLimit::ms));
     });
     QStringList lines;
     for (const QList<QVariant> &c : qAsConst(console))
@@ -461,7 +463,7 @@ void TestDataLoader::unopenedFileDoesNothing()
     QSignalSpy done(&l, &DataLoader::signal_load_complete);
     QVERIFY(!l.startLoad());
     l.start();
-    QVERIFY(l.join(10000));
+    QVERIFY(l.join(HangLimit::ms));
     QCOMPARE(done.count(), 0);
     QCOMPARE(l.getGraphs(), QVector<QString>({"2 1"}));
 }
@@ -480,7 +482,7 @@ void TestDataLoader::refusedWhileRunning()
             QVERIFY(!l.setFilename(big));
         }
         l.slot_cancel();
-        QVERIFY(l.join(60000));
+        QVERIFY(l.join(HangLimit::ms));
     });
 }
 
@@ -524,16 +526,25 @@ void TestDataLoader::destroyDuringLoad()
     Graph board("board", false);
     std::unique_ptr<Problem> p(AnalysisKit::reportProblem(&board, {"ORDER", "ENERGY"}, true));
     const QString big = write(manyLines(400000));
-    QElapsedTimer t;
-    captureStderr([&] {
+    const QByteArray err = captureStderr([&] {
         auto *l = new DataLoader(p.get(), &board, nullptr);
+        // Deleted once the load is under way, its end not yet come.
+        std::atomic<bool> underWay{false};
+        connect(
+            l, &DataLoader::signal_progress, l,
+            [&underWay](int, qint64 v, qint64 total) {
+                if (v > 0 && v < total)
+                    underWay.store(true);
+            },
+            Qt::DirectConnection);
         QVERIFY(l->setFilename(big));
         QVERIFY(l->startLoad());
-        QThread::msleep(20);
-        t.start();
+        while (!underWay.load())
+            QThread::msleep(1);
         delete l;
     });
-    QVERIFY(t.elapsed() < 5000);
+    // The load ended where the delete found it, not at the file's end.
+    QVERIFY(err.endsWith("Cancelled\n"));
 }
 
 void TestDataLoader::boardObjectsUntouched()

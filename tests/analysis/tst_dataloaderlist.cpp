@@ -1,4 +1,5 @@
 #include "analysis/dataloader.h"
+#include "hanglimit.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -60,8 +61,8 @@ void TestDataLoaderList::concurrentWritersAndReaders()
     });
     writer->start();
     reader->start();
-    QVERIFY(writer->wait(60000));
-    QVERIFY(reader->wait(60000));
+    QVERIFY(writer->wait(HangLimit::ms));
+    QVERIFY(reader->wait(HangLimit::ms));
     delete writer;
     delete reader;
     QCOMPARE(loader.size(), 500);
@@ -92,11 +93,11 @@ void TestDataLoaderList::sixteenWritersOneReader()
     for (QThread *w : writers)
         w->start();
     for (QThread *w : writers) {
-        QVERIFY(w->wait(60000));
+        QVERIFY(w->wait(HangLimit::ms));
         delete w;
     }
     done.store(true);
-    QVERIFY(reader->wait(60000));
+    QVERIFY(reader->wait(HangLimit::ms));
     delete reader;
     QCOMPARE(loader.size(), 16 * perThread);
     const QVector<QString> all = loader.getGraphs();

@@ -5,6 +5,7 @@
 #include "graph/graph.h"
 #include "graph/mds.h"
 #include "graph/utils.h"
+#include "hanglimit.h"
 #include "pdfpage.h"
 
 #include <QBuffer>
@@ -142,7 +143,7 @@ void TestGraphPrinter::runInSlices()
     run.start();
     QCOMPARE(run.progressWindow()->bar(0)->maximum(), graphs);
     QCOMPARE(run.progressWindow()->bar(0)->format(), QStringLiteral("%v of %m graphs"));
-    QTRY_COMPARE(ended.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, HangLimit::ms);
     QCOMPARE(ended.first().first().toBool(), true);
     QCOMPARE(run.progressWindow()->bar(0)->value(), graphs);
     QCOMPARE(run.endLine(QStringLiteral("Graphs")).endsWith(QStringLiteral(", %1.").arg(pages == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pages))), true);

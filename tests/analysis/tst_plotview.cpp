@@ -1,6 +1,7 @@
 #include "analysis/analyst.h"
 #include "analysis/plotitem.h"
 #include "analysis/plotview.h"
+#include "hanglimit.h"
 
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
@@ -269,7 +270,7 @@ void TestPlotView::doubleClickAndTip()
     QCOMPARE(v.getPoints().at(1).toolTip(), QStringLiteral("(1.4 , 1)"));
     QHelpEvent none(QEvent::ToolTip, pixel(QPointF(100, 100)), v.viewport()->mapToGlobal(pixel(QPointF(100, 100))));
     QApplication::sendEvent(v.viewport(), &none);
-    QTRY_VERIFY(QToolTip::text().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::text().isEmpty(), HangLimit::ms);
 }
 
 void TestPlotView::copiesDrawLikeMarkers_data()

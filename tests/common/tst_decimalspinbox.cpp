@@ -1,5 +1,6 @@
 #include "common/decimalspinbox.h"
 #include "common/numbertext.h"
+#include "hanglimit.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -179,7 +180,7 @@ void TestDecimalSpinBox::typedUnderLocale()
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
     other.setFocus();
-    QTRY_VERIFY(finished.count() == 2);
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 2, HangLimit::ms);
     QCOMPARE(box.value(), taken ? value : 7.0);
 }
 

@@ -1,4 +1,5 @@
 #include "common/disposal.h"
+#include "hanglimit.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -66,7 +67,7 @@ void TestDisposal::freedWithoutThreads()
 void TestDisposal::largeFreedElsewhere()
 {
     disposeElsewhere(QVector<QString>(200000, QStringLiteral("graph")));
-    QTRY_COMPARE_WITH_TIMEOUT(disposalsUnderWay().load(), 0, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(disposalsUnderWay().load(), 0, HangLimit::ms);
 }
 
 int main(int argc, char **argv)

@@ -3,6 +3,7 @@
 #include "dialogrecorder.h"
 #include "filekit.h"
 #include "filesizelimit.h"
+#include "hanglimit.h"
 
 #include <QImage>
 #include <QPainter>
@@ -123,7 +124,7 @@ void TestPrintRun::progressCountsPages()
     ProgressBar *window = run->progressWindow();
     QVERIFY(window->isVisible());
     QCOMPARE(window->bar(0)->maximum(), 5);
-    QTRY_COMPARE(ended.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, HangLimit::ms);
     QCOMPARE(ended.first().first().toBool(), true);
     QCOMPARE(window->bar(0)->value(), 5);
     QCOMPARE(window->bar(0)->text(), QStringLiteral("5 of 5 pages"));
@@ -149,7 +150,7 @@ void TestPrintRun::stopLeavesOldFile()
     OverOldFile f(-1, false);
     f.run->start();
     ProgressBar *window = f.run->progressWindow();
-    QTRY_VERIFY(window->bar(0)->value() >= 2);
+    QTRY_VERIFY_WITH_TIMEOUT(window->bar(0)->value() >= 2, HangLimit::ms);
     if (how == QLatin1String("cancel"))
         window->cancelButton()->click();
     else if (how == QLatin1String("close"))
@@ -188,7 +189,7 @@ void TestPrintRun::failedWriteStopsAtOnce()
         FileSizeLimit full(room);
         full.impose();
         f.run->start();
-        stopped = QTest::qWaitFor([&] { return f.ended.count() > 0; }, 60000);
+        stopped = QTest::qWaitFor([&] { return f.ended.count() > 0; }, HangLimit::ms);
         full.lift();
     }
     QVERIFY(stopped);

@@ -2,6 +2,7 @@
 
 #include "analysis/memorybudget.h"
 #include "addressspace.h"
+#include "hanglimit.h"
 #include "threadrefusal.h"
 
 #include <QCoreApplication>
@@ -174,8 +175,8 @@ void TestThreadStart::runningThreadsStart()
     QSignalSpy finished(thread.get(), &QThread::finished);
     QVERIFY(ThreadStart::start(thread.get()));
     go.release();
-    QVERIFY(thread->wait(20000));
-    QTRY_COMPARE(finished.count(), 1);
+    QVERIFY(thread->wait(HangLimit::ms));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, HangLimit::ms);
 }
 
 void TestThreadStart::refusedThreadSaysWhy_data()
@@ -228,8 +229,8 @@ void TestThreadStart::refusedThreadStartsLater()
         QVERIFY(!ThreadStart::start(thread.get()));
     }
     QVERIFY(ThreadStart::start(thread.get()));
-    QVERIFY(thread->wait(20000));
-    QTRY_COMPARE(finished.count(), 1);
+    QVERIFY(thread->wait(HangLimit::ms));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, HangLimit::ms);
 }
 
 void TestThreadStart::tooFewFiles_data()

@@ -1,6 +1,7 @@
 #include "graph/graph.h"
 #include "graph/utils.h"
 #include "graphfixtures.h"
+#include "hanglimit.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -574,7 +575,7 @@ void TestGraph::workerThreadGraph()
         order = g.getNbNodes();
     });
     t->start();
-    QVERIFY(t->wait(10000));
+    QVERIFY(t->wait(HangLimit::ms));
     delete t;
     QCOMPARE(order, 20);
     QVERIFY(sameAfterRestore);

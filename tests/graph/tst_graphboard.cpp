@@ -5,6 +5,7 @@
 #include "graph/utils.h"
 #include "dialogrecorder.h"
 #include "graphfixtures.h"
+#include "hanglimit.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -833,11 +834,11 @@ void TestGraphBoard::workerPublicationIsQueued()
         w.g.update_display();
     });
     t->start();
-    QVERIFY(t->wait(5000));
+    QVERIFY(t->wait(HangLimit::ms));
     delete t;
     // The board is only touched on the GUI thread, once the queued call runs.
     QVERIFY(!w.b.edgeItem(0, 1)->isVisible());
-    QTRY_VERIFY(w.b.edgeItem(0, 1)->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(w.b.edgeItem(0, 1)->isVisible(), HangLimit::ms);
 }
 
 void TestGraphBoard::timers()
@@ -857,7 +858,7 @@ void TestGraphBoard::timers()
     // The animation turns the drawing about the y axis until toggled off.
     const double x0 = w.g.node(0).x;
     w.b.toggleAnim();
-    QTRY_VERIFY(w.g.node(0).x != x0);
+    QTRY_VERIFY_WITH_TIMEOUT(w.g.node(0).x != x0, HangLimit::ms);
     w.b.toggleAnim();
     QCOMPARE(w.b.nodeItem(0)->pos().x(), w.g.node(0).x);
 }

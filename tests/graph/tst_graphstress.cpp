@@ -1,5 +1,6 @@
 #include "graph/graph.h"
 #include "graph/utils.h"
+#include "hanglimit.h"
 
 #include <QtTest>
 
@@ -73,10 +74,10 @@ void TestGraphStress::sixteenEditorsAndSharedReaders()
     // The readers start last and may not have run yet when the editors are
     // done (in a release build they take milliseconds): they read at least
     // once while the writer still writes.
-    QTRY_VERIFY_WITH_TIMEOUT(reads.load() > 0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(reads.load() > 0, HangLimit::ms);
     stop = true;
     for (auto &t : threads)
-        QVERIFY(t->wait(10000));
+        QVERIFY(t->wait(HangLimit::ms));
     QCOMPARE(shared.getNbNodes(), 32);
 }
 
@@ -97,8 +98,8 @@ void TestGraphStress::graphsCopyingEachOther()
     });
     ta->start();
     tb->start();
-    QVERIFY(ta->wait(60000));
-    QVERIFY(tb->wait(60000));
+    QVERIFY(ta->wait(HangLimit::ms));
+    QVERIFY(tb->wait(HangLimit::ms));
     delete ta;
     delete tb;
     // Two copies can cross (each reads before the other writes), so the

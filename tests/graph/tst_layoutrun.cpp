@@ -3,6 +3,7 @@
 #include "graph/mds.h"
 #include "graph/utils.h"
 #include "graphfixtures.h"
+#include "hanglimit.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -79,7 +80,7 @@ void TestLayoutRun::slicesAsWhole()
         QVERIFY(run->isRunning());
         QVERIFY(Positions(sliced) == before);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, HangLimit::ms);
     QCOMPARE(ended.first().first().toBool(), true);
     QVERIFY(!run->isRunning());
     QVERIFY(Positions(sliced) == Positions(whole));
@@ -116,7 +117,7 @@ void TestLayoutRun::droppedWhenTheGraphChanges()
         run->cancel();
     }
     const Positions changed(g);
-    QTRY_COMPARE(ended.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, HangLimit::ms);
     QCOMPARE(ended.first().first().toBool(), false);
     QVERIFY(!run->isRunning());
     QVERIFY(Positions(g) == changed);
@@ -141,7 +142,7 @@ void TestLayoutRun::restartDropsTheFirst()
     run->start(100, 3);
     QCOMPARE(ended.count() >= 1, true);
     QCOMPARE(ended.first().first().toBool(), false);
-    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, HangLimit::ms);
     QCOMPARE(ended.at(1).first().toBool(), true);
     bool flat = true;
     for (int i = 0; i < g.getNbNodes(); ++i)

@@ -1,6 +1,7 @@
 #include "graph/graph.h"
 #include "graph/utils.h"
 #include "graphfixtures.h"
+#include "hanglimit.h"
 #include "itemkit.h"
 #include "items/calculusdisplay.h"
 #include "items/link.h"
@@ -379,7 +380,7 @@ void TestCalculus::bestBackupRepaintsBoardItem()
     QSignalSpy changed(&scene, &QGraphicsScene::changed);
     g->changeBest();
     item.bestBackup();
-    QVERIFY(changed.wait(2000));
+    QVERIFY(changed.wait(HangLimit::ms));
     bool covered = false;
     for (const QRectF &r : changed.first().first().value<QList<QRectF> >())
         covered = covered || r.intersects(item.sceneBoundingRect());
@@ -462,7 +463,7 @@ void TestCalculus::headlessItemsInAWorkerThread()
     const int alive = CountingItem::alive + SumOperator::alive;
     Worker w;
     w.start();
-    QVERIFY(w.wait(30000));
+    QVERIFY(w.wait(HangLimit::ms));
     QVERIFY(!w.onGui);
     QCOMPARE(w.result, 16.0 + 1 + 16.0 + 1); // m = 16 after the added edge
     QCOMPARE(w.aliveAfter, alive);
@@ -476,12 +477,12 @@ void TestCalculus::bestBackupFromWorkerReachesDialogQueued()
     Backup b;
     b.item = &item;
     b.start();
-    QVERIFY(b.wait(30000));
+    QVERIFY(b.wait(HangLimit::ms));
     QCOMPARE(item.getValue(1), 6.0);
     // Nothing of the dialog changed on the worker's side ...
     QCOMPARE(item.getCalculusDisplay()->getNbRows(), 0);
     // ... the GUI thread hands it over at its next event.
-    QTRY_COMPARE(item.getCalculusDisplay()->getNbRows(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(item.getCalculusDisplay()->getNbRows(), 1, HangLimit::ms);
     QCOMPARE(item.getCalculusDisplay()->getM()[0][0], 6.0);
     QCOMPARE(item.toolTip(), QString("COUNT"));
 }

@@ -5,6 +5,7 @@
 #include "optimizer/optimizer.h"
 #include "problem/problem.h"
 #include "problem/solution.h"
+#include "hanglimit.h"
 #include "problemtexts.h"
 
 #include <QSignalSpy>
@@ -384,7 +385,7 @@ void TestOptimizer::runWithoutInitDoesNothing()
     Optimizer opt(&f.boardProblem, &f.board, 3, &f.shared);
     QSignalSpy console(&opt, &Optimizer::signal_console);
     opt.start();
-    QVERIFY(opt.join(10000));
+    QVERIFY(opt.join(HangLimit::ms));
     QCoreApplication::processEvents();
     QCOMPARE(console.count(), 0);
     QCOMPARE(opt.getProblem()->nbEvals(), 0);
@@ -413,10 +414,10 @@ void TestOptimizer::searchFindsCompleteGraph()
     auto opt = f.optimizer(8, {-1.0});
     QSignalSpy done(opt.get(), &QThread::finished);
     opt->start();
-    QTRY_VERIFY_WITH_TIMEOUT(f.jobSet.size() > 0 && edgesOf(f.jobSet.lastSolution()->getGraph()) == 28, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.jobSet.size() > 0 && edgesOf(f.jobSet.lastSolution()->getGraph()) == 28, HangLimit::ms);
     QVERIFY(!opt->isStopped());
     opt->slot_terminate();
-    QVERIFY(opt->join(10000));
+    QVERIFY(opt->join(HangLimit::ms));
     QVERIFY(f.jobSet.isClosed());
     QCOMPARE(f.jobSet.size(), 1);
 }
@@ -428,7 +429,7 @@ void TestOptimizer::evaluationLimitEndsTheJob()
     auto opt = f.optimizer(12, {1.0});
     opt->slot_set_max_evals(500);
     opt->start();
-    QVERIFY(opt->join(20000));
+    QVERIFY(opt->join(HangLimit::ms));
     const int evals = opt->getProblem()->nbEvals();
     QVERIFY2(evals >= 500 && evals <= 503, qPrintable(QString::number(evals)));
 }
@@ -443,7 +444,7 @@ void TestOptimizer::startGraphsOfOtherOrdersAreSkipped()
     opt->init(4, 0, &f.jobSet, {-1.0}, 0, start, f.text);
     opt->slot_set_max_evals(3);
     opt->start();
-    QVERIFY(opt->join(10000));
+    QVERIFY(opt->join(HangLimit::ms));
     QCOMPARE(f.jobSet.graphs(), QVector<QString>({"4 111111"}));
 }
 
@@ -458,7 +459,7 @@ void TestOptimizer::startRandomSeedsTheSetOnce()
     a.init(6, 0, &f.jobSet, {-1.0}, 0, {"6 111111111111111"}, f.text);
     a.slot_set_max_evals(101);
     a.start();
-    QVERIFY(a.join(10000));
+    QVERIFY(a.join(HangLimit::ms));
     // The start graph K6 was offered, then the set was cleared for 100 random graphs.
     QVERIFY(f.jobSet.size() > 0);
     QVERIFY(!f.jobSet.graphs().contains("6 111111111111111"));
@@ -471,7 +472,7 @@ void TestOptimizer::startRandomSeedsTheSetOnce()
     b.init(6, 0, &f.jobSet, {-1.0}, 0, {"6 111111111111111"}, f.text);
     b.slot_set_max_evals(100);
     b.start();
-    QVERIFY(b.join(10000));
+    QVERIFY(b.join(HangLimit::ms));
     // No start graph offer and no clearing: only random graphs were added.
     // (plus at most one evaluation inside the backup that met the limit).
     QVERIFY(b.getProblem()->nbEvals() == 100 || b.getProblem()->nbEvals() == 101);
@@ -514,15 +515,15 @@ void TestOptimizer::terminateClosesTheSharedJobSet()
     auto b = f.optimizer(10, {1.0}, 0, 1);
     a->start();
     b->start();
-    QTRY_VERIFY_WITH_TIMEOUT(f.jobSet.size() > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.jobSet.size() > 0, HangLimit::ms);
     a->slot_terminate();
-    QVERIFY(a->join(10000));
+    QVERIFY(a->join(HangLimit::ms));
     QVERIFY(f.jobSet.isClosed());
     const QVector<QString> kept = f.jobSet.graphs();
     QTest::qWait(50);
     QCOMPARE(f.jobSet.graphs(), kept);
     b->slot_terminate();
-    QVERIFY(b->join(10000));
+    QVERIFY(b->join(HangLimit::ms));
 }
 
 // K3,5 is a local optimum of the 4-vertex moves for the size of triangle-free
@@ -547,9 +548,9 @@ void TestOptimizer::shakingEscapesALocalOptimum()
         const QVector<QString> graphs = f.jobSet.graphs();
         return graphs.isEmpty() ? 0 : edgesOf(graphs.last());
     };
-    QTRY_VERIFY_WITH_TIMEOUT(bestEdges() == 16 || opt->hasEnded(), 300000);
+    QTRY_VERIFY_WITH_TIMEOUT(bestEdges() == 16 || opt->hasEnded(), HangLimit::ms);
     opt->slot_terminate();
-    QVERIFY(opt->join(10000));
+    QVERIFY(opt->join(HangLimit::ms));
     QCOMPARE(bestEdges(), 16);
 }
 
@@ -578,7 +579,7 @@ void TestOptimizer::outOfMemoryEndsTheJob()
     a->setSeed(7);
     AllocationFault::failAt(failAt);
     a->start();
-    QVERIFY(a->join(20000));
+    QVERIFY(a->join(HangLimit::ms));
     AllocationFault::failAt(0);
     QVERIFY(a->isStopped());
     QVERIFY(f.jobSet.ranOutOfMemory());
@@ -592,7 +593,7 @@ void TestOptimizer::outOfMemoryEndsTheJob()
     // Another thread of the job takes the set's lock, and stops at once.
     auto b = f.optimizer(6, {1.0}, 0, 1);
     b->start();
-    QVERIFY(b->join(20000));
+    QVERIFY(b->join(HangLimit::ms));
     QCOMPARE(f.jobSet.graphs(), kept);
 
     // The next job of the same optimizer runs as any: its pair moves empty
@@ -602,7 +603,7 @@ void TestOptimizer::outOfMemoryEndsTheJob()
     a->slot_set_agressivity(2);
     a->slot_set_max_evals(300);
     a->start();
-    QVERIFY(a->join(20000));
+    QVERIFY(a->join(HangLimit::ms));
     QVERIFY(!next.ranOutOfMemory());
     QCOMPARE(next.graphs(), QVector<QString>({"6 000000000000000"}));
 }

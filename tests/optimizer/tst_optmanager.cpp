@@ -6,6 +6,7 @@
 #include "optimizer/optmanager.h"
 #include "problem/problem.h"
 #include "childreport.h"
+#include "hanglimit.h"
 #include "processusers.h"
 #include "problemtexts.h"
 #include "threadrefusal.h"
@@ -188,8 +189,9 @@ void TestOPTManager::idleMonitorsAndRelays()
     Fixture fx(ProblemTexts::single("SIZE", "max"));
     REQUIRE_OBJECTIVE(fx);
     QSignalSpy stats(fx.manager.get(), &OPTManager::signal_opt_stats);
-    QVERIFY(stats.wait(3000));
-    QTRY_VERIFY(stats.count() >= 16);
+    // A tick of the monitor's one-second timer, however late a loaded machine
+    // runs it; the limit only ends a run that hangs.
+    QTRY_VERIFY_WITH_TIMEOUT(stats.count() >= 16, HangLimit::ms);
     for (int i = 0; i < 16; ++i)
         QCOMPARE(stats[i], QList<QVariant>({i, -1}));
     QSignalSpy relayed(fx.manager.get(), qOverload<QString, bool, int, QColor, int>(&OPTManager::signal_console));
@@ -306,9 +308,9 @@ void TestOPTManager::haltDuringTheFirstJob()
     QSignalSpy started(&m, &OPTManager::signal_start_job_on_process);
     QSignalSpy console(&m, qOverload<QString, bool, int, QColor>(&OPTManager::signal_console));
     m.slot_startVNS();
-    QTRY_VERIFY_WITH_TIMEOUT(m.jobSet(0)->size() > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m.jobSet(0)->size() > 0, HangLimit::ms);
     m.slot_stopVNS();
-    QVERIFY(m.join(10000));
+    QVERIFY(m.join(HangLimit::ms));
     QCoreApplication::processEvents();
     QCOMPARE(started.count(), 1);
     QCOMPARE(fx.loader.getGraphs(), m.jobSet(0)->graphs());
@@ -337,7 +339,7 @@ void TestOPTManager::haltAtRandomMomentsNeverHangs()
         if (pause > 0)
             QThread::msleep(pause);
         m.slot_stopVNS();
-        QVERIFY2(m.join(20000), qPrintable(QString("round %1 hangs").arg(round)));
+        QVERIFY2(m.join(HangLimit::ms), qPrintable(QString("round %1 hangs").arg(round)));
         for (int i = 0; i < 16; ++i)
             QVERIFY(!m.getVns(i)->isRunning());
     }
@@ -351,9 +353,12 @@ void TestOPTManager::boardShowsTheNewestBest()
     m.slot_set_nb_threads(2);
     m.slot_set_p1min(7);
     m.slot_set_p1max(7);
-    m.slot_set_max_time(1);
+    // An evaluation limit rather than a time limit: however slow the machine,
+    // the search reaches the complete graph before it ends.
+    m.slot_set_max_time(0);
+    m.slot_set_max_evals(20000);
     QVERIFY(fx.runToEnd());
-    QTRY_COMPARE(fx.board.graphData(), QString("7 ") + QString(21, '1'));
+    QTRY_COMPARE_WITH_TIMEOUT(fx.board.graphData(), QString("7 ") + QString(21, '1'), HangLimit::ms);
     QCOMPARE(fx.board.currentGraphData(), QString("7 ") + QString(21, '1'));
 }
 
@@ -368,7 +373,7 @@ void TestOPTManager::publicationOfAnotherOrderIsLaidOut()
     for (int i = 0; i < 32; ++i)
         fx.board.setNodePosition(i, 5.0, 5.0);
     m.slot_best_graph(QStringLiteral("12 ") + QString(66, '1'), QString(), 0);
-    QTRY_COMPARE(fx.board.getNbNodes(), 12);
+    QTRY_COMPARE_WITH_TIMEOUT(fx.board.getNbNodes(), 12, HangLimit::ms);
     double closest = 1e300;
     for (int i = 0; i < 12; ++i)
         for (int j = i + 1; j < 12; ++j)
@@ -378,7 +383,7 @@ void TestOPTManager::publicationOfAnotherOrderIsLaidOut()
 
     fx.board.setNodePosition(0, 7.0, 9.0);
     m.slot_best_graph(QStringLiteral("12 ") + QString(65, '1') + QStringLiteral("0"), QString(), 0);
-    QTRY_COMPARE(fx.board.getNbEdges(), 65);
+    QTRY_COMPARE_WITH_TIMEOUT(fx.board.getNbEdges(), 65, HangLimit::ms);
     QCOMPARE(fx.board.node(0).x, 7.0);
     QCOMPARE(fx.board.node(0).y, 9.0);
 }
@@ -398,11 +403,11 @@ void TestOPTManager::sixteenThreads()
     std::atomic<int> started{0};
     connect(&m, &OPTManager::signal_start_job_on_process, &m, [&] { ++started; }, Qt::DirectConnection);
     m.slot_startVNS();
-    QTRY_COMPARE_WITH_TIMEOUT(started.load(), 16, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(m.jobSet(3)->size() > 0, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(started.load(), 16, HangLimit::ms);
+    QTRY_VERIFY_WITH_TIMEOUT(m.jobSet(3)->size() > 0, HangLimit::ms);
     QTest::qWait(300);
     m.slot_stopVNS();
-    QVERIFY(m.join(20000));
+    QVERIFY(m.join(HangLimit::ms));
     QCoreApplication::processEvents();
     QVector<QString> expected;
     for (int k = 0; k < 4; ++k)
@@ -521,7 +526,7 @@ void TestOPTManager::jobsWithoutThreads()
                     },
                     Qt::DirectConnection);
         m.slot_startVNS();
-        QVERIFY(m.join(60000));
+        QVERIFY(m.join(HangLimit::ms));
     }
     QCoreApplication::processEvents();
     const QStringList lines = texts(console);
@@ -619,7 +624,7 @@ void TestOPTManager::memoryRunsOut()
             Qt::DirectConnection);
     QSignalSpy console(&m, qOverload<QString, bool, int, QColor>(&OPTManager::signal_console));
     m.slot_startVNS();
-    QVERIFY(m.join(60000));
+    QVERIFY(m.join(HangLimit::ms));
     AllocationFault::failAt(0);
     QCoreApplication::processEvents();
     QCOMPARE(events.size(), 2);

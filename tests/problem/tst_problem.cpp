@@ -1,5 +1,6 @@
 #include "dialogrecorder.h"
 #include "graphfixtures.h"
+#include "hanglimit.h"
 #include "itemkit.h"
 #include "problemkit.h"
 #include "stderrcapture.h"
@@ -719,10 +720,10 @@ void TestProblem::bestBackupFromWorkerOnlyQueuesDecorations()
     g->resetColors();
     std::unique_ptr<QThread> worker(QThread::create([&p] { p.best_backup(); }));
     worker->start();
-    QVERIFY(worker->wait(10000));
+    QVERIFY(worker->wait(HangLimit::ms));
     QCOMPARE(p.nbEvals(), 1);
     QCOMPARE(g->node(0).colorIndex, 0);
-    QTRY_COMPARE(g->node(0).colorIndex, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(g->node(0).colorIndex, 3, HangLimit::ms);
 }
 
 // A load with no vertex pair (orders 0 and 1) still changes the current

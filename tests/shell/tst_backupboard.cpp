@@ -6,6 +6,7 @@
 #include "graph/layoutrun.h"
 #include "graph/node.h"
 #include "items/buildcalculus.h"
+#include "hanglimit.h"
 #include "shellsandbox.h"
 
 #include <QToolBox>
@@ -87,7 +88,7 @@ void TestBackupBoard::verticesApartOnScreen()
         expectedOrder = 32;
         w->slot_place_graphbak();
         // The layout runs in slices while the window answers.
-        QTRY_VERIFY_WITH_TIMEOUT(!w->backupPlacement()->isRunning(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->backupPlacement()->isRunning(), HangLimit::ms);
     }
     if (!command.isEmpty())
         QCOMPARE(w->backupGraph()->getBestNbNodes(), expectedOrder);

@@ -27,6 +27,7 @@
 #include "problem/problem.h"
 #include "problem/whiteboard.h"
 #include "shell/loadmonitor.h"
+#include "hanglimit.h"
 #include "stderrcapture.h"
 
 #include <QAction>
@@ -487,7 +488,7 @@ void TestMainWidget::placeVertices()
     QCOMPARE(w->placementDimension(), threeD ? 3 : 2);
     w->slot_place_graph();
     // The scaling runs in slices while the window answers.
-    QTRY_VERIFY_WITH_TIMEOUT(!w->placement()->isRunning(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->placement()->isRunning(), HangLimit::ms);
     double cx = 0, cy = 0;
     for (int i = 0; i < n; ++i) {
         cx += g->node(i).x / n;
@@ -1180,10 +1181,10 @@ void TestMainWidget::quitEndsConjectureSearches()
     // The settings window still holds the names of an earlier table.
     captureStderr([&] { front->getSearchButton()->click(); });
     QVERIFY(!front->getEngines().isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(front->getEngines().first()->getEvaluations() > 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(front->getEngines().first()->getEvaluations() > 0, HangLimit::ms);
     QVERIFY(w->quit());
     // Each job keeps its two-minute limit: only the quit can end them soon.
-    QTRY_VERIFY_WITH_TIMEOUT(front->getEngines().isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(front->getEngines().isEmpty(), HangLimit::ms);
     table->clear();
     table->buildTable();
 }

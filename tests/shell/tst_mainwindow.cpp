@@ -5,6 +5,7 @@
 #include "optimizer/optmanager.h"
 #include "problem/problem.h"
 #include "shell/mainwidget.h"
+#include "hanglimit.h"
 #include "shellsandbox.h"
 #include "stderrcapture.h"
 
@@ -176,7 +177,7 @@ void TestMainWindow::quitQuestion()
     QVERIFY(!w->haltAction()->isEnabled());
     if (searching) {
         QVERIFY(ShellSandbox::startSearch(work));
-        QTRY_VERIFY(w->haltAction()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(w->haltAction()->isEnabled(), HangLimit::ms);
         QVERIFY(!w->runAction()->isEnabled());
     }
 
@@ -205,7 +206,7 @@ void TestMainWindow::quitQuestion()
         QVERIFY(!work->isRunning());
         QCOMPARE(QSettings().value("problem").toString(), QString());
         if (searching)
-            QTRY_VERIFY(w->runAction()->isEnabled());
+            QTRY_VERIFY_WITH_TIMEOUT(w->runAction()->isEnabled(), HangLimit::ms);
         delete w;
         return;
     }
@@ -214,7 +215,7 @@ void TestMainWindow::quitQuestion()
     QVERIFY(!QSettings().value("graph").toString().isEmpty());
     QVERIFY(QFile::exists(ShellSandbox::dataFolder() + "/.qvnpb"));
     QVERIFY(QFile::exists(ShellSandbox::dataFolder() + "/.qvngr"));
-    QTRY_VERIFY(w.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), HangLimit::ms);
 }
 
 void TestMainWindow::closeThroughWindowSystem()
@@ -237,7 +238,7 @@ void TestMainWindow::closeThroughWindowSystem()
     QVERIFY(QSettings().contains("reload"));
     QVERIFY(QFile::exists(ShellSandbox::dataFolder() + "/.qvnpb"));
     QVERIFY(QFile::exists(ShellSandbox::dataFolder() + "/.qvngr"));
-    QTRY_VERIFY(w.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), HangLimit::ms);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -9,6 +9,7 @@
 #include "graphfixtures.h"
 #include "items/buildcalculus.h"
 #include "items/calculus.h"
+#include "hanglimit.h"
 #include "httpstestserver.h"
 #include "problem/problem.h"
 #include "problem/whiteboard.h"
@@ -167,10 +168,10 @@ Command explorer(void (AnalystWidget::*slot)(), bool vertex, int graphs = 40, bo
         AnalystWidget::setInlineSaveLimit(background ? 0 : AnalystWidget::INLINE_SAVE_ROWS);
         (s.widget.*slot)();
         AnalystWidget::setInlineSaveLimit(AnalystWidget::INLINE_SAVE_ROWS);
-        if (background && !QTest::qWaitFor([&] { return s.widget.saving() == nullptr; }, 60000))
+        if (background && !QTest::qWaitFor([&] { return s.widget.saving() == nullptr; }, HangLimit::ms))
             answers->warnings << QStringLiteral("the save did not end");
         // A print runs on in slices.
-        if (!QTest::qWaitFor([&s] { return !s.widget.printRun(); }, 60000))
+        if (!QTest::qWaitFor([&s] { return !s.widget.printRun(); }, HangLimit::ms))
             answers->warnings << QStringLiteral("the print did not end");
         return noWarning();
     };
@@ -218,7 +219,7 @@ bool reportPdf(const QString &, FileSizeLimit &)
     report.refreshButton()->click();
     report.slot_print();
     // The print runs on in slices.
-    if (!QTest::qWaitFor([&report] { return !report.printRun(); }, 60000))
+    if (!QTest::qWaitFor([&report] { return !report.printRun(); }, HangLimit::ms))
         answers->warnings << QStringLiteral("the print did not end");
     return noWarning();
 }

@@ -33,6 +33,14 @@ QDateTime modified(const QString &path)
 {
     return QFileInfo(path).lastModified();
 }
+
+// What a failure shows of the program's words: Qt Test keeps only the first
+// kilobyte of a message, and how the run ended is in their last lines.
+QString ending(const QString &said)
+{
+    const int kept = 700;
+    return said.size() <= kept ? said : QStringLiteral("...") + said.right(kept);
+}
 } // namespace
 
 // A search of orders 5 to 32 in both senses on 16 threads, in the program
@@ -179,7 +187,7 @@ void TestSearchMemory::checkSessionKept(const Run &run)
     const QString problemFile = Problem::autosavePath(ShellSandbox::dataFolder());
     const QString graphFile = Graph::autosavePath(ShellSandbox::dataFolder());
     for (const QString &file : {settingsFile, problemFile, graphFile})
-        QVERIFY2(modified(file) >= run.searchStarted.addSecs(-1), qPrintable(file + ": " + run.said));
+        QVERIFY2(modified(file) >= run.searchStarted.addSecs(-1), qPrintable(file + ": " + ending(run.said)));
     QSettings().sync();
     const QString graphText = QSettings().value(QStringLiteral("graph")).toString();
     DialogRecorder dialogs;
@@ -201,8 +209,8 @@ void TestSearchMemory::searchUnderLimit()
     const Run run = runSearch(platform, RLIMIT_AS, rlim_t(megabytes) * 1000 * 1024, false, extra);
     QVERIFY(run.made);
     const QString &said = run.said;
-    QVERIFY2(run.ended, qPrintable("the run hangs: " + said));
-    QVERIFY2(!run.crashed, qPrintable(QStringLiteral("ended by signal %1: ").arg(run.exitCode) + said));
+    QVERIFY2(run.ended, qPrintable("the run hangs: " + ending(said)));
+    QVERIFY2(!run.crashed, qPrintable(QStringLiteral("ended by signal %1: ").arg(run.exitCode) + ending(said)));
 
     const bool started = said.contains("QVN running\n");
     if (!started) {
@@ -211,19 +219,20 @@ void TestSearchMemory::searchUnderLimit()
         const bool refused = run.exitCode == 1
                              && (said.contains("Quelvan cannot start: ")
                                  || said.contains("Quelvan ran out of memory while starting"));
-        QVERIFY2(refused && megabytes < 200, qPrintable(said));
+        QVERIFY2(refused && megabytes < 200, qPrintable(ending(said)));
         return;
     }
-    QVERIFY2(run.searchStarted.isValid(), qPrintable(said));
+    QVERIFY2(run.searchStarted.isValid(), qPrintable(ending(said)));
     // The search runs with as many threads as the room allows, or is
     // refused; memory that runs short halts it: the run goes on to the
     // signal. A job memory ran out in, or one not run, is named in a box.
-    QVERIFY2(run.searched && run.exitCode == 0 && said.contains(" terminated."), qPrintable(said));
-    QVERIFY2(!said.contains("Quelvan ran out of memory"), qPrintable(said));
+    QVERIFY2(run.searched && run.exitCode == 0 && said.contains(" terminated."),
+             qPrintable(QStringLiteral("status %1: ").arg(run.exitCode) + ending(said)));
+    QVERIFY2(!said.contains("Quelvan ran out of memory"), qPrintable(ending(said)));
     const QRegularExpression failed(QStringLiteral("Memory ran out in \\d+ of the search's 56 jobs: [^\n]*"));
     const QRegularExpressionMatch match = failed.match(said);
     if (match.hasMatch())
-        QVERIFY2(said.contains(QStringLiteral("driver: box \"Optimization\": ") + match.captured(0)), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("driver: box \"Optimization\": ") + match.captured(0)), qPrintable(ending(said)));
     checkSessionKept(run);
 }
 
@@ -257,11 +266,12 @@ void TestSearchMemory::searchUnderFileLimit()
     const Run run = runSearch(platform, RLIMIT_NOFILE, rlim_t(files), false, extra);
     QVERIFY(run.made);
     const QString &said = run.said;
-    QVERIFY2(run.ended && !run.crashed, qPrintable(QStringLiteral("status %1: ").arg(run.exitCode) + said));
-    QVERIFY2(run.searched && run.exitCode == 0 && said.contains(" terminated."), qPrintable(said));
-    QVERIFY2(said.contains("driver: log: Search done: 16 jobs ran"), qPrintable(said));
+    QVERIFY2(run.ended && !run.crashed, qPrintable(QStringLiteral("status %1: ").arg(run.exitCode) + ending(said)));
+    QVERIFY2(run.searched && run.exitCode == 0 && said.contains(" terminated."),
+             qPrintable(QStringLiteral("status %1: ").arg(run.exitCode) + ending(said)));
+    QVERIFY2(said.contains("driver: log: Search done: 16 jobs ran"), qPrintable(ending(said)));
     if (dialog)
-        QVERIFY2(said.contains("driver: dialog open"), qPrintable(said));
+        QVERIFY2(said.contains("driver: dialog open"), qPrintable(ending(said)));
     checkSessionKept(run);
 }
 
@@ -275,10 +285,10 @@ void TestSearchMemory::searchUnderCpuLimit()
     const Run run = runSearch(QStringLiteral("offscreen"), RLIMIT_CPU, 6, true, extra);
     QVERIFY(run.made);
     const QString &said = run.said;
-    QVERIFY2(run.ended && !run.crashed, qPrintable(QStringLiteral("status %1: ").arg(run.exitCode) + said));
-    QVERIFY2(run.searchStarted.isValid(), qPrintable(said));
-    QVERIFY2(said.contains("Quelvan reached its soft limit on CPU time (ulimit -S -t)"), qPrintable(said));
-    QVERIFY2(run.exitCode == 0 && said.contains(" terminated."), qPrintable(said));
+    QVERIFY2(run.ended && !run.crashed, qPrintable(QStringLiteral("status %1: ").arg(run.exitCode) + ending(said)));
+    QVERIFY2(run.searchStarted.isValid(), qPrintable(ending(said)));
+    QVERIFY2(said.contains("Quelvan reached its soft limit on CPU time (ulimit -S -t)"), qPrintable(ending(said)));
+    QVERIFY2(run.exitCode == 0 && said.contains(" terminated."), qPrintable(ending(said)));
     checkSessionKept(run);
 }
 

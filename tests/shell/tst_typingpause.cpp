@@ -1,5 +1,6 @@
 #include "common/decimalspinbox.h"
 #include "shell/typingpause.h"
+#include "hanglimit.h"
 
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -108,9 +109,9 @@ void TestTypingPause::typedNumber()
     else if (end == "focus") {
         other.activateWindow();
         other.setFocus();
-        QTRY_VERIFY(!b.box.hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(!b.box.hasFocus(), HangLimit::ms);
     } else
-        QTRY_COMPARE_WITH_TIMEOUT(b.spy.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(b.spy.size(), 1, HangLimit::ms);
     QCOMPARE(b.spy.size(), 1);
     QCOMPARE(b.box.value(), 15.0);
 }
@@ -162,7 +163,7 @@ void TestTypingPause::refusedTextAppliesNothing()
         after.setTimerType(Qt::PreciseTimer);
         QSignalSpy ended(&after, &QTimer::timeout);
         after.start(pauseMs);
-        QTRY_COMPARE(ended.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, HangLimit::ms);
     }
     QCOMPARE(settled, meant);
     QCOMPARE(b.box.value(), meant.isEmpty() ? 20.0 : meant.last());

@@ -1,6 +1,7 @@
 #include "shell/updateprompt.h"
 
 #include "dialogrecorder.h"
+#include "hanglimit.h"
 #include "httpstestserver.h"
 #include "stderrcapture.h"
 
@@ -115,7 +116,7 @@ void TestUpdatePrompt::yesDownloadsAndSaves()
     dialogs.queueButton(QMessageBox::Yes);
     dialogs.queueFileName(target.filePath("saved.tar.gz"));
     prompt.slot_new_version_available("quelvan-3.3.tar.gz");
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(target.filePath("saved.tar.gz")), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(target.filePath("saved.tar.gz")), HangLimit::ms);
     QFile saved(target.filePath("saved.tar.gz"));
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), QByteArray("release bytes"));

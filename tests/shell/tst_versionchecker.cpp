@@ -1,5 +1,6 @@
 #include "shell/versionchecker.h"
 
+#include "hanglimit.h"
 #include "httpstestserver.h"
 #include "stderrcapture.h"
 
@@ -156,7 +157,7 @@ void TestVersionChecker::emptyDirectoryMakesNoRequest()
     QSignalSpy names(checker.data(), &VersionChecker::signal_new_version_available);
     const QByteArray err = captureStderr([&] { checker->slot_start(); });
     QVERIFY(!checker->reply());
-    QTRY_VERIFY(checker.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(checker.isNull(), HangLimit::ms);
     QTest::qWait(100);
     QCOMPARE(finished.count(), 0);
     QCOMPARE(names.count(), 0);
@@ -173,7 +174,7 @@ void TestVersionChecker::httpDirectoryRefused()
     const QByteArray err = captureStderr([&] { checker->slot_start(); });
     QVERIFY(err.contains("not an https: directory"));
     QVERIFY(!checker->reply());
-    QTRY_VERIFY(checker.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(checker.isNull(), HangLimit::ms);
     QVERIFY(!plain.waitForNewConnection(300));
 }
 

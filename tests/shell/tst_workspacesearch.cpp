@@ -13,6 +13,7 @@
 #include "optimizer/optimalsolutions.h"
 #include "problem/problem.h"
 #include "problem/whiteboard.h"
+#include "hanglimit.h"
 #include "problemtexts.h"
 #include "childreport.h"
 #include "processusers.h"
@@ -131,7 +132,7 @@ QVector<QString> TestWorkspaceSearch::runToEnd()
     OPTManager *m = w->jobManager();
     QSignalSpy complete(m, &OPTManager::signal_optimization_complete);
     w->slot_start_vns();
-    if (!QTest::qWaitFor([&] { return !complete.isEmpty(); }, 15000) || !m->join(5000))
+    if (!QTest::qWaitFor([&] { return !complete.isEmpty(); }, HangLimit::ms) || !m->join(HangLimit::ms))
         return {QStringLiteral("no end")};
     QCoreApplication::processEvents();
     QVector<QString> found;
@@ -206,9 +207,9 @@ void TestWorkspaceSearch::searchReachesBoardAndTables()
 
     w->slot_start_vns();
     QVERIFY(m->isRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(!complete.isEmpty(), 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(w->graphTable()->nbRows() > 0 && w->vertexTable()->nbRows() > 0, 5000);
-    QVERIFY(m->join(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!complete.isEmpty(), HangLimit::ms);
+    QTRY_VERIFY_WITH_TIMEOUT(w->graphTable()->nbRows() > 0 && w->vertexTable()->nbRows() > 0, HangLimit::ms);
+    QVERIFY(m->join(HangLimit::ms));
     disconnect(shown);
     disconnect(counted);
 
@@ -617,7 +618,7 @@ void TestWorkspaceSearch::screenshot()
     QTest::qWait(3500);
     QVERIFY(w->grab().save(target, "PNG"));
     w->slot_halt_optimization();
-    QVERIFY(w->jobManager()->join(10000));
+    QVERIFY(w->jobManager()->join(HangLimit::ms));
 }
 
 int main(int argc, char **argv)
