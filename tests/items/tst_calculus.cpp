@@ -380,7 +380,7 @@ void TestCalculus::bestBackupRepaintsBoardItem()
     QSignalSpy changed(&scene, &QGraphicsScene::changed);
     g->changeBest();
     item.bestBackup();
-    QVERIFY(changed.wait(HangLimit::ms));
+    QTRY_VERIFY_WITH_TIMEOUT(changed.count() > 0, HangLimit::ms);
     bool covered = false;
     for (const QRectF &r : changed.first().first().value<QList<QRectF> >())
         covered = covered || r.intersects(item.sceneBoundingRect());
