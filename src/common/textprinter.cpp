@@ -843,12 +843,20 @@ bool TextPrinter::layOut(int from)
         const bool staged = !whole && !cut && !within && itemsIn(from, to) > qMax(1, int(PART_ITEMS * runScale));
         // A run of more than some pages is laid out some paragraphs a piece
         // (a list of 20,000 items takes 0.7 s): Qt lays a document out
-        // lazily, as far as a paragraph asked for.
+        // lazily, as far as a paragraph asked for. Not with tables or
+        // frames: Qt lays a table out lazily two or three times over.
         const qint64 slice = qMax<qint64>(1, qint64(SLICE_UNITS * runScale));
+        const auto frameIn = [root](int a, int b) {
+            for (const QTextFrame *frame : root->childFrames())
+                if (frame->firstPosition() >= a && frame->firstPosition() < b)
+                    return true;
+            return false;
+        };
         const bool sliced = !cut && !within
                             && (to - from) + PARAGRAPH_UNITS * (source->findBlock(to).blockNumber()
                                                                  - source->findBlock(from).blockNumber())
-                                   > 2 * slice;
+                                   > 2 * slice
+                            && !frameIn(from, to);
         const bool resumed = sliced && laying && laying->from == from && layingTo == to;
         const auto later = [this, from, budget, grow] {
             budgets.insert(from, budget);
