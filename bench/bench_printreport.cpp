@@ -9,6 +9,7 @@
 //   list <n>, bullets <n> - an ordered or bulleted list of n items;
 //   listtext <n>   - an ordered list of n items, then n paragraphs of text
 //                    (more than a run of pages holds past the list);
+//   listtable <n>  - an ordered list of n items, then a table of 50 rows;
 //   spans <n>      - a table of n rows of three cells whose 2-row spans are
 //                    staggered (every row boundary lies within one);
 //   merged <n>     - the same made with QTextTable::mergeCells;
@@ -26,7 +27,7 @@
 // Settings of the print dialog, comma-separated: "copies=<n>", "uncollated",
 // "reverse", "pages=<a>-<b>".
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
-// Usage: bench_printreport relations|lines|table|list|bullets|listtext|spans|merged|tall|wide <n> [folder [settings]]
+// Usage: bench_printreport relations|lines|table|list|bullets|listtext|listtable|spans|merged|tall|wide <n> [folder [settings]]
 // (QVN_BENCH_QT_PRINT=1: also Qt's own print)
 #include "analysis/analyst.h"
 #include "analysis/conjecture.h"
@@ -128,7 +129,8 @@ int main(int argc, char **argv)
         html += QStringLiteral("</table><p>After the table</p>");
         report.textView()->clear();
         report.textView()->insertHtml(html);
-    } else if (mode == QLatin1String("list") || mode == QLatin1String("bullets") || mode == QLatin1String("listtext")) {
+    } else if (mode == QLatin1String("list") || mode == QLatin1String("bullets") || mode == QLatin1String("listtext")
+               || mode == QLatin1String("listtable")) {
         const bool ordered = mode != QLatin1String("bullets");
         QString html = QStringLiteral("<p>Before the list</p>") + (ordered ? "<ol>" : "<ul>");
         for (int i = 1; i <= count; ++i)
@@ -136,6 +138,12 @@ int main(int argc, char **argv)
         html += (ordered ? "</ol>" : "</ul>") + QStringLiteral("<p>After the list</p>");
         for (int i = 1; mode == QLatin1String("listtext") && i <= count; ++i)
             html += QStringLiteral("<p>paragraph%1 of the text after the list</p>").arg(i, 5, 10, QLatin1Char('0'));
+        if (mode == QLatin1String("listtable")) {
+            html += QStringLiteral("<table border=\"1\">");
+            for (int i = 1; i <= 50; ++i)
+                html += QStringLiteral("<tr><td>%1</td><td>row %1 of the table</td></tr>").arg(i);
+            html += QStringLiteral("</table><p>After the table</p>");
+        }
         report.textView()->clear();
         report.textView()->insertHtml(html);
     } else if (mode == QLatin1String("spans") || mode == QLatin1String("merged")) {
