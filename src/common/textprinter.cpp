@@ -454,8 +454,11 @@ void TextPrinter::takeBlockFormat(const QTextBlock &block)
 void TextPrinter::takeRows(int at, int first, int last)
 {
     const QTextTable *table = tableAt(*origin, at);
+    // One edit block for the whole table: at its end Qt goes over the whole
+    // document again, which each piece would otherwise do.
     QTextCursor edit(source.get());
-    edit.beginEditBlock();
+    if (first == 0)
+        edit.beginEditBlock();
     // The rows the cells of these rows span to.
     int reach = last;
     for (int r = first; r < last; ++r)
@@ -516,8 +519,8 @@ void TextPrinter::takeRows(int at, int first, int last)
             edit.insertBlock(QTextBlockFormat(), QTextCharFormat());
         }
         rowsCopy = nullptr;
+        edit.endEditBlock();
     }
-    edit.endEditBlock();
 }
 
 TextPrinter::~TextPrinter() = default;

@@ -1101,8 +1101,12 @@ void TestTextPrinter::tallerThanARun()
 void TestTextPrinter::changedBeforeCopied_data()
 {
     QTest::addColumn<bool>("deleted");
-    QTest::newRow("edited") << false;
-    QTest::newRow("deleted") << true;
+    QTest::addColumn<bool>("table");
+    QTest::newRow("edited") << false << false;
+    QTest::newRow("deleted") << true << false;
+    // Between two pieces of a table's rows.
+    QTest::newRow("edited within a long table") << false << true;
+    QTest::newRow("deleted within a long table") << true << true;
 }
 
 // The text is copied a part a piece: a text edited or gone before the copy
@@ -1112,9 +1116,14 @@ void TestTextPrinter::changedBeforeCopied_data()
 void TestTextPrinter::changedBeforeCopied()
 {
     QFETCH(bool, deleted);
+    QFETCH(bool, table);
     TextPrinter::setRunScale(0.05);
     std::unique_ptr<QTextDocument> document(numberedLines(2000));
     const QString before = document->toPlainText();
+    if (table) {
+        QTextCursor c(document.get());
+        longTable(c, 0, 300, 3, 0);
+    }
     QString why;
     bool taken = false;
     onA4(1200, [&](QPdfWriter &writer) {
@@ -1123,6 +1132,7 @@ void TestTextPrinter::changedBeforeCopied()
         QPainter painter(&writer);
         printer.begin(&writer, &painter);
         QVERIFY(printer.paintNext());
+        QCOMPARE(taken, false);
         if (deleted)
             document.reset();
         else
