@@ -341,9 +341,10 @@ private:
 // paragraphs at a time (a copy at once blocks the window a second for
 // 60,000 lines), each first copied out of the text in a piece of its own and
 // joined to the source in the next: a piece so does half the work of
-// QTextDocument::clone for its part, and none copies much of a list. Here
-// only the settings and the pictures added to the document are taken, with
-// where the parts end.
+// QTextDocument::clone for its part, and none copies much of a list. A
+// long table of paragraphs alone is a part of its own, copied some rows a
+// piece. Here only the settings and the pictures added to the document are
+// taken, with where the parts end.
 TextPrinter::TextPrinter(const QTextDocument &document)
     : source(new Run(nullptr)), origin(const_cast<QTextDocument *>(&document)), watch(new QObject)
 {
