@@ -1358,6 +1358,14 @@ void TestTextPrinter::tableTakenInRows_data()
         cells(c, 5, 2);
         paragraph(c, QStringLiteral("\U0001D49CAfter"), look(12, false));
     });
+    // The character the table's last piece copies is a surrogate pair.
+    QTest::newRow("a letter past the 16 bits right after") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        paragraph(c, QStringLiteral("Before"), look(12, false));
+        longTable(c, 0, 300, 3, 0);
+        c.insertText(QStringLiteral("\U0001D49C after the table"), look(14, false));
+        paragraph(c, QStringLiteral("After"), look(12, false));
+    });
     QTest::newRow("a paragraph of one character after") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
         paragraph(c, QStringLiteral("Before"), look(12, false));
