@@ -32,6 +32,8 @@ double runScale = 1;
 // twenty pages of the report's relations.
 constexpr qint64 RUN_UNITS = 60000;
 constexpr qint64 PARAGRAPH_UNITS = 60;
+// What a piece lays out of a run taller than a few pages: some pages.
+constexpr qint64 SLICE_UNITS = 30000;
 
 // Nothing scrolls on paper: a word wider than the line breaks where the line
 // ends, whatever the view on screen does.
@@ -589,6 +591,7 @@ void TextPrinter::begin(QPagedPaintDevice *d, QPainter *p)
     measured.clear();
     caps.clear();
     building.reset();
+    laying.reset();
     next = 0;
     passed = 0;
     done = 0;
@@ -669,6 +672,23 @@ bool TextPrinter::copyPart(int from, int to)
         return false;
     buildCopies.clear();
     return true;
+}
+
+bool TextPrinter::layStep(qint64 slice)
+{
+    qint64 units = 0;
+    QTextBlock b = laying->findBlock(layAt);
+    for (; b.isValid(); b = b.next()) {
+        units += b.length() + PARAGRAPH_UNITS;
+        if (units >= slice)
+            break;
+    }
+    // The rest is laid out with the page count.
+    if (!b.isValid() || !b.next().isValid())
+        return true;
+    laying->documentLayout()->blockBoundingRect(b);
+    layAt = b.position() + b.length();
+    return false;
 }
 
 void TextPrinter::setRunScale(double scale)
@@ -979,117 +999,141 @@ bool TextPrinter::layOut(int from)
         // when Print was pressed: Qt copies a list in the square of its
         // items.
         const bool staged = !whole && !cut && !within && itemsIn(from, to) > qMax(1, int(PART_ITEMS * runScale));
-        if (staged && !copyPart(from, to)) {
+        // A run of more than some pages is laid out some paragraphs a piece
+        // (a list of 20,000 items takes 0.7 s): Qt lays a document out
+        // lazily, as far as a paragraph asked for.
+        const qint64 slice = qMax<qint64>(1, qint64(SLICE_UNITS * runScale));
+        const bool sliced = !cut && !within
+                            && (to - from) + PARAGRAPH_UNITS * (source->findBlock(to).blockNumber()
+                                                                 - source->findBlock(from).blockNumber())
+                                   > 2 * slice;
+        const bool resumed = sliced && laying && laying->from == from && layingTo == to;
+        const auto later = [this, from, budget, grow] {
             budgets.insert(from, budget);
             grown.insert(from, grow);
             run.reset();
             next = from;
             return true;
-        }
-        if (whole) {
-            run = source;
-        } else if (staged) {
-            run = std::move(building);
-        } else {
-            run.reset(new Run(source.get()));
-            run->setUndoRedoEnabled(false);
-        }
-        run->from = from;
-        run->pages = 0;
-        run->printed = 0;
-        // The page, fonts and device first, then the text in one edit: Qt
-        // lays the run out once, not again for each setting made after.
-        run->setDefaultFont(source->defaultFont());
-        run->setDefaultTextOption(paperOption(source->defaultTextOption()));
-        run->setUseDesignMetrics(source->useDesignMetrics());
-        run->setIndentWidth(source->indentWidth());
-        QTextFrameFormat frame = source->rootFrame()->frameFormat();
-        frame.setMargin(margin);
-        run->rootFrame()->setFrameFormat(frame);
-        if (!whole && !staged) {
-            run->documentLayout()->setPaintDevice(device);
-            run->setPageSize(body.size());
-        }
-        QTextCursor edit(run.get());
-        edit.beginEditBlock();
+        };
+        if (staged && !resumed && !copyPart(from, to))
+            return later();
         int offset = from; // from a position in the run to the source's
-        if (cut || within) {
-            // Of a long table, only the rows this run lays out (and the
-            // header's), copied alone: a copy of the whole table would take
-            // as long as its layout.
-            QTextDocument part;
-            part.setUndoRedoEnabled(false);
-            QTextCursor at(&part);
-            const auto text = [this, &at](int a, int b) {
-                if (a >= b)
-                    return;
-                QTextCursor selection(source.get());
-                selection.setPosition(a);
-                selection.setPosition(b, QTextCursor::KeepAnchor);
-                at.movePosition(QTextCursor::End);
-                const bool fresh = at.block().length() == 1;
-                const int start = at.position();
-                at.insertFragment(selection.selection());
-                if (fresh && a > 0) {
-                    const QTextBlock first = source->findBlock(a);
-                    QTextCursor head(at.document()->findBlock(start));
-                    head.setBlockFormat(first.blockFormat());
-                    head.setBlockCharFormat(first.charFormat());
-                }
-            };
-            if (within) {
-                const int header = within->format().headerRowCount();
-                QTextTable *rest = rowsOf(within, header > 0 ? 0 : row0, cutWithin ? row1 : within->rows(), at);
-                if (header > 0 && row0 > header)
-                    rest->removeRows(header, row0 - header);
-                offset = textFrom - (rest->lastPosition() + 1);
-            }
-            if (!cutWithin)
-                text(within ? textFrom : from, cut ? cut->firstPosition() - 1 : to);
-            if (cut && !cutWithin)
-                rowsOf(cut, 0, row1, at);
-            edit.insertFragment(QTextDocumentFragment(&part));
-        } else if (!whole && !staged) {
-            QTextCursor selection(source.get());
-            selection.setPosition(from);
-            selection.setPosition(to, QTextCursor::KeepAnchor);
-            edit.insertFragment(selection.selection());
-        }
-        QTextCursor head(run.get());
-        if (within) {
-            // The rows go on at the top of a page, where Qt's own print has
-            // no line before them.
-            QTextBlockFormat none;
-            none.setLineHeight(0, QTextBlockFormat::FixedHeight);
-            head.setBlockFormat(none);
+        if (resumed) {
+            run = laying;
+            if (!layStep(slice))
+                return later();
+            laying.reset();
         } else {
-            // The first paragraph as in the source; past the first page it
-            // goes on at the top of a page, where the layout gives it no
-            // space above, and after a cut within it, no first-line indent
-            // nor list mark.
-            const QTextBlock first = source->findBlock(from);
-            QTextBlockFormat format = first.blockFormat();
-            // The list the copy is in: lists are numbered apart in each
-            // document.
-            format.setObjectIndex(head.block().blockFormat().objectIndex());
-            if (from > 0) {
-                if (!(format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
-                    format.setTopMargin(0);
-                format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+            if (whole) {
+                run = source;
+            } else if (staged) {
+                run = std::move(building);
+            } else {
+                run.reset(new Run(source.get()));
+                run->setUndoRedoEnabled(false);
             }
-            if (from > first.position()) {
-                format.setTextIndent(0);
-                if (const QTextList *list = first.textList())
-                    format.setIndent(format.indent() + list->format().indent());
+            run->from = from;
+            run->pages = 0;
+            run->printed = 0;
+            // The page, fonts and device first, then the text in one edit: Qt
+            // lays the run out once, not again for each setting made after.
+            run->setDefaultFont(source->defaultFont());
+            run->setDefaultTextOption(paperOption(source->defaultTextOption()));
+            run->setUseDesignMetrics(source->useDesignMetrics());
+            run->setIndentWidth(source->indentWidth());
+            QTextFrameFormat frame = source->rootFrame()->frameFormat();
+            frame.setMargin(margin);
+            run->rootFrame()->setFrameFormat(frame);
+            if (!whole && !staged && !sliced) {
+                run->documentLayout()->setPaintDevice(device);
+                run->setPageSize(body.size());
             }
-            head.setBlockFormat(format);
-            head.setBlockCharFormat(first.charFormat());
-        }
-        breakLongLines(run.get());
-        edit.endEditBlock();
-        if (whole || staged) {
-            run->documentLayout()->setPaintDevice(device);
-            run->setPageSize(body.size());
+            QTextCursor edit(run.get());
+            edit.beginEditBlock();
+            if (cut || within) {
+                // Of a long table, only the rows this run lays out (and the
+                // header's), copied alone: a copy of the whole table would take
+                // as long as its layout.
+                QTextDocument part;
+                part.setUndoRedoEnabled(false);
+                QTextCursor at(&part);
+                const auto text = [this, &at](int a, int b) {
+                    if (a >= b)
+                        return;
+                    QTextCursor selection(source.get());
+                    selection.setPosition(a);
+                    selection.setPosition(b, QTextCursor::KeepAnchor);
+                    at.movePosition(QTextCursor::End);
+                    const bool fresh = at.block().length() == 1;
+                    const int start = at.position();
+                    at.insertFragment(selection.selection());
+                    if (fresh && a > 0) {
+                        const QTextBlock first = source->findBlock(a);
+                        QTextCursor head(at.document()->findBlock(start));
+                        head.setBlockFormat(first.blockFormat());
+                        head.setBlockCharFormat(first.charFormat());
+                    }
+                };
+                if (within) {
+                    const int header = within->format().headerRowCount();
+                    QTextTable *rest = rowsOf(within, header > 0 ? 0 : row0, cutWithin ? row1 : within->rows(), at);
+                    if (header > 0 && row0 > header)
+                        rest->removeRows(header, row0 - header);
+                    offset = textFrom - (rest->lastPosition() + 1);
+                }
+                if (!cutWithin)
+                    text(within ? textFrom : from, cut ? cut->firstPosition() - 1 : to);
+                if (cut && !cutWithin)
+                    rowsOf(cut, 0, row1, at);
+                edit.insertFragment(QTextDocumentFragment(&part));
+            } else if (!whole && !staged) {
+                QTextCursor selection(source.get());
+                selection.setPosition(from);
+                selection.setPosition(to, QTextCursor::KeepAnchor);
+                edit.insertFragment(selection.selection());
+            }
+            QTextCursor head(run.get());
+            if (within) {
+                // The rows go on at the top of a page, where Qt's own print has
+                // no line before them.
+                QTextBlockFormat none;
+                none.setLineHeight(0, QTextBlockFormat::FixedHeight);
+                head.setBlockFormat(none);
+            } else {
+                // The first paragraph as in the source; past the first page it
+                // goes on at the top of a page, where the layout gives it no
+                // space above, and after a cut within it, no first-line indent
+                // nor list mark.
+                const QTextBlock first = source->findBlock(from);
+                QTextBlockFormat format = first.blockFormat();
+                // The list the copy is in: lists are numbered apart in each
+                // document.
+                format.setObjectIndex(head.block().blockFormat().objectIndex());
+                if (from > 0) {
+                    if (!(format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+                        format.setTopMargin(0);
+                    format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+                }
+                if (from > first.position()) {
+                    format.setTextIndent(0);
+                    if (const QTextList *list = first.textList())
+                        format.setIndent(format.indent() + list->format().indent());
+                }
+                head.setBlockFormat(format);
+                head.setBlockCharFormat(first.charFormat());
+            }
+            breakLongLines(run.get());
+            edit.endEditBlock();
+            if (whole || staged || sliced) {
+                run->documentLayout()->setPaintDevice(device);
+                run->setPageSize(body.size());
+            }
+            if (sliced) {
+                laying = run;
+                layingTo = to;
+                layAt = 0;
+                return later();
+            }
         }
         const int count = run->pageCount();
         ++layouts;

@@ -40,8 +40,9 @@ class QTextTable;
 // fewer rows a run; a list may make its run as tall as Qt draws. A list or
 // frame taller than that, or a table no run can end within taller than a
 // run, fails the print (see failure), such a table before it is laid out. A
-// piece lays out a run of pages, copies a part of a run with a long list,
-// or paints one page; nothing is laid out before the first piece.
+// piece lays out a run of pages (a tall one a few pages a piece), copies a
+// part of a run with a long list, or paints one page; nothing is laid out
+// before the first piece.
 class TextPrinter : public PrintRun::Pages
 {
 public:
@@ -124,6 +125,9 @@ private:
     // Copies a part of the run from `from` to `to` into `building`; true
     // once the run is whole.
     bool copyPart(int from, int to);
+    // Lays out some `slice` units more of the run being laid out; true when
+    // what is left is less.
+    bool layStep(qint64 slice);
 
     // The first pieces take the text into the source: a part copied out of
     // the text, then joined to the source, or some rows of a long table
@@ -199,6 +203,10 @@ private:
     int buildTo = 0;
     int buildAt = 0;
     QHash<int, int> buildCopies;
+    // A run laid out a part a piece: to where, and how far.
+    std::shared_ptr<Run> laying;
+    int layingTo = 0;
+    int layAt = 0;
     // A planned print: where each run of pages begins in the source and the
     // number of its first page; the pages counted so far, all once `known`.
     struct Span {

@@ -59,6 +59,7 @@ private slots:
     void listCopiedInParts();
     void tallerThanARun_data();
     void tallerThanARun();
+    void listLaidOutInSlices();
     void changedBeforeCopied_data();
     void changedBeforeCopied();
     void tableTakenInRows_data();
@@ -1096,6 +1097,34 @@ void TestTextPrinter::tallerThanARun()
     QCOMPARE(ours.size(), expected.size());
     for (int p = 0; p < ours.size(); ++p)
         QVERIFY2(ours.at(p) == expected.at(p), qPrintable(QStringLiteral("page %1: %2 | %3").arg(p + 1).arg(ours.at(p).join(QLatin1Char(' ')), expected.at(p).join(QLatin1Char(' ')))));
+}
+
+// A list is never cut between runs, so a run may hold hundreds of pages of
+// it: it is laid out a few pages a piece, not in one piece that holds the
+// window for a second.
+void TestTextPrinter::listLaidOutInSlices()
+{
+    QTextDocument document;
+    QTextCursor c(&document);
+    paragraph(c, QStringLiteral("Before"), look(12, false));
+    list(c, 1, 3000, QTextListFormat::ListDecimal);
+    int pieces = 0, takenAt = -1, firstPageAt = -1;
+    onA4(1200, [&](QPdfWriter &writer) {
+        TextPrinter printer(document);
+        printer.setOnTaken([&] { takenAt = pieces; });
+        QPainter painter(&writer);
+        printer.begin(&writer, &painter);
+        while (firstPageAt < 0 && printer.paintNext()) {
+            ++pieces;
+            if (printer.pagesDone() == 1)
+                firstPageAt = pieces;
+        }
+        QCOMPARE(printer.failure(), QString());
+        QCOMPARE(printer.runsLaidOut(), 1);
+    });
+    QVERIFY(takenAt >= 0);
+    // Some 60 pages, laid out a few pages a piece.
+    QVERIFY2(firstPageAt - takenAt > 5, qPrintable(QStringLiteral("%1 to %2").arg(takenAt).arg(firstPageAt)));
 }
 
 void TestTextPrinter::changedBeforeCopied_data()
