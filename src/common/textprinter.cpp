@@ -232,6 +232,40 @@ int partEnd(const QTextDocument &document, int from, int to, int most, int mostI
     return to;
 }
 
+// Where a long table copied some rows a piece begins in the text: past the
+// mark of its frame, which the paragraph before it ends with.
+constexpr QChar FRAME_BEGINS(0xfdd0);
+
+// Whether `table`, a table of the root frame, is copied some rows a piece:
+// a long one whose cells hold paragraphs alone (no list, frame or table,
+// which its copy at once brings along).
+bool takenInRows(const QTextDocument &document, const QTextTable *table, int cells)
+{
+    if (qint64(table->rows()) * table->columns() <= cells || !table->childFrames().isEmpty())
+        return false;
+    for (QTextBlock b = document.findBlock(table->firstPosition()); b.isValid() && b.position() <= table->lastPosition();
+         b = b.next())
+        if (b.textList())
+            return false;
+    return true;
+}
+
+// Where the text after a table copied in rows goes on, from `at` past the
+// table: one character into its first paragraph that holds any (a
+// surrogate pair whole), at the end, or at a frame that follows an empty
+// paragraph. The table's last piece copies the paragraphs before.
+int textAfter(const QTextDocument &document, int at)
+{
+    const int last = document.characterCount() - 1;
+    for (QTextBlock b = document.findBlock(at); b.isValid(); b = b.next()) {
+        if (b.length() > 1)
+            return b.position() + (b.length() > 2 && b.text().at(0).isHighSurrogate() ? 2 : 1);
+        if (b.position() >= last || document.characterAt(b.position()) == FRAME_BEGINS)
+            return b.position();
+    }
+    return last;
+}
+
 // Inserts `text` at the end of `document`, its paragraphs in the lists
 // `lists` names (-1: none), each list's items joined to the list `copies`
 // holds for it (the first part of a list makes it): Qt makes a list of its
@@ -245,9 +279,12 @@ void appendJoined(QTextDocument *document, const QTextDocumentFragment &text, co
     at.insertFragment(text);
     // A part goes on within the paragraph the one before ended in, where Qt
     // puts a paragraph break before a list item's text: it goes.
+    // (A paragraph after a table begins with the table's end in its
+    // character format, which deleteChar would keep.)
     if (start > 0 && document->characterAt(start) == QChar::ParagraphSeparator) {
         at.setPosition(start);
-        at.deleteChar();
+        at.setPosition(start + 1, QTextCursor::KeepAnchor);
+        at.removeSelectedText();
     }
     QTextBlock b = document->findBlock(start);
     for (int i = 0; i < lists.size() && b.isValid(); ++i, b = b.next()) {
@@ -306,9 +343,10 @@ private:
 // paragraphs at a time (a copy at once blocks the window a second for
 // 60,000 lines), each first copied out of the text in a piece of its own and
 // joined to the source in the next: a piece so does half the work of
-// QTextDocument::clone for its part, and none copies much of a list. Here
-// only the settings and the pictures added to the document are taken, with
-// where the parts end.
+// QTextDocument::clone for its part, and none copies much of a list. A
+// long table of paragraphs alone is a part of its own, copied some rows a
+// piece. Here only the settings and the pictures added to the document are
+// taken, with where the parts end.
 TextPrinter::TextPrinter(const QTextDocument &document)
     : source(new Run(nullptr)), origin(const_cast<QTextDocument *>(&document)), watch(new QObject)
 {
@@ -327,12 +365,30 @@ TextPrinter::TextPrinter(const QTextDocument &document)
         }
     const int most = qMax(1, int(PART_BLOCKS * runScale));
     const int mostItems = qMax(1, int(PART_ITEMS * runScale));
-    const int last = document.characterCount() - 1;
+    const int cells = qMax(1, int(cellsTakenAPiece * runScale));
+    const auto textTo = [&](int from, int to) {
+        while (from < to) {
+            const int end = partEnd(document, from, to, most, mostItems);
+            parts.append({from, end, -1});
+            from = end;
+        }
+    };
+    // A long table is copied some rows a piece, straight into the source: a
+    // part copied at once takes time in proportion to its cells.
     int from = 0;
-    do {
-        from = partEnd(document, from, last, most, mostItems);
-        partEnds.append(from);
-    } while (from < last);
+    for (QTextFrame *frame : document.rootFrame()->childFrames()) {
+        const auto *table = qobject_cast<const QTextTable *>(frame);
+        if (!table || !takenInRows(document, table, cells))
+            continue;
+        textTo(from, table->firstPosition() - 1);
+        const int rows = qMax(1, cells / table->columns());
+        for (int r = 0; r < table->rows(); r += rows)
+            parts.append({r, qMin(r + rows, table->rows()), table->firstPosition()});
+        from = textAfter(document, table->lastPosition() + 1);
+    }
+    textTo(from, document.characterCount() - 1);
+    if (parts.isEmpty())
+        parts.append({0, 0, -1});
     QObject::connect(origin, &QTextDocument::contentsChanged, watch.get(), [this] { changed = true; });
 }
 
@@ -342,26 +398,27 @@ void TextPrinter::takeText()
         why = QStringLiteral("the text changed before it was copied");
         return;
     }
-    const int from = partsTaken == 0 ? 0 : partEnds.at(partsTaken - 1);
-    const int to = partEnds.at(partsTaken);
-    const int last = origin->characterCount() - 1;
-    if (!copied) {
+    const Part &at = parts.at(partsTaken);
+    if (at.table >= 0) {
+        takeRows(at.table, at.from, at.to);
+    } else if (!copied) {
         QTextCursor selection(origin);
-        selection.setPosition(from);
-        selection.setPosition(to, QTextCursor::KeepAnchor);
+        selection.setPosition(at.from);
+        selection.setPosition(at.to, QTextCursor::KeepAnchor);
         part = QTextDocumentFragment(selection);
         partLists.clear();
-        for (QTextBlock b = origin->findBlock(from); b.isValid() && (b.position() < to || to == last); b = b.next()) {
-            const QTextList *list = b.textList();
-            partLists.append(list ? int(ids.insert(list, ids.value(list, ids.size())).value()) : -1);
-        }
+        // A part that ends before a table ends with the paragraph before it,
+        // also an empty one.
+        for (QTextBlock b = origin->findBlock(at.from); b.isValid() && b.position() <= at.to; b = b.next())
+            partLists.append(b.textList() ? listId(b.textList()) : -1);
         copied = true;
         return;
+    } else {
+        appendJoined(source.get(), part, partLists, listCopies);
+        part = QTextDocumentFragment();
+        copied = false;
     }
-    appendJoined(source.get(), part, partLists, listCopies);
-    part = QTextDocumentFragment();
-    copied = false;
-    if (++partsTaken < partEnds.size())
+    if (++partsTaken < parts.size())
         return;
     listCopies.clear();
     ids.clear();
@@ -373,7 +430,108 @@ void TextPrinter::takeText()
         onTaken();
 }
 
+int TextPrinter::listId(const QTextList *list)
+{
+    return ids.insert(list, ids.value(list, ids.size())).value();
+}
+
+void TextPrinter::takeBlockFormat(const QTextBlock &block)
+{
+    QTextCursor at(source.get());
+    at.movePosition(QTextCursor::End);
+    QTextBlockFormat format = block.blockFormat();
+    if (const QTextList *list = block.textList()) {
+        const int id = listId(list);
+        auto copy = listCopies.constFind(id);
+        if (copy == listCopies.cend())
+            copy = listCopies.insert(id, at.createList(list->format())->objectIndex());
+        format.setObjectIndex(*copy);
+    }
+    at.setBlockFormat(format);
+    at.setBlockCharFormat(block.charFormat());
+}
+
+// The rows are copied cell by cell, paragraph by paragraph, fragment by
+// fragment, within an edit block: a table's cells merged outside one take
+// time in proportion to the table each.
+void TextPrinter::takeRows(int at, int first, int last)
+{
+    const QTextTable *table = tableAt(*origin, at);
+    // One edit block for the whole table: at its end Qt goes over the whole
+    // document again, which each piece would otherwise do.
+    QTextCursor edit(source.get());
+    if (first == 0)
+        edit.beginEditBlock();
+    // The rows the cells of these rows span to.
+    int reach = last;
+    for (int r = first; r < last; ++r)
+        for (int k = 0; k < table->columns(); ++k) {
+            const QTextTableCell cell = table->cellAt(r, k);
+            if (cell.row() == r && cell.column() == k)
+                reach = qMax(reach, r + cell.rowSpan());
+        }
+    if (first == 0) {
+        // A table first in the text: the empty paragraph before it is no
+        // part's.
+        if (at == 1)
+            takeBlockFormat(origin->begin());
+        edit.movePosition(QTextCursor::End);
+        rowsCopy = edit.insertTable(reach, table->columns(), table->format());
+    } else if (reach > rowsCopy->rows()) {
+        rowsCopy->appendRows(reach - rowsCopy->rows());
+    }
+    for (int r = first; r < last; ++r)
+        for (int k = 0; k < table->columns(); ++k) {
+            const QTextTableCell cell = table->cellAt(r, k);
+            if (cell.row() == r && cell.column() == k && (cell.rowSpan() > 1 || cell.columnSpan() > 1))
+                rowsCopy->mergeCells(r, k, cell.rowSpan(), cell.columnSpan());
+        }
+    for (int r = first; r < last; ++r)
+        for (int k = 0; k < table->columns(); ++k) {
+            const QTextTableCell cell = table->cellAt(r, k);
+            if (cell.row() != r || cell.column() != k)
+                continue;
+            QTextTableCell copy = rowsCopy->cellAt(r, k);
+            // The cell's format is its first paragraph's character format.
+            copy.setFormat(cell.format());
+            QTextCursor to = copy.firstCursorPosition();
+            for (QTextBlock b = origin->findBlock(cell.firstPosition()); b.isValid() && b.position() <= cell.lastPosition();
+                 b = b.next()) {
+                if (b.position() == cell.firstPosition())
+                    to.setBlockFormat(b.blockFormat());
+                else
+                    to.insertBlock(b.blockFormat(), b.charFormat());
+                for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it)
+                    to.insertText(it.fragment().text(), it.fragment().charFormat());
+            }
+        }
+    if (last == table->rows()) {
+        // The paragraphs after the table up to where the next part goes on
+        // (Qt would not carry the first one's format, nor begin a list item
+        // there): its first character too.
+        const int resume = textAfter(*origin, table->lastPosition() + 1);
+        for (QTextBlock b = origin->findBlock(table->lastPosition() + 1); b.isValid(); b = b.next()) {
+            takeBlockFormat(b);
+            edit.movePosition(QTextCursor::End);
+            if (b.position() < resume && b.length() > 1) {
+                edit.insertText(b.text().left(resume - b.position()), b.begin().fragment().charFormat());
+                break;
+            }
+            if (b.position() >= resume)
+                break;
+            edit.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        }
+        rowsCopy = nullptr;
+        edit.endEditBlock();
+    }
+}
+
 TextPrinter::~TextPrinter() = default;
+
+const QTextDocument &TextPrinter::textCopy() const
+{
+    return *source;
+}
 
 bool TextPrinter::print(QPagedPaintDevice *device, const QTextDocument &document, int first, int last)
 {

@@ -20,7 +20,9 @@
 
 class QPagedPaintDevice;
 class QPainter;
+class QTextBlock;
 class QTextList;
+class QTextTable;
 
 // Prints a text document as QTextDocument::print does (2 cm margins, the page
 // number at the foot of each page on the right, fonts at the device's
@@ -77,9 +79,14 @@ public:
     void setOnTaken(std::function<void()> call) { onTaken = std::move(call); }
     // Runs of pages laid out so far.
     int runsLaidOut() const { return layouts; }
+    // The copy printed, whole once taken.
+    const QTextDocument &textCopy() const;
 
     // Device pixels a run's layout may reach, well inside what Qt draws.
     static constexpr double tallestRun = 1 << 22;
+    // Cells of a long table copied a piece at most (scaled as runs are): a
+    // table of more is copied some rows a piece.
+    static constexpr int cellsTakenAPiece = 3000;
     // Scales the text and the table cells a run of pages takes at first (1:
     // as printed), so that tests cross runs with small texts.
     static void setRunScale(double scale);
@@ -123,8 +130,18 @@ private:
     bool layStep(qint64 slice);
 
     // The first pieces take the text into the source: a part copied out of
-    // the text, then joined to the source.
+    // the text, then joined to the source, or some rows of a long table
+    // copied straight into it.
     void takeText();
+    // Copies rows `first` to `last` (not included) of the long table at
+    // `at` of the text into the source; the last rows also the start of the
+    // text after the table.
+    void takeRows(int at, int first, int last);
+    // Sets the source's last paragraph as `block` of the text is, its list
+    // joined to the list's copy.
+    void takeBlockFormat(const QTextBlock &block);
+    // A list of the text, numbered in the order first met.
+    int listId(const QTextList *list);
 
     // The text, laid out itself when a run holds all of it.
     std::shared_ptr<Run> source;
@@ -134,11 +151,18 @@ private:
     std::unique_ptr<QObject> watch;
     bool changed = false;
     std::function<void()> onTaken;
-    // Where each part of the text ends: past the first character of a
-    // paragraph of the root frame, each holding some paragraphs or list
-    // items. The part copied, and the list each of its paragraphs is in
-    // (-1: none), so that the source joins a list's parts.
-    QVector<int> partEnds;
+    // The parts of the text, in order: from where to where each is copied
+    // out of the text, past the first character of a paragraph of the root
+    // frame (or to a long table), each holding some paragraphs or list
+    // items; or, where `table` is its first position, the rows from `from`
+    // to `to` of a long table. The part copied, and the list each of its
+    // paragraphs is in (-1: none), so that the source joins a list's parts.
+    struct Part {
+        int from;
+        int to;
+        int table;
+    };
+    QVector<Part> parts;
     int partsTaken = 0;
     bool copied = false;
     QTextDocumentFragment part;
@@ -146,6 +170,8 @@ private:
     QHash<const QTextList *, int> ids;
     // A list of the text: the object index of its copy in the source.
     QHash<int, int> listCopies;
+    // The copy of the long table being taken.
+    QTextTable *rowsCopy = nullptr;
     bool taken = false;
     std::shared_ptr<Run> run;
     QPagedPaintDevice *device = nullptr;

@@ -62,6 +62,8 @@ private slots:
     void listLaidOutInSlices();
     void changedBeforeCopied_data();
     void changedBeforeCopied();
+    void tableTakenInRows_data();
+    void tableTakenInRows();
 };
 
 using Build = std::function<void(QTextDocument &)>;
@@ -1128,8 +1130,12 @@ void TestTextPrinter::listLaidOutInSlices()
 void TestTextPrinter::changedBeforeCopied_data()
 {
     QTest::addColumn<bool>("deleted");
-    QTest::newRow("edited") << false;
-    QTest::newRow("deleted") << true;
+    QTest::addColumn<bool>("table");
+    QTest::newRow("edited") << false << false;
+    QTest::newRow("deleted") << true << false;
+    // Between two pieces of a table's rows.
+    QTest::newRow("edited within a long table") << false << true;
+    QTest::newRow("deleted within a long table") << true << true;
 }
 
 // The text is copied a part a piece: a text edited or gone before the copy
@@ -1139,9 +1145,14 @@ void TestTextPrinter::changedBeforeCopied_data()
 void TestTextPrinter::changedBeforeCopied()
 {
     QFETCH(bool, deleted);
+    QFETCH(bool, table);
     TextPrinter::setRunScale(0.05);
     std::unique_ptr<QTextDocument> document(numberedLines(2000));
     const QString before = document->toPlainText();
+    if (table) {
+        QTextCursor c(document.get());
+        longTable(c, 0, 300, 3, 0);
+    }
     QString why;
     bool taken = false;
     onA4(1200, [&](QPdfWriter &writer) {
@@ -1150,6 +1161,7 @@ void TestTextPrinter::changedBeforeCopied()
         QPainter painter(&writer);
         printer.begin(&writer, &painter);
         QVERIFY(printer.paintNext());
+        QCOMPARE(taken, false);
         if (deleted)
             document.reset();
         else
@@ -1184,6 +1196,259 @@ void TestTextPrinter::changedBeforeCopied()
     QVERIFY(knownAtLast);
     QVERIFY(document->toPlainText().startsWith(QStringLiteral("Edited ")));
     QCOMPARE(charactersOf(printed), QString(before).remove(QRegularExpression(QStringLiteral("\\s"))));
+}
+
+namespace {
+// A format's properties but the object index, which differs from copy to
+// copy.
+QString propertiesOf(QTextFormat format)
+{
+    format.clearProperty(QTextFormat::ObjectIndex);
+    QString out;
+    QDebug(&out).nospace() << format.properties();
+    return out;
+}
+
+// What `document` holds, object indices aside: each table's format, each
+// paragraph's place (its table cell, span and cell format), its formats,
+// list and fragments.
+QStringList structureOf(const QTextDocument &document)
+{
+    QStringList out{propertiesOf(document.rootFrame()->frameFormat())};
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        QString line;
+        if (const auto *table = qobject_cast<const QTextTable *>(document.frameAt(b.position()))) {
+            const QTextTableCell cell = table->cellAt(b.position());
+            line += QStringLiteral("table %1x%2 %3 cell %4,%5 span %6x%7 %8 | ")
+                        .arg(table->rows())
+                        .arg(table->columns())
+                        .arg(propertiesOf(table->format()))
+                        .arg(cell.row())
+                        .arg(cell.column())
+                        .arg(cell.rowSpan())
+                        .arg(cell.columnSpan())
+                        .arg(propertiesOf(cell.format()));
+        }
+        if (const QTextList *list = b.textList())
+            line += QStringLiteral("item %1 of %2 | ").arg(list->itemNumber(b)).arg(propertiesOf(list->format()));
+        line += propertiesOf(b.blockFormat()) + QStringLiteral(" | ") + propertiesOf(b.charFormat());
+        for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it)
+            line += QStringLiteral(" | ") + it.fragment().text() + QLatin1Char(' ') + propertiesOf(it.fragment().charFormat());
+        out << line;
+    }
+    return out;
+}
+
+// Cells of a long table, each its row and column in bold and italic words,
+// some of several paragraphs, one holding a picture; the first `header` rows
+// a header.
+QTextTable *richTable(QTextCursor &c, int rows, int columns, int header)
+{
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setCellSpacing(0);
+    format.setCellPadding(2);
+    format.setHeaderRowCount(header);
+    QTextTable *t = c.insertTable(rows, columns, format);
+    QTextCharFormat bold = look(12, true);
+    QTextCharFormat italic = look(11, false);
+    italic.setFontItalic(true);
+    QTextTableCellFormat padded;
+    padded.setPadding(4);
+    padded.setBackground(Qt::lightGray);
+    for (int r = 0; r < rows; ++r)
+        for (int k = 0; k < columns; ++k) {
+            QTextTableCell cell = t->cellAt(r, k);
+            if (r % 5 == 2)
+                cell.setFormat(padded);
+            QTextCursor in = cell.firstCursorPosition();
+            in.insertText(QStringLiteral("r%1").arg(r), bold);
+            in.insertText(QStringLiteral("c%1").arg(k), italic);
+            if ((r + k) % 7 == 3) {
+                QTextBlockFormat right;
+                right.setAlignment(Qt::AlignRight);
+                in.insertBlock(right, italic);
+                in.insertText(QStringLiteral("more%1x%2").arg(r).arg(k), look(12, false));
+            }
+            if (r == 4 && k == 0)
+                in.insertImage(QStringLiteral("pasted:cell"));
+        }
+    c.movePosition(QTextCursor::End);
+    return t;
+}
+
+// Fills a table of `rows` rows of three cells that `merge` merges.
+QTextTable *mergedTable(QTextCursor &c, int rows, const std::function<void(QTextTable *, int)> &merge)
+{
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setCellSpacing(0);
+    QTextTable *t = c.insertTable(rows, 3, format);
+    for (int r = 0; r < rows; ++r)
+        merge(t, r);
+    fill(t, QStringLiteral("m"));
+    c.movePosition(QTextCursor::End);
+    return t;
+}
+} // namespace
+
+void TestTextPrinter::tableTakenInRows_data()
+{
+    QTest::addColumn<Build>("build");
+    const auto picture = [](QTextDocument &d) {
+        QImage image(30, 20, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        d.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pasted:cell")), image);
+    };
+    QTest::newRow("plain, among paragraphs") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        paragraph(c, QStringLiteral("Before"), look(12, false));
+        longTable(c, 0, 400, 3, 0);
+        paragraph(c, QStringLiteral("After"), look(12, false));
+    });
+    QTest::newRow("rich cells, a header row") << Build([picture](QTextDocument &d) {
+        picture(d);
+        QTextCursor c(&d);
+        paragraph(c, words(0, 50), look(12, false));
+        richTable(c, 300, 3, 1);
+        paragraph(c, words(100, 50), look(14, true));
+    });
+    QTest::newRow("staggered row spans") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        paragraph(c, QStringLiteral("Before"), look(12, false));
+        mergedTable(c, 300, [](QTextTable *t, int r) {
+            if (r + 1 < t->rows())
+                t->mergeCells(r, 1 + r % 2, 2, 1);
+        });
+        paragraph(c, QStringLiteral("After"), look(12, false));
+    });
+    QTest::newRow("spans of rows and columns") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        paragraph(c, QStringLiteral("Before"), look(12, false));
+        mergedTable(c, 300, [](QTextTable *t, int r) {
+            if (r % 3 == 0 && r + 2 < t->rows()) {
+                t->mergeCells(r, 2, 2, 1);
+                t->mergeCells(r + 1, 0, 2, 2);
+            }
+            if (r % 11 == 5)
+                t->mergeCells(r, 0, 1, 3);
+        });
+        paragraph(c, QStringLiteral("After"), look(12, false));
+    });
+    // Spans down from the last rows of a piece into those of the next, as
+    // HTML pasted makes them.
+    QTest::newRow("long row spans from HTML") << Build([](QTextDocument &d) {
+        QString html = QStringLiteral("<p>Before</p><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">");
+        for (int r = 0; r < 300; ++r) {
+            html += QStringLiteral("<tr><td>label%1</td>").arg(r);
+            if (r % 7 == 0)
+                html += QStringLiteral("<td rowspan=\"7\" colspan=\"2\">block%1</td>").arg(r);
+            html += QStringLiteral("</tr>");
+        }
+        html += QStringLiteral("</table><p>After</p>");
+        QTextCursor(&d).insertHtml(html);
+    });
+    QTest::newRow("a list right after the table") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        paragraph(c, QStringLiteral("Before"), look(12, false));
+        longTable(c, 0, 300, 3, 0);
+        QTextList *l = c.createList(QTextListFormat::ListDecimal);
+        for (int i = 1; i <= 120; ++i) {
+            if (i > 1) {
+                c.insertBlock();
+                l->add(c.block());
+            }
+            c.insertText(item(i), look(12, false));
+        }
+        paragraph(c, QStringLiteral("After"), look(12, false));
+    });
+    QTest::newRow("two tables, an empty paragraph between") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        paragraph(c, QStringLiteral("Before"), look(12, false));
+        longTable(c, 0, 300, 3, 0);
+        longTable(c, 1, 300, 2, 1);
+        paragraph(c, QStringLiteral("After"), look(12, false));
+    });
+    QTest::newRow("a table first and one last") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        longTable(c, 0, 300, 3, 0);
+        paragraph(c, words(0, 300), look(12, false));
+        c.insertBlock();
+        longTable(c, 1, 300, 3, 0);
+    });
+    QTest::newRow("empty paragraphs, a short table after") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        paragraph(c, QStringLiteral("Before"), look(12, false));
+        longTable(c, 0, 300, 3, 0);
+        QTextBlockFormat centred;
+        centred.setAlignment(Qt::AlignCenter);
+        c.setBlockFormat(centred);
+        c.insertBlock(QTextBlockFormat(), look(20, true));
+        cells(c, 5, 2);
+        paragraph(c, QStringLiteral("\U0001D49CAfter"), look(12, false));
+    });
+    // The character the table's last piece copies is a surrogate pair.
+    QTest::newRow("a letter past the 16 bits right after") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        paragraph(c, QStringLiteral("Before"), look(12, false));
+        longTable(c, 0, 300, 3, 0);
+        c.insertText(QStringLiteral("\U0001D49C after the table"), look(14, false));
+        paragraph(c, QStringLiteral("After"), look(12, false));
+    });
+    QTest::newRow("a paragraph of one character after") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        paragraph(c, QStringLiteral("Before"), look(12, false));
+        longTable(c, 0, 300, 3, 0);
+        c.insertText(QStringLiteral("x"), look(16, true));
+        longTable(c, 1, 300, 3, 0);
+    });
+}
+
+// A long table is copied some rows a piece (a copy at once blocks the window
+// in proportion to its cells): the copy holds what the text does, spans,
+// formats, pictures and the paragraphs around included, and prints as Qt
+// prints the text.
+void TestTextPrinter::tableTakenInRows()
+{
+    QFETCH(Build, build);
+    QTextDocument document;
+    build(document);
+    const QVector<QStringList> expected = pageLines(printed(document, 1200, true));
+    QVERIFY(expected.size() > 2);
+    TextPrinter::setRunScale(0.05);
+    int cells = 0;
+    for (QTextFrame *f : document.rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            cells = qMax(cells, t->rows() * t->columns());
+    int pieces = 0;
+    bool taken = false;
+    QString why;
+    QStringList copied;
+    const QVector<QStringList> ours = pageLines(onA4(1200, [&](QPdfWriter &writer) {
+        TextPrinter printer(document);
+        printer.setOnTaken([&] { taken = true; });
+        QPainter painter(&writer);
+        printer.begin(&writer, &painter);
+        while (!taken && printer.paintNext())
+            ++pieces;
+        copied = structureOf(printer.textCopy());
+        while (printer.paintNext()) {
+        }
+        why = printer.failure();
+    }));
+    TextPrinter::setRunScale(1);
+    QCOMPARE(why, QString());
+    // The longest table alone takes a piece for each of its rows' parts.
+    const int aPiece = int(TextPrinter::cellsTakenAPiece * 0.05);
+    QVERIFY2(pieces >= (cells + aPiece - 1) / aPiece, qPrintable(QStringLiteral("%1 pieces").arg(pieces)));
+    std::unique_ptr<QTextDocument> whole(document.clone());
+    const QStringList structure = structureOf(*whole);
+    QCOMPARE(copied.size(), structure.size());
+    for (int i = 0; i < structure.size(); ++i)
+        QCOMPARE(copied.at(i), structure.at(i));
+    QCOMPARE(ours.size(), expected.size());
+    for (int p = 0; p < ours.size(); ++p)
+        QCOMPARE(ours.at(p), expected.at(p));
 }
 
 QTEST_MAIN(TestTextPrinter)
