@@ -149,6 +149,24 @@ QVector<QStringList> pageLines(const QByteArray &pdf)
     return ok ? out : QVector<QStringList>();
 }
 
+// The pages TextPrinter prints of `document` at `dpi` with `plan`; why it
+// failed, if it did, and the runs of pages it laid out.
+QVector<QStringList> printedWith(const QTextDocument &document, const PagePlan &plan, QString *why, int dpi = 1200,
+                                 int *runs = nullptr)
+{
+    return pageLines(onA4(dpi, [&](QPdfWriter &writer) {
+        TextPrinter printer(document);
+        printer.setPlan(plan);
+        QPainter painter(&writer);
+        printer.begin(&writer, &painter);
+        while (printer.paintNext()) {
+        }
+        *why = printer.failure();
+        if (runs)
+            *runs = printer.runsLaidOut();
+    }));
+}
+
 // The characters of the pages but blanks, in order, each page's number (its
 // last line) taken off and checked; a note instead when a number is wrong.
 QString charactersOf(const QVector<QStringList> &pages)
@@ -564,22 +582,6 @@ void TestTextPrinter::longWordsWhole()
                          qPrintable(QStringLiteral("%1 at %2 on a page %3 wide").arg(m.text).arg(m.origin.x()).arg(page.mediaBox.width())));
 }
 
-namespace {
-// The pages of `document` printed with `plan`, and whether all went well.
-QVector<QStringList> printedWith(const QTextDocument &document, const PagePlan &plan, QString *why)
-{
-    return pageLines(onA4(1200, [&](QPdfWriter &writer) {
-        TextPrinter printer(document);
-        printer.setPlan(plan);
-        QPainter painter(&writer);
-        printer.begin(&writer, &painter);
-        while (printer.paintNext()) {
-        }
-        *why = printer.failure();
-    }));
-}
-} // namespace
-
 void TestTextPrinter::plans_data()
 {
     QTest::addColumn<int>("first");
@@ -731,18 +733,9 @@ void TestTextPrinter::longTableInRuns()
         std::reverse(expected.begin(), expected.end());
     int runs = 0;
     QString why;
-    const QVector<QStringList> ours = pageLines(onA4(1200, [&](QPdfWriter &writer) {
-        TextPrinter printer(document);
-        PagePlan plan;
-        plan.reverse = reverse;
-        printer.setPlan(plan);
-        QPainter painter(&writer);
-        printer.begin(&writer, &painter);
-        while (printer.paintNext()) {
-        }
-        why = printer.failure();
-        runs = printer.runsLaidOut();
-    }));
+    PagePlan plan;
+    plan.reverse = reverse;
+    const QVector<QStringList> ours = printedWith(document, plan, &why, 1200, &runs);
     TextPrinter::setRunScale(1);
     QCOMPARE(why, QString());
     QVERIFY2(runs > 2, qPrintable(QString::number(runs)));
@@ -954,15 +947,7 @@ void TestTextPrinter::smallRunsAsQt()
     TextPrinter::setRunScale(0.05);
     int runs = 0;
     QString why;
-    const QVector<QStringList> ours = pageLines(onA4(1200, [&](QPdfWriter &writer) {
-        TextPrinter printer(document);
-        QPainter painter(&writer);
-        printer.begin(&writer, &painter);
-        while (printer.paintNext()) {
-        }
-        why = printer.failure();
-        runs = printer.runsLaidOut();
-    }));
+    const QVector<QStringList> ours = printedWith(document, PagePlan(), &why, 1200, &runs);
     TextPrinter::setRunScale(1);
     QCOMPARE(why, QString());
     QVERIFY2(runs > 2, qPrintable(QString::number(runs)));
@@ -995,17 +980,9 @@ void TestTextPrinter::listCopiedInParts()
         std::reverse(expected.begin(), expected.end());
     TextPrinter::setRunScale(0.1);
     QString why;
-    const QVector<QStringList> ours = pageLines(onA4(1200, [&](QPdfWriter &writer) {
-        TextPrinter printer(document);
-        PagePlan plan;
-        plan.reverse = reverse;
-        printer.setPlan(plan);
-        QPainter painter(&writer);
-        printer.begin(&writer, &painter);
-        while (printer.paintNext()) {
-        }
-        why = printer.failure();
-    }));
+    PagePlan plan;
+    plan.reverse = reverse;
+    const QVector<QStringList> ours = printedWith(document, plan, &why);
     TextPrinter::setRunScale(1);
     QCOMPARE(why, QString());
     QCOMPARE(ours.size(), expected.size());
@@ -1072,22 +1049,16 @@ void TestTextPrinter::tallerThanARun()
     QFETCH(bool, printable);
     QTextDocument document;
     build(document);
-    bool ok = false;
     QString why;
     const int dpi = 9600;
-    int pageHeight = 0;
-    const QVector<QStringList> ours = pageLines(onA4(dpi, [&](QPdfWriter &writer) {
-        pageHeight = writer.height();
-        TextPrinter printer(document);
-        QPainter painter(&writer);
-        printer.begin(&writer, &painter);
-        while (printer.paintNext()) {
-        }
-        why = printer.failure();
-        ok = why.isEmpty();
-    }));
+    // The page's height as onA4 lays it out.
+    const int pageHeight = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                                       QPageLayout::Point)
+                               .paintRectPixels(dpi)
+                               .height();
+    const QVector<QStringList> ours = printedWith(document, PagePlan(), &why, dpi);
     if (!printable) {
-        QVERIFY(!ok);
+        QVERIFY(!why.isEmpty());
         QVERIFY2(why.startsWith(QStringLiteral("a table, list or frame of the text is taller than ")), qPrintable(why));
         return;
     }
