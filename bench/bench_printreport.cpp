@@ -10,6 +10,7 @@
 //   listtext <n>   - an ordered list of n items, then n paragraphs of text
 //                    (more than a run of pages holds past the list);
 //   listtable <n>  - an ordered list of n items, then a table of 50 rows;
+//   cellists <n>   - a table of n rows whose middle cells hold a list;
 //   spans <n>      - a table of n rows of three cells whose 2-row spans are
 //                    staggered (every row boundary lies within one);
 //   merged <n>     - the same made with QTextTable::mergeCells;
@@ -27,7 +28,7 @@
 // Settings of the print dialog, comma-separated: "copies=<n>", "uncollated",
 // "reverse", "pages=<a>-<b>".
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
-// Usage: bench_printreport relations|lines|table|list|bullets|listtext|listtable|spans|merged|tall|wide <n> [folder [settings]]
+// Usage: bench_printreport relations|lines|table|list|bullets|listtext|listtable|cellists|spans|merged|tall|wide <n> [folder [settings]]
 // (QVN_BENCH_QT_PRINT=1: also Qt's own print)
 #include "analysis/analyst.h"
 #include "analysis/conjecture.h"
@@ -122,6 +123,13 @@ int main(int argc, char **argv)
     report.show();
     if (mode == QLatin1String("relations")) {
         report.box(Report::GraphConjectures)->click();
+    } else if (mode == QLatin1String("cellists")) {
+        QString html = QStringLiteral("<p>Before the table</p><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">");
+        for (int i = 1; i <= count; ++i)
+            html += QStringLiteral("<tr><td>%1</td><td><ul><li>point %1</li></ul></td><td>%2</td></tr>").arg(i).arg(i * 0.5);
+        html += QStringLiteral("</table><p>After the table</p>");
+        report.textView()->clear();
+        report.textView()->insertHtml(html);
     } else if (mode == QLatin1String("table")) {
         QString html = QStringLiteral("<p>Before the table</p><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">");
         for (int i = 1; i <= count; ++i)

@@ -237,15 +237,34 @@ int partEnd(const QTextDocument &document, int from, int to, int most, int mostI
 constexpr QChar FRAME_BEGINS(0xfdd0);
 
 // Whether `table`, a table of the root frame, is copied some rows a piece:
-// a long one whose cells hold paragraphs alone (no list, frame or table,
-// which its copy at once brings along).
+// a long one whose lists each lie within one of its cells (a cell is copied
+// whole, and a list across cells would be numbered anew in each).
 bool takenInRows(const QTextDocument &document, const QTextTable *table, int cells)
 {
-    if (qint64(table->rows()) * table->columns() <= cells || !table->childFrames().isEmpty())
+    if (qint64(table->rows()) * table->columns() <= cells)
         return false;
+    QSet<const QTextList *> seen;
     for (QTextBlock b = document.findBlock(table->firstPosition()); b.isValid() && b.position() <= table->lastPosition();
+         b = b.next()) {
+        const QTextList *list = b.textList();
+        if (!list || seen.contains(list))
+            continue;
+        seen.insert(list);
+        const QTextTableCell cell = table->cellAt(b.position());
+        const int lastItem = list->item(list->count() - 1).position();
+        if (list->item(0).position() < cell.firstPosition() || lastItem > cell.lastPosition())
+            return false;
+    }
+    return true;
+}
+
+// Whether the cell is of paragraphs alone, which are copied one by one;
+// other cells (lists, tables) are copied as a fragment.
+bool plainCell(const QTextDocument &document, const QTextTable *table, const QTextTableCell &cell)
+{
+    for (QTextBlock b = document.findBlock(cell.firstPosition()); b.isValid() && b.position() <= cell.lastPosition();
          b = b.next())
-        if (b.textList())
+        if (b.textList() || document.frameAt(b.position()) != table)
             return false;
     return true;
 }
@@ -495,6 +514,10 @@ void TextPrinter::takeRows(int at, int first, int last)
             // The cell's format is its first paragraph's character format.
             copy.setFormat(cell.format());
             QTextCursor to = copy.firstCursorPosition();
+            if (!plainCell(*origin, table, cell)) {
+                takeCell(cell, to);
+                continue;
+            }
             for (QTextBlock b = origin->findBlock(cell.firstPosition()); b.isValid() && b.position() <= cell.lastPosition();
                  b = b.next()) {
                 if (b.position() == cell.firstPosition())
@@ -523,6 +546,29 @@ void TextPrinter::takeRows(int at, int first, int last)
         }
         rowsCopy = nullptr;
         edit.endEditBlock();
+    }
+}
+
+// A cell of lists or tables, copied as a fragment: Qt puts a paragraph
+// break before one that begins with a list item, which goes, and does not
+// carry the first paragraph's format.
+void TextPrinter::takeCell(const QTextTableCell &cell, QTextCursor &to)
+{
+    QTextCursor selection(origin);
+    selection.setPosition(cell.firstPosition());
+    selection.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+    const int start = to.position();
+    to.insertFragment(QTextDocumentFragment(selection));
+    const QTextBlock first = origin->findBlock(cell.firstPosition());
+    if (first.textList()) {
+        if (source->characterAt(start) == QChar::ParagraphSeparator) {
+            QTextCursor extra(source.get());
+            extra.setPosition(start);
+            extra.setPosition(start + 1, QTextCursor::KeepAnchor);
+            extra.removeSelectedText();
+        }
+    } else {
+        QTextCursor(source->findBlock(start)).setBlockFormat(first.blockFormat());
     }
 }
 
@@ -590,6 +636,7 @@ void TextPrinter::begin(QPagedPaintDevice *d, QPainter *p)
     budgets.clear();
     measured.clear();
     caps.clear();
+    cuttables.clear();
     building.reset();
     laying.reset();
     next = 0;
@@ -623,6 +670,16 @@ void TextPrinter::listSpans()
         else
             lists.append(span);
     }
+}
+
+bool TextPrinter::cuttable(const QTextTable *table)
+{
+    const auto known = cuttables.constFind(table->firstPosition());
+    if (known != cuttables.cend())
+        return *known;
+    const bool plain = table->childFrames().isEmpty();
+    cuttables.insert(table->firstPosition(), plain);
+    return plain;
 }
 
 bool TextPrinter::inList(int at) const
@@ -887,7 +944,7 @@ bool TextPrinter::tablesFit(int from, int to, int safePages, bool &measuredNow)
         if (least > safePages * body.height()) {
             // A table that a run may end within is laid out some rows a
             // run, fewer than would fill one.
-            if (!anyRowBegins(table, [this](int at) { return inList(at); })) {
+            if (!cuttable(table) || !anyRowBegins(table, [this](int at) { return inList(at); })) {
                 why = QStringLiteral("a table or frame of the text is taller than %1 pages").arg(safePages);
                 return false;
             }
@@ -915,7 +972,7 @@ bool TextPrinter::layOut(int from)
     // of those laid out can begin the next run.
     qint64 grow = grown.value(from, 1);
     const auto rowsOfRun = [this, &grow](const QTextTable *table) {
-        return rowsARun(table, grow, caps.value(table->firstPosition()));
+        return cuttable(table) ? rowsARun(table, grow, caps.value(table->firstPosition())) : 0;
     };
     for (qint64 budget = budgets.value(from, qint64(RUN_UNITS * runScale));; budget *= 2) {
         // Where the run ends: past its budget, within a paragraph of the
@@ -1249,7 +1306,7 @@ bool TextPrinter::layOut(int from)
                 const auto *table = qobject_cast<const QTextTable *>(frame);
                 const int at = frame->firstPosition();
                 if (!table || at < textFrom || at >= to || caps.value(at, table->rows()) < 2
-                    || !anyRowBegins(table, [this](int p) { return inList(p); }))
+                    || !cuttable(table) || !anyRowBegins(table, [this](int p) { return inList(p); }))
                     continue;
                 caps.insert(at, caps.value(at, table->rows()) / 2);
                 next = from;

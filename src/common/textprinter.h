@@ -22,6 +22,8 @@ class QPagedPaintDevice;
 class QPainter;
 class QTextBlock;
 class QTextList;
+class QTextTableCell;
+class QTextCursor;
 class QTextTable;
 
 // Prints a text document as QTextDocument::print does (2 cm margins, the page
@@ -119,6 +121,10 @@ private:
     // the items anew.
     void listSpans();
     bool inList(int at) const;
+    // Whether runs may begin within `table`: not where a cell holds a table
+    // of its own, whose rows a run laid out alone break across pages
+    // otherwise than the whole does.
+    bool cuttable(const QTextTable *table);
     // Whether a list runs within `from` to `to`; the list items there.
     bool listIn(int from, int to) const;
     int itemsIn(int from, int to) const;
@@ -137,6 +143,7 @@ private:
     // `at` of the text into the source; the last rows also the start of the
     // text after the table.
     void takeRows(int at, int first, int last);
+    void takeCell(const QTextTableCell &cell, QTextCursor &to);
     // Sets the source's last paragraph as `block` of the text is, its list
     // joined to the list's copy.
     void takeBlockFormat(const QTextBlock &block);
@@ -197,6 +204,7 @@ private:
     QSet<int> measured;
     // Rows a run takes at most of a table too tall to be laid out whole.
     QHash<int, int> caps;
+    QHash<int, bool> cuttables;
     // A run copied a part a piece: to where, how far, and the copies of
     // its lists.
     std::shared_ptr<Run> building;

@@ -1319,6 +1319,31 @@ void TestTextPrinter::tableTakenInRows_data()
         html += QStringLiteral("</table><p>After</p>");
         QTextCursor(&d).insertHtml(html);
     });
+    // Cells that begin with a list, hold one after a paragraph, or hold a
+    // table of their own: each such cell is copied whole. A table with
+    // tables in its cells is laid out whole, as no run can begin within it
+    // and break its rows as the whole does.
+    const auto cellLists = [](QTextDocument &d, bool tables) {
+        QString html = QStringLiteral("<p>Before</p><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">");
+        for (int r = 0; r < 300; ++r) {
+            html += QStringLiteral("<tr><td>label%1</td>").arg(r);
+            if (r % 3 == 0)
+                html += QStringLiteral("<td><ol><li>first%1</li><li>second%1</li></ol></td>").arg(r);
+            else if (r % 3 == 1)
+                html += QStringLiteral("<td><p align=\"right\">note%1</p><ul><li>point%1</li></ul></td>").arg(r);
+            else
+                html += QStringLiteral("<td>plain%1</td>").arg(r);
+            if (tables && r % 5 == 0)
+                html += QStringLiteral("<td><table border=\"1\"><tr><td>in%1</td><td>side%1</td></tr></table></td>").arg(r);
+            else
+                html += QStringLiteral("<td>cell%1</td>").arg(r);
+            html += QStringLiteral("</tr>");
+        }
+        html += QStringLiteral("</table><p>After</p>");
+        QTextCursor(&d).insertHtml(html);
+    };
+    QTest::newRow("lists in cells") << Build([cellLists](QTextDocument &d) { cellLists(d, false); });
+    QTest::newRow("lists and tables in cells") << Build([cellLists](QTextDocument &d) { cellLists(d, true); });
     QTest::newRow("a list right after the table") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
         paragraph(c, QStringLiteral("Before"), look(12, false));
