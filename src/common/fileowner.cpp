@@ -116,20 +116,36 @@ bool FileOwner::makePath(const QString &path, QString *why)
     return false;
 }
 
-int FileOwner::openOwnFile(const QString &folder, const QString &name)
+int FileOwner::openOwnFile(const QString &folder, const QString &name, QString *why)
 {
     const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
+    const auto fail = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return -1;
+    };
     // Not handed to a child process, which could outlive the run and keep
     // the file's lock.
     int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        giveToFolder(fd, folder);
-    else if (errno == EEXIST)
+    if (fd >= 0) {
+        // Left root's in another user's folder, it would shut that user's
+        // own runs out of it: it goes again.
+        const QString given = giveToFolder(fd, folder);
+        if (!given.isEmpty()) {
+            ::unlink(path.constData());
+            ::close(fd);
+            return fail(given);
+        }
+    } else if (errno == EEXIST) {
         fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat file = {};
-    if (fd >= 0 && (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode))) {
-        ::close(fd);
-        fd = -1;
     }
-    return fd;
+    if (fd < 0)
+        return fail(errno == ELOOP ? QStringLiteral("it is a symbolic link") : WriteFailure::reason(errno));
+    struct stat file = {};
+    const bool read = ::fstat(fd, &file) == 0;
+    const int error = errno;
+    if (read && S_ISREG(file.st_mode))
+        return fd;
+    ::close(fd);
+    return fail(read ? QStringLiteral("it is not a regular file") : WriteFailure::reason(error));
 }

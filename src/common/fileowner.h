@@ -37,8 +37,9 @@ public:
     static bool makePath(const QString &path, QString *why = nullptr);
     // Opens the program's own lock file `name` in `folder`, never through a
     // link, made when missing (and then given as giveToFolder() gives it);
-    // -1 when it cannot be opened or is not a plain file.
-    static int openOwnFile(const QString &folder, const QString &name);
+    // -1 when it cannot be opened or is not a plain file, with `why` when
+    // asked.
+    static int openOwnFile(const QString &folder, const QString &name, QString *why = nullptr);
 
     // A user's or a group's name; its number when it has none.
     static QString userName(uid_t user);

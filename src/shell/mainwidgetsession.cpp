@@ -70,13 +70,17 @@ bool MainWidget::quit(bool interactive)
     const SessionStore::SaveResult saved = autosave(SessionStore::SaveKind::Claim);
     // Its last save is made: another run open now may take the place over.
     session.leavePlace();
-    if (saved.settingsFault.isEmpty())
+    // Saved apart, the settings take nothing of the session: without its
+    // files it is nowhere.
+    const bool nowhere = saved.filesIn.isEmpty() && (saved.apart || !saved.settingsFault.isEmpty());
+    const QString choiceUnsaved = session.choiceUnsaved();
+    if (!nowhere && saved.settingsFault.isEmpty() && choiceUnsaved.isEmpty())
         return true;
     // Said while the window is still there, even when the log said it.
     QString text;
-    if (!saved.filesIn.isEmpty()) {
+    if (!nowhere && !saved.settingsFault.isEmpty()) {
         text = SessionStore::settingsNotSaved(saved);
-    } else {
+    } else if (nowhere) {
         // Each file with the reason, as the log gives them.
         QString files = saved.filesFailed.join(QStringLiteral(", "));
         if (files.isEmpty()) {
@@ -86,9 +90,13 @@ bool MainWidget::quit(bool interactive)
         }
         text = QStringLiteral("This session is not kept for the next start: the autosave files could not be "
                               "written (")
-               + files + QStringLiteral("), and the settings could not be written: ") + saved.settingsFault
-               + QStringLiteral(".");
+               + files
+               + (saved.apart ? QStringLiteral("), and another run of the program writes where the session is kept.")
+                              : QStringLiteral("), and the settings could not be written: ") + saved.settingsFault
+                                    + QStringLiteral("."));
     }
+    if (!choiceUnsaved.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + choiceUnsaved;
     if (interactive) {
         DialogSeam::warning(this, QStringLiteral("Warning"), text);
     } else {
@@ -240,6 +248,7 @@ void MainWidget::slot_init_qvn()
     // happens, or a run that ends early brings the skipped one back unasked.
     if (stoppedRestore && !bringBack && !sessionCopiesHeld)
         autosave(SessionStore::SaveKind::Claim);
+    session.endBoundedWait();
 
     autosaveTimer = startTimer(60000, Qt::CoarseTimer);
 
@@ -351,7 +360,7 @@ void MainWidget::slot_set_qvn_wd()
         // Where the session is kept goes with the session: this run's to name
         // only while it writes there.
         if (session.writesPlace())
-            settings.setValue(QStringLiteral("wd"), chosen);
+            session.choose(QStringLiteral("wd"), chosen);
         keepPreferenceChange();
     } else
         autosave(SessionStore::SaveKind::Choice);
@@ -454,8 +463,11 @@ SessionStore::Board MainWidget::boardNow() const
 // researcher has not yet settled stay as they are.
 SessionStore::SaveResult MainWidget::autosave(SessionStore::SaveKind kind)
 {
-    if (sessionCopiesHeld)
+    if (sessionCopiesHeld) {
+        // The researcher's choices are not the session's copies.
+        session.keepChoices();
         return SessionStore::SaveResult();
+    }
     const SessionStore::SaveResult result = session.save(boardNow(), kind);
     if (session.reloadChangedElsewhere) {
         session.reloadChangedElsewhere = false;

@@ -8,7 +8,9 @@
 // file ".qvnplace" of the per-user data folder, taken without waiting, held
 // for as long as the run lives and dropped by the system when the run ends,
 // however it ends (a kill, a crash). Every other run writes only a folder of
-// its own; it takes the place over once the holder is gone.
+// its own; it takes the place over once the holder is gone. A lock that
+// cannot be had for any other reason (no such file can be made there, a
+// folder of that name) names no other run.
 class PlaceHold
 {
 public:
@@ -18,9 +20,15 @@ public:
     PlaceHold &operator=(const PlaceHold &) = delete;
 
     bool held() const { return fd >= 0; }
+    // Another process holds the lock: another run writes the place.
+    bool heldElsewhere() const { return elsewhere; }
+    // Neither: the file and why its lock could not be had; empty otherwise.
+    QString fault() const { return faultText; }
 
 private:
     int fd = -1;
+    bool elsewhere = false;
+    QString faultText;
 };
 
 #endif

@@ -1,11 +1,12 @@
 #include "shell/sessionlock.h"
 
+#include "common/boundedwait.h"
+
 #include <QFile>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -20,19 +21,22 @@ SessionLock::SessionLock(const QString &dataFolder, int waitMs, const std::funct
     fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
-    for (int waited = 0; waited <= waitMs; waited += stepMs) {
+    const BoundedWait wait(waitMs);
+    bool told = false;
+    for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             return;
         if (errno != EWOULDBLOCK && errno != EINTR)
             break;
-        if (waited + stepMs > waitMs) {
+        if (wait.over()) {
             takenElsewhere = true;
             break;
         }
-        if (waited == momentMs && waiting)
+        if (!told && wait.elapsed() >= momentMs && waiting) {
+            told = true;
             waiting();
-        const timespec step{0, stepMs * 1000000L};
-        ::nanosleep(&step, nullptr);
+        }
+        wait.pause(stepMs);
     }
     ::close(fd);
     fd = -1;

@@ -18,8 +18,9 @@ public:
     // one (a debugger, SIGSTOP) does not hold the others for good.
     static constexpr int longestWaitMs = 10000;
 
-    // Waits up to waitMs for the lock; `waiting` is called once when the
-    // wait passes a moment (for the window to show it).
+    // Waits up to waitMs for the lock, counted in time passed (BoundedWait);
+    // `waiting` is called once when the wait passes a moment (for the window
+    // to show it).
     explicit SessionLock(const QString &dataFolder, int waitMs = longestWaitMs,
                          const std::function<void()> &waiting = std::function<void()>());
     ~SessionLock();

@@ -1,5 +1,6 @@
 #include "shell/sessionstore.h"
 
+#include "common/boundedwait.h"
 #include "common/cappedread.h"
 #include "common/fileowner.h"
 #include "common/safewrite.h"
@@ -18,7 +19,6 @@
 #include "shell/unrestoredcopies.h"
 
 #include <QBuffer>
-#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -186,16 +186,6 @@ bool SessionStore::restoringElsewhere() const
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
-void SessionStore::chooseReload(bool on)
-{
-    reload = on;
-    // Until the settings take it, no other run's value stands in for it; a
-    // save writes it once no other run holds their lock.
-    reloadUnwritten = true;
-    if (mayWriteSettings())
-        settings.setValue(QStringLiteral("reload"), on);
-}
-
 void SessionStore::chooseWorkingDirectory(const QString &dir, const SessionFolder &found)
 {
     // Saves made from now on outrank every copy the folder holds.
@@ -239,8 +229,14 @@ bool SessionStore::takePlace()
     if (!placeHold || !placeHold->held()) {
         placeHold.reset(new PlaceHold(dataFolder()));
         tookOver = placeHold->held();
+        if (!placeHold->fault().isEmpty() && !placeFaultTold)
+            log(QStringLiteral("Cannot lock ") + placeHold->fault()
+                    + QStringLiteral(": this run cannot tell whether another run of the program writes where the "
+                                     "session is kept, and keeps its session there itself."),
+                LogKind::Error);
+        placeFaultTold = !placeHold->fault().isEmpty();
     }
-    return placeHold->held();
+    return writesPlace();
 }
 
 void SessionStore::adopt(const SessionStamp &copy)
@@ -256,7 +252,9 @@ void SessionStore::leavePlace()
 
 bool SessionStore::writesPlace() const
 {
-    return placeHold && placeHold->held();
+    // A lock that cannot be had for another reason than another run's hold
+    // names no other run: the session is kept where it can be.
+    return placeHold && (placeHold->held() || !placeHold->heldElsewhere());
 }
 
 QString SessionStore::storedPlace() const
@@ -290,19 +288,18 @@ bool SessionStore::lastWrittenHere(const SessionFolder &folder) const
 bool SessionStore::settingsLockedElsewhere(int waitMs)
 {
     const QString lock = settings.fileName() + QStringLiteral(".lock");
-    QElapsedTimer waited;
-    waited.start();
+    const BoundedWait waited(waitMs);
     bool shown = false;
     for (;;) {
         // Cleared when no living run holds it: what stays is held.
         StaleFiles::clearSettingsLock(settings.fileName());
-        if (!QFileInfo::exists(lock) || waited.elapsed() >= waitMs)
+        if (!QFileInfo::exists(lock) || waited.over())
             break;
         if (!shown && waited.elapsed() >= 200 && waitShown) {
             waitShown(true);
             shown = true;
         }
-        QThread::msleep(10);
+        waited.pause(10);
     }
     if (shown)
         waitShown(false);
@@ -326,8 +323,11 @@ QString SessionStore::settingsLockFault() const
 
 QString SessionStore::syncSettings()
 {
-    if (settingsLockedElsewhere(boundedWaitLeft()))
+    if (settingsLockedElsewhere(boundedWaitLeft())) {
+        choice.waiting(settingsLockFault());
         return settingsLockFault();
+    }
+    choice.putInto(settings);
     SettingsFormat::takeWriteError();
     settings.sync();
     // A store keeps the first error it met for good: a fresh one on the same
@@ -335,7 +335,7 @@ QString SessionStore::syncSettings()
     QSettings check(settings.fileName(), settings.format());
     check.sync();
     if (check.status() == QSettings::NoError) {
-        reloadUnwritten = false;
+        choice.written();
         return QString();
     }
     QString why = SettingsFormat::takeWriteError();
@@ -343,7 +343,9 @@ QString SessionStore::syncSettings()
         why = SettingsFormat::whyUnwritten(check);
     if (why.isEmpty())
         why = QStringLiteral("the file could not be written");
-    return why + QStringLiteral(" (") + WriteFailure::fileNamed(check.fileName()) + QStringLiteral(")");
+    why += QStringLiteral(" (") + WriteFailure::fileNamed(check.fileName()) + QStringLiteral(")");
+    choice.waiting(why);
+    return why;
 }
 
 void SessionStore::logSettingsFault(const SaveResult &result)
@@ -476,20 +478,25 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
     // (and at every tick) a run that does not hold it writes a folder of its own.
     if (kind != SaveKind::Tick)
         takePlace();
-    if (!writesPlace())
-        return saveApart(board, kind == SaveKind::Tick     ? tickWaitMs
-                                : kind == SaveKind::Choice ? qMin(tickWaitMs, boundedWaitLeft())
-                                                           : boundedWaitLeft());
+    if (!writesPlace()) {
+        SaveResult apart = saveApart(board, kind == SaveKind::Tick     ? tickWaitMs
+                                            : kind == SaveKind::Choice ? qMin(tickWaitMs, boundedWaitLeft())
+                                                                       : boundedWaitLeft());
+        // The place is another run's; what the researcher chose is not.
+        keepChoices();
+        apart.apart = true;
+        return apart;
+    }
     // A tick never holds the window: it waits a moment and is tried again
     // later, until the lock has been taken for as long as a claim waits; it
     // then goes on without it, as a claim does.
     std::unique_ptr<SessionLock> lock;
     if (kind == SaveKind::Tick) {
-        const bool mayWait = !lockBusy.isValid() || lockBusy.elapsed() < SessionLock::longestWaitMs;
+        const bool mayWait = lockBusySince < 0 || BoundedWait::now() - lockBusySince < SessionLock::longestWaitMs;
         lock.reset(new SessionLock(data, mayWait ? tickWaitMs : 0));
         if (lock->busy() && mayWait) {
-            if (!lockBusy.isValid())
-                lockBusy.start();
+            if (lockBusySince < 0)
+                lockBusySince = BoundedWait::now();
             if (!lockWaitTold)
                 log(QStringLiteral("Another run of the program holds the lock on the session's copies in ") + data
                         + QStringLiteral(": the autosave waits for it, and goes on without it after ")
@@ -509,7 +516,7 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
     } else {
         lock = lockCopies();
     }
-    lockBusy.invalidate();
+    lockBusySince = -1;
     if (lastLockHad)
         lockWaitTold = false;
 
@@ -524,7 +531,7 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
         settingsBytes.clear();
     const QSettings::SettingsMap onDisk = keysOf(settingsBytes);
     // The researcher's latest choice, whichever run it was made in.
-    if (!reloadUnwritten && onDisk.contains(QStringLiteral("reload"))
+    if (!choice.has(QStringLiteral("reload")) && onDisk.contains(QStringLiteral("reload"))
         && !onDisk.contains(QLatin1String(restoringKey))) {
         const bool latest = onDisk.value(QStringLiteral("reload")).toBool();
         if (latest != reload) {
@@ -553,6 +560,7 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
     // keys a later one. Nothing is left pending, for Qt would wait for it.
     if (settingsLockedElsewhere(kind == SaveKind::Claim ? boundedWaitLeft() : 0)) {
         result.settingsFault = settingsLockFault();
+        choice.waiting(result.settingsFault);
     } else {
         // The working directory goes with the session it keeps, whatever
         // another run chose since.
@@ -562,8 +570,11 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
         const SessionStamp keysStamp =
             SessionStamp::of(saveCounter, board.problemText.toUtf8(), board.graphText.toUtf8());
         settings.setValue(QStringLiteral("autosave"), keysStamp.text());
-        // A claim carries the reload preference too: the latest any run chose.
-        if (kind != SaveKind::Tick || reloadUnwritten)
+        // A claim carries the reload preference where the settings lost it
+        // (or a restore's mark stands in for it); one another run chose
+        // stands, and this run's own choice goes with the write below.
+        if (kind != SaveKind::Tick
+            && (!onDisk.contains(QStringLiteral("reload")) || onDisk.contains(QLatin1String(restoringKey))))
             settings.setValue(QStringLiteral("reload"), reload);
         result.settingsFault = syncSettings();
         if (result.settingsFault.isEmpty())

@@ -1,11 +1,11 @@
 #ifndef QVN_SESSIONSTORE_H
 #define QVN_SESSIONSTORE_H
 
+#include "common/boundedwait.h"
+#include "shell/pendingchoice.h"
 #include "shell/sessionstamp.h"
 
 #include <QByteArray>
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -74,6 +74,8 @@ public:
         QString settingsFault;
         // A tick that found the lock taken: tried again later.
         bool waiting = false;
+        // Saved apart from the place: the settings took nothing of it.
+        bool apart = false;
     };
 
     explicit SessionStore(QSettings &settings);
@@ -82,7 +84,11 @@ public:
     SessionStore &operator=(const SessionStore &) = delete;
 
     // Where the lines for the log go.
-    void setLog(const Log &log) { logLine = log; }
+    void setLog(const Log &log)
+    {
+        logLine = log;
+        choice.setLog([log](const QString &line, bool fault) { log(line, fault ? LogKind::Error : LogKind::Kept); });
+    }
     // Called with true when a save or the start waits for the lock beyond a
     // moment, with false when the wait is over.
     void setWaitShown(const std::function<void(bool)> &shown) { waitShown = shown; }
@@ -112,6 +118,8 @@ public:
     // from now on, every wait for another run's lock (on the copies, on the
     // settings) shares one bounded wait, shown once.
     void beginBoundedWait(int ms = 10000);
+    // The start is over: a preference chosen from now on waits for no lock.
+    void endBoundedWait() { waitLeft.setRemainingTime(0); }
     // The start, under the lock: what this run found, its preferences, its
     // save numbers, the run mark and the temporaries of writes cut short
     // once no other run may be writing them. Gives the folders kept aside to
@@ -124,7 +132,9 @@ public:
     bool restoringElsewhere() const;
     // Whether the last lock asked for was had.
     bool lockHad() const { return lastLockHad; }
-    // Whether this run writes where the session is kept (see the rules).
+    // Whether this run writes where the session is kept (see the rules); a
+    // place whose lock cannot be had (no file can be made there) is written
+    // as if this run held it.
     bool writesPlace() const;
     // Takes the place when no other run holds it (a start, a claim); true
     // when this run holds it.
@@ -133,8 +143,25 @@ public:
     // run, and this one writes only its own folder from now on.
     void leavePlace();
 
-    // The reload preference the researcher chose in this run.
-    void chooseReload(bool on);
+    // The reload preference the researcher chose in this run: no other
+    // run's value stands in for it, and it waits for the next write of the
+    // settings, whichever run holds the place (see PendingChoice).
+    void chooseReload(bool on)
+    {
+        reload = on;
+        choice.choose(QStringLiteral("reload"), on);
+    }
+    // Another preference chosen (the working directory, by the run that
+    // writes the place), waiting as the reload preference does.
+    void choose(const QString &key, const QVariant &value) { choice.choose(key, value); }
+    // The choices still waiting written, when the settings' lock is free.
+    void keepChoices()
+    {
+        if (choice.pending())
+            syncSettings();
+    }
+    // For the quit: what the researcher chose that could not be saved, and why.
+    QString choiceUnsaved() const { return choice.unsaved(); }
     // The working directory chosen; the files found there (the stamps they
     // hold) are outranked by the next save.
     void chooseWorkingDirectory(const QString &dir, const SessionFolder &found);
@@ -231,8 +258,8 @@ private:
     std::function<void(bool)> waitShown;
     QString wd;
     bool reload = false;
-    // The researcher's choice could not reach the settings yet.
-    bool reloadUnwritten = false;
+    // The researcher's choices the settings have not taken yet.
+    PendingChoice choice;
     // The counter of the last save this run made or brought back; every copy
     // of the session is stamped with the one it was saved at.
     qint64 saveCounter = 0;
@@ -244,6 +271,8 @@ private:
     QSet<QString> ownAttempts;
     // Held while this run writes where the session is kept.
     std::unique_ptr<PlaceHold> placeHold;
+    // The place's lock could not be had, and that was said.
+    bool placeFaultTold = false;
     // Taken after the start: the next save first keeps aside what the place holds.
     bool tookOver = false;
     // Where this run autosaves while another run writes where the session is
@@ -263,11 +292,11 @@ private:
     bool lastLockHad = true;
     // A tick's wait for the lock has been said since the lock was last had.
     bool lockWaitTold = false;
-    // Since when ticks find the lock taken; invalid while they do not.
-    QElapsedTimer lockBusy;
+    // Since when (BoundedWait::now()) ticks find the lock taken; -1 while they do not.
+    qint64 lockBusySince = -1;
     bool saving = false;
     // What is left of the wait a start or a quit allows.
-    QDeadlineTimer waitLeft{0};
+    BoundedWait::Deadline waitLeft;
 };
 
 #endif

@@ -304,6 +304,8 @@ private slots:
     void workingDirectoryOfAnotherRun();
     void lastChoiceStands_data();
     void lastChoiceStands();
+    void choiceWhileSettingsLockHeld_data();
+    void choiceWhileSettingsLockHeld();
     void keptOnce_data();
     void keptOnce();
     void keptFolderChosenKeepsItsFiles();
@@ -680,6 +682,100 @@ void TestTwoRuns::lastChoiceStands()
     QCOMPARE(w.reloadFlag(), reload);
     const QString back = w.problem()->saveString();
     QCOMPARE(back == a.board().first || back == b.board().first, reload);
+}
+
+void TestTwoRuns::choiceWhileSettingsLockHeld_data()
+{
+    // After the choice, with the settings' lock still held: "free" (the
+    // holder is gone), "a tick", "c tick", "a quit", "c quit" (c is a run in
+    // this process). "reload": the preference the settings hold at the end;
+    // "said": what c's quit says, when not empty.
+    QTest::addColumn<QStringList>("acts");
+    QTest::addColumn<bool>("reload");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("freed, a ticks, c ticks, a quits, c quits")
+        << QStringList{"free", "a tick", "c tick", "a quit", "c quit"} << true << "";
+    QTest::newRow("freed, a quits, c quits") << QStringList{"free", "a quit", "c quit"} << true << "";
+    QTest::newRow("freed, c ticks, a ticks, a quits, c quits")
+        << QStringList{"free", "c tick", "a tick", "a quit", "c quit"} << true << "";
+    QTest::newRow("freed, a quits, c ticks, c quits")
+        << QStringList{"free", "a quit", "c tick", "c quit"} << true << "";
+    QTest::newRow("a quits, c quits while it is held")
+        << QStringList{"a quit", "c quit"} << false
+        << "Reload environment (ticked) could not be saved in the settings: another run of the program holds "
+           "their lock";
+}
+
+// "Reload environment" ticked in a run that does not write where the session
+// is kept, while a third run is stopped holding the settings' lock: the log
+// says once that it waits; the first save of either run that finds the lock
+// free writes it, and no save of the run that never touched it writes the
+// old value back over it; a quit that cannot write it says so.
+void TestTwoRuns::choiceWhileSettingsLockHeld()
+{
+    QFETCH(QStringList, acts);
+    QFETCH(bool, reload);
+    QFETCH(QString, said);
+    const QString w1 = workDir->filePath("W1");
+    QVERIFY(QDir().mkpath(w1));
+    startShared(w1);
+    QSettings().setValue("reload", false);
+    Run a(sandbox->store.path());
+    QVERIFY(a.started);
+    QVERIFY(a.send("put ORDER Petersen 0", "put") && a.send("tick", "ticked"));
+    DialogRecorder dialogs;
+    auto c = std::unique_ptr<MainWidget>(new MainWidget(calculus.get()));
+    QVERIFY(putSession(*c, "SIZE", "paw", 3));
+    tick(*c);
+    QProcess holder;
+    const QString settingsLock = QSettings().fileName() + ".lock";
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder.start("sh", {"-c", "exec 9>>\"$0\"; flock -x 9; printf '%s\\nsleep\\n%s\\n' $$ \"$(hostname)\" > \"$0\"; "
+                              "echo held; exec sleep 600",
+                        settingsLock});
+    QVERIFY(holder.waitForReadyRead(hangMs));
+    QCOMPARE(holder.readAllStandardOutput(), QByteArray("held\n"));
+    QCOMPARE(::kill(pid_t(holder.processId()), SIGSTOP), 0);
+    const auto release = [&holder, &settingsLock] {
+        ::kill(pid_t(holder.processId()), SIGCONT);
+        holder.kill();
+        holder.waitForFinished(hangMs);
+        QFile::remove(settingsLock);
+    };
+    c->preferences()->reloadBox()->click();
+    QVERIFY(c->reloadFlag());
+    tick(*c);
+    QVERIFY(a.send("tick", "ticked"));
+    tick(*c);
+    QCOMPARE(QSettings().value("reload").toBool(), false);
+    const QString waits = "Reload environment (ticked) is not saved in the settings yet";
+    const int saidWaiting = c->console()->textArea()->toPlainText().count(waits);
+    for (const QString &act : acts) {
+        bool done = true;
+        if (act == "free")
+            release();
+        else if (act == "a tick")
+            done = a.send("tick", "ticked");
+        else if (act == "a quit")
+            done = a.quit();
+        else if (act == "c tick")
+            tick(*c);
+        else if (act == "c quit")
+            done = c->quit(true);
+        QVERIFY2(done, qPrintable(act));
+    }
+    QStringList boxes;
+    for (const DialogSeam::Request &box : dialogs.of(DialogSeam::Warning))
+        boxes << box.text;
+    c.reset();
+    release();
+    QCOMPARE(QSettings().value("reload").toBool(), reload);
+    const QString told = boxes.join("\n");
+    if (said.isEmpty())
+        QVERIFY2(told.isEmpty(), qPrintable(told));
+    else
+        QVERIFY2(told.contains(said), qPrintable(told));
+    QCOMPARE(saidWaiting, 1);
 }
 
 void TestTwoRuns::keptOnce_data()
