@@ -109,7 +109,9 @@ int main(int argc, char **argv)
         }
         for (MainWidget *w : {&first, &beside}) {
             double tick = 0, wd = 0, reload = 0;
+            // The preference first: soon after the start, as a researcher may.
             for (int i = 0; i < repeats; ++i) {
+                reload = qMax(reload, blockOf([w] { w->preferences()->reloadBox()->click(); }));
                 tick = qMax(tick, blockOf([w] {
                                 QTimerEvent event(0);
                                 QCoreApplication::sendEvent(w, &event);
@@ -117,7 +119,6 @@ int main(int argc, char **argv)
                 chosen = home.filePath(QStringLiteral("W%1-%2").arg(lock).arg(i));
                 QDir().mkpath(chosen);
                 wd = qMax(wd, blockOf([w] { w->preferences()->changeWdButton()->click(); }));
-                reload = qMax(reload, blockOf([w] { w->preferences()->reloadBox()->click(); }));
             }
             std::printf("%-9s %-28s %8.1f %8.1f %8.1f\n", qPrintable(lock),
                         w == &first ? "writes the session's place" : "beside it", tick, wd, reload);

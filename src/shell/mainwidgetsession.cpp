@@ -465,7 +465,7 @@ SessionStore::SaveResult MainWidget::autosave(SessionStore::SaveKind kind)
 {
     if (sessionCopiesHeld) {
         // The researcher's choices are not the session's copies.
-        session.keepChoices();
+        session.keepChoices(kind);
         return SessionStore::SaveResult();
     }
     const SessionStore::SaveResult result = session.save(boardNow(), kind);

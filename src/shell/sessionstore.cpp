@@ -483,7 +483,7 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
                                             : kind == SaveKind::Choice ? qMin(tickWaitMs, boundedWaitLeft())
                                                                        : boundedWaitLeft());
         // The place is another run's; what the researcher chose is not.
-        keepChoices();
+        keepChoices(kind);
         apart.apart = true;
         return apart;
     }

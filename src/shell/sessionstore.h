@@ -154,10 +154,11 @@ public:
     // Another preference chosen (the working directory, by the run that
     // writes the place), waiting as the reload preference does.
     void choose(const QString &key, const QVariant &value) { choice.choose(key, value); }
-    // The choices still waiting written, when the settings' lock is free.
-    void keepChoices()
+    // The choices still waiting written, when the settings' lock is free;
+    // only a claim waits for it, what is left of the bounded wait.
+    void keepChoices(SaveKind kind)
     {
-        if (choice.pending())
+        if (choice.pending() && !settingsLockedElsewhere(kind == SaveKind::Claim ? boundedWaitLeft() : 0))
             syncSettings();
     }
     // For the quit: what the researcher chose that could not be saved, and why.

@@ -1,14 +1,19 @@
 #include "shell/sessionstore.h"
 
 #include "common/boundedwait.h"
+#include "dialogrecorder.h"
 #include "graph/graph.h"
 #include "graphfixtures.h"
+#include "items/buildcalculus.h"
 #include "problem/problem.h"
 #include "problemtexts.h"
+#include "shell/mainwidget.h"
+#include "shell/preferencewindow.h"
 #include "shell/sessionfolder.h"
 #include "shell/sessionlock.h"
 #include "shellsandbox.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -88,6 +93,7 @@ private slots:
     void saveWaitEndsOnTime_data();
     void saveWaitEndsOnTime();
     void tickGoesOnAfterBound();
+    void preferenceWaitsForNoLock();
 
 private:
     QString holdPlace(SessionStore &store);
@@ -228,6 +234,28 @@ void TestLockWaits::tickGoesOnAfterBound()
     QCOMPARE(saved.filesIn, w1);
 }
 
-QTEST_GUILESS_MAIN(TestLockWaits)
+// "Reload environment" ticked right after the start, while another run
+// holds the settings' lock: the start's wait is over, and the choice waits
+// for nothing (it is written later).
+void TestLockWaits::preferenceWaitsForNoLock()
+{
+    BuildCalculus calculus;
+    DialogRecorder dialogs;
+    MainWidget w(&calculus);
+    const SettingsLockHeld keys(QSettings().fileName());
+    QVERIFY(keys.held);
+    const qint64 from = fakeMs;
+    w.preferences()->reloadBox()->click();
+    QVERIFY(w.reloadFlag());
+    QVERIFY2(fakeMs - from < SessionStore::momentMs, qPrintable(QString::number(fakeMs - from)));
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TestLockWaits test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 
 #include "tst_lockwaits.moc"
