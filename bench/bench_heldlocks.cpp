@@ -2,7 +2,8 @@
 // timer, loopstall.h) for an autosave tick, a working directory chosen and
 // "Reload environment" ticked while another process is stopped (SIGSTOP)
 // holding the lock on the session's copies or the settings' lock: once in the
-// run that writes where the session is kept, once in a run beside it. The
+// run that writes where the session is kept, once in a run beside it; and
+// how long each run's quit then takes (it waits up to 10 s for the lock). The
 // runs are two workspaces in this process on a settings store, data folder
 // and working directories of their own, offscreen.
 // Usage: bench_heldlocks [repeats of each act, default 3]
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -93,7 +95,7 @@ int main(int argc, char **argv)
     const QString settingsFile = QSettings().fileName();
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     std::printf("longest block of the window (ms), another process stopped holding a lock; %d of each\n", repeats);
-    std::printf("%-9s %-28s %8s %8s %8s\n", "lock", "run", "tick", "wd", "reload");
+    std::printf("%-9s %-28s %8s %8s %8s %8s\n", "lock", "run", "tick", "wd", "reload", "quit");
     for (const QString lock : {QStringLiteral("copies"), QStringLiteral("settings")}) {
         // The first workspace writes where the session is kept; the second beside it.
         MainWidget first(&calculus);
@@ -120,13 +122,15 @@ int main(int argc, char **argv)
                 QDir().mkpath(chosen);
                 wd = qMax(wd, blockOf([w] { w->preferences()->changeWdButton()->click(); }));
             }
-            std::printf("%-9s %-28s %8.1f %8.1f %8.1f\n", qPrintable(lock),
+            std::printf("%-9s %-28s %8.1f %8.1f %8.1f", qPrintable(lock),
                         w == &first ? "writes the session's place" : "beside it", tick, wd, reload);
+            std::fflush(stdout);
+            QElapsedTimer quitting;
+            quitting.start();
+            w->quit(false);
+            std::printf(" %8.1f\n", quitting.nsecsElapsed() / 1e6);
         }
         release(holder, settingsFile);
-        // Both quit with the lock free: nothing waits.
-        first.quit(false);
-        beside.quit(false);
     }
     return 0;
 }
