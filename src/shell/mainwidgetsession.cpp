@@ -356,13 +356,14 @@ void MainWidget::slot_set_qvn_wd()
     // The choice is on disk at once: "wd" with the boards' session, in one
     // write of the settings, then in the folder's files. A run ended at any
     // point brings back the session the boards hold now, or the one before.
-    if (sessionCopiesHeld) {
-        // Where the session is kept goes with the session: this run's to name
-        // only while it writes there.
-        if (session.writesPlace())
-            session.choose(QStringLiteral("wd"), chosen);
+    // Where the session is kept goes with the session: this run's to name
+    // only while it writes there; it waits for the settings' lock as any
+    // choice does.
+    if (session.writesPlace())
+        session.choose(QStringLiteral("wd"), chosen);
+    if (sessionCopiesHeld)
         keepPreferenceChange();
-    } else
+    else
         autosave(SessionStore::SaveKind::Choice);
     if (session.autosaveFailureTold)
         DialogSeam::warning(this, QStringLiteral("Warning"),

@@ -943,6 +943,9 @@ void TestTwoRuns::lockHeldByStoppedRun()
         QVERIFY(holdsSession(w1, a.board()));
     QVERIFY(a.send("wd " + QFile::encodeName(w2), "chosen"));
     QVERIFY(holdsSession(w2, a.board()));
+    // Said once while it waits for the settings.
+    QCOMPARE(a.told.value("log").count("The working directory " + w2 + " is not saved in the settings yet"),
+             lock == "settings" ? 1 : 0);
     {
         Run b(sandbox->store.path());
         QVERIFY(b.started);
@@ -956,6 +959,8 @@ void TestTwoRuns::lockHeldByStoppedRun()
     QVERIFY(a.send("tick", "ticked"));
     QCOMPARE(QSettings().value("problem").toString(), a.board().first);
     QCOMPARE(QSettings().value("wd").toString(), w2);
+    QCOMPARE(a.told.value("log").count("The working directory " + w2 + " is saved in the settings now"),
+             lock == "settings" ? 1 : 0);
     QVERIFY(a.quit());
 }
 
