@@ -18,8 +18,9 @@ ConjecturesDisplay::ConjecturesDisplay()
 {
     QVN_ASSERT_GUI_THREAD();
     layout->setVerticalSpacing(0);
+    // A long line when the list is of an earlier table: across the window.
     relations->setWordWrap(true);
-    layout->addWidget(relations, 0, 0);
+    layout->addWidget(relations, 0, 0, 1, 2);
     layout->addWidget(view, 1, 0, 1, 2);
     setMinimumWidth(400);
     // Room for a screenful of rows; the view's own wish would be the whole list.
@@ -136,7 +137,7 @@ void ConjecturesDisplay::setFoundOn(int rows, const QDateTime &when)
 
 void ConjecturesDisplay::tableChanged()
 {
-    if (view->isHidden() || !earlier.isEmpty())
+    if (view->isHidden() || model->rowCount() == 0 || !earlier.isEmpty())
         return;
     QString table = QStringLiteral("an earlier table");
     if (foundRows >= 0)
