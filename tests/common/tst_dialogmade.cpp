@@ -65,27 +65,33 @@ void TestDialogMade::initTestCase()
 
 void TestDialogMade::madeFoldersGiven_data()
 {
+    QTest::addColumn<QString>("kind");      // the dialog: save, open, folder
     QTest::addColumn<QStringList>("steps"); // new, enter:<folder>, rename:<from>:<to>, save:<name>, cancel
     QTest::addColumn<QStringList>("owners"); // <path in the project>=<researcher|root>
     QTest::newRow("new folder, a file saved in it")
-        << QStringList{"new", "enter:New Folder", "save:energy"}
+        << "save" << QStringList{"new", "enter:New Folder", "save:energy"}
         << QStringList{"New Folder=researcher", "New Folder/energy.txt=researcher", "old=root"};
     QTest::newRow("a folder in a new folder")
-        << QStringList{"new", "enter:New Folder", "new", "enter:New Folder", "save:x"}
+        << "save" << QStringList{"new", "enter:New Folder", "new", "enter:New Folder", "save:x"}
         << QStringList{"New Folder=researcher", "New Folder/New Folder=researcher",
                        "New Folder/New Folder/x.txt=researcher"};
     QTest::newRow("a new folder renamed")
-        << QStringList{"new", "rename:New Folder:runs", "enter:runs", "save:x"}
+        << "save" << QStringList{"new", "rename:New Folder:runs", "enter:runs", "save:x"}
         << QStringList{"runs=researcher", "runs/x.txt=researcher"};
     QTest::newRow("root's folder renamed stays root's")
-        << QStringList{"rename:old:older", "new", "cancel"}
+        << "save" << QStringList{"rename:old:older", "new", "cancel"}
         << QStringList{"older=root", "New Folder=researcher"};
     QTest::newRow("made in root's folder")
-        << QStringList{"enter:old", "new", "cancel"} << QStringList{"old=root", "old/New Folder=root"};
+        << "save" << QStringList{"enter:old", "new", "cancel"} << QStringList{"old=root", "old/New Folder=root"};
+    QTest::newRow("open dialog") << "open" << QStringList{"new", "enter:New Folder", "new", "cancel"}
+                                 << QStringList{"New Folder=researcher", "New Folder/New Folder=researcher"};
+    QTest::newRow("folder dialog") << "folder" << QStringList{"new", "rename:New Folder:wd", "cancel"}
+                                   << QStringList{"wd=researcher", "old=root"};
 }
 
 void TestDialogMade::madeFoldersGiven()
 {
+    QFETCH(QString, kind);
     QFETCH(QStringList, steps);
     QFETCH(QStringList, owners);
     const QString project = home + QLatin1Char('/') + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
@@ -149,7 +155,11 @@ void TestDialogMade::madeFoldersGiven()
         }
     });
     poll.start();
-    const QString chosen = DialogSeam::getSaveFileName(nullptr, QStringLiteral("Save as"), project, QStringLiteral("*.txt"));
+    const QString chosen =
+        kind == QLatin1String("open")     ? DialogSeam::getOpenFileName(nullptr, QStringLiteral("Open"), project, QStringLiteral("*.txt"))
+        : kind == QLatin1String("folder") ? DialogSeam::getExistingDirectory(nullptr, QStringLiteral("Folder"), project)
+                                          : DialogSeam::getSaveFileName(nullptr, QStringLiteral("Save as"), project,
+                                                                        QStringLiteral("*.txt"));
     poll.stop();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     QVERIFY2(steps.isEmpty(), qPrintable(QStringLiteral("steps left: ") + steps.join(QLatin1String(", "))));
