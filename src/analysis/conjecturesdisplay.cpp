@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
@@ -17,7 +18,9 @@ ConjecturesDisplay::ConjecturesDisplay()
 {
     QVN_ASSERT_GUI_THREAD();
     layout->setVerticalSpacing(0);
-    layout->addWidget(relations, 0, 0);
+    // A long line when the list is of an earlier table: across the window.
+    relations->setWordWrap(true);
+    layout->addWidget(relations, 0, 0, 1, 2);
     layout->addWidget(view, 1, 0, 1, 2);
     setMinimumWidth(400);
     // Room for a screenful of rows; the view's own wish would be the whole list.
@@ -126,10 +129,41 @@ void ConjecturesDisplay::timerEvent(QTimerEvent *event)
     emit signal_listed();
 }
 
+void ConjecturesDisplay::setFoundOn(int rows, const QDateTime &when)
+{
+    foundRows = rows;
+    foundWhen = when;
+}
+
+void ConjecturesDisplay::tableChanged()
+{
+    if (view->isHidden() || model->rowCount() == 0 || !earlier.isEmpty())
+        return;
+    QString table = QStringLiteral("an earlier table");
+    if (foundRows >= 0)
+        table += QStringLiteral(" (%1 %2, searched %3)")
+                     .arg(QLocale(QLocale::English).toString(foundRows))
+                     .arg(foundRows == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
+                     .arg(foundWhen.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    setEarlier(QStringLiteral("Relations found on %1, not on the one shown now.").arg(table));
+}
+
+void ConjecturesDisplay::setEarlier(const QString &line)
+{
+    earlier = line;
+    relations->setText(line.isEmpty() ? QStringLiteral("Relations") : line);
+    rowPainter->setInert(!line.isEmpty());
+    rowPainter->setPressed(-1);
+    view->viewport()->update();
+}
+
 void ConjecturesDisplay::clear()
 {
     const bool dropped = listing;
     endListing();
+    setEarlier(QString());
+    foundRows = -1;
+    foundWhen = QDateTime();
     rowPainter->setPressed(-1);
     rowPainter->setColumns(SimpleDisplay::Columns());
     model->clear();
@@ -160,6 +194,8 @@ int ConjecturesDisplay::formulaAt(const QPoint &pos) const
 
 void ConjecturesDisplay::press(int row)
 {
+    if (!earlier.isEmpty())
+        row = -1;
     const int before = rowPainter->getPressed();
     rowPainter->setPressed(row);
     if (before >= 0 && before < model->rowCount())
@@ -170,6 +206,9 @@ void ConjecturesDisplay::press(int row)
 
 void ConjecturesDisplay::click(int row)
 {
+    // Its graph numbers are those of a table no longer shown.
+    if (!earlier.isEmpty())
+        return;
     const int graph = model->step(row);
     if (graph >= 0)
         slot_load_graph(graph);

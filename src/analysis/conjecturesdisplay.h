@@ -5,6 +5,7 @@
 #include "conjecturelistmodel.h"
 #include "simpledisplay.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -20,7 +21,10 @@ class QListView;
 // its rows or less. A search stages each kept conjecture as it comes (its row
 // measured then, so the columns are known), and showStaged() lists them in
 // ranked order. Each list widens the window to its rows, counts included, as
-// far as the screen allows. GUI thread only.
+// far as the screen allows. Once the table the list was found on changes
+// (replaced, filtered, rebuilt), the list stays until the next one or a
+// clear, but the label says on which table it was found, and its graph
+// numbers, which name graphs of that table, load nothing. GUI thread only.
 class ConjecturesDisplay : public QWidget
 {
     Q_OBJECT
@@ -42,6 +46,17 @@ public:
     bool isListing() const { return listing; }
     // Every formula followed by a line feed, in list order.
     QString getConjectures() const;
+
+    // The table the list shown was found on: its rows, and when the search
+    // took them.
+    void setFoundOn(int rows, const QDateTime &when);
+    // The table has changed: the list shown, if any, is of an earlier one.
+    void tableChanged();
+    // The line that names the table the list was found on, once that is no
+    // longer the table shown ("Relations found on an earlier table (5 rows,
+    // searched 2026-12-17 00:12:41), not on the one shown now."); empty
+    // while it is, and without a list.
+    QString earlierTable() const { return earlier; }
 
     // What the tests read of the window.
     QListView *getView() const { return view; }
@@ -77,6 +92,12 @@ private:
     QListView *view;
     ConjectureListModel *model;
     SimpleDisplay *rowPainter;
+
+    void setEarlier(const QString &line);
+
+    int foundRows = -1; // unknown
+    QDateTime foundWhen;
+    QString earlier;
 
     QVector<ConjectureListModel::Row> staging;
     SimpleDisplay::Columns stagingColumns;

@@ -12,6 +12,7 @@
 #include "memorybudget.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLocale>
@@ -245,6 +246,8 @@ void ConjectureWidget::slot_run()
     searchButton->setEnabled(false);
     forgetKept();
     tableChanged = false;
+    searchedRows = analyst->nbRows();
+    searchedAt = QDateTime::currentDateTime();
     outOfMemory = false;
     threadFailure.clear();
     shortPoints = -1;
@@ -415,6 +418,7 @@ void ConjectureWidget::collect()
     cancelButton->setEnabled(false);
     // Search comes back once the list window holds the whole list.
     display->showStaged(order);
+    display->setFoundOn(searchedRows, searchedAt);
 }
 
 void ConjectureWidget::forgetKept()
@@ -497,6 +501,9 @@ void ConjectureWidget::slot_not_enough_points(int count, int variables)
 
 void ConjectureWidget::slot_table_changed()
 {
+    // The list shown, of this search's table or an earlier one, no longer
+    // belongs to the table shown.
+    display->tableChanged();
     if (engines.isEmpty() || tableChanged)
         return;
     tableChanged = true;
@@ -559,6 +566,11 @@ void ConjectureWidget::slot_conjecture()
 QString ConjectureWidget::getConjectures() const
 {
     return display->getConjectures();
+}
+
+QString ConjectureWidget::getEarlierTable() const
+{
+    return display->earlierTable();
 }
 
 void ConjectureWidget::timerEvent(QTimerEvent *)

@@ -6,6 +6,7 @@
 #include "conjectureranking.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QMutex>
 #include <QStringList>
 #include <QVector>
@@ -77,6 +78,9 @@ public:
     static QString endedLine(int jobsRun, int jobs, int listed);
 
     QString getConjectures() const;
+    // The line that says on which table the list was found once that is no
+    // longer the table shown; empty while it is.
+    QString getEarlierTable() const;
 
     // Test seams and what the tests read.
     void setTimeLimit(int ms) { timeLimit = ms; }
@@ -159,6 +163,8 @@ private:
     bool outOfMemory = false; // an engine of this search ran out of memory
     QString threadFailure;    // why a thread of this search could not be made
     bool tableChanged = false; // the search's relations belong to an old table
+    int searchedRows = 0;      // the table the search took: its rows, and when
+    QDateTime searchedAt;
     int shortPoints = -1;     // the first shortage an engine met in this search
     int shortVariables = 0;
     ConjecturesDisplay *display;

@@ -239,6 +239,10 @@ void Report::writeConjectures(const QString &heading, ConjectureWidget *source)
 {
     write(Chapter, heading);
     const QString list = source ? source->getConjectures() : QString();
+    // Relations of a table no longer shown say which one, before any of them.
+    const QString earlier = source ? source->getEarlierTable() : QString();
+    if (!earlier.isEmpty())
+        write(Notice, earlier + QLatin1Char('\n'));
     // Each relation is a paragraph of body text followed by a line feed.
     const int total = list.count(QLatin1Char('\n'));
     int kept = 0;

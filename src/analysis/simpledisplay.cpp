@@ -120,12 +120,14 @@ void SimpleDisplay::paint(QPainter *painter, const QStyleOptionViewItem &option,
 
     painter->save();
     painter->setFont(view->font());
-    painter->setPen(QColor(Qt::red));
+    painter->setPen(inertRows ? option.palette.color(QPalette::Disabled, QPalette::WindowText) : QColor(Qt::red));
     painter->drawText(number, Qt::AlignRight | Qt::AlignVCenter | TEXT_FLAGS, index.data(ConjectureListModel::NumberRole).toString());
 
     QStyleOptionButton button;
     button.initFrom(view);
     button.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+    if (inertRows)
+        button.state &= ~QStyle::State_Enabled;
     if (view->hasFocus() && view->currentIndex() == index)
         button.state |= QStyle::State_HasFocus;
     button.state |= index.row() == pressed ? QStyle::State_Sunken : QStyle::State_Raised;

@@ -38,6 +38,8 @@ public:
     // The row whose formula is held down, -1 for none.
     void setPressed(int row) { pressed = row; }
     int getPressed() const { return pressed; }
+    // Rows whose graphs cannot be loaded: drawn as disabled.
+    void setInert(bool inert) { inertRows = inert; }
     // Where the button of the formula drawn in rowRect lies.
     QRect formulaRect(const QRect &rowRect, const QString &formula) const;
     // The width of a row, every column in.
@@ -48,6 +50,8 @@ public:
 
 private:
     Q_DISABLE_COPY(SimpleDisplay)
+
+    bool inertRows = false;
 
     struct Geometry {
         int spacing = 0;

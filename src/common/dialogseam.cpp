@@ -1,5 +1,6 @@
 #include "common/dialogseam.h"
 
+#include "common/dialogmade.h"
 #include "common/guithread.h"
 #include "common/savefiledialog.h"
 
@@ -134,21 +135,27 @@ DialogSeam::Answer DialogSeam::ask(QWidget *parent, const Request &request)
     case Question:
         answer.button = showBox(parent, QMessageBox::Question, request);
         break;
-    case OpenFile:
+    case OpenFile: {
+        const DialogMade made;
         answer.fileName = QFileDialog::getOpenFileName(parent, request.title, request.dir, request.filter);
         break;
+    }
     case SaveFile: {
+        const DialogMade made;
         // No default suffix: the dialog (or the platform's own) would ask about
         // one name and add the suffix afterwards; getSaveFileName adds it and
-        // asks about the name it writes.
+        // asks about the name it writes. Gone before `made` ends: it writes
+        // its state as it goes.
         SaveFileDialog dialog(parent, request.title, request.dir, request.filter);
         if (dialog.exec() == QDialog::Accepted)
             answer.fileName = dialog.selectedFiles().value(0);
         break;
     }
-    case ExistingDirectory:
+    case ExistingDirectory: {
+        const DialogMade made;
         answer.fileName = QFileDialog::getExistingDirectory(parent, request.title, request.dir);
         break;
+    }
     case About:
         QMessageBox::about(parent, request.title, request.text);
         answer.button = QMessageBox::Ok;
@@ -236,6 +243,8 @@ bool DialogSeam::print(QWidget *parent, QPrinter *printer)
     }
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || !qvn_on_gui_thread())
         return false;
+    // Its file dialog ("...") is one too.
+    const DialogMade made;
     QPrintDialog dialog(printer, parent);
     return dialog.exec() == QDialog::Accepted && !programEnding;
 }

@@ -35,7 +35,8 @@ QString WriteFailure::reason(int errorNumber)
 
 QString WriteFailure::sentence(const QString &path, const QString &why)
 {
-    QString text = QStringLiteral("Unable to write ") + QDir::toNativeSeparators(path);
+    // The reason is about the file a link leads to: it is named.
+    QString text = QStringLiteral("Unable to write ") + QDir::toNativeSeparators(fileNamed(path));
     if (!why.isEmpty())
         text += QStringLiteral(": ") + why;
     return text + QLatin1Char('.');

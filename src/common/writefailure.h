@@ -20,7 +20,8 @@ public:
     // and permissions decided.
     static QString fileNamed(const QString &path);
 
-    // "Unable to write <file>", then ": <why>" when a reason is known, and a full stop.
+    // "Unable to write <file>", <file> being fileNamed(path), then ": <why>"
+    // when a reason is known, and a full stop.
     static QString sentence(const QString &path, const QString &why);
 
     // A box text: its first sentence, then on a new line the sentence above.

@@ -530,7 +530,7 @@ void Graph::autosave()
 {
     // Level 0: the console shows it, like the white board's own report.
     if (!writeAutosave(autosaveDir))
-        emit signal_console(QStringLiteral("Unable to write the autosave file ") + autosavePath(autosaveDir), false,
+        emit signal_console(QStringLiteral("Unable to write the autosave file ") + WriteFailure::fileNamed(autosavePath(autosaveDir)), false,
                             0, QColor(Qt::red));
 }
 

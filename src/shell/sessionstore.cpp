@@ -387,7 +387,8 @@ QStringList SessionStore::writeAutosaves(const QString &dir, const Board &board,
     stamps << stamp;
     ownAttempts.insert(stamp.text());
     const auto failure = [](const QString &path, const QString &why) {
-        return why.isEmpty() ? path : path + QStringLiteral(" (") + why + QLatin1Char(')');
+        const QString named = WriteFailure::fileNamed(path);
+        return why.isEmpty() ? named : named + QStringLiteral(" (") + why + QLatin1Char(')');
     };
     QString why;
     // Without its side file neither autosave file is written.

@@ -13,6 +13,7 @@
 #include "threadrefusal.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,6 +45,8 @@ private slots:
     void tableChangeEndsSearch_data();
     void tableChangeEndsSearch();
     void tableChangeAfterCollectionKeepsList();
+    void relationsOfAnEarlierTable_data();
+    void relationsOfAnEarlierTable();
     void largeTableWithAConstantColumn();
     void keepAndRank();
     void oneRelationFromManyJobsKeptOnce();
@@ -485,6 +488,72 @@ void TestConjectureWidget::tableChangeAfterCollectionKeepsList()
     f.fill(2, 20, 14);
     QCOMPARE(f.display.getConjectures(), list);
     QVERIFY(console.isEmpty());
+}
+
+void TestConjectureWidget::relationsOfAnEarlierTable_data()
+{
+    QTest::addColumn<int>("rows"); // of the table that takes the place of the searched one; -1 emptied
+    QTest::newRow("replaced by a larger table") << 40;
+    QTest::newRow("filtered to fewer rows") << 8;
+    QTest::newRow("emptied") << -1;
+}
+
+// The list stays once the table it was found on is replaced, but it says on
+// which table it was found, and its graph numbers, which name graphs of that
+// table, no longer load a graph of the table shown; a clear or the next
+// search ends that.
+void TestConjectureWidget::relationsOfAnEarlierTable()
+{
+    QFETCH(int, rows);
+    Fixture f;
+    f.fill(2, 12, 13);
+    f.searchUntilKept();
+    const QString list = f.display.getConjectures();
+    QVERIFY(!list.isEmpty());
+    auto *label = f.display.findChild<QLabel *>();
+    QVERIFY(label);
+    QCOMPARE(label->text(), QString("Relations"));
+    QSignalSpy load(&f.analyst, &Analyst::signal_load_graph);
+    const auto click = [&f] {
+        QTest::mouseClick(f.display.getView()->viewport(), Qt::LeftButton, Qt::NoModifier, f.display.formulaRect(0).center());
+    };
+    click();
+    QCOMPARE(load.size(), 1);
+
+    if (rows < 0) {
+        f.analyst.clear();
+        f.analyst.buildTable();
+    } else {
+        f.fill(2, rows, 14);
+    }
+    QCOMPARE(f.display.getConjectures(), list);
+    const QString earlier = f.display.earlierTable();
+    QVERIFY2(earlier.startsWith("Relations found on an earlier table (12 rows, searched ")
+                 && earlier.endsWith("), not on the one shown now."),
+             qPrintable(earlier));
+    QCOMPARE(f.widget.getEarlierTable(), earlier);
+    QCOMPARE(label->text(), earlier);
+    const QString shownNumber = f.display.getModel()->data(f.display.getModel()->index(0), ConjectureListModel::NumberRole).toString();
+    click();
+    f.display.getView()->setCurrentIndex(f.display.getModel()->index(0));
+    QTest::keyClick(f.display.getView(), Qt::Key_Space);
+    QCOMPARE(load.size(), 1);
+    QCOMPARE(f.display.getModel()->data(f.display.getModel()->index(0), ConjectureListModel::NumberRole).toString(),
+             shownNumber);
+
+    if (rows < 0) {
+        // "Clear database" empties the list.
+        f.display.clear();
+        QCOMPARE(f.display.earlierTable(), QString());
+        QCOMPARE(label->text(), QString("Relations"));
+        return;
+    }
+    // The next search's list is of the table shown.
+    f.searchUntilKept();
+    QCOMPARE(f.display.earlierTable(), QString());
+    QCOMPARE(label->text(), QString("Relations"));
+    click();
+    QCOMPARE(load.size(), 2);
 }
 
 void TestConjectureWidget::largeTableWithAConstantColumn()

@@ -60,6 +60,7 @@ private slots:
     void currentProblem();
     void plainTextOnly();
     void conjectures();
+    void conjecturesOfAnEarlierTable();
     void longListLaidOut_data();
     void longListLaidOut();
     void tallListCut_data();
@@ -427,6 +428,25 @@ void TestReport::conjectures()
     QCOMPARE(r.textView()->toPlainText(), QStringLiteral("Quelvan-III Documentation\n\nGraph conjectures\n\n"
                                                          "ORDER <= SIZE + 1\nSIZE <= 3 ORDER\n\n"
                                                          "Vertex conjectures\n\n"));
+}
+
+// Relations found on a table since replaced are printed under the line that
+// says on which.
+void TestReport::conjecturesOfAnEarlierTable()
+{
+    Front two({conjecture("ORDER <= SIZE + 1"), conjecture("SIZE <= 3 ORDER")});
+    two.display.setFoundOn(11117, QDateTime(QDate(2026, 12, 17), QTime(0, 12, 41)));
+    Report r(nullptr, nullptr, &two.widget, nullptr);
+    r.box(Report::GraphConjectures)->click();
+    const QString listed = QStringLiteral("ORDER <= SIZE + 1\nSIZE <= 3 ORDER\n");
+    QCOMPARE(r.textView()->toPlainText(),
+             QStringLiteral("Quelvan-III Documentation\n\nGraph conjectures\n\n") + listed);
+    two.analyst.buildTable();
+    r.refreshButton()->click();
+    QCOMPARE(r.textView()->toPlainText(),
+             QStringLiteral("Quelvan-III Documentation\n\nGraph conjectures\n\nRelations found on an earlier table "
+                            "(11,117 rows, searched 2026-12-17 00:12:41), not on the one shown now.\n\n")
+                 + listed);
 }
 
 void TestReport::longListLaidOut_data()

@@ -99,6 +99,8 @@ private slots:
     void ordinaryUserKeepsOwners();
     void fullDiskSaysWhy_data();
     void fullDiskSaysWhy();
+    void linkFailureNamesTarget_data();
+    void linkFailureNamesTarget();
 };
 
 void TestSafeWrite::replaceOnlyWhole_data()
@@ -594,6 +596,49 @@ void TestSafeWrite::fullDiskSaysWhy()
                + FileKit::entries(dir.path()).join(' ').toUtf8();
     });
     QCOMPARE(told, QByteArray("the disk is full | old | filler table.txt"));
+}
+
+void TestSafeWrite::linkFailureNamesTarget_data()
+{
+    QTest::addColumn<QString>("target"); // "fifo", "root's", "gone": what the link leads to
+    QTest::addColumn<QString>("sentence"); // %1 the target, %2 the link
+    QTest::newRow("a FIFO") << "fifo" << "Unable to write %1, to which %2 links: it is not a regular file.";
+    QTest::newRow("root's file the user may not write")
+        << "root's" << "Unable to write %1, to which %2 links: permission denied (owned by root).";
+    QTest::newRow("a file whose folder is gone")
+        << "gone" << "Unable to write %2: it is a link to %1, whose folder does not exist.";
+}
+
+// A save through a link fails for the file it leads to, whose owner and
+// kind decided: the sentence every save's box says names that file.
+void TestSafeWrite::linkFailureNamesTarget()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, sentence);
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                  | QFile::ReadOther | QFile::ExeOther));
+    const QString path = dir.filePath(target == "gone" ? "gone/problem.qvn" : "problem.qvn");
+    const QString link = dir.filePath("link.qvn");
+    QVERIFY(QFile::link(path, link));
+    uid_t saver = ::geteuid();
+    if (target == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    } else if (target == "root's") {
+        if (saver != 0)
+            QSKIP("Running as another user needs root.");
+        saver = ProcessUsers::idleUser(61000);
+        if (!ProcessUsers::canReach(saver, dir.path(), X_OK))
+            QSKIP("The temporary folder is closed to other users.");
+        QVERIFY(FileKit::write(path, "old"));
+        QVERIFY(FileKit::setOwners(path, 0, 0, 0644));
+    }
+    const auto save = [&]() -> QByteArray {
+        QString why;
+        return SafeWrite::write(link, "new", &why) ? QByteArray("written") : WriteFailure::sentence(link, why).toUtf8();
+    };
+    const QByteArray said = saver == ::geteuid() ? save() : ProcessUsers::runAs(saver, gid_t(saver), {}, save);
+    QCOMPARE(QString::fromUtf8(said), sentence.arg(path, link));
 }
 
 QTEST_GUILESS_MAIN(TestSafeWrite)

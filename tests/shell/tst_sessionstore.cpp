@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(SessionStore::SaveKind)
@@ -93,6 +94,8 @@ private slots:
     void keepThatFailsLeavesNothing();
     void failedFileNamedAlone_data();
     void failedFileNamedAlone();
+    void linkedFileNamedByTarget_data();
+    void linkedFileNamedByTarget();
     void fingerprintIsQuiet_data();
     void fingerprintIsQuiet();
     void settingsLinkNamesItsTarget();
@@ -417,6 +420,29 @@ void TestSessionStore::failedFileNamedAlone()
     // Once the file can be written, the save goes where it did.
     QVERIFY(QFile::remove(broken));
     QCOMPARE(run.store.save(a, SessionStore::SaveKind::Tick).filesIn, w1);
+}
+
+void TestSessionStore::linkedFileNamedByTarget_data()
+{
+    failedFileNamedAlone_data();
+}
+
+// An autosave file that is a link to a file that cannot be written (here a
+// FIFO, which no save writes over) is refused for that file, which the
+// failure names first.
+void TestSessionStore::linkedFileNamedByTarget()
+{
+    QFETCH(QString, name);
+    Run run;
+    run.store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    const QString link = w1 + '/' + name;
+    const QString target = workDir->filePath("fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0644), 0);
+    QVERIFY(QFile::link(target, link));
+    QCOMPARE(run.store.save(a, SessionStore::SaveKind::Tick).filesIn, ShellSandbox::dataFolder());
+    const QString told = run.log.join('\n');
+    QVERIFY2(told.contains("Cannot write " + target + ", to which " + link + " links (it is not a regular file)"),
+             qPrintable(told));
 }
 
 void TestSessionStore::fingerprintIsQuiet_data()
