@@ -135,6 +135,12 @@ public:
 
     // The reload preference the researcher chose in this run.
     void chooseReload(bool on);
+    // The boards took another session in place of the one saved so far
+    // (opened from a working directory chosen): no copy saved so far is an
+    // earlier save of it, and a folder of the run's own keeps the one left.
+    void replaceSession();
+    // Where this run's session is saved now.
+    QString savedIn() const { return writesPlace() || ownFolder.isEmpty() ? autosaveFolder() : ownFolder; }
     // The working directory chosen; the files found there (the stamps they
     // hold) are outranked by the next save.
     void chooseWorkingDirectory(const QString &dir, const SessionFolder &found);
@@ -214,14 +220,16 @@ private:
     // the list of folders kept aside.
     void leaveOwnFolder(bool remove, bool forget = true);
     void dropFormerOwn();
-    void dropOwnCopy(const QString &folder, bool remove, bool forget);
+    void dropOwnCopy(const QString &folder, bool remove, bool forget, const FolderHold *hold);
     // Folders kept aside from this run's earlier saves, which the save just
     // made outdates, go while no start named them.
     void dropOutdatedKept();
-    // A folder kept aside in `parent`, other than `besides`, that holds the
-    // save with this counter and problem text; empty when none.
-    static QString keptWith(const QString &parent, qint64 counter, const QByteArray &problem,
-                            const QString &besides = QString());
+    // A folder kept aside in `parent`, other than `besides`, that holds this
+    // problem file and this graph file byte for byte (without one, a graph
+    // file of this graph string), and that no run writes into nor this run
+    // may remove; empty when none.
+    QString keptWith(const QString &parent, const QByteArray &problem, const QByteArray &graphFile,
+                     const QString &graphText, const QString &besides) const;
     bool ownSettingsCopy(const QString &file) const;
     // Whether the folder's files are, whole or in part, this run's last save there.
     bool lastWrittenHere(const SessionFolder &folder) const;
@@ -257,6 +265,7 @@ private:
     // A folder this run made and left for the working directory it chose:
     // dropped once that directory took a save.
     QString formerOwn;
+    std::unique_ptr<FolderHold> formerHold;
     std::unique_ptr<FolderHold> ownHold;
     // Held while the run lasts; taken at start, when stale files are cleared.
     std::unique_ptr<RunMark> runMark;
