@@ -307,20 +307,24 @@ void MainWidget::slot_set_qvn_wd()
         const QString kept = SessionFolder::keptName(SessionFolder::isKeptName(chosen) ? QFileInfo(chosen).absolutePath()
                                                                                         : chosen);
         // The current session first, where this run keeps it: the box names
-        // that folder.
+        // that folder. One wait of a moment at most for another run's lock,
+        // from here to the end of the choice.
         session.beginBoundedWait(SessionStore::momentMs);
-        autosave(SessionStore::SaveKind::Choice);
+        const QString stays = autosave(SessionStore::SaveKind::Choice).filesIn;
+        const bool waited = session.boundedWaitOver();
         const QMessageBox::StandardButton answer = DialogSeam::question(
             this, QStringLiteral("Working directory"),
             chosen + QStringLiteral(" holds the autosave files of another session.\n\nYes opens that session; the "
                                     "current one stays saved in ")
-                + session.savedIn()
+                + (stays.isEmpty() ? session.savedIn() : stays)
                 + QStringLiteral(".\nNo keeps the current session, saved there from now on; the files found are "
                                  "first kept aside in ")
                 + kept + QStringLiteral(".\nCancel leaves the working directory as it is."),
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        // From the answer on, one wait of a moment at most for another run's lock.
-        session.beginBoundedWait(SessionStore::momentMs);
+        // From the answer on, a moment again, unless the save before the
+        // question spent it waiting for another run's lock.
+        if (!waited)
+            session.beginBoundedWait(SessionStore::momentMs);
         QString refused;
         if (answer == QMessageBox::No) {
             QString why;

@@ -36,13 +36,21 @@ class SessionLock;
 //   by signal, a working directory chosen) once the run that held it is
 //   gone. Every other run writes only a folder of its own: one it made, or a
 //   working directory it chose that is not where the session is kept.
+// - A run writes over or removes a session's files only when they are its
+//   own save of the session on its boards (their stamps: save number and
+//   digests of the whole files), or when a folder kept aside that no run
+//   writes into holds them byte for byte. Never by a save number or the
+//   problem text alone: two runs may share both.
 // - A run that takes the place over after its start first keeps aside, once,
-//   what the place holds, unless its stamps (save numbers with their
-//   digests) show that this run wrote it; a start settles what it finds by
-//   its restore.
-// - A run writes and removes only in folders it alone holds: its own folder
-//   while no other run took it as working directory and no start named it;
-//   a folder kept aside from its own saves while no start named it.
+//   what the place holds, by the rule above; a start settles what it finds
+//   by its restore.
+// - A run removes a folder of its own only while it holds it and no other run
+//   does, once its session is saved where the session is kept; a folder kept
+//   aside from its own saves only while no start named it. A folder a run
+//   autosaves into (its own, or one it chose) is held for as long as the run
+//   lives, and no start names it.
+// - A session the boards leave for another (opened from a working directory
+//   chosen) stays in the folder the run saved it in, named by the next start.
 // - Folders are kept aside beside the working directory, never inside a
 //   folder kept aside.
 // - A run writes only the preferences it changed: the reload preference it
@@ -112,6 +120,8 @@ public:
     // from now on, every wait for another run's lock (on the copies, on the
     // settings) shares one bounded wait, shown once.
     void beginBoundedWait(int ms = 10000);
+    // Whether nothing is left of it (spent on another run's lock, say).
+    bool boundedWaitOver() const { return boundedWaitLeft() == 0; }
     // The start, under the lock: what this run found, its preferences, its
     // save numbers, the run mark and the temporaries of writes cut short
     // once no other run may be writing them. Gives the folders kept aside to

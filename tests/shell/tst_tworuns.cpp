@@ -1041,11 +1041,14 @@ void TestTwoRuns::seededThreeRuns()
     int step = 0;
     const auto act = [&](int i, bool sure) {
         Slot &slot = runSlots[i];
-        const int what = rng.bounded(6);
+        const int what = rng.bounded(7);
         bool done = false;
-        if (what < 2) {
-            const QByteArray put = "put " + invariants.at(rng.bounded(2)).toLatin1() + ' '
-                                   + graphs.at(rng.bounded(graphs.size())).toLatin1() + ' ' + QByteArray::number(step);
+        if (what < 2 || what == 6) {
+            // A new session, or only another graph: the same problem text
+            // in runs that brought back one session.
+            const QByteArray graph = graphs.at(rng.bounded(graphs.size())).toLatin1() + ' ' + QByteArray::number(step);
+            const QByteArray put = what == 6 ? "graph " + graph
+                                             : "put " + invariants.at(rng.bounded(2)).toLatin1() + ' ' + graph;
             log << QString::number(i) + QStringLiteral(" ") + QString::fromLatin1(put);
             done = slot.run->send(put, "put");
             // The autosave timer may save it.
