@@ -39,8 +39,10 @@ KEPT = "Quelvan session kept "
 
 class Run:
     def __init__(self, program, env):
+        # Standard error kept, when asked, for a run that ends unasked.
+        errors = open(env["QVN_BENCH_ERRORS"], "ab") if env.get("QVN_BENCH_ERRORS") else subprocess.DEVNULL
         self.child = subprocess.Popen([program], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                      stderr=subprocess.DEVNULL)
+                                      stderr=errors)
         self.fields = {}
         # The session of the run's last autosave (or of its start).
         self.saved = None

@@ -34,6 +34,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -80,6 +81,7 @@ void tick(MainWidget &w)
 //                                with the question's text ("asked")
 //   "reload 0|1"                 the "Reload environment" box clicked
 //   "quit"                       Exit, answered Ok
+//   "quitkill US"                the same, killed US microseconds into it
 int childRun(const QString &store)
 {
     ShellSandbox::joinStore(QLatin1String(applicationName), store);
@@ -146,6 +148,17 @@ int childRun(const QString &store)
                 if (box->isChecked() != (words[1] == "1"))
                     box->click();
                 say("clicked");
+            } else if (command == "quitkill" && words.size() == 2) {
+                // Killed by itself this long into its quit: never a signal
+                // from outside to a process that may have ended.
+                const int us = words[1].toInt();
+                std::thread([us] {
+                    ::usleep(useconds_t(us));
+                    ::kill(::getpid(), SIGKILL);
+                }).detach();
+                say("quitting");
+                dialogs.queueButton(QMessageBox::Ok);
+                window->quitQVN();
             } else if (command == "quit") {
                 say("quitting");
                 dialogs.queueButton(QMessageBox::Ok);
@@ -220,6 +233,8 @@ public:
         return signalNumber == SIGKILL ? child.exitStatus() == QProcess::CrashExit
                                        : child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
     }
+    // Waits for an end the run brings about itself.
+    bool ended() { return child.waitForFinished(hangMs); }
     bool quit()
     {
         return send("quit", "quitting") && child.waitForFinished(hangMs) && child.exitStatus() == QProcess::NormalExit
@@ -1184,12 +1199,10 @@ void TestTwoRuns::seededThreeRuns()
             } else if (how == 4) {
                 done = slot.run->end(SIGKILL);
             } else {
-                slot.run->write("quit");
-                QThread::usleep(rng.bounded(30000));
                 // Killed in its quit, or just after it: the quit's save is
                 // its last, or the one before (none, when it never saved).
-                slot.run->end(SIGKILL);
-                done = true;
+                done = slot.run->send("quitkill " + QByteArray::number(rng.bounded(30000)), "quitting")
+                       && slot.run->ended();
                 if (!slot.saved.isEmpty())
                     slot.saved << slot.run->board();
             }
