@@ -11,7 +11,10 @@ folders kept aside are counted, with the sessions lost: the session each run
 held when it quit or was ended by a signal, and the last one it autosaved
 before a kill -9, that no folder holds any more and that no later start
 brought back nor a folder reopened opened (the researcher went on from
-those). The longest wait for a
+those). With --wds N, now and then a run chooses one of N working
+directories, answering the question about the session found there Yes or No;
+every start's warning is read, and a folder it names that a run still holds
+(a live folder) is counted. The longest wait for a
 tick's or a choice's answer (the window held, plus the pipe) is given too.
 
 The runs are the window the program makes (its main window, end signals and
