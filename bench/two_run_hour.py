@@ -11,7 +11,10 @@ folders kept aside are counted, with the sessions lost: the session each run
 held when it quit or was ended by a signal, and the last one it autosaved
 before a kill -9, that no folder holds any more and that no later start
 brought back nor a folder reopened opened (the researcher went on from
-those). The longest wait for a
+those). With --wds N, now and then a run chooses one of N working
+directories, answering the question about the session found there Yes or No;
+every start's warning is read, and a folder it names that a run still holds
+(a live folder) is counted. The longest wait for a
 tick's or a choice's answer (the window held, plus the pipe) is given too.
 
 The runs are the window the program makes (its main window, end signals and
@@ -22,6 +25,7 @@ child mode of tst_tworuns:
 """
 import argparse
 import base64
+import fcntl
 import hashlib
 import os
 import random
@@ -38,8 +42,10 @@ KEPT = "Quelvan session kept "
 
 class Run:
     def __init__(self, program, env):
+        # Standard error kept, when asked, for a run that ends unasked.
+        errors = open(env["QVN_BENCH_ERRORS"], "ab") if env.get("QVN_BENCH_ERRORS") else subprocess.DEVNULL
         self.child = subprocess.Popen([program], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                      stderr=subprocess.DEVNULL)
+                                      stderr=errors)
         self.fields = {}
         # The session of the run's last autosave (or of its start).
         self.saved = None
@@ -84,6 +90,35 @@ class Run:
         else:
             self.child.send_signal({"term": signal.SIGTERM, "int": signal.SIGINT, "kill": signal.SIGKILL}[how])
         self.child.wait(timeout=300)
+
+
+def held_by_a_run(folder):
+    """Whether a run holds the folder (it autosaves into it)."""
+    try:
+        fd = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
+    except OSError:
+        return False
+    try:
+        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        return False
+    except OSError:
+        return True
+    finally:
+        os.close(fd)
+
+
+def named_in(text):
+    """The folders kept aside a start's warnings name."""
+    found = []
+    for line in text.split("\n"):
+        at = line.find("/")
+        if at < 0 or KEPT not in line:
+            continue
+        end = line.find(": ", at)
+        path = line[at:end if end >= 0 else None]
+        if os.path.isdir(path):
+            found.append(path)
+    return found
 
 
 def session_key(problem, graph):
@@ -133,22 +168,33 @@ def main():
     parser.add_argument("--no-stops", action="store_true")
     parser.add_argument("--stop-seconds", type=float, default=3.0)
     parser.add_argument("--no-reopen", action="store_true")
+    parser.add_argument("--wds", type=int, default=1,
+                        help="working directories chosen now and then (answered Yes or No) beside W1")
     args = parser.parse_args()
     rng = random.Random(args.seed)
     top = tempfile.mkdtemp(prefix="two-run-hour-")
-    w1 = os.path.join(top, "W1")
-    os.makedirs(w1)
+    wds = [os.path.join(top, "W%d" % (k + 1)) for k in range(max(1, args.wds))]
+    for wd in wds:
+        os.makedirs(wd)
+    w1 = wds[0]
     env = dict(os.environ)
     env.update({"QVN_TWORUNS_STORE": os.path.join(top, "store"), "XDG_DATA_HOME": os.path.join(top, "data"),
                 "QT_QPA_PLATFORM": "offscreen"})
     counts = {"starts": args.runs, "quit": 0, "term": 0, "int": 0, "kill": 0, "ticks": 0, "edits": 0, "stops": 0,
-              "reopened": 0}
+              "reopened": 0, "chosen yes": 0, "chosen no": 0, "named": 0, "live named": 0}
     # The sessions the runs ended with (or last autosaved before a kill).
     ended = []
     # The sessions a start brought back, or a folder reopened opened: the
     # researcher goes on with them from there.
     went_on = set()
     longest = {"tick": 0.0, "wd": 0.0, "start": 0.0}
+    def started(run):
+        for folder in named_in(run.fields.get("boxes", "")):
+            counts["named"] += 1
+            if held_by_a_run(folder):
+                counts["live named"] += 1
+                print("live folder named:", folder, file=sys.stderr)
+
     runs = [Run(args.program, env)]
     runs[0].send("wd " + w1, "chosen")
     runs[0].send("reload 1", "clicked")
@@ -179,6 +225,17 @@ def main():
                 run.send("put %s %s %d" % (rng.choice(INVARIANTS), rng.choice(GRAPHS), minute), "put")
                 counts["edits"] += 1
             tick(run)
+        if minute % 5 == 1 and len(wds) > 1:
+            others = [i for i in range(len(runs)) if i != stopped]
+            run = runs[rng.choice(others)]
+            answer = rng.choice(["wd", "wdno"])
+            before = run.session()
+            run.write(answer + " " + rng.choice(wds))
+            longest["wd"] = max(longest["wd"], run.answered("chosen"))
+            counts["chosen yes" if answer == "wd" else "chosen no"] += 1
+            if run.session() != before:
+                went_on.add(run.session())
+            run.saved = run.session()
         if minute % 6 == 2 and not args.no_reopen:
             kept = kept_folders(top)
             if kept:
@@ -206,6 +263,7 @@ def main():
             began = time.monotonic()
             runs[which] = Run(args.program, env)
             longest["start"] = max(longest["start"], time.monotonic() - began)
+            started(runs[which])
             went_on.add(runs[which].saved)
             counts["starts"] += 1
     for run in runs:
@@ -213,6 +271,9 @@ def main():
         ended.append(run.session())
         run.end("quit")
         counts["quit"] += 1
+    last = Run(args.program, env)
+    started(last)
+    last.end("kill")
     data = os.path.join(top, "data")
     kept = kept_folders(top)
     nested = [k for k in kept if KEPT in os.path.dirname(k)]

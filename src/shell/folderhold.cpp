@@ -1,6 +1,8 @@
 #include "shell/folderhold.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -10,7 +12,7 @@
 namespace {
 int openFolder(const QString &folder)
 {
-    // Never through a link: the hold is on the folder the run made.
+    // Never through a link: the hold is on the folder itself.
     return ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 } // namespace
@@ -18,9 +20,19 @@ int openFolder(const QString &folder)
 FolderHold::FolderHold(const QString &folder)
     : fd(openFolder(folder))
 {
-    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        fd = -1;
+    if (fd < 0)
+        return;
+    // Taken exclusively only for an instant (a start's look, a run's own
+    // check): tried again a little while, never waited for unbounded.
+    QElapsedTimer waited;
+    waited.start();
+    while (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK || waited.elapsed() >= 100) {
+            ::close(fd);
+            fd = -1;
+            return;
+        }
+        QThread::msleep(1);
     }
 }
 
@@ -30,12 +42,23 @@ FolderHold::~FolderHold()
         ::close(fd);
 }
 
+bool FolderHold::alone() const
+{
+    if (fd < 0)
+        return false;
+    // Exclusive only while asked, shared again at once; a conversion refused
+    // drops the lock, which is taken again.
+    const bool only = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::flock(fd, LOCK_SH | LOCK_NB);
+    return only;
+}
+
 bool FolderHold::heldByARun(const QString &folder)
 {
     const int probe = openFolder(folder);
     if (probe < 0)
         return false;
-    const bool held = ::flock(probe, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    const bool held = ::flock(probe, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(probe);
     return held;
 }

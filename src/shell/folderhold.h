@@ -3,10 +3,11 @@
 
 #include <QString>
 
-// Held by a run on the folder of its own that it autosaves into while
-// another run saves where the session is kept: a lock the system keeps on the
-// folder itself and drops when the run ends, however it ends. A start tells
-// by it a folder a run still writes into from one that run left.
+// Held by a run on a folder it autosaves into apart from where the session
+// is kept (one it made, or a working directory it chose): a lock the system
+// keeps on the folder itself and drops when the run ends, however it ends.
+// Shared: two runs that chose the same folder both hold it, so a start tells
+// a folder any run still writes into from one every run left.
 class FolderHold
 {
 public:
@@ -16,6 +17,8 @@ public:
     FolderHold &operator=(const FolderHold &) = delete;
 
     bool held() const { return fd >= 0; }
+    // Whether this run alone holds it: no other run uses it now.
+    bool alone() const;
     // Whether a run (this one included) holds the folder now.
     static bool heldByARun(const QString &folder);
 

@@ -109,7 +109,8 @@ QStringList KeptNotes::takeToName(const QString &dataFolder, QStringList *lines)
     QStringList folders;
     bool marked = false;
     for (Note &note : notes) {
-        if (!QFileInfo(note.folder).isDir() || (note.state == Open && FolderHold::heldByARun(note.folder)))
+        // A folder a run still holds is live, whatever its line says.
+        if (!QFileInfo(note.folder).isDir() || FolderHold::heldByARun(note.folder))
             continue;
         folders << note.folder;
         if (lines)

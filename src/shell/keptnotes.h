@@ -33,7 +33,7 @@ public:
     // The folders listed as Kept.
     static QStringList kept(const QString &dataFolder);
     // The folders to name now, and "folder: what" of each: those listed that
-    // still exist, but for the folder of a run still open. They are marked
+    // still exist, but for any a run still holds. They are marked
     // Named at once, so that no run removes them from now on.
     static QStringList takeToName(const QString &dataFolder, QStringList *lines);
 };

@@ -221,11 +221,19 @@ void MainWidget::slot_init_qvn()
         QStringList lines{QStringLiteral("Sessions kept aside since the last start:")};
         // A folder that holds only what the board now holds can go.
         const QByteArray now = boardNow().print();
-        for (int i = 0; i < keptSince.size(); ++i)
+        QList<QByteArray> prints;
+        for (int i = 0; i < keptSince.size(); ++i) {
+            prints << SessionFolder(keptFolders.value(i)).sessionPrint();
+            // A session kept twice is said to be one.
+            const int first = prints.last().isEmpty() ? -1 : int(prints.indexOf(prints.last()));
             lines << keptSince.at(i)
-                         + (SessionFolder(keptFolders.value(i)).sessionPrint() == now
+                         + (prints.last() == now
                                 ? QStringLiteral(" (only a copy of the session now in use: safe to delete)")
+                            : first < i && first >= 0
+                                ? QStringLiteral(" (the same session as ") + keptFolders.value(first)
+                                      + QStringLiteral(": one of the two is safe to delete)")
                                 : QString());
+        }
         if (!note.isEmpty())
             lines.prepend(note);
         note = lines.join(QLatin1Char('\n'));
@@ -307,17 +315,25 @@ void MainWidget::slot_set_qvn_wd()
     if (asked) {
         const QString kept = SessionFolder::keptName(SessionFolder::isKeptName(chosen) ? QFileInfo(chosen).absolutePath()
                                                                                         : chosen);
+        // The current session first, where this run keeps it: the box names
+        // that folder. One wait of a moment at most for another run's lock,
+        // from here to the end of the choice.
+        session.beginBoundedWait(SessionStore::momentMs);
+        const QString stays = autosave(SessionStore::SaveKind::Choice).filesIn;
+        const bool waited = session.boundedWaitOver();
         const QMessageBox::StandardButton answer = DialogSeam::question(
             this, QStringLiteral("Working directory"),
             chosen + QStringLiteral(" holds the autosave files of another session.\n\nYes opens that session; the "
                                     "current one stays saved in ")
-                + session.autosaveFolder()
+                + (stays.isEmpty() ? session.savedIn() : stays)
                 + QStringLiteral(".\nNo keeps the current session, saved there from now on; the files found are "
                                  "first kept aside in ")
                 + kept + QStringLiteral(".\nCancel leaves the working directory as it is."),
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        // From the answer on, one wait of a moment at most for another run's lock.
-        session.beginBoundedWait(SessionStore::momentMs);
+        // From the answer on, a moment again, unless the save before the
+        // question spent it waiting for another run's lock.
+        if (!waited)
+            session.beginBoundedWait(SessionStore::momentMs);
         QString refused;
         if (answer == QMessageBox::No) {
             QString why;
@@ -326,14 +342,14 @@ void MainWidget::slot_set_qvn_wd()
                 refused = QStringLiteral("The files found in ") + chosen + QStringLiteral(" could not be kept aside: ")
                           + why + QStringLiteral(".");
         } else if (answer == QMessageBox::Yes) {
-            // The current session first, where it is kept now.
-            autosave(SessionStore::SaveKind::Choice);
             bool graphBack = false;
-            if (!openFolderSession(found, graphBack))
+            if (!openFolderSession(found, graphBack)) {
                 refused = QStringLiteral("The session found in ") + chosen
                           + QStringLiteral(" could not be opened: its problem file cannot be read.");
-            else
+            } else {
+                session.replaceSession();
                 graph_->update_display();
+            }
         } else {
             return;
         }

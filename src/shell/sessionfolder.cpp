@@ -4,6 +4,7 @@
 #include "common/safewrite.h"
 #include "graph/graph.h"
 #include "problem/problem.h"
+#include "shell/folderhold.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -356,6 +357,9 @@ QString SessionFolder::keptAlready(const QString &parent, const QByteArray &prob
     const QDir dir(parent);
     for (const QString &name : dir.entryList({keptPattern()}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden)) {
         const QString kept = dir.filePath(name);
+        // A folder a run autosaves into keeps nothing for good.
+        if (FolderHold::heldByARun(kept))
+            continue;
         QByteArray keptProblem, keptGraph;
         const CappedRead::Result problemRead =
             CappedRead::read(Problem::autosavePath(kept), Problem::maxAutosaveSize, keptProblem);

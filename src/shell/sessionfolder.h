@@ -71,8 +71,8 @@ public:
     static QByteArray filesPrint(const QByteArray &problem, const QByteArray &graphFile);
     // That of the session the folder's files hold; empty without files.
     QByteArray sessionPrint() const;
-    // A folder kept aside in parent that holds these two files as they are
-    // (an empty one left out); empty when none does.
+    // A folder kept aside in parent, that no run autosaves into, holding
+    // these two files as they are (an empty one left out); empty when none does.
     static QString keptAlready(const QString &parent, const QByteArray &problem, const QByteArray &graph);
 
     // Whether the folder holds a problem or a graph autosave file.

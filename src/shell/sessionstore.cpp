@@ -210,8 +210,11 @@ void SessionStore::chooseWorkingDirectory(const QString &dir, const SessionFolde
     // Where the session is kept stays the other run's: the folder chosen is
     // this run's own, unless it is that place, in which this run makes one.
     if (ownFolderChosen || !ownFolder.isEmpty()) {
-        if (!ownFolderChosen && formerOwn.isEmpty())
+        // Held until the folder chosen took a save of the session.
+        if (!ownFolderChosen && formerOwn.isEmpty()) {
             formerOwn = ownFolder;
+            formerHold = std::move(ownHold);
+        }
         ownHold.reset();
         ownFolder.clear();
         ownFolderChosen = false;
@@ -222,6 +225,27 @@ void SessionStore::chooseWorkingDirectory(const QString &dir, const SessionFolde
     ownFolderChosen = true;
     ownFolderSettled = true;
     ownHold.reset(new FolderHold(dir));
+}
+
+void SessionStore::replaceSession()
+{
+    // The folder of the run's own, made for the session left, keeps it for
+    // the next start to name; nothing of this run removes it any more.
+    if (!ownFolder.isEmpty() && !ownFolderChosen && !writesPlace()) {
+        const SessionLock lock(dataFolder(), qMin(tickWaitMs, boundedWaitLeft()));
+        KeptNotes::remove(dataFolder(), {ownFolder});
+        KeptNotes::add(dataFolder(), ownFolder,
+                       QStringLiteral("the session of a run open beside another, left there when that run opened "
+                                      "another session"));
+        log(ownFolder + QStringLiteral(" keeps the session this run left; the next start names it."), LogKind::Kept);
+        ownHold.reset();
+        ownFolder.clear();
+    }
+    // The copies this run saved hold the session left: none is an earlier
+    // save of the one now on the boards.
+    ownCopies.clear();
+    ownAttempts.clear();
+    ownKeys.clear();
 }
 
 bool SessionStore::takePlace()
@@ -425,28 +449,30 @@ bool SessionStore::holdsOtherSession(const SessionFolder &folder, const Board &b
 
 QString SessionStore::keepFilesAside(const QString &from, const QString &kept, QString &why)
 {
-    // Kept once: another folder that already holds that very save serves.
+    // Kept once: another folder that already holds these very files serves.
     const SessionFolder found(from);
-    const QString already = keptWith(QFileInfo(kept).absolutePath(), found.copy.counter, found.problem, from);
+    const QString already = keptWith(QFileInfo(kept).absolutePath(), found.problem, found.graph, QString(), from);
     if (!already.isEmpty())
         return already;
     why = SessionFolder::copyAside(from, kept);
     return why.isEmpty() ? kept : QString();
 }
 
-QString SessionStore::keptWith(const QString &parent, qint64 counter, const QByteArray &problem,
-                               const QString &besides)
+QString SessionStore::keptWith(const QString &parent, const QByteArray &problem, const QByteArray &graphFile,
+                               const QString &graphText, const QString &besides) const
 {
-    // A copy no side file dates has no mark to tell it by.
-    if (counter < 0)
+    if (problem.isEmpty())
         return QString();
     const QDir dir(parent);
     for (const QString &name : dir.entryList({SessionFolder::keptPattern()}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden)) {
         const QString path = dir.filePath(name);
-        if (!besides.isEmpty() && samePath(path, besides))
+        // Not a folder this run may remove, nor one a run writes into.
+        if ((!besides.isEmpty() && samePath(path, besides)) || samePath(path, ownFolder)
+            || samePath(path, formerOwn) || FolderHold::heldByARun(path))
             continue;
         const SessionFolder kept(path);
-        if (kept.copy.counter == counter && kept.problem == problem)
+        if (kept.problemRead == CappedRead::Read && kept.problem == problem
+            && (graphFile.isEmpty() ? SessionFolder::graphString(kept.graph) == graphText : kept.graph == graphFile))
             return kept.dir;
     }
     return QString();
@@ -634,9 +660,9 @@ bool SessionStore::keepPlaceAside(const QByteArray &settingsBytes, const Session
     // Judged by the stamps this run wrote, never by what the copies hold.
     const bool keys = !settingsProblem.isEmpty() && !(keysStamp.isSet() && ownKeys.contains(keysStamp.text()));
     const bool filesOther = files.holdsFiles() && !lastWrittenHere(files);
-    // One folder when both hold the same save.
-    const bool together = keys && filesOther && files.copy.isSet() && keysStamp.counter == files.copy.counter
-                          && files.problem == settingsProblem.toLatin1();
+    // One folder when both hold the same session, byte for byte.
+    const bool together = keys && filesOther && files.problem == settingsProblem.toLatin1()
+                          && SessionFolder::graphString(files.graph) == settingsGraph;
     struct Kept {
         bool keys;
         const SessionFolder *files;
@@ -653,11 +679,11 @@ bool SessionStore::keepPlaceAside(const QByteArray &settingsBytes, const Session
             where << copy.files->dir;
         if (copy.keys)
             where << settings.fileName();
-        // Kept once: a folder kept aside that holds that very save serves
+        // Kept once: a folder kept aside that holds these very files serves
         // (the folder kept in is never the place itself).
-        const qint64 counter = copy.files ? copy.files->copy.counter : keysStamp.counter;
         const QByteArray problem = copy.files ? copy.files->problem : settingsProblem.toLatin1();
-        if (!keptWith(parent, counter, problem, files.dir).isEmpty())
+        if (!keptWith(parent, problem, copy.files ? copy.files->graph : QByteArray(), settingsGraph, files.dir)
+                 .isEmpty())
             continue;
         const QString folder = SessionFolder::keptName(parent);
         QString failed;
@@ -783,7 +809,7 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
 
 void SessionStore::leaveOwnFolder(bool remove, bool forget)
 {
-    dropOwnCopy(ownFolder, remove && !ownFolderChosen, forget);
+    dropOwnCopy(ownFolder, remove && !ownFolderChosen, forget, ownHold.get());
     ownHold.reset();
     ownFolder.clear();
     ownFolderChosen = false;
@@ -792,19 +818,21 @@ void SessionStore::leaveOwnFolder(bool remove, bool forget)
 void SessionStore::dropFormerOwn()
 {
     if (!formerOwn.isEmpty())
-        dropOwnCopy(formerOwn, true, true);
+        dropOwnCopy(formerOwn, true, true, formerHold.get());
     formerOwn.clear();
+    formerHold.reset();
 }
 
-void SessionStore::dropOwnCopy(const QString &folder, bool remove, bool forget)
+void SessionStore::dropOwnCopy(const QString &folder, bool remove, bool forget, const FolderHold *hold)
 {
     const QString data = dataFolder();
     // A folder a start named is the researcher's: it stays as named.
     if (KeptNotes::state(data, folder) == KeptNotes::Named)
         return;
-    // Only the files this run wrote there, in a folder it made.
+    // Only the files this run wrote there, in a folder it made, while it
+    // holds it and no other run does.
     const SessionFolder own(folder);
-    if (remove && own.copy.isSet() && ownCopies.contains(own.copy.text())) {
+    if (remove && hold && hold->alone() && own.copy.isSet() && ownCopies.contains(own.copy.text())) {
         for (const QString &path : SessionFolder::files(folder))
             QFile::remove(path);
         QDir().rmdir(folder);

@@ -36,13 +36,21 @@ class SessionLock;
 //   by signal, a working directory chosen) once the run that held it is
 //   gone. Every other run writes only a folder of its own: one it made, or a
 //   working directory it chose that is not where the session is kept.
+// - A run writes over or removes a session's files only when they are its
+//   own save of the session on its boards (their stamps: save number and
+//   digests of the whole files), or when a folder kept aside that no run
+//   writes into holds them byte for byte. Never by a save number or the
+//   problem text alone: two runs may share both.
 // - A run that takes the place over after its start first keeps aside, once,
-//   what the place holds, unless its stamps (save numbers with their
-//   digests) show that this run wrote it; a start settles what it finds by
-//   its restore.
-// - A run writes and removes only in folders it alone holds: its own folder
-//   while no other run took it as working directory and no start named it;
-//   a folder kept aside from its own saves while no start named it.
+//   what the place holds, by the rule above; a start settles what it finds
+//   by its restore.
+// - A run removes a folder of its own only while it holds it and no other run
+//   does, once its session is saved where the session is kept; a folder kept
+//   aside from its own saves only while no start named it. A folder a run
+//   autosaves into (its own, or one it chose) is held for as long as the run
+//   lives, and no start names it.
+// - A session the boards leave for another (opened from a working directory
+//   chosen) stays in the folder the run saved it in, named by the next start.
 // - Folders are kept aside beside the working directory, never inside a
 //   folder kept aside.
 // - A run writes only the preferences it changed: the reload preference it
@@ -120,6 +128,8 @@ public:
     void beginBoundedWait(int ms = 10000);
     // The start is over: a preference chosen from now on waits for no lock.
     void endBoundedWait() { waitLeft.setRemainingTime(0); }
+    // Whether nothing is left of it (spent on another run's lock, say).
+    bool boundedWaitOver() const { return boundedWaitLeft() == 0; }
     // The start, under the lock: what this run found, its preferences, its
     // save numbers, the run mark and the temporaries of writes cut short
     // once no other run may be writing them. Gives the folders kept aside to
@@ -163,6 +173,12 @@ public:
     }
     // For the quit: what the researcher chose that could not be saved, and why.
     QString choiceUnsaved() const { return choice.unsaved(); }
+    // The boards took another session in place of the one saved so far
+    // (opened from a working directory chosen): no copy saved so far is an
+    // earlier save of it, and a folder of the run's own keeps the one left.
+    void replaceSession();
+    // Where this run's session is saved now.
+    QString savedIn() const { return writesPlace() || ownFolder.isEmpty() ? autosaveFolder() : ownFolder; }
     // The working directory chosen; the files found there (the stamps they
     // hold) are outranked by the next save.
     void chooseWorkingDirectory(const QString &dir, const SessionFolder &found);
@@ -242,14 +258,16 @@ private:
     // the list of folders kept aside.
     void leaveOwnFolder(bool remove, bool forget = true);
     void dropFormerOwn();
-    void dropOwnCopy(const QString &folder, bool remove, bool forget);
+    void dropOwnCopy(const QString &folder, bool remove, bool forget, const FolderHold *hold);
     // Folders kept aside from this run's earlier saves, which the save just
     // made outdates, go while no start named them.
     void dropOutdatedKept();
-    // A folder kept aside in `parent`, other than `besides`, that holds the
-    // save with this counter and problem text; empty when none.
-    static QString keptWith(const QString &parent, qint64 counter, const QByteArray &problem,
-                            const QString &besides = QString());
+    // A folder kept aside in `parent`, other than `besides`, that holds this
+    // problem file and this graph file byte for byte (without one, a graph
+    // file of this graph string), and that no run writes into nor this run
+    // may remove; empty when none.
+    QString keptWith(const QString &parent, const QByteArray &problem, const QByteArray &graphFile,
+                     const QString &graphText, const QString &besides) const;
     bool ownSettingsCopy(const QString &file) const;
     // Whether the folder's files are, whole or in part, this run's last save there.
     bool lastWrittenHere(const SessionFolder &folder) const;
@@ -287,6 +305,7 @@ private:
     // A folder this run made and left for the working directory it chose:
     // dropped once that directory took a save.
     QString formerOwn;
+    std::unique_ptr<FolderHold> formerHold;
     std::unique_ptr<FolderHold> ownHold;
     // Held while the run lasts; taken at start, when stale files are cleared.
     std::unique_ptr<RunMark> runMark;

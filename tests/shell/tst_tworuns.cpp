@@ -10,6 +10,8 @@
 #include "problemtexts.h"
 #include "shell/console.h"
 #include "shell/endsignals.h"
+#include "shell/folderhold.h"
+#include "shell/keptnotes.h"
 #include "shell/mainwindow.h"
 #include "shell/preferencewindow.h"
 #include "shell/sessionfolder.h"
@@ -20,6 +22,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QPushButton>
 #include <QSettings>
 #include <QSocketNotifier>
@@ -31,6 +34,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -66,15 +70,18 @@ void tick(MainWidget &w)
 // test's store and folders, that takes one command a line on its standard
 // input and answers each with what its boards hold:
 //   "put INVARIANT GRAPH SHIFT"  a session on the boards
+//   "graph GRAPH SHIFT"          another graph on the graph board
 //   "tick"                       the autosave timer's tick
 //   "ticks N"                    N ticks, a vertex moved before each
 //   "wd DIR"                     DIR chosen as working directory (a
 //                                question about the files found there
 //                                answered Yes: open that session)
 //   "wdno DIR"                   the same, the question answered No (keep
-//                                the current session there)
+//                                the current session there); both answer
+//                                with the question's text ("asked")
 //   "reload 0|1"                 the "Reload environment" box clicked
 //   "quit"                       Exit, answered Ok
+//   "quitkill US"                the same, killed US microseconds into it
 int childRun(const QString &store)
 {
     ShellSandbox::joinStore(QLatin1String(applicationName), store);
@@ -112,6 +119,11 @@ int childRun(const QString &store)
                 say(putSession(*w, QString::fromLatin1(words[1]), QString::fromLatin1(words[2]), words[3].toInt())
                         ? "put"
                         : "refused");
+            } else if (command == "graph" && words.size() == 3) {
+                bool loaded = GraphFixtures::load(*w->graph(), QString::fromLatin1(words[1]));
+                for (int i = 0; loaded && i < w->graph()->getBestNbNodes(); ++i)
+                    w->graph()->setNodePosition(i, 10.0 * i, 5.0 * i + words[2].toInt());
+                say(loaded ? "put" : "refused");
             } else if (command == "tick") {
                 tick(*w);
                 say("ticked");
@@ -126,13 +138,27 @@ int childRun(const QString &store)
                 if (command == "wdno")
                     dialogs.queueButton(QMessageBox::No);
                 dialogs.queueFileName(QString::fromLocal8Bit(line.mid(command.size() + 1)));
+                const int asked = dialogs.of(DialogSeam::Question).size();
                 w->preferences()->changeWdButton()->click();
-                say("chosen");
+                dialogs.dropButtons();
+                const QList<DialogSeam::Request> questions = dialogs.of(DialogSeam::Question);
+                say(field("asked", questions.size() > asked ? questions.last().text : QString()) + "chosen");
             } else if (command == "reload" && words.size() == 2) {
                 QCheckBox *box = w->preferences()->reloadBox();
                 if (box->isChecked() != (words[1] == "1"))
                     box->click();
                 say("clicked");
+            } else if (command == "quitkill" && words.size() == 2) {
+                // Killed by itself this long into its quit: never a signal
+                // from outside to a process that may have ended.
+                const int us = words[1].toInt();
+                std::thread([us] {
+                    ::usleep(useconds_t(us));
+                    ::kill(::getpid(), SIGKILL);
+                }).detach();
+                say("quitting");
+                dialogs.queueButton(QMessageBox::Ok);
+                window->quitQVN();
             } else if (command == "quit") {
                 say("quitting");
                 dialogs.queueButton(QMessageBox::Ok);
@@ -140,7 +166,11 @@ int childRun(const QString &store)
             }
         }
     });
-    say("started");
+    // With the warnings of its start, for a bench to read what they name.
+    QStringList boxes;
+    for (const DialogSeam::Request &box : dialogs.of(DialogSeam::Warning))
+        boxes << box.text;
+    say(field("boxes", boxes.join(QLatin1Char('\n'))) + "started");
     return QCoreApplication::exec();
 }
 
@@ -187,15 +217,24 @@ public:
         write(command);
         return awaited(answer);
     }
-    void write(const QByteArray &command) { child.write(command + '\n'); }
+    // Written through at once: a signal sent next finds it sent.
+    void write(const QByteArray &command)
+    {
+        child.write(command + '\n');
+        child.waitForBytesWritten(hangMs);
+    }
     // Ends the run with a signal (SIGKILL: nothing of it runs any more).
     bool end(int signalNumber)
     {
-        if (::kill(pid_t(child.processId()), signalNumber) != 0 || !child.waitForFinished(hangMs))
+        // Never pid 0: that would be the test's own group.
+        if (child.processId() <= 0 || ::kill(pid_t(child.processId()), signalNumber) != 0
+            || !child.waitForFinished(hangMs))
             return false;
         return signalNumber == SIGKILL ? child.exitStatus() == QProcess::CrashExit
                                        : child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
     }
+    // Waits for an end the run brings about itself.
+    bool ended() { return child.waitForFinished(hangMs); }
     bool quit()
     {
         return send("quit", "quitting") && child.waitForFinished(hangMs) && child.exitStatus() == QProcess::NormalExit
@@ -243,7 +282,9 @@ QStringList foldersNamed(const QString &text)
         for (int at = line.indexOf(QLatin1Char('/')); at >= 0; at = line.indexOf(QLatin1Char('/'), at + 1)) {
             const int end = line.indexOf(QStringLiteral(": "), at);
             const QString path = line.mid(at, end < 0 ? -1 : end - at);
-            if (QFileInfo(path).isDir() && path.contains(QStringLiteral("Quelvan session kept ")))
+            // A folder kept aside, or any folder a line of the list begins with.
+            if (QFileInfo(path).isDir()
+                && (path.contains(QStringLiteral("Quelvan session kept ")) || line.startsWith(path + ": ")))
                 folders << path;
             if (end >= 0)
                 break;
@@ -311,6 +352,9 @@ private slots:
     void keptFolderChosenKeepsItsFiles();
     void lockHeldByStoppedRun_data();
     void lockHeldByStoppedRun();
+    void choiceKeepsCurrentSession();
+    void sameSessionSaidOnce();
+    void seededThreeRuns();
 
 private:
     QString runApart(Run &a, Run &b, const QString &w1);
@@ -389,6 +433,14 @@ void TestTwoRuns::lastQuitComesBack_data()
     // a starts while b is open: b's copies stay b's.
     QTest::newRow("a starts beside b, ticks, b killed, a killed")
         << QStringList{"b put", "b tick", "a start", "a put", "a tick", "b kill", "a kill"} << "b";
+    // Same problem text, other graphs, save numbers in step: the second
+    // quit keeps the first run's session aside all the same.
+    QTest::newRow("same problem: both tick in turn, a by SIGTERM, b by SIGTERM")
+        << QStringList{"same problem", "a put", "b put", "a tick", "b tick", "a tick", "b tick", "a term", "b term"}
+        << "b";
+    QTest::newRow("same problem: both tick in turn, a quits, b quits")
+        << QStringList{"same problem", "a put", "b put", "a tick", "b tick", "a tick", "b tick", "a quit", "b quit"}
+        << "b";
     QTest::newRow("a starts beside b, ticks, b killed, a quits")
         << QStringList{"b put", "b tick", "a start", "a put", "a tick", "b kill", "a tick", "a quit"} << "a";
 }
@@ -400,6 +452,9 @@ void TestTwoRuns::lastQuitComesBack()
     const bool inKept = acts.first() == "in a kept folder";
     if (inKept)
         acts.removeFirst();
+    const bool sameProblem = acts.first() == "same problem";
+    if (sameProblem)
+        acts.removeFirst();
     const QString w1 = inKept ? SessionFolder::keptName(workDir->path()) : workDir->filePath("W1");
     const QString w2 = workDir->filePath("W2");
     QVERIFY(QDir().mkpath(w1) && QDir().mkpath(w2));
@@ -407,6 +462,11 @@ void TestTwoRuns::lastQuitComesBack()
         QSettings settings;
         settings.setValue("wd", w1);
         settings.setValue("reload", true);
+    }
+    // Both runs bring back one session, then each changes only its graph.
+    if (sameProblem) {
+        Run first(sandbox->store.path());
+        QVERIFY(first.started && first.send("put ORDER Petersen 9", "put") && first.quit());
     }
     QMap<QString, std::shared_ptr<Run>> runs;
     QStringList names{QStringLiteral("a"), QStringLiteral("b")};
@@ -421,7 +481,10 @@ void TestTwoRuns::lastQuitComesBack()
     // Every session a run held when it saved, quit or ended.
     QList<Session> saved;
     QMap<QString, Session> held;
-    const QMap<QString, QString> putOf{{"a", "ORDER Petersen 0"}, {"b", "SIZE paw 3"}, {"c", "SIZE Petersen 5"}};
+    const QMap<QString, QString> putOf{
+        {"a", sameProblem ? "graph C5 0" : "put ORDER Petersen 0"},
+        {"b", sameProblem ? "graph K5 3" : "put SIZE paw 3"},
+        {"c", "put SIZE Petersen 5"}};
     for (const QString &act : acts) {
         const QStringList words = act.split(' ');
         if (words[0] == "both") {
@@ -444,7 +507,7 @@ void TestTwoRuns::lastQuitComesBack()
         Run &run = *runs[words[0]];
         bool done = false;
         if (what == "put") {
-            done = run.send("put " + putOf.value(words[0]).toLatin1(), "put");
+            done = run.send(putOf.value(words[0]).toLatin1(), "put");
             held[words[0]] = run.board();
         } else if (what == "tick") {
             done = run.send("tick", "ticked");
@@ -464,6 +527,7 @@ void TestTwoRuns::lastQuitComesBack()
         QVERIFY2(done, qPrintable(act));
     }
     QVERIFY(held.value("a") != held.value("b"));
+    QVERIFY2((held.value("a").first == held.value("b").first) == sameProblem, qPrintable(held.value("a").first + "\n" + held.value("b").first));
 
     // A start killed before its warning could be read leaves the folders to
     // be named by the next.
@@ -594,8 +658,9 @@ void TestTwoRuns::namedFolderStays()
 
 // A folder another run autosaves into, chosen as working directory (opening
 // the session found there): from then on it is the chooser's. The first run
-// neither writes there again nor removes anything there; the save numbers
-// there only rise; nothing is kept aside inside it.
+// neither writes there again nor removes anything there; no start names it
+// while the chooser is open; the save numbers there only rise; nothing is
+// kept aside inside it.
 void TestTwoRuns::workingDirectoryOfAnotherRun()
 {
     const QString w1 = workDir->filePath("W1");
@@ -610,6 +675,11 @@ void TestTwoRuns::workingDirectoryOfAnotherRun()
     QVERIFY(c.started);
     QVERIFY(c.send("wd " + QFile::encodeName(apart), "chosen"));
     QCOMPARE(c.board(), b.board());
+    // Live while c is open, though b has moved on: no start names it.
+    QVERIFY(b.send("tick", "ticked"));
+    Session back;
+    const QString told = startHere(calculus.get(), back);
+    QVERIFY2(!foldersNamed(told).contains(apart), qPrintable(told));
     QVERIFY(c.send("put SIZE Petersen 7", "put"));
     QVERIFY(c.send("tick", "ticked"));
     const Session ours = c.board();
@@ -962,6 +1032,304 @@ void TestTwoRuns::lockHeldByStoppedRun()
     QCOMPARE(a.told.value("log").count("The working directory " + w2 + " is saved in the settings now"),
              lock == "settings" ? 1 : 0);
     QVERIFY(a.quit());
+}
+
+// The text after `start` in `text`, up to the end of its sentence.
+QString folderAfter(const QString &text, const QString &start)
+{
+    const int at = text.indexOf(start);
+    if (at < 0)
+        return QString();
+    const int from = at + start.size();
+    const int end = text.indexOf(QStringLiteral(".\n"), from);
+    return text.mid(from, end < 0 ? -1 : end - from);
+}
+
+// Run c, beside run a that writes where the session is kept, chooses a
+// folder that holds another session and opens it: the session it held stays
+// in the folder the box names, which the next start names in turn.
+void TestTwoRuns::choiceKeepsCurrentSession()
+{
+    const QString w1 = workDir->filePath("W1");
+    const QString w2 = workDir->filePath("W2");
+    QVERIFY(QDir().mkpath(w1) && QDir().mkpath(w2));
+    startShared(w2);
+    Session other;
+    {
+        Run r(sandbox->store.path());
+        QVERIFY(r.started);
+        QVERIFY(r.send("put SIZE Petersen 4", "put"));
+        other = r.board();
+        QVERIFY(r.quit());
+    }
+    QVERIFY(holdsSession(w2, other));
+    // Only W2 keeps it: the runs below start on W1.
+    ShellSandbox::clearSettings();
+    QVERIFY(QDir(ShellSandbox::dataFolder()).removeRecursively() && QDir().mkpath(ShellSandbox::dataFolder()));
+    startShared(w1);
+    Run a(sandbox->store.path());
+    Run c(sandbox->store.path());
+    QVERIFY(a.started && c.started);
+    QVERIFY(a.send("put ORDER Petersen 0", "put") && a.send("tick", "ticked"));
+    QVERIFY(c.send("put SIZE paw 3", "put") && c.send("tick", "ticked"));
+    const Session current = c.board();
+    QVERIFY(c.send("wd " + QFile::encodeName(w2), "chosen"));
+    QVERIFY2(c.board() == other, qPrintable(c.told.value("asked") + "\n" + c.told.value("log")));
+    const QString stays = folderAfter(c.told.value("asked"), QStringLiteral("the current one stays saved in "));
+    QVERIFY2(holdsSession(stays, current), qPrintable(c.told.value("asked")));
+    QVERIFY(c.send("put SIZE K4 6", "put") && c.send("tick", "ticked"));
+    QVERIFY2(holdsSession(stays, current), qPrintable(stays));
+    QVERIFY(a.quit());
+    QVERIFY(c.quit());
+    Session back;
+    const QString told = startHere(calculus.get(), back);
+    QCOMPARE(back, c.board());
+    QVERIFY2(foldersNamed(told).contains(stays) && holdsSession(stays, current), qPrintable(told));
+}
+
+// Two folders kept aside with the same session: the start's warning says
+// they hold one session.
+void TestTwoRuns::sameSessionSaidOnce()
+{
+    Graph graph(QStringLiteral("kept"), false);
+    QVERIFY(GraphFixtures::load(graph, QStringLiteral("Petersen")));
+    const QByteArray problem = ProblemTexts::single(QStringLiteral("ORDER"), QStringLiteral("min")).toLatin1();
+    const QString parent = ShellSandbox::dataFolder();
+    QStringList folders;
+    for (int i = 0; i < 2; ++i) {
+        folders << SessionFolder::keptName(parent);
+        QVERIFY(SessionFolder::keepAside(folders.last(), problem, graph.autosaveText(), QByteArray()).isEmpty());
+        QVERIFY(KeptNotes::add(parent, folders.last(), QStringLiteral("a session")));
+    }
+    Session back;
+    const QString told = startHere(calculus.get(), back);
+    QCOMPARE(foldersNamed(told), folders);
+    QVERIFY2(told.contains(folders.last() + ": a session (the same session as " + folders.first()), qPrintable(told));
+}
+
+// Three runs on one settings file, data folder and working directories,
+// through a seeded random sequence of ticks, edits, working directories
+// chosen (answered Yes and No), ends of every kind and runs stopped inside
+// each lock. After every end, a start brings back or names every session a
+// run that ended saved last (or one it went on from), and names no folder a
+// run still holds. QVN_TWORUNS_SEED repeats a sequence.
+void TestTwoRuns::seededThreeRuns()
+{
+    const quint32 seed = qEnvironmentVariableIsSet("QVN_TWORUNS_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("QVN_TWORUNS_SEED"))
+                             : QRandomGenerator::global()->generate();
+    QRandomGenerator rng(seed);
+    const QString seedText = QStringLiteral("seed %1: ").arg(seed);
+#define SEEDED(cond, what) QVERIFY2(cond, qPrintable(seedText + (what)))
+    QStringList wds;
+    for (const char *name : {"W1", "W2", "W3"}) {
+        wds << workDir->filePath(name);
+        QVERIFY(QDir().mkpath(wds.last()));
+    }
+    startShared(wds.first());
+    const QStringList invariants{"ORDER", "SIZE"};
+    const QStringList graphs{"Petersen", "paw", "C5", "K4", "P5", "star5", "diamond", "C6"};
+    struct Slot {
+        std::unique_ptr<Run> run;
+        // The boards its last save may have held: the last one it surely
+        // saved, then those a later save may have taken.
+        QList<Session> saved;
+    };
+    Slot runSlots[3];
+    // Of each run that ended: the boards its last save may have held.
+    QList<QList<Session>> ended;
+    QStringList namedEver;
+    QStringList log;
+    const auto wentOn = [&ended](const Session &board) {
+        for (int i = ended.size() - 1; i >= 0; --i)
+            if (ended.at(i).contains(board))
+                ended.removeAt(i);
+    };
+    const auto live = [&runSlots](int not_) {
+        QList<int> out;
+        for (int i = 0; i < 3; ++i)
+            if (runSlots[i].run && i != not_)
+                out << i;
+        return out;
+    };
+    // An edit, a tick or a working directory chosen by run i; `sure`: no
+    // lock is held by a stopped process, so a tick surely saves.
+    int step = 0;
+    const auto act = [&](int i, bool sure) {
+        Slot &slot = runSlots[i];
+        const int what = rng.bounded(7);
+        bool done = false;
+        if (what < 2 || what == 6) {
+            // A new session, or only another graph: the same problem text
+            // in runs that brought back one session.
+            const QByteArray graph = graphs.at(rng.bounded(graphs.size())).toLatin1() + ' ' + QByteArray::number(step);
+            const QByteArray put = what == 6 ? "graph " + graph
+                                             : "put " + invariants.at(rng.bounded(2)).toLatin1() + ' ' + graph;
+            log << QString::number(i) + QStringLiteral(" ") + QString::fromLatin1(put);
+            done = slot.run->send(put, "put");
+            // The autosave timer may save it.
+            slot.saved << slot.run->board();
+            log.last() += QStringLiteral(" > ") + slot.run->board().second.left(12);
+        } else if (what < 4) {
+            log << QString::number(i) + QStringLiteral(" tick");
+            done = slot.run->send("tick", "ticked");
+            if (sure)
+                slot.saved.clear();
+            slot.saved << slot.run->board();
+        } else {
+            const QString dir = wds.at(rng.bounded(wds.size()));
+            const QByteArray command = what == 4 ? "wd " : "wdno ";
+            log << QString::number(i) + QStringLiteral(" ") + QString::fromLatin1(command) + dir;
+            const Session before = slot.run->board();
+            done = slot.run->send(command + QFile::encodeName(dir), "chosen");
+            // The question names where the files found are kept aside.
+            const QString keptIn = folderAfter(slot.run->told.value("asked"),
+                                               QStringLiteral("the files found are first kept aside in "));
+            if (QFileInfo(keptIn).isDir() && !namedEver.contains(keptIn))
+                namedEver << keptIn;
+            if (slot.run->board() != before)
+                wentOn(slot.run->board());
+            slot.saved = {slot.run->board()};
+            log.last() += QStringLiteral(" > ") + slot.run->board().second.left(12);
+        }
+        return done;
+    };
+    const auto check = [&](const QString &after) -> QString {
+        Session back;
+        const QString told = startHere(calculus.get(), back);
+        const QStringList named = foldersNamed(told);
+        for (const QString &folder : named) {
+            if (FolderHold::heldByARun(folder))
+                return after + QStringLiteral(": a live folder named: ") + folder + QLatin1Char('\n') + told;
+            if (!namedEver.contains(folder))
+                namedEver << folder;
+        }
+        for (const QList<Session> &boards : ended) {
+            bool found = boards.isEmpty();
+            for (const Session &board : boards) {
+                if (board.first.isEmpty() || board == back)
+                    found = true;
+                for (const QString &folder : namedEver)
+                    found = found || holdsSession(folder, board);
+            }
+            if (!found) {
+                QString where;
+                for (const QString &folder : namedEver)
+                    where += QLatin1Char('\n') + folder + QStringLiteral(" holds ")
+                             + SessionFolder::graphString(FileKit::read(Graph::autosavePath(folder)));
+                return after + QStringLiteral(": lost ") + boards.last().first.left(60) + QStringLiteral(" / ")
+                       + boards.last().second + QLatin1Char('\n') + told + QStringLiteral("\nback: ") + back.second
+                       + where;
+            }
+        }
+        return QString();
+    };
+    for (step = 0; step < 48; ++step) {
+        const int i = rng.bounded(3);
+        Slot &slot = runSlots[i];
+        if (!slot.run) {
+            log << QString::number(i) + QStringLiteral(" start");
+            slot.run.reset(new Run(sandbox->store.path()));
+            SEEDED(slot.run->started, log.join(", "));
+            log.last() += QStringLiteral(" > ") + slot.run->board().second.left(12);
+            // A run's start names folders as any start does.
+            for (const QString &folder : foldersNamed(slot.run->told.value("boxes"))) {
+                SEEDED(!FolderHold::heldByARun(folder), log.join(", ") + QStringLiteral(": a live folder named: ") + folder);
+                if (!namedEver.contains(folder))
+                    namedEver << folder;
+            }
+            wentOn(slot.run->board());
+            // Until it surely saves, it may have saved nothing (an empty
+            // session asks for nothing).
+            slot.saved = {Session()};
+            continue;
+        }
+        const int kind = rng.bounded(10);
+        if (kind < 5) {
+            SEEDED(act(i, true), log.join(", "));
+        } else if (kind < 7) {
+            // Stopped inside a lock: this run in the middle of a tick, or a
+            // process that holds the settings' lock or the copies' lock.
+            const int where = rng.bounded(3);
+            QProcess holder;
+            const QString settingsLock = QSettings().fileName() + ".lock";
+            if (where == 0) {
+                log << QString::number(i) + QStringLiteral(" stopped in a tick");
+                slot.run->write("tick");
+                QThread::usleep(rng.bounded(20000));
+                ::kill(pid_t(slot.run->pid()), SIGSTOP);
+            } else {
+                log << (where == 1 ? QStringLiteral("settings' lock held") : QStringLiteral("copies' lock held"));
+                holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                if (where == 1)
+                    holder.start("sh", {"-c",
+                                        "exec 9>>\"$0\"; flock -x 9; printf '%s\\nsleep\\n%s\\n' $$ \"$(hostname)\" > "
+                                        "\"$0\"; echo held; exec sleep 600",
+                                        settingsLock});
+                else
+                    holder.start("sh", {"-c", "exec 9<\"$0\"; flock -x 9; echo held; exec sleep 600",
+                                        ShellSandbox::dataFolder()});
+                SEEDED(holder.waitForReadyRead(hangMs), "the holder never held the lock");
+                ::kill(pid_t(holder.processId()), SIGSTOP);
+            }
+            for (int n = 1 + rng.bounded(2); n > 0; --n)
+                for (int other : live(where == 0 ? i : -1))
+                    SEEDED(act(other, false), log.join(", "));
+            if (where == 0) {
+                ::kill(pid_t(slot.run->pid()), SIGCONT);
+                SEEDED(slot.run->awaited("ticked"), log.join(", "));
+                slot.saved << slot.run->board();
+            } else {
+                ::kill(pid_t(holder.processId()), SIGCONT);
+                holder.kill();
+                holder.waitForFinished(hangMs);
+                if (where == 1)
+                    QFile::remove(settingsLock);
+            }
+        } else {
+            static const char *const ends[] = {"quit", "term", "int", "hup", "kill", "kill inside a quit"};
+            const int how = rng.bounded(6);
+            log << QString::number(i) + QStringLiteral(" ") + QLatin1String(ends[how]);
+            bool done = false;
+            if (how == 0) {
+                done = slot.run->quit();
+                slot.saved = {slot.run->board()};
+            } else if (how < 4) {
+                done = slot.run->end(how == 1 ? SIGTERM : how == 2 ? SIGINT : SIGHUP);
+                slot.saved = {slot.run->board()};
+            } else if (how == 4) {
+                done = slot.run->end(SIGKILL);
+            } else {
+                // Killed in its quit, or just after it: the quit's save is
+                // its last, or the one before (none, when it never saved).
+                done = slot.run->send("quitkill " + QByteArray::number(rng.bounded(30000)), "quitting")
+                       && slot.run->ended();
+                if (!slot.saved.isEmpty())
+                    slot.saved << slot.run->board();
+            }
+            SEEDED(done, log.join(", "));
+            const QString lastLog = slot.run->told.value("log");
+            slot.run.reset();
+            ended << slot.saved;
+            QString fault = check(log.join(", "));
+            if (!fault.isEmpty())
+                fault += QStringLiteral("\nthe log of the run that ended:\n") + lastLog;
+            if (!fault.isEmpty())
+                qWarning("%s%s", qPrintable(seedText), qPrintable(fault));
+            SEEDED(fault.isEmpty(), fault);
+        }
+    }
+    for (Slot &slot : runSlots)
+        if (slot.run) {
+            SEEDED(slot.run->quit(), log.join(", "));
+            ended << QList<Session>{slot.run->board()};
+            slot.run.reset();
+        }
+    const QString fault = check(log.join(", ") + QStringLiteral(", all quit"));
+    if (!fault.isEmpty())
+        qWarning("%s%s", qPrintable(seedText), qPrintable(fault));
+    SEEDED(fault.isEmpty(), fault);
+#undef SEEDED
 }
 
 int main(int argc, char **argv)

@@ -24,6 +24,8 @@ public:
         prints.enqueue({name, settings});
     }
     void queueButton(QMessageBox::StandardButton b) { buttons.enqueue(b); }
+    // Buttons queued for a box that never opened are dropped.
+    void dropButtons() { buttons.clear(); }
 
     QList<DialogSeam::Request> requests;
 
