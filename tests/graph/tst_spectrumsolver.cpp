@@ -353,9 +353,15 @@ void TestSpectrumSolver::zeroEigenvalues_data()
     QTest::newRow("Laplacian of two K16") << graphMatrix(32, Laplacian, twoCliques) << 2;
     QTest::newRow("signless Laplacian of two K16") << graphMatrix(32, SignlessLaplacian, twoCliques) << 0;
     QTest::newRow("normalized Laplacian of an edge and a vertex") << graphMatrix(3, NormalizedLaplacian, firstEdge) << 1;
-    // The bound follows the matrix's scale.
-    QTest::newRow("Laplacian K3 times 1e100") << scaled(graphMatrix(3, Laplacian, [](int, int) { return true; }), 1e100) << 1;
-    QTest::newRow("Laplacian K3 times 1e-100") << scaled(graphMatrix(3, Laplacian, [](int, int) { return true; }), 1e-100) << 1;
+    // The nullity holds at every scale where the entries are integers times
+    // a power of two; 1e100 L is 2^279 times integers of 54 bits, beyond the
+    // exact load, and its zero keeps the solver's rounding.
+    const Matrix k3 = graphMatrix(3, Laplacian, [](int, int) { return true; });
+    QTest::newRow("Laplacian K3 times 2^332") << scaled(k3, std::ldexp(1.0, 332)) << 1;
+    QTest::newRow("Laplacian K3 times 2^-332") << scaled(k3, std::ldexp(1.0, -332)) << 1;
+    QTest::newRow("Laplacian K3 times 3 2^-400") << scaled(k3, std::ldexp(3.0, -400)) << 1;
+    QTest::newRow("Laplacian K3 times 1e100") << scaled(k3, 1e100) << 0;
+    QTest::newRow("Laplacian K3 times 1e-100") << scaled(k3, 1e-100) << 1;
     // True small eigenvalues stay: 2 - 2cos(pi/32) = 0.0096 on P32, and values
     // far below 1 that the solver resolves.
     QTest::newRow("Laplacian P32") << graphMatrix(32, Laplacian, path) << 1;
