@@ -74,9 +74,9 @@ int main(int argc, char **argv)
                                      {"NL", {nl}},
                                      {"MODULARITY", {modularity}},
                                      {"D", {d}},
-                                     {"Q/3", {q, q3}},
+                                     {"Q/3", {q, &three, q3}},
                                      {"A8", {a, a2, a4, a8}},
-                                     {"A8/3", {a, a2, a4, a8, a83}},
+                                     {"A8/3", {a, a2, a4, a8, &three, a83}},
                                      {"L4", {l, l2, l4}}};
     const char *keywords[] = {"EIGENVALUES", "EIGENVECTORS", "DETERMINANT", "INERTIA", "INVERT", "CHOLESKY"};
     const int itemCount = int(sizeof keywords / sizeof *keywords);

@@ -37,6 +37,7 @@ private slots:
     void scaledGraphMatrices();
     void knownSpectra();
     void onesNearTheLines();
+    void smallBesideLarge();
 
 private:
     ItemKit::Outcome run(const char *keyword, const ItemKit::Matrix &m);
@@ -224,29 +225,28 @@ QString eigenvectorsRight(const ItemKit::Outcome &out, const Matrix &m, const Sp
 
 // A random symmetric matrix Q diag(lambda) Q^T with Q a product of three
 // reflections I - v v^T / 2 (v: signs on four rows), so that every entry is
-// an integer over 64, held exactly by a double when it fits in 53 bits; the
+// an integer over 4^reflections, held exactly by a double when it fits in 53 bits; the
 // spectrum is lambda exactly. Empty when an entry does not fit.
 struct Known {
     Matrix m;
     Spectrum spectrum;
 };
 
-Known knownSpectrum(std::mt19937_64 &rng, int n, const std::vector<qint64> &lambda)
+Known knownSpectrum(std::mt19937_64 &rng, int n, const std::vector<qint64> &lambda, int reflections = 3)
 {
     std::vector<std::vector<__int128> > q(size_t(n), std::vector<__int128>(size_t(n), 0));
     for (int i = 0; i < n; ++i)
-        q[size_t(i)][size_t(i)] = 8; // 2^3 Q: three reflections halve it thrice
+        q[size_t(i)][size_t(i)] = __int128(1) << reflections; // each reflection halves
     std::vector<int> rows(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         rows[size_t(i)] = i;
-    for (int step = 0; step < 3; ++step) {
+    for (int step = 0; step < reflections; ++step) {
         std::shuffle(rows.begin(), rows.end(), rng);
         int v[4];
         for (int &x : v)
             x = rng() % 2 ? 1 : -1;
         // Q' = Q - v (v^T Q) / 2 on the four rows: the sums v^T Q are even,
-        // as the entries of 2^3 Q are multiples of 8, 4 and 2 before the
-        // first, second and third step.
+        // as the entries of 2^r Q are multiples of 2^(r - step).
         std::vector<__int128> vq(size_t(n), 0);
         for (int t = 0; t < 4; ++t)
             for (int c = 0; c < n; ++c)
@@ -265,7 +265,7 @@ Known knownSpectrum(std::mt19937_64 &rng, int n, const std::vector<qint64> &lamb
             const double x = double(sum);
             if (__int128(x) != sum)
                 return Known();
-            k.m[i][j] = std::ldexp(x, -6);
+            k.m[i][j] = std::ldexp(x, -2 * reflections);
         }
     for (qint64 x : lambda)
         k.spectrum.push_back(static_cast<long double>(x));
@@ -343,6 +343,17 @@ void TestSpectralRule::refusedNotWrong_data()
         s.back() = shift;
         QTest::addRow("%g L(K8) + %g I", c, shift) << fill(8, [c, shift](int i, int j) { return i == j ? 7 * c + shift : -c; }) << s;
     }
+    // c L(K8) + t I as held, d = 7 c + t rounded: d - 7 c once, d + c seven
+    // times, with t from where the solver's bound on it is 1e-8 of it to
+    // where it is 1e-5: the rounding on t is a fair part of that bound.
+    for (double c : {1e9, 1e11, 1e13})
+        for (int k = -4; k <= 28; ++k) {
+            const double t = std::ldexp(1.0, k) * 32 * DBL_EPSILON * 8 * c * 1e5;
+            const double diagonal = 7 * c + t;
+            Spectrum held(8, static_cast<long double>(diagonal) + c);
+            held.back() = static_cast<long double>(diagonal) - 7.0L * c;
+            QTest::addRow("%g L(K8) + %g I", c, t) << fill(8, [c, diagonal](int i, int j) { return i == j ? diagonal : -c; }) << held;
+        }
     // (1e14 + 0.5) J32 + 1.5 I.
     Spectrum s(32, 1.5L);
     s.front() = 32 * (1e14L + 0.5L) + 1.5L;
@@ -592,6 +603,36 @@ void TestSpectralRule::onesNearTheLines()
     }
     for (int k = 0; k < 3; ++k)
         QVERIFY2(shown[k] > cases / 10, qPrintable(QString::number(shown[k])));
+}
+
+// Dense matrices of order 16 to 32 (twelve reflections) with a few small
+// eigenvalues 2^23 to 2^27 times below the largest: their bounds lie near
+// 1e-7 of them, and the solver's own error on them is a fair part of the
+// bound. Each value, determinant and inertia shown is within its promise.
+void TestSpectralRule::smallBesideLarge()
+{
+    std::mt19937_64 rng(2718);
+    int matrices = 0, shown[2] = {};
+    while (matrices < 150) {
+        const int n = 16 + int(rng() % 17);
+        std::vector<qint64> lambda(static_cast<size_t>(n));
+        for (size_t i = 0; i < lambda.size(); ++i) {
+            const qint64 small = 1 + qint64(rng() % 256);
+            const qint64 large = qint64(1 + rng() % (quint64(1) << 27)) + (quint64(1) << 26);
+            lambda[i] = (i < 1 + rng() % 4 ? small : large) * (rng() % 2 ? 1 : -1);
+        }
+        const Known k = knownSpectrum(rng, n, lambda, 12);
+        if (k.m.isEmpty())
+            continue;
+        ++matrices;
+        const int e = int(rng() % 41) - 20;
+        bool eigenvaluesShown = false;
+        const QString problem = allRight(scaled(k.m, e), scaledSpectrum(k.spectrum, e), &eigenvaluesShown);
+        QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("matrix %1: ").arg(matrices) + problem));
+        shown[0] += eigenvaluesShown;
+        shown[1] += !run("DETERMINANT", scaled(k.m, e)).error;
+    }
+    QVERIFY2(shown[0] > 10 && shown[1] > 10, qPrintable(QStringLiteral("%1 %2").arg(shown[0]).arg(shown[1])));
 }
 
 QTEST_MAIN(TestSpectralRule)
