@@ -83,7 +83,6 @@ private slots:
     void inverse();
     void failures_data();
     void failures();
-    void numericalErrorKeepsLabels();
     void randomPositiveDefinite();
     void inverseAgainstCofactors();
 };
@@ -269,15 +268,6 @@ void TestMatrixOperators::failures()
     QCOMPARE(ItemKit::checkErrorState(*op, message), QString());
 }
 
-void TestMatrixOperators::numericalErrorKeepsLabels()
-{
-    FixedValue a("A");
-    a.set(matrixOf(2, 2, {1, 0, 0, 1e-13}), "r", "c");
-    std::unique_ptr<Calculus> op = makeItem("INVERT");
-    const ItemKit::Outcome out = evaluate(*op, {&a});
-    QCOMPARE(checkFailureKeepingLabels(out, "r", "c", "Numerical error"), QString());
-}
-
 void TestMatrixOperators::randomPositiveDefinite()
 {
     std::mt19937 rng(2110);
@@ -358,11 +348,8 @@ void TestMatrixOperators::inverseAgainstCofactors()
             QVERIFY2(out.error && out.toolTip == QStringLiteral("Matrix not positive definite"), qPrintable(at + QStringLiteral(": ") + out.toolTip));
             continue;
         }
-        if (out.error) {
-            // Only a pivot of L below 1e-6 may stop a positive definite matrix.
-            QVERIFY2(out.toolTip == QStringLiteral("Numerical error"), qPrintable(at + QStringLiteral(": ") + out.toolTip));
-            continue;
-        }
+        // Floating point or, beyond it, exact arithmetic inverts every one.
+        QVERIFY2(!out.error, qPrintable(at + QStringLiteral(": ") + out.toolTip));
         ++inverted;
         const Bareiss::Result whole = Bareiss::eliminate(m);
         QVERIFY(!whole.overflow);
