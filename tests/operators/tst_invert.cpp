@@ -101,6 +101,8 @@ private slots:
     void exactIntegerInverse();
     void scaleChangesNoVerdict();
     void randomAgainstReference();
+    void nearThePromise_data();
+    void nearThePromise();
 };
 
 // Positive definite matrices far from 1 in scale; the pivots of their
@@ -227,31 +229,15 @@ void TestInvert::scaleChangesNoVerdict()
 // doubles.
 void TestInvert::randomAgainstReference()
 {
-    std::mt19937_64 rng(2026);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
     int shown = 0, checked = 0;
-    for (int t = 0; t < 400; ++t) {
-        const int n = 2 + int(rng() % (t % 4 ? 10 : 31));
-        const double condition = std::pow(10.0, 9.0 * unit(rng));
-        Matrix m = Conditioned::matrix(rng, n, condition);
-        const int kind = t % 3;
-        if (kind > 0)
-            for (QVector<double> &row : m)
-                for (double &x : row)
-                    x = std::round(x * 1e5) / (kind == 2 ? 3.0 : 1.0);
-        const int k = int(rng() % 2001) - 1000;
-        m = times(m, std::ldexp(1.0, k));
-        bool finite = true;
-        for (const QVector<double> &row : m)
-            for (double x : row)
-                finite = finite && std::isfinite(x);
-        if (!finite)
-            continue;
+    for (const auto &sample : Conditioned::samples(2026, 400)) {
+        const Matrix &m = sample.first.matrix;
+        const int n = sample.first.order;
+        const QString &at = sample.second;
         const QuadReference::Matrix exact = QuadReference::fromDoubles(m, n);
         const QuadReference::Matrix reference = QuadReference::inverse(exact);
         QVERIFY(!reference.empty());
         const ItemKit::Outcome out = invert(m);
-        const QString at = QStringLiteral("matrix %1 of order %2, condition %3, times 2^%4").arg(t).arg(n).arg(condition, 0, 'g', 3).arg(k);
         const Quad measured = QuadReference::condition(exact, reference);
         const Quad top = QuadReference::largest(reference);
         // In range: the largest entry below the largest double, and each row's
@@ -274,6 +260,35 @@ void TestInvert::randomAgainstReference()
         QCOMPARE(QuadReference::beyondPromise(out.value, reference), QString());
     }
     QVERIFY(shown > 300 && checked > 50);
+}
+
+// Conditions of 1e7 to 1e11, where the rounding of the inverse reaches the
+// promise: whatever is shown meets it (with the bound loosened tenfold, some
+// entries shown are wrong beyond it).
+// Conditions near 1e9 (found among 130,000 random ones), where the rounding
+// of the inverse reaches the promise: refused, or shown right to it. With
+// the bound loosened tenfold, each was shown wrong by 1.2e-7 to 1.5e-7 of
+// its row and column.
+void TestInvert::nearThePromise_data()
+{
+    QTest::addColumn<Matrix>("matrix");
+    const auto two = [](double a, double b, double c) { return Matrix{{a, b}, {b, c}}; };
+    QTest::newRow("1.22e-7") << two(154054609.48156255, 292780460.78980815, 556428650.49993372);
+    QTest::newRow("1.49e-7") << two(882320681.51105845, 366620481.12962806, 152337557.47220504);
+    QTest::newRow("1.34e-7") << two(335819018.49690092, 242381591.4278186, 174941956.22478664);
+    QTest::newRow("1.51e-7") << two(148192154.88953578, 301279797.62261879, 612512293.76315498);
+}
+
+void TestInvert::nearThePromise()
+{
+    QFETCH(Matrix, matrix);
+    const ItemKit::Outcome out = invert(matrix);
+    if (out.error) {
+        QCOMPARE(out.toolTip, QString("Matrix too ill-conditioned"));
+        return;
+    }
+    const QuadReference::Matrix reference = QuadReference::inverse(QuadReference::fromDoubles(matrix, matrix.size()));
+    QCOMPARE(QuadReference::beyondPromise(out.value, reference), QString());
 }
 
 QTEST_GUILESS_MAIN(TestInvert)

@@ -4,10 +4,12 @@
 // Test-only random symmetric positive definite matrices of a given condition
 // number (in the 2-norm), for the factor and inverse generators.
 
+#include <QString>
 #include <QVector>
 
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace Conditioned {
@@ -48,6 +50,52 @@ inline QVector<QVector<double> > matrix(std::mt19937_64 &rng, int n, double cond
             m[i][j] = m[j][i] = s;
         }
     return m;
+}
+
+// The t-th matrix of a generator: of order 2 to 11 (to 32 one time in
+// four), condition 10^U(0, 9), of kind t % 3 (as computed, rounded to
+// integers, those divided by 3), times 2^U(-1000, 1000); empty when an
+// entry leaves the range of doubles.
+struct Sample {
+    QVector<QVector<double> > matrix;
+    int order;
+    double condition;
+    int exponent;
+};
+
+inline Sample sample(std::mt19937_64 &rng, int t)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    Sample s;
+    s.order = 2 + int(rng() % (t % 4 ? 10 : 31));
+    s.condition = std::pow(10.0, 9.0 * unit(rng));
+    s.matrix = matrix(rng, s.order, s.condition);
+    s.exponent = int(rng() % 2001) - 1000;
+    const int kind = t % 3;
+    bool finite = true;
+    for (QVector<double> &row : s.matrix)
+        for (double &x : row) {
+            if (kind > 0)
+                x = std::round(x * 1e5) / (kind == 2 ? 3.0 : 1.0);
+            x = std::ldexp(x, s.exponent);
+            finite = finite && std::isfinite(x);
+        }
+    if (!finite)
+        s.matrix.clear();
+    return s;
+}
+
+// The samples of a seed within the range of doubles, each with its place.
+inline std::vector<std::pair<Sample, QString> > samples(quint64 seed, int count)
+{
+    std::mt19937_64 rng(seed);
+    std::vector<std::pair<Sample, QString> > all;
+    for (int t = 0; t < count; ++t) {
+        Sample s = sample(rng, t);
+        if (!s.matrix.isEmpty())
+            all.emplace_back(s, QStringLiteral("matrix %1 of order %2, condition %3, times 2^%4").arg(t).arg(s.order).arg(s.condition, 0, 'g', 3).arg(s.exponent));
+    }
+    return all;
 }
 
 } // namespace Conditioned
