@@ -121,7 +121,7 @@ bool accurate(const Square &h, const Square &l, int n, const int *exponent, doub
         if (!(spread * factor <= 1e-3))
             return false;
         // Exact: a power of two that keeps the factor's entries in range.
-        rowScale[i] = std::ldexp(1.0, exponent[i]);
+        rowScale[i] = Cholesky::timesPowerOfTwo(1.0, exponent[i]);
         rowMax[i] = 0.0;
         for (int j = 0; j <= i; ++j) {
             const double shown = std::fabs(l[i][j]) * rowScale[i];
@@ -153,12 +153,12 @@ int halfExponent(int s)
     return (s - 1) >= 0 ? (s - 1) / 2 : -((2 - s) / 2);
 }
 
-// x times 2^(shift / 2), as a factor scales with its matrix: one rounding when
-// shift is odd.
-double scaledBack(double x, int shift)
+// x times 2^(exponent + shift / 2), as a factor scales with its matrix: one
+// rounding when shift is odd.
+double scaledBack(double x, int exponent, int shift)
 {
     const int half = shift >= 0 ? shift / 2 : -((1 - shift) / 2);
-    return std::ldexp(shift - 2 * half ? x * std::sqrt(2.0) : x, half);
+    return Cholesky::timesPowerOfTwo(shift - 2 * half ? x * std::sqrt(2.0) : x, exponent + half);
 }
 
 // The exact matrix, loaded on first need.
@@ -207,13 +207,13 @@ Cholesky::Outcome decide(const double *const *M, int n, Cholesky::Balanced &b, L
         int e = 0;
         std::frexp(M[i][i], &e);
         b.exponent[i] = halfExponent(e - b.shift);
-        b.h[i][i] = std::ldexp(M[i][i], -b.shift - 2 * b.exponent[i]);
+        b.h[i][i] = Cholesky::timesPowerOfTwo(M[i][i], -b.shift - 2 * b.exponent[i]);
         trace += b.h[i][i];
         top = std::fmax(top, b.h[i][i]);
     }
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < i; ++j) {
-            b.h[i][j] = std::ldexp(M[i][j], -b.shift - b.exponent[i] - b.exponent[j]);
+            b.h[i][j] = Cholesky::timesPowerOfTwo(M[i][j], -b.shift - b.exponent[i] - b.exponent[j]);
             // A principal 2 x 2 minor below 0 (beyond the rounding of this test).
             if (std::fabs(b.h[i][j]) > std::sqrt(b.h[i][i]) * std::sqrt(b.h[j][j]) * (1.0 + 8.0 * UNIT))
                 return Cholesky::NotPositiveDefinite;
@@ -300,13 +300,13 @@ Cholesky::Outcome Cholesky::factorProved(double *const *M, int n)
     if (decided == Factored && accurate(b.h, b.l, n, b.exponent, belowRange, e, k)) {
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j)
-                M[i][j] = j <= i ? scaledBack(std::ldexp(b.l[i][j], b.exponent[i]), b.shift) : 0.0;
+                M[i][j] = j <= i ? scaledBack(b.l[i][j], b.exponent[i], b.shift) : 0.0;
         return Factored;
     }
     if (exact.get(M, n) && exact.loaded && exact.matrix->choleskyFactor(M)) {
         for (int i = 0; i < n; ++i)
             for (int j = 0; j <= i; ++j)
-                M[i][j] = scaledBack(M[i][j], exact.shift);
+                M[i][j] = scaledBack(M[i][j], 0, exact.shift);
         return Factored;
     }
     clear(M, n);
@@ -321,26 +321,31 @@ Cholesky::Outcome Cholesky::factorBalanced(const double *const *M, int n, Balanc
 
 bool Cholesky::loadScaledIntegers(const double *const *M, int n, IntegerMatrix &exact, int &shift)
 {
-    // x = (m 2^53) 2^(e - 53) with m 2^53 an integer: its lowest bit is
-    // 2^(e - 53 + its trailing zeros).
+    // From the bits: |x| = s 2^(e - 1075) with the integer s below 2^53, so
+    // that its lowest bit is 2^(e - 1075 + the trailing zeros of s), and
+    // |x| < 2^(e - 1075 + 53).
     int low = INT_MAX, high = INT_MIN;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j) {
-            const double x = M[i][j];
-            if (x == 0.0)
-                continue;
-            if (!std::isfinite(x))
+            quint64 bits;
+            std::memcpy(&bits, &M[i][j], sizeof bits);
+            const int e = int((bits >> 52) & 0x7ff);
+            quint64 s = bits & ((quint64(1) << 52) - 1);
+            if (e == 0x7ff)
                 return false;
-            int e = 0;
-            const double m = std::frexp(std::fabs(x), &e);
-            low = std::min(low, e - 53 + int(qCountTrailingZeroBits(quint64(std::ldexp(m, 53)))));
-            high = std::max(high, e);
+            if (e == 0 && s == 0)
+                continue;
+            // A subnormal is s 2^-1074.
+            s |= e ? quint64(1) << 52 : 0;
+            const int at = (e ? e : 1) - 1075;
+            low = std::min(low, at + int(qCountTrailingZeroBits(s)));
+            high = std::max(high, at + 64 - int(qCountLeadingZeroBits(s)));
         }
     shift = low == INT_MAX ? 0 : low;
     // Every |x| 2^-shift is below 2^(high - shift).
     if (low != INT_MAX && high - shift > 53)
         return false;
-    return exact.load(n, [M, shift](int i, int j) { return std::ldexp(M[i][j], -shift); });
+    return exact.load(n, [M, shift](int i, int j) { return timesPowerOfTwo(M[i][j], -shift); });
 }
 
 void Cholesky::clear(double *const *M, int n)

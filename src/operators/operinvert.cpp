@@ -53,7 +53,7 @@ void operINVERT::recompute()
         bool finite = true;
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) {
-                value[i][j] = std::ldexp(value[i][j], -shift);
+                value[i][j] = Cholesky::timesPowerOfTwo(value[i][j], -shift);
                 finite = finite && std::isfinite(value[i][j]);
             }
         if (finite)
@@ -97,13 +97,13 @@ bool operINVERT::inverseShown(int n, bool &outOfRange)
         for (int j = 0; j < n; ++j) {
             // Exact within the range of doubles.
             const int scale = -b.shift - b.exponent[i] - b.exponent[j];
-            const double x = std::ldexp(y[i][j], scale);
+            const double x = Cholesky::timesPowerOfTwo(y[i][j], scale);
             if (!std::isfinite(x)) {
                 outOfRange = true;
                 return false;
             }
             value[i][j] = x;
-            work->bound[i][j] = std::ldexp(work->bound[i][j], scale);
+            work->bound[i][j] = Cholesky::timesPowerOfTwo(work->bound[i][j], scale);
             rowMax[i] = std::max(rowMax[i], std::fabs(x));
             columnMax[j] = std::max(columnMax[j], std::fabs(x));
         }
