@@ -342,9 +342,16 @@ bool Cholesky::loadScaledIntegers(const double *const *M, int n, IntegerMatrix &
             high = std::max(high, at + 64 - int(qCountLeadingZeroBits(s)));
         }
     shift = low == INT_MAX ? 0 : low;
-    // Every |x| 2^-shift is below 2^(high - shift).
-    if (low != INT_MAX && high - shift > 53)
+    // Every |x| 2^-shift is below 2^(high - shift). Only integers up to 2^53
+    // are taken as exact: a fraction may be a rounded value (the entries of
+    // NLAPLACIAN, singular in truth, fit a grid of powers of two as well), and
+    // so may a larger integer (1e17 + 1 typed is 1e17).
+    if (low != INT_MAX && (shift < 0 || high - shift > 53))
         return false;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= i; ++j)
+            if (!(std::fabs(M[i][j]) <= 9007199254740992.0))
+                return false;
     return exact.load(n, [M, shift](int i, int j) { return timesPowerOfTwo(M[i][j], -shift); });
 }
 

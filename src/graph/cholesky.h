@@ -68,8 +68,8 @@ public:
     // but that factorization fails.
     static Outcome factorBalanced(const double *const *rows, int n, Balanced &balanced);
 
-    // Loads A as integers times one power of two, A = 2^shift B with B of
-    // integers up to 2^53 (at least one of them odd); false when A is not so.
+    // Loads a matrix of integers up to 2^53 as A = 2^shift B, B of integers
+    // with at least one of them odd; false when A is not of such integers.
     static bool loadScaledIntegers(const double *const *rows, int n, IntegerMatrix &exact, int &shift);
 
     // x 2^k, as std::ldexp gives it, by one product where 2^k is a normal

@@ -44,9 +44,10 @@ bool SpectrumSolver::solve(const QVector<QVector<double> > &m, int n)
     return solve(n);
 }
 
-bool SpectrumSolver::solve(int n)
+bool SpectrumSolver::solve(int n, int scaledBy)
 {
     count = 0;
+    scale = scaledBy;
     noise = 0.0;
     if (n < 0 || n > MAX_ORDER)
         return false;
@@ -191,27 +192,12 @@ void SpectrumSolver::solveBlock(int k, const int *member, double rowSumNorm, dou
         near = std::fabs(out[i]) <= widest;
     if (!near)
         return;
-    // The nullity does not change with the scale: entries on a common grid
-    // of powers of two (2^40 L, L / 1024) are loaded as the integers they
-    // are multiples of, when these fit in 53 bits.
     const double *upper = &a[0][0];
     const double *diag = diagonal;
     const auto cell = [upper, diag, member](int r, int c) {
         return r == c ? diag[member[r]] : upper[member[c] * MAX_ORDER + member[r]];
     };
-    int low = INT_MAX, high = INT_MIN;
-    for (int r = 0; r < k; ++r)
-        for (int c = 0; c <= r; ++c) {
-            const double x = cell(r, c);
-            if (x == 0.0)
-                continue;
-            int e = 0;
-            const quint64 bits = quint64(std::ldexp(std::fabs(std::frexp(x, &e)), 53));
-            low = std::min(low, e - 53 + int(qCountTrailingZeroBits(bits)));
-            high = std::max(high, e);
-        }
-    const int grid = low != INT_MAX && high - low <= 53 ? low : 0;
-    if (!exact.load(k, [&cell, grid](int r, int c) { return std::ldexp(cell(r, c), -grid); }))
+    if (!exact.load(k, [&cell, this](int r, int c) { return std::ldexp(cell(r, c), scale); }))
         return;
     const int zeros = exact.nullity();
     bool chosen[MAX_ORDER] = {};

@@ -29,8 +29,12 @@ public:
     // matrix) the number of zero eigenvalues is its nullity, known exactly,
     // and the eigenvalues nearest 0 take it as exactly 0 (+0.0, not the
     // rounding -5.6e-17 that would make a Laplacian look indefinite). No
-    // other value is changed, however near 0.
-    bool solve(int n);
+    // other value is changed, however near 0. The cells may be the caller's
+    // matrix times 2^-scaledBy; the nullity is taken of the caller's matrix,
+    // when that one is of integers: a fraction or an integer beyond 2^53 may
+    // be a rounded value, whose matrix can be singular where the true one is
+    // not, or the other way round.
+    bool solve(int n, int scaledBy = 0);
     // The same on the leading n x n block of m, which must be n x n at least
     // and wholly finite, as Eig requires.
     bool solve(const QVector<QVector<double> > &m, int n);
@@ -70,6 +74,7 @@ private:
     double coupling[MAX_ORDER];
     IntegerMatrix exact;
     int count = 0;
+    int scale = 0;
     double noise = 0.0;
     double errorBound[MAX_ORDER];
 };

@@ -106,7 +106,7 @@ bool SpectralOperator::decompose(const QString &prefix, const QString &success, 
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j)
             solver.at(i, j) = std::ldexp(m[i][j], -shift);
-    bool ok = solver.solve(n);
+    bool ok = solver.solve(n, shift);
     for (int i = 0; ok && i < n; ++i) {
         lambda[i] = std::ldexp(solver.eigenvalue(i), shift);
         ok = std::isfinite(lambda[i]);

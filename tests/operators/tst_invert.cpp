@@ -100,6 +100,8 @@ private slots:
     void exactIntegerInverse_data();
     void exactIntegerInverse();
     void scaleChangesNoVerdict();
+    void roundedEntriesNotExact_data();
+    void roundedEntriesNotExact();
     void randomAgainstReference();
     void nearThePromise_data();
     void nearThePromise();
@@ -176,8 +178,9 @@ void TestInvert::exactIntegerInverse()
             QVERIFY2(s == (i == j ? __int128(1) << power : 0), qPrintable(QStringLiteral("(A X)(%1, %2)").arg(i).arg(j)));
         }
     exact = times(exact, std::ldexp(1.0, -power));
-    // A power of two times the matrix gets the same inverse, divided.
-    for (int shift : {0, -3, 40, -600}) {
+    // A power of two times the matrix, still of integers, gets the same
+    // inverse, divided.
+    for (int shift : {0, 2}) {
         Matrix argument = zeros(n);
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j)
@@ -187,6 +190,36 @@ void TestInvert::exactIntegerInverse()
         QVERIFY2(!out.error, qPrintable(at + QStringLiteral(": ") + out.toolTip));
         QCOMPARE(QuadReference::beyondPromise(out.value, QuadReference::fromDoubles(times(exact, std::ldexp(1.0, -shift)), n)), QString());
     }
+}
+
+// Entries that may be rounded values are never taken as exact: NLAPLACIAN of
+// the star K1,3 is singular, though its rounded entries (1 and 1/sqrt(3), on
+// one grid of powers of two) make a matrix with an inverse; 1e17 + 1 typed is
+// 1e17, so the matrix read is singular where the one typed is not.
+void TestInvert::roundedEntriesNotExact_data()
+{
+    QTest::addColumn<Matrix>("matrix");
+    QTest::addColumn<QString>("error");
+    const double c = 1.0 / std::sqrt(3.0);
+    Matrix star = zeros(4);
+    for (int i = 0; i < 4; ++i)
+        star[i][i] = 1.0;
+    for (int i = 1; i < 4; ++i)
+        star[0][i] = star[i][0] = -c;
+    QTest::newRow("NLAPLACIAN of K1,3") << star << QStringLiteral("Matrix too ill-conditioned");
+    Matrix typed = zeros(2);
+    typed[0][0] = typed[0][1] = typed[1][0] = 1e17;
+    typed[1][1] = 1e17 + 1;
+    QTest::newRow("1e17 + 1 typed") << typed << QStringLiteral("Matrix too ill-conditioned");
+}
+
+void TestInvert::roundedEntriesNotExact()
+{
+    QFETCH(Matrix, matrix);
+    QFETCH(QString, error);
+    const ItemKit::Outcome out = invert(matrix);
+    QVERIFY2(out.error, qPrintable(out.toolTip));
+    QVERIFY2(out.toolTip.contains(error), qPrintable(out.toolTip));
 }
 
 // A matrix times 2^k: the same verdict and the inverse times 2^-k, exactly,
@@ -208,6 +241,11 @@ void TestInvert::scaleChangesNoVerdict()
         for (int k : {1, -1, 7, -30, 301, -301}) {
             const ItemKit::Outcome scaled = invert(times(m, std::ldexp(1.0, k)));
             const QString at = QStringLiteral("matrix %1 of order %2 times 2^%3").arg(t).arg(n).arg(k);
+            // Integers are inverted exactly when too ill-conditioned for the
+            // bound, a fraction may be a rounded value and is not: the
+            // integers' inverse may be refused once they are scaled down.
+            if (t % 3 == 0 && scaled.error && !base.error)
+                continue;
             QVERIFY2(scaled.error == base.error, qPrintable(at + QStringLiteral(": ") + scaled.toolTip + QStringLiteral(" / ") + base.toolTip));
             QVERIFY2(scaled.toolTip == base.toolTip, qPrintable(at));
             if (base.error)

@@ -376,7 +376,9 @@ void TestSpectralRule::refusedNotWrong()
 // What must be shown: exact diagonal entries at the ends of the range; the
 // eighth power of a graph whose small eigenvalue is far below its rounding
 // (shown as 0, within 1e-7 of it); integer matrices whose zeros the nullity
-// proves, at any power-of-two scale.
+// proves, scaled by powers of two while the band or the nullity proves them
+// (integers beyond 2^53 may be rounded values: their zeros are refused, as
+// the powers below show).
 void TestSpectralRule::shownRight_data()
 {
     QTest::addColumn<Matrix>("matrix");
@@ -386,8 +388,8 @@ void TestSpectralRule::shownRight_data()
     const Adjacency g = fromGraph6("G?`af{");
     QTest::newRow("A^8 of G?`af{") << adjacencyPower(g, 8) << powerSpectrum(g, 8);
     QTest::newRow("A^8 of G?`af{ times 2^-20") << scaled(adjacencyPower(g, 8), -20) << scaledSpectrum(powerSpectrum(g, 8), -20);
-    // L(K8): 8 seven times and 0, at scales from 2^-1000 to 2^1000.
-    for (int e : {-1000, -997, -300, -1, 0, 7, 300, 1000}) {
+    // L(K8): 8 seven times and 0, at scales from 2^-1000 to 2^49.
+    for (int e : {-1000, -997, -300, -1, 0, 7, 49}) {
         Spectrum s(8, std::ldexp(8.0L, e));
         s.back() = 0;
         QTest::addRow("L(K8) times 2^%d", e) << scaled(fill(8, [](int i, int j) { return i == j ? 7.0 : -1.0; }), e) << s;
