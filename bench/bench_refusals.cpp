@@ -10,6 +10,8 @@
 #include "items/buildcalculus.h"
 #include "items/invariant.h"
 
+#include "numberthree.h"
+
 #include "../tests/testkit/longreference.h"
 
 #include <QMap>
@@ -25,24 +27,6 @@
 #include <vector>
 
 namespace {
-
-// The number 3, whatever the graph.
-class Three : public Invariant
-{
-public:
-    Three()
-    {
-        name = QStringLiteral("3");
-        sRows = sCols = QStringLiteral("1");
-    }
-
-protected:
-    void recompute() override
-    {
-        value[0][0] = 3.0;
-        nbRows = nbCols = 1;
-    }
-};
 
 std::unique_ptr<Calculus> make(const char *keyword)
 {

@@ -3,27 +3,31 @@
 
 #include <QVector>
 
+#include <cmath>
+#include <cstring>
+
+class IntegerMatrix;
+
 // A = L L^T for a symmetric positive definite matrix, reading only the
 // diagonal and the lower triangle. The work is done in the constructor.
 // The factor is given only for a matrix proved positive definite, and only
 // when every entry is right to 1e-7 of the largest entry of its row or its
-// column; otherwise
-// succeeded() is false, q() is the n x n zero matrix, and outcome() says why.
+// column; otherwise succeeded() is false, q() is the n x n zero matrix, and
+// outcome() says why. A matrix times a power of two gets the same outcome.
 class Cholesky
 {
 public:
-    // What a factor given must be: every entry right to 1e-7 of its row or
-    // column, or only
-    // the floating-point factor of a matrix proved positive definite (for a
-    // caller that proves its own result, as INVERT does).
-    enum Accuracy { EveryEntry, DefinitenessOnly };
+    static constexpr int MAX_ORDER = 32;
+    // What a shown entry must be right to, beside the largest entry of its
+    // row or its column.
+    static constexpr double PROMISE = 1e-7;
 
-    Cholesky(QVector<QVector<double> > matrix, int n, Accuracy accuracy = EveryEntry);
+    Cholesky(QVector<QVector<double> > matrix, int n);
 
     enum Outcome {
         Factored,
-        // Proved: exactly for a matrix of integers, else by a floating-point
-        // factorization whose rounding is bounded.
+        // Proved: exactly for a matrix of integers (times a power of two),
+        // else by a floating-point factorization whose rounding is bounded.
         NotPositiveDefinite,
         // Within rounding of a singular matrix, and beyond exact arithmetic
         // (not integers, or integers too large for IntegerMatrix): neither
@@ -46,7 +50,39 @@ public:
 
     // The proved factorization of the constructor on n rows that callers
     // own (n <= 32): L on success, else all zeros.
-    static Outcome factorProved(double *const *rows, int n, Accuracy accuracy = EveryEntry);
+    static Outcome factorProved(double *const *rows, int n);
+
+    // A balanced by powers of two: H = 2^-shift D A D, D = diag(2^-exponent[i]),
+    // with its diagonal in [1, 4). Exact (but for entries pushed below the
+    // range of doubles), positive definite exactly when A is, and the same
+    // for A and for A times any power of two.
+    struct Balanced {
+        int shift;
+        int exponent[MAX_ORDER];
+        double h[MAX_ORDER][MAX_ORDER]; // the lower triangle
+        double l[MAX_ORDER][MAX_ORDER]; // the floating-point factor of H
+    };
+    // Whether A (finite, n <= 32) is positive definite, decided as by
+    // factorProved; Factored with the floating-point factor of H in l (its
+    // accuracy left to the caller), Inaccurate when A is positive definite
+    // but that factorization fails.
+    static Outcome factorBalanced(const double *const *rows, int n, Balanced &balanced);
+
+    // Loads a matrix of integers up to 2^53 as A = 2^shift B, B of integers
+    // with at least one of them odd; false when A is not of such integers.
+    static bool loadScaledIntegers(const double *const *rows, int n, IntegerMatrix &exact, int &shift);
+
+    // x 2^k, as std::ldexp gives it, by one product where 2^k is a normal
+    // double (a library call for each entry cost more than the factor).
+    static double timesPowerOfTwo(double x, int k)
+    {
+        if (k < -1022 || k > 1023)
+            return std::ldexp(x, k);
+        const quint64 bits = quint64(k + 1023) << 52;
+        double p;
+        std::memcpy(&p, &bits, sizeof p);
+        return x * p;
+    }
 
 private:
     static void clear(double *const *rows, int n);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <functional>
 
@@ -43,11 +44,11 @@ bool SpectrumSolver::solve(const QVector<QVector<double> > &m, int n)
     return solve(n);
 }
 
-bool SpectrumSolver::solve(int n)
+bool SpectrumSolver::solve(int n, int scaledBy)
 {
     count = 0;
+    scale = scaledBy;
     noise = 0.0;
-    nearZeroSettled = true;
     if (n < 0 || n > MAX_ORDER)
         return false;
     // Entries beyond 1e150 are refused like non-finite ones: the rotations
@@ -83,8 +84,7 @@ bool SpectrumSolver::solve(int n)
     const quint32 all = n == 32 ? ~0u : (1u << n) - 1u;
     quint32 reached = 0;
     double found[MAX_ORDER];
-    bool foundSure[MAX_ORDER];
-    double foundRounding[MAX_ORDER];
+    double foundBound[MAX_ORDER];
     int done = 0;
     while (reached != all) {
         quint32 block = 0;
@@ -111,25 +111,23 @@ bool SpectrumSolver::solve(int n)
                 a[r][c] = a[member[c]][member[r]];
             a[r][r] = diagonal[member[r]];
         }
-        solveBlock(k, member, norm, found + done, foundSure + done, foundRounding + done);
+        solveBlock(k, member, norm, found + done, foundBound + done);
         done += k;
     }
-    // Decreasing. Most often (a connected graph, no eigenvalue near 0) the
-    // flags are all alike and stay where they are.
+    // Decreasing. Most often (a connected graph, no zero proved) the bounds
+    // are all alike and stay where they are.
     bool alike = true;
     for (int i = 0; i < n; ++i)
-        alike = alike && foundSure[i] && foundRounding[i] == foundRounding[0];
+        alike = alike && foundBound[i] == foundBound[0];
     if (alike) {
         std::copy(found, found + n, d);
         std::sort(d, d + n, std::greater<double>());
-        std::fill(signSure, signSure + n, true);
-        std::fill(eigenNoise, eigenNoise + n, foundRounding[0]);
+        std::fill(errorBound, errorBound + n, foundBound[0]);
         return true;
     }
     // Else by insertion (equal values keep their order), each value with
-    // where it came from; its flags follow in one pass.
+    // where it came from; its bound follows in one pass.
     int from[MAX_ORDER];
-    bool settledAll = true;
     for (int i = 0; i < n; ++i) {
         const double value = found[i];
         int at = i;
@@ -139,13 +137,9 @@ bool SpectrumSolver::solve(int n)
         }
         d[at] = value;
         from[at] = i;
-        settledAll = settledAll && foundSure[i];
     }
-    for (int i = 0; i < n; ++i) {
-        signSure[i] = foundSure[from[i]];
-        eigenNoise[i] = foundRounding[from[i]];
-    }
-    nearZeroSettled = settledAll;
+    for (int i = 0; i < n; ++i)
+        errorBound[i] = foundBound[from[i]];
     return true;
 }
 
@@ -168,9 +162,9 @@ bool SpectrumSolver::integers() const
 }
 
 // The eigenvalues of the block of the given members, held in the leading
-// k x k rows of a, into out: those that are 0 in truth as exactly 0.
-void SpectrumSolver::solveBlock(int k, const int *member, double rowSumNorm, double *out, bool *outSure,
-                                double *outRounding)
+// k x k rows of a, into out, each with its bound: for a block of integers
+// those that are 0 in truth as exactly 0, with the bound 0.
+void SpectrumSolver::solveBlock(int k, const int *member, double rowSumNorm, double *out, double *outBound)
 {
     tridiagonalise(k);
     for (int i = 0; i < k; ++i) {
@@ -185,34 +179,27 @@ void SpectrumSolver::solveBlock(int k, const int *member, double rowSumNorm, dou
     double largest = 0.0;
     for (int i = 0; i < k; ++i)
         largest = std::max(largest, std::fabs(d[i]));
-    const double rounding = eigenRounding(k, largest);
-    noise = std::max(noise, rounding);
+    noise = std::max(noise, eigenRounding(k, largest));
+    const double bound = eigenvalueBound(k, largest);
     std::copy(d, d + k, out);
-    std::fill(outRounding, outRounding + k, rounding);
+    std::fill(outBound, outBound + k, bound);
     // A block of integers has exactly its nullity of zero eigenvalues, the
     // ones nearest 0; it is worked out only when the widest rounding could
-    // hide a zero. Other blocks take the rounding for 0.
-    const double widest = roundingNoise(k, rowSumNorm);
+    // hide a zero.
+    const double widest = std::max(roundingNoise(k, rowSumNorm), bound);
     bool near = false;
-    for (int i = 0; i < k; ++i) {
-        outSure[i] = !(std::fabs(out[i]) <= widest);
-        near = near || !outSure[i];
-    }
+    for (int i = 0; i < k && !near; ++i)
+        near = std::fabs(out[i]) <= widest;
     if (!near)
         return;
     const double *upper = &a[0][0];
     const double *diag = diagonal;
-    const int zeros = exact.load(k, [upper, diag, member](int r, int c) {
+    const auto cell = [upper, diag, member](int r, int c) {
         return r == c ? diag[member[r]] : upper[member[c] * MAX_ORDER + member[r]];
-    })
-        ? exact.nullity()
-        : -1;
-    if (zeros < 0) {
-        for (int i = 0; i < k; ++i)
-            if (std::fabs(out[i]) <= rounding)
-                out[i] = 0.0;
+    };
+    if (!exact.load(k, [&cell, this](int r, int c) { return std::ldexp(cell(r, c), scale); }))
         return;
-    }
+    const int zeros = exact.nullity();
     bool chosen[MAX_ORDER] = {};
     for (int z = 0; z < zeros && z < k; ++z) {
         int nearest = -1;
@@ -221,7 +208,7 @@ void SpectrumSolver::solveBlock(int k, const int *member, double rowSumNorm, dou
                 nearest = i;
         chosen[nearest] = true;
         out[nearest] = 0.0;
-        outSure[nearest] = true;
+        outBound[nearest] = 0.0;
     }
 }
 

@@ -23,14 +23,18 @@ public:
     // False only for n out of 0..32 or an entry that is NaN, infinite or
     // beyond 1e150 in absolute value: every other matrix gets its eigenvalues.
     //
-    // An eigenvalue that is 0 in truth comes out as exactly 0 (+0.0), not as
-    // the solver's rounding (-5.6e-17 would make a Laplacian look
-    // indefinite). For a matrix of integers (every graph matrix) the number
-    // of zero eigenvalues is its nullity, known exactly, and the eigenvalues
-    // nearest 0 take it; any other eigenvalue keeps its value, however small.
-    // For other matrices an eigenvalue within noiseBound() of 0 is taken
-    // for 0.
-    bool solve(int n);
+    // Each eigenvalue comes with bound(k), by how much it may miss the true
+    // one. It is 0 where the value is proved exact: a row linked to no other
+    // is its own eigenvalue, and for a matrix of integers (every graph
+    // matrix) the number of zero eigenvalues is its nullity, known exactly,
+    // and the eigenvalues nearest 0 take it as exactly 0 (+0.0, not the
+    // rounding -5.6e-17 that would make a Laplacian look indefinite). No
+    // other value is changed, however near 0. The cells may be the caller's
+    // matrix times 2^-scaledBy; the nullity is taken of the caller's matrix,
+    // when that one is of integers: a fraction or an integer beyond 2^53 may
+    // be a rounded value, whose matrix can be singular where the true one is
+    // not, or the other way round.
+    bool solve(int n, int scaledBy = 0);
     // The same on the leading n x n block of m, which must be n x n at least
     // and wholly finite, as Eig requires.
     bool solve(const QVector<QVector<double> > &m, int n);
@@ -44,18 +48,9 @@ public:
     double noiseBound() const { return noise; }
     // Whether the last solve's matrix was all integers (of at most 2^53).
     bool integers() const;
-    // Whether eigenvalue k of the last solve is sure of its sign: it lies
-    // beyond the widest rounding of 0 (roundingNoise, per block of linked
-    // rows), or it is 0 proved by the exact nullity. Within that band any
-    // other value has no sure sign, nor a correct digit for a matrix of
-    // integers (whose nonzero eigenvalues are then smaller than the rounding).
-    bool sure(int k) const { return signSure[k]; }
-    // Whether every eigenvalue is.
-    bool settled() const { return nearZeroSettled; }
-    // The rounding eigenvalue k of the last solve may carry: eigenRounding
-    // of its block of linked rows (0 for a row linked to none, which is its
-    // own eigenvalue exactly).
-    double rounding(int k) const { return eigenNoise[k]; }
+    // By how much eigenvalue k of the last solve may miss the true one:
+    // eigenvalueBound of its block of linked rows, or 0 when proved exact.
+    double bound(int k) const { return errorBound[k]; }
 
     // The eigenvalues of the symmetric tridiagonal matrix of order n with
     // diagonal diagonal[0..n-1] and off-diagonal offDiagonal[0..n-2] (entry i
@@ -65,7 +60,7 @@ public:
     static void bisect(int n, const double *diagonal, const double *offDiagonal, double *out);
 
 private:
-    void solveBlock(int n, const int *member, double rowSumNorm, double *out, bool *outSure, double *outRounding);
+    void solveBlock(int n, const int *member, double rowSumNorm, double *out, double *outBound);
     void tridiagonalise(int n);
     bool diagonalise(int n);
 
@@ -79,10 +74,9 @@ private:
     double coupling[MAX_ORDER];
     IntegerMatrix exact;
     int count = 0;
+    int scale = 0;
     double noise = 0.0;
-    bool nearZeroSettled = true;
-    bool signSure[MAX_ORDER];
-    double eigenNoise[MAX_ORDER];
+    double errorBound[MAX_ORDER];
 };
 
 #endif

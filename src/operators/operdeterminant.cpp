@@ -1,6 +1,7 @@
 #include "operators/operdeterminant.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 operDETERMINANT::operDETERMINANT(bool withDisplay)
@@ -32,44 +33,59 @@ void operDETERMINANT::recompute()
         setShape(1, 1, QStringLiteral("1"), QStringLiteral("1"));
         return;
     }
-    // A matrix that is not of integers: an eigenvalue below 1e-6 is 0. A
-    // small running product is no zero determinant (diag(0.001, 0.0005,
-    // -2e7) has -10): only a zero eigenvalue or a small final product is. An
-    // eigenvalue within the solver's rounding of 0 that lies beyond 1e-6
-    // would make the product noise. The product keeps its exponent aside, so
-    // that only a result beyond the range of doubles overflows.
+    // A matrix that is not of integers: an eigenvalue below 1e-6 is 0, if
+    // proved below it; one that may lie on either side of the line leaves
+    // the determinant unknown. A small running product is no zero
+    // determinant (diag(0.001, 0.0005, -2e7) has -10): only a zero
+    // eigenvalue or a small final product is. The product keeps its exponent
+    // aside, so that only a result beyond the range of doubles overflows.
+    // Each factor misses the true one by up to bound / (|value| - bound) of
+    // it: together they bound the product's miss, low and high.
     bool zero = false;
-    double mantissa = 1.0;
+    double mantissa = 1.0, low = 1.0, high = 1.0;
     long exponent = 0;
     for (int i = 0; i < n; ++i) {
-        const double size = std::fabs(lambda[i]);
-        if (!solver.sure(i) && size >= 1e-6) {
-            failUndecided(QStringLiteral("DETERMINANT"));
+        double below = 0.0, above = 0.0;
+        sizeRange(solver, i, below, above);
+        if (above < 1e-6) {
+            zero = true;
+            continue;
+        }
+        if (!(below >= 1e-6)) {
+            failWith(QStringLiteral("DETERMINANT cannot be computed accurately"));
             return;
         }
-        zero = zero || size < 1e-6;
+        const double v = std::fabs(solver.eigenvalue(i)), b = solver.bound(i);
+        const double miss = b / (v - b) + DBL_EPSILON;
+        low *= 1.0 - miss;
+        high *= 1.0 + miss;
         int e = 0;
         mantissa = std::frexp(mantissa * lambda[i], &e);
         exponent += e;
     }
+    // The zero takes the sign of the last eigenvalue, as a product zeroed
+    // before its last step.
+    if (zero) {
+        value[0][0] = 0.0 * lambda[n - 1];
+        setShape(1, 1, QStringLiteral("1"), QStringLiteral("1"));
+        return;
+    }
     const double p = exponent > 2000 ? mantissa * HUGE_VAL : std::ldexp(mantissa, int(std::max(exponent, -2000L)));
-    zero = zero || std::fabs(p) < 1e-6;
-    if (!zero && !std::isfinite(p)) {
+    // The true product lies within |p| / high and |p| / low.
+    const double size = std::fabs(p);
+    if (size / low < 1e-6) {
+        value[0][0] = 0.0 * lambda[n - 1];
+        setShape(1, 1, QStringLiteral("1"), QStringLiteral("1"));
+        return;
+    }
+    if (!std::isfinite(p)) {
         failWith(QStringLiteral("DETERMINANT out of range"));
         return;
     }
-    // Each factor carries the solver's rounding, small beside the largest
-    // eigenvalue but not beside a small one: aI + bJ of order 32 with a =
-    // 1000, b = 2^45 came out 0.14 % off. The product is shown only when
-    // the roundings together stay within 1e-7 of it, as factors and inverses.
-    double drift = 0.0;
-    for (int i = 0; i < n && !zero; ++i)
-        drift += solver.rounding(i) / std::fabs(solver.eigenvalue(i));
-    if (!zero && !(drift <= 1e-7)) {
+    if (!(size / high >= 1e-6 && 1.0 / low - 1.0 <= 1e-7)) {
         failWith(QStringLiteral("DETERMINANT cannot be computed accurately"));
         return;
     }
-    // The zero takes the sign of the last eigenvalue, as a product zeroed before its last step.
-    value[0][0] = zero ? 0.0 * lambda[n - 1] : p;
+    value[0][0] = p;
     setShape(1, 1, QStringLiteral("1"), QStringLiteral("1"));
 }

@@ -21,31 +21,33 @@ void operINERTIA::recompute()
         return;
     const int n = argument1->nbRows;
     int negative = 0, zero = 0, positive = 0;
-    if (solver.integers()) {
-        // Outside the rounding band the signs are sure, and inside it the
-        // solver's zeros when it proved them; else the inertia is found
-        // exactly, or cannot be.
-        if (!solver.settled() && !(loadIntegers(exact) && exact.inertia(negative, zero, positive))) {
+    if (loadIntegers(exact)) {
+        // The exact inertia: every sign the bounds prove (a zero only where
+        // proved), else from the exact matrix, or undecided.
+        bool proved = true;
+        for (int i = 0; i < n && proved; ++i)
+            proved = solver.bound(i) == 0.0 || std::fabs(solver.eigenvalue(i)) > solver.bound(i);
+        if (proved)
+            for (int i = 0; i < n; ++i)
+                ++(lambda[i] > 0.0 ? positive : lambda[i] < 0.0 ? negative : zero);
+        else if (!exact.inertia(negative, zero, positive)) {
             failUndecided(QStringLiteral("INERTIA"));
             return;
         }
-        if (solver.settled())
-            for (int i = 0; i < n; ++i)
-                ++(lambda[i] > 0.0 ? positive : lambda[i] < 0.0 ? negative : zero);
     } else {
-        // An eigenvalue within 1e-6 of 0 counts as zero; beyond it, one within
-        // the solver's rounding has no sure sign.
+        // An eigenvalue within 1e-6 of 0 counts as zero: each must be proved
+        // within the line or beyond it.
         for (int i = 0; i < n; ++i) {
-            if (std::fabs(lambda[i]) > 1e-6 && !solver.sure(i)) {
+            double low = 0.0, high = 0.0;
+            sizeRange(solver, i, low, high);
+            if (high <= 1e-6)
+                ++zero;
+            else if (low > 1e-6)
+                ++(lambda[i] > 0.0 ? positive : negative);
+            else {
                 failUndecided(QStringLiteral("INERTIA"));
                 return;
             }
-            if (lambda[i] > 1e-6)
-                ++positive;
-            else if (lambda[i] < -1e-6)
-                ++negative;
-            else
-                ++zero;
         }
     }
     value[0][0] = negative;

@@ -3,17 +3,20 @@
 
 #include "operators/reductionoperator.h"
 
+#include "graph/cholesky.h"
 #include "graph/integermatrix.h"
 
 #include <memory>
 
 // INVERT: the inverse of a symmetric (within 1e-6) positive definite n x n
-// matrix, n >= 2: A = L L^T by Cholesky, L^-1 by forward elimination
-// without row exchanges, then A^-1 = (L^-1)^T L^-1. Labels copied from the
-// argument. A pivot of L below 1e-6 is a "Numerical error" that keeps the
-// labels. An inverse is shown only when every entry is proved right to 1e-7
-// of itself; for a matrix of integers it is else found exactly (adjugate
-// over determinant), for any other the matrix is too ill-conditioned.
+// matrix, n >= 2. The matrix is balanced by powers of two (H = 2^-s D A D,
+// Cholesky::Balanced), H = L L^T by Cholesky, L^-1 by forward substitution,
+// H^-1 = (L^-1)^T L^-1, then A^-1 = 2^-s D H^-1 D. An inverse is shown only
+// when every entry is proved right to 1e-7 of the largest entry of its row
+// or its column; for a matrix of integers (times a power of two) it is else
+// found exactly (adjugate over determinant), for any other the matrix is too
+// ill-conditioned. The matrix's scale decides nothing: A times a power of two
+// gets the same verdict, unless its inverse leaves the range of doubles.
 class operINVERT : public ReductionOperator
 {
 public:
@@ -24,9 +27,15 @@ protected:
     void recompute() override;
 
 private:
-    bool inverseProved(int n);
+    bool inverseShown(int n, bool &outOfRange);
+    bool boundInverse(int n);
 
-    QVector<QVector<double> > work; // L^-1 in its leading n x n block
+    struct Work {
+        Cholesky::Balanced balanced;
+        double y[Cholesky::MAX_ORDER][Cholesky::MAX_ORDER];     // H^-1
+        double bound[Cholesky::MAX_ORDER][Cholesky::MAX_ORDER]; // its error
+    };
+    std::unique_ptr<Work> work;
     std::unique_ptr<IntegerMatrix> exact;
 };
 

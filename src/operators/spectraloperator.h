@@ -23,18 +23,31 @@ protected:
     // message and the decomposition of argument 1 into eig, with its
     // eigenvectors, by rotations that go on until what is left off the
     // diagonal is rounding. miss is by how much the decomposition may miss
-    // the matrix (what is left, and the rounding). A matrix whose largest row
-    // sum is beyond 1e150 or below 1e-150 is decomposed times 2^-shift, which
-    // changes no digit of the vectors; eig's eigenvalues and miss are then
-    // those of the scaled matrix. False when the error protocol has run: a
-    // refused argument, or a decomposition that failed (an overflow, the
-    // rotation cap).
+    // the matrix (what is left, and the rounding). A matrix whose largest
+    // entry is beyond 1e150 or below 1e-150 is decomposed times 2^-shift,
+    // which changes no digit of the vectors; eig's eigenvalues and miss are
+    // then those of the scaled matrix. False when the error protocol has
+    // run: a refused argument, or a decomposition that failed (an overflow,
+    // the rotation cap).
     bool decompose(const QString &prefix, const QString &success, std::optional<Eig> &eig, double &miss, int &shift);
     // The same for the eigenvalues only, decreasing into lambda[0..n-1], by
-    // the solver's work space: no allocation. Entries beyond the solver's
-    // range, or so small that their squares would underflow, are scaled by a
-    // power of two first, which changes no digit.
+    // the solver's work space: no allocation. The solver decomposes the
+    // matrix times the power of two that brings its largest entry between
+    // 1/2 and 1, which changes no digit; its values and bounds are those of
+    // the scaled matrix.
     bool decompose(const QString &prefix, const QString &success, SpectrumSolver &solver, double *lambda);
+
+    // The one rule by which a value read from eigenvalue k of the last
+    // decompose is shown. The value may miss the true one by its bound
+    // (SpectrumSolver::bound); it is shown as it is when the bound is 0 or
+    // keeps it right to 1e-7 of itself, as 0 when the true value is proved
+    // within 1e-7 of 0, and else not at all (false). Scaling the matrix by a
+    // power of two scales every value and bound alike: only the line 1e-7
+    // has units.
+    bool shownEigenvalue(const SpectrumSolver &solver, int k, double &shown) const;
+    // Where the size of the true eigenvalue k is proved to lie, in the
+    // matrix's own units: from low to high.
+    void sizeRange(const SpectrumSolver &solver, int k, double &low, double &high) const;
     // The error protocol for a value that rests on such an eigenvalue.
     void failUndecided(const QString &prefix);
     // Argument 1 into exact when its entries are all integers (a graph
@@ -43,6 +56,8 @@ protected:
 
 private:
     bool checkArgument(const QString &prefix, const QString &success);
+    // The power of two the last eigenvalues-only decompose scaled by.
+    int spectrumShift = 0;
 };
 
 #endif

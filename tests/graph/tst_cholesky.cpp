@@ -2,6 +2,9 @@
 #include "graph/integermatrix.h"
 #include "graph/utils.h"
 
+#include "conditioned.h"
+#include "quadreference.h"
+
 #include <QtTest>
 
 #include <cmath>
@@ -75,6 +78,9 @@ private slots:
     void illConditioned_data();
     void illConditioned();
     void beyondExactRange();
+    void nearThePromise_data();
+    void nearThePromise();
+    void randomAgainstReference();
 };
 
 void TestCholesky::factors_data()
@@ -395,6 +401,74 @@ void TestCholesky::beyondExactRange()
                 QVERIFY(std::fabs(s2 - shifted[i][j]) <= 1e-12 * std::sqrt(shifted[i][i] * shifted[j][j]));
             }
     }
+}
+
+// Conditions near 1e12 (found among 400,000 random ones), where the rounding
+// of the factor reaches the promise: refused, or shown right to it. With
+// the bound loosened tenfold, each was shown wrong by 1.0e-7 to 1.8e-7 of
+// its row and column.
+void TestCholesky::nearThePromise_data()
+{
+    QTest::addColumn<Matrix>("matrix");
+    const auto three = [](double a, double b, double c, double d, double e, double f) {
+        return Matrix{{a, b, c}, {b, d, e}, {c, e, f}};
+    };
+    QTest::newRow("1.02e-7") << three(110531977847.17609, -90144964115.338287, -306354401.35111564, 73518223100.929642,
+                                      249845252.33635762, 879454.44559118466);
+    QTest::newRow("1.79e-7") << three(123524444264.85777, 131062921724.95465, 1720511092.9706767, 139061459125.45621,
+                                      1825515065.9200478, 24335936.362793472);
+    QTest::newRow("1.69e-7") << three(320932976766.99249, 1730399442349.5322, -126648077304.88072, 9329930106580.332,
+                                      -682863292836.6095, 50629891247.847046);
+    QTest::newRow("1.05e-7") << three(167427465189.1647, 175604597445.61127, -37840290678.68174, 184181099619.2179,
+                                      -39688406946.578072, 8553203877.9230585);
+}
+
+void TestCholesky::nearThePromise()
+{
+    QFETCH(Matrix, matrix);
+    const Cholesky c(matrix, matrix.size());
+    if (!c.succeeded()) {
+        QCOMPARE(c.outcome(), Cholesky::Inaccurate);
+        return;
+    }
+    const QuadReference::Matrix reference = QuadReference::cholesky(QuadReference::fromDoubles(matrix, matrix.size()));
+    QCOMPARE(QuadReference::beyondPromise(c.q(), reference), QString());
+}
+
+// Random positive definite matrices (Conditioned::samples): every factor
+// shown meets the promise against the factor in quadruple precision, none of
+// condition below 1e6 is refused, and the matrix times 2^k (k = +-1, +-2)
+// gets the same outcome, its factor times 2^(k/2).
+void TestCholesky::randomAgainstReference()
+{
+    int shown = 0, checked = 0;
+    for (const auto &sample : Conditioned::samples(1999, 400)) {
+        const Matrix &m = sample.first.matrix;
+        const int n = sample.first.order;
+        const QString &at = sample.second;
+        const Cholesky c(m, n);
+        for (int k : {1, -1, 2, -2}) {
+            Matrix scaled = m;
+            for (QVector<double> &row : scaled)
+                for (double &x : row)
+                    x = std::ldexp(x, k);
+            const Cholesky d(scaled, n);
+            QVERIFY2(d.outcome() == c.outcome(), qPrintable(at + QStringLiteral(", times 2^%1").arg(k)));
+            for (int i = 0; i < n && k % 2 == 0; ++i)
+                for (int j = 0; j < n; ++j)
+                    QVERIFY2(d.q()[i][j] == std::ldexp(c.q()[i][j], k / 2), qPrintable(at + QStringLiteral(", times 2^%1").arg(k)));
+        }
+        const QuadReference::Matrix exact = QuadReference::fromDoubles(m, n);
+        const QuadReference::Matrix inverse = QuadReference::inverse(exact);
+        if (!c.succeeded()) {
+            QVERIFY2(!(QuadReference::condition(exact, inverse) < 1e6), qPrintable(at + QStringLiteral(" refused")));
+            continue;
+        }
+        ++shown;
+        checked += QuadReference::condition(exact, inverse) > 1e6;
+        QCOMPARE(QuadReference::beyondPromise(c.q(), QuadReference::cholesky(exact)), QString());
+    }
+    QVERIFY(shown > 300 && checked > 50);
 }
 
 QTEST_GUILESS_MAIN(TestCholesky)

@@ -83,7 +83,6 @@ private slots:
     void inverse();
     void failures_data();
     void failures();
-    void numericalErrorKeepsLabels();
     void randomPositiveDefinite();
     void inverseAgainstCofactors();
 };
@@ -245,6 +244,15 @@ void TestMatrixOperators::failures_data()
             << "INVERT" << singularGram(24, seed) << -1 << "Matrix not positive definite";
     QTest::newRow("INVERT singular Gram matrix of order 32") << "INVERT" << singularGram(32, 4) << -1 << "Matrix not positive definite";
     QTest::newRow("INVERT Pascal 25") << "INVERT" << pascal(25, false) << -1 << "Matrix too ill-conditioned";
+    // Beyond the doubles: 1e310, and 2^1070 times the inverse of Pascal's matrix.
+    QTest::newRow("INVERT diag(1e-310, 1)") << "INVERT" << matrixOf(2, 2, {1e-310, 0, 0, 1}) << -1 << "Inverse out of range";
+    QTest::newRow("INVERT 2^-1070 times Pascal 20") << "INVERT" << [] {
+        Matrix m = pascal(20, false);
+        for (QVector<double> &row : m)
+            for (double &x : row)
+                x = std::ldexp(x, -1070);
+        return m;
+    }() << -1 << "Inverse out of range";
     Matrix hilbert(8, QVector<double>(8));
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 8; ++j)
@@ -267,15 +275,6 @@ void TestMatrixOperators::failures()
     a.set(argument, "n", "n", rows);
     evaluate(*op, {&a});
     QCOMPARE(ItemKit::checkErrorState(*op, message), QString());
-}
-
-void TestMatrixOperators::numericalErrorKeepsLabels()
-{
-    FixedValue a("A");
-    a.set(matrixOf(2, 2, {1, 0, 0, 1e-13}), "r", "c");
-    std::unique_ptr<Calculus> op = makeItem("INVERT");
-    const ItemKit::Outcome out = evaluate(*op, {&a});
-    QCOMPARE(checkFailureKeepingLabels(out, "r", "c", "Numerical error"), QString());
 }
 
 void TestMatrixOperators::randomPositiveDefinite()
@@ -358,11 +357,8 @@ void TestMatrixOperators::inverseAgainstCofactors()
             QVERIFY2(out.error && out.toolTip == QStringLiteral("Matrix not positive definite"), qPrintable(at + QStringLiteral(": ") + out.toolTip));
             continue;
         }
-        if (out.error) {
-            // Only a pivot of L below 1e-6 may stop a positive definite matrix.
-            QVERIFY2(out.toolTip == QStringLiteral("Numerical error"), qPrintable(at + QStringLiteral(": ") + out.toolTip));
-            continue;
-        }
+        // Floating point or, beyond it, exact arithmetic inverts every one.
+        QVERIFY2(!out.error, qPrintable(at + QStringLiteral(": ") + out.toolTip));
         ++inverted;
         const Bareiss::Result whole = Bareiss::eliminate(m);
         QVERIFY(!whole.overflow);

@@ -1,3 +1,4 @@
+#include "adjacencyrows.h"
 #include "bareiss.h"
 #include "charpoly.h"
 #include "longreference.h"
@@ -102,29 +103,6 @@ double pendantLaplacian(int i, int j)
     for (int k = 0; k < 25; ++k)
         degree += edge(i, k);
     return degree;
-}
-
-// Graph matrices for the cases below, as adjacency rows.
-using Adjacency = std::vector<std::vector<int> >;
-
-Adjacency fromGraph6(const QByteArray &text)
-{
-    int n = text.at(0) - 63, bit = 0;
-    Adjacency a(n, std::vector<int>(n, 0));
-    for (int j = 1; j < n; ++j)
-        for (int i = 0; i < j; ++i, ++bit)
-            if (((text.at(1 + bit / 6) - 63) >> (5 - bit % 6)) & 1)
-                a[i][j] = a[j][i] = 1;
-    return a;
-}
-
-Adjacency fromEdges(int n, const std::function<bool(int, int)> &edge)
-{
-    Adjacency a(n, std::vector<int>(n, 0));
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            a[i][j] = i != j && edge(std::min(i, j), std::max(i, j));
-    return a;
 }
 
 Adjacency cycle(int n)
@@ -291,7 +269,7 @@ void TestSpectralOperators::values_data()
     QTest::newRow("INERTIA Fibonacci") << "INERTIA" << fibonacci1 << "0,0,2";
     QTest::newRow("INERTIA Fibonacci, a small eigenvalue that rounds to 0") << "INERTIA" << fibonacci2 << "0,0,2";
     QTest::newRow("DETERMINANT Fibonacci") << "DETERMINANT" << fibonacci2 << "1";
-    QTest::newRow("EIGENVALUES Fibonacci") << "EIGENVALUES" << fibonacci1 << "!EIG undecided: an eigenvalue cannot be told from 0";
+    QTest::newRow("EIGENVALUES Fibonacci") << "EIGENVALUES" << fibonacci1 << "!EIG cannot be computed accurately";
     QTest::newRow("CHOLESKY Fibonacci") << "CHOLESKY" << fibonacci3 << "88197.177103351787,0;54508.8531616654,1.133823136797421e-05";
     // Condition number 1.5e10, but every entry right to 3e-12 of its row and
     // column (mpmath at 50 digits).
@@ -319,7 +297,7 @@ void TestSpectralOperators::values_data()
     // Entries up to 3.2e13, still integers: the determinant is exact.
     QTest::newRow("DETERMINANT Pascal 25") << "DETERMINANT" << pascal25() << "1";
     QTest::newRow("INERTIA Pascal 25") << "INERTIA" << pascal25() << "!INERTIA undecided: an eigenvalue cannot be told from 0";
-    QTest::newRow("EIGENVALUES Pascal 25") << "EIGENVALUES" << pascal25() << "!EIG undecided: an eigenvalue cannot be told from 0";
+    QTest::newRow("EIGENVALUES Pascal 25") << "EIGENVALUES" << pascal25() << "!EIG cannot be computed accurately";
     QTest::newRow("CHOLESKY Pascal 25") << "CHOLESKY" << pascal25() << "!CHOLESKY undecided: too near a singular matrix";
     QTest::newRow("DETERMINANT beyond the doubles") << "DETERMINANT" << "1e200,1;1,1e200" << "!DETERMINANT out of range";
     QTest::newRow("DETERMINANT near the largest double") << "DETERMINANT" << "1e154,0;0,1e154" << "1e308";
@@ -794,13 +772,16 @@ void TestSpectralOperators::graphFactorsAndInverses()
 
 // Graph matrices whose true zeros come out just beyond the zero band, sums
 // of graph matrices and powers of them: every eigenvalue is shown right to
-// 1e-7 of itself or, below 1, to 1e-7, against closed forms where there are
-// any and else the eigenvalues in extended precision.
+// 1e-7 of itself, or as 0 when within 1e-7 of it, against closed forms where
+// there are any and else the eigenvalues in extended precision. Powers whose
+// small eigenvalues lie below the solver's reach beside the largest (3.7e-7
+// beside 256 on L^4 of P20, known to 2e-12: six digits) are refused.
 void TestSpectralOperators::graphSpectra_data()
 {
     QTest::addColumn<int>("order");
     QTest::addColumn<std::function<double(int, int)> >("cell");
     QTest::addColumn<std::vector<long double> >("expected");
+    QTest::addColumn<bool>("shown");
     const auto closed = [](int n, long double large, int times, long double other) {
         std::vector<long double> v(n, other);
         std::fill(v.begin(), v.begin() + times, large);
@@ -811,20 +792,20 @@ void TestSpectralOperators::graphSpectra_data()
     for (int n = 2; n <= 32; ++n)
         for (int a = 1; a <= n / 2; ++a)
             QTest::newRow(qPrintable(QStringLiteral("MODULARITY of K%1,%2").arg(a).arg(n - a)))
-                << n << modularity(completeBipartite(a, n - a)) << closed(n, -n / 2.0L, 1, 0);
+                << n << modularity(completeBipartite(a, n - a)) << closed(n, -n / 2.0L, 1, 0) << true;
     // MODULARITY + NLAPLACIAN of Kn: 0 once, 1 / (n - 1) n - 1 times.
     for (int n = 3; n <= 32; ++n) {
         const Adjacency k = fromEdges(n, [](int, int) { return true; });
         const std::function<double(int, int)> m = modularity(k), nl = normalizedPlus(k, 0.0);
         QTest::newRow(qPrintable(QStringLiteral("MODULARITY + NLAPLACIAN of K%1").arg(n)))
             << n << std::function<double(int, int)>([m, nl](int i, int j) { return m(i, j) + nl(i, j); })
-            << closed(n, 1.0L / (n - 1), n - 1, 0);
+            << closed(n, 1.0L / (n - 1), n - 1, 0) << true;
     }
     // L(Kn) + eps I: eps once, n + eps n - 1 times.
     for (int n : {8, 32})
         for (double eps : {1e-14, 1e-13, 1e-12, 1e-11})
             QTest::newRow(qPrintable(QStringLiteral("L(K%1) + %2 I").arg(n).arg(eps)))
-                << n << laplacianPlus(fromEdges(n, [](int, int) { return true; }), eps) << closed(n, n + eps, n - 1, eps);
+                << n << laplacianPlus(fromEdges(n, [](int, int) { return true; }), eps) << closed(n, n + eps, n - 1, eps) << true;
     // NL + c I of cycles: 1 + c - cos(2 pi k / n).
     for (int n : {5, 20, 31, 32})
         for (double c : {0.0, 1.0, 3.0}) {
@@ -832,13 +813,13 @@ void TestSpectralOperators::graphSpectra_data()
             for (int k = 0; k < n; ++k)
                 v[k] = 1 + c - std::cos(2 * 3.14159265358979323846264338327950288L * k / n);
             std::sort(v.rbegin(), v.rend());
-            QTest::newRow(qPrintable(QStringLiteral("NL + %1 I of C%2").arg(c).arg(n))) << n << normalizedPlus(cycle(n), c) << v;
+            QTest::newRow(qPrintable(QStringLiteral("NL + %1 I of C%2").arg(c).arg(n))) << n << normalizedPlus(cycle(n), c) << v << true;
         }
     // Powers: D^2, A^4, L^4 (their small eigenvalues lie far below the
     // largest), against extended precision.
     const auto spectrum = [](int n, const std::function<double(int, int)> &cell) { return LongReference::eigenvalues(longMatrix(n, cell)); };
-    const auto add = [&](const QString &name, int n, const std::function<double(int, int)> &cell) {
-        QTest::newRow(qPrintable(name)) << n << cell << spectrum(n, cell);
+    const auto add = [&](const QString &name, int n, const std::function<double(int, int)> &cell, bool shown = true) {
+        QTest::newRow(qPrintable(name)) << n << cell << spectrum(n, cell) << shown;
     };
     for (int n : {20, 32}) {
         const auto path = [](int i, int j) { return double(std::abs(i - j)); };
@@ -847,11 +828,12 @@ void TestSpectralOperators::graphSpectra_data()
         add(QStringLiteral("D^2 of C%1").arg(n), n, power(cycleDistance, n, 2));
         const Adjacency star = completeBipartite(1, n - 1);
         add(QStringLiteral("A^4 of K1,%1").arg(n - 1), n, power(adjacency(star), n, 4));
-        add(QStringLiteral("L^4 of P%1").arg(n), n, power(laplacianPlus(fromEdges(n, [](int i, int j) { return j == i + 1; }), 0.0), n, 4));
+        add(QStringLiteral("L^4 of P%1").arg(n), n, power(laplacianPlus(fromEdges(n, [](int i, int j) { return j == i + 1; }), 0.0), n, 4),
+            false);
     }
     const Adjacency bar = barbell();
-    add(QStringLiteral("A^4 of the barbell"), 32, power(adjacency(bar), 32, 4));
-    add(QStringLiteral("L^4 of the barbell"), 32, power(laplacianPlus(bar, 0.0), 32, 4));
+    add(QStringLiteral("A^4 of the barbell"), 32, power(adjacency(bar), 32, 4), false);
+    add(QStringLiteral("L^4 of the barbell"), 32, power(laplacianPlus(bar, 0.0), 32, 4), false);
     add(QStringLiteral("Q / 3 of EQ~w"), 6, signless(fromGraph6("EQ~w"), 3.0));
 }
 
@@ -860,12 +842,17 @@ void TestSpectralOperators::graphSpectra()
     QFETCH(int, order);
     QFETCH(std::function<double(int, int)>, cell);
     QFETCH(std::vector<long double>, expected);
+    QFETCH(bool, shown);
     const ItemKit::Outcome out = OperatorKit::runBoth("EIGENVALUES", {matrixText(order, cell)});
+    if (!shown) {
+        QCOMPARE(OperatorKit::check(out, "!EIG cannot be computed accurately"), QString());
+        return;
+    }
     QVERIFY2(!out.error, qPrintable(out.toolTip));
     QCOMPARE(out.value.size(), order);
     for (int i = 0; i < order; ++i) {
         const long double v = out.value[i].value(0);
-        QVERIFY2(std::fabs(v - expected[i]) <= 1e-7L * std::max(std::fabs(expected[i]), 1.0L),
+        QVERIFY2(v == 0 ? std::fabs(expected[i]) <= 1e-7L : std::fabs(v - expected[i]) <= 1e-7L * std::fabs(expected[i]),
                  qPrintable(QStringLiteral("eigenvalue %1 = %2, expected %3").arg(i).arg(double(v), 0, 'g', 17).arg(double(expected[i]), 0, 'g', 17)));
     }
 }

@@ -1,0 +1,265 @@
+#!/usr/bin/python3
+"""Judges what bench_spectralcensus printed against references.
+
+    nauty-geng -q 8 | bench_spectralcensus | /usr/bin/python3 bench/spectralcensus.py
+
+For each item and matrix kind: how many values were shown, how many refused
+(by message) and how many shown are wrong (outside the README's promise).
+References: determinants, ranks and integer inertia exactly (the double
+matrix scaled by a power of two to integers, Bareiss in Python integers);
+eigenvalues, inverses and factors in doubles with an error allowance, and
+every case the allowance leaves undecided again with mpmath at 50 digits on
+the very matrix the item read.
+"""
+import sys
+from collections import defaultdict
+from fractions import Fraction
+
+import mpmath
+import numpy as np
+
+mpmath.mp.dps = 50
+EPS = 2.0 ** -52
+
+
+def integer_matrix(m):
+    """The matrix as integers times 2^-shift: (rows, shift)."""
+    fr = [[Fraction(x) for x in row] for row in m]
+    shift = 0
+    for row in fr:
+        for x in row:
+            d = x.denominator
+            shift = max(shift, d.bit_length() - 1)
+    return [[int(x * (1 << shift)) for x in row] for row in fr], shift
+
+
+def bareiss(rows):
+    """Determinant and rank of an integer matrix (fraction-free elimination)."""
+    a = [list(r) for r in rows]
+    n = len(a)
+    rank, prev, sign = 0, 1, 1
+    col_used = 0
+    r = 0
+    for c in range(n):
+        p = next((i for i in range(r, n) if a[i][c] != 0), None)
+        if p is None:
+            continue
+        if p != r:
+            a[r], a[p] = a[p], a[r]
+            sign = -sign
+        for i in range(r + 1, n):
+            for j in range(c + 1, n):
+                a[i][j] = (a[i][j] * a[r][c] - a[i][c] * a[r][j]) // prev
+            a[i][c] = 0
+        prev = a[r][c]
+        r += 1
+    rank = r
+    det = sign * a[n - 1][n - 1] if rank == n else 0
+    return det, rank
+
+
+def exact_det_rank(m):
+    rows, shift = integer_matrix(m)
+    det, rank = bareiss(rows)
+    return Fraction(det, 1 << (shift * len(m))), rank
+
+
+def mp_eigenvalues(m):
+    e = mpmath.eigsy(mpmath.matrix(m), eigvals_only=True)
+    return sorted((e[i] for i in range(len(m))), reverse=True)
+
+
+def is_integers(m):
+    return all(abs(x) <= 2.0 ** 53 and float(int(x)) == x for row in m for x in row)
+
+
+class Judge:
+    def __init__(self):
+        self.shown = defaultdict(int)
+        self.wrong = defaultdict(int)
+        self.refused = defaultdict(lambda: defaultdict(int))
+        self.examples = defaultdict(list)
+        self.matrices = 0
+        self.rechecked = 0
+        self.base = {}
+
+    def bad(self, key, text):
+        self.wrong[key] += 1
+        if len(self.examples[key]) < 3:
+            self.examples[key].append(text)
+
+    def eigen_reference(self, m):
+        """Eigenvalues decreasing with an allowance each, as (r, u) lists."""
+        r = np.linalg.eigvalsh(np.array(m))[::-1]
+        norm = max(abs(r[0]), abs(r[-1]))
+        return list(r), [64 * EPS * norm] * len(m)
+
+    def precise(self, m, cache):
+        if 'mp' not in cache:
+            self.rechecked += 1
+            cache['mp'] = [float(x) for x in mp_eigenvalues(m)], [0.0] * len(m)
+        return cache['mp']
+
+    def value_ok(self, s, r, u):
+        """True, False, or None when the reference cannot tell."""
+        if s == 0.0:
+            if abs(r) + u <= 1e-7:
+                return True
+            if abs(r) - u > 1e-7:
+                return False
+            return None
+        err = abs(s - r)
+        if err + u <= 1e-7 * (abs(r) - u):
+            return True
+        if err - u > 1e-7 * (abs(r) + u):
+            return False
+        return None
+
+    def derived_reference(self, g6, kind, m):
+        """Powers and thirds from the eigenvalues of their base matrix, whose
+        small eigenvalues keep their relative accuracy; the rounding of the
+        entries (half an ulp each) bounds what it moves."""
+        if kind in ('A', 'L', 'Q'):
+            self.base[kind] = (g6, self.eigen_reference(m))
+        base, power, divisor = {'Q/3': ('Q', 1, 3.0), 'A8': ('A', 8, 1.0), 'A8/3': ('A', 8, 3.0), 'L4': ('L', 4, 1.0)}.get(kind, (None, 0, 0))
+        if base is None or self.base.get(base, (None,))[0] != g6:
+            return self.eigen_reference(m)
+        r0, u0 = self.base[base][1]
+        entries = 0.5 * EPS * float(np.linalg.norm(np.array(m))) if divisor != 1.0 else 0.0
+        pairs = sorted(((x ** power / divisor, power * abs(x) ** (power - 1) * u / divisor + entries) for x, u in zip(r0, u0)),
+                       reverse=True)
+        return [p[0] for p in pairs], [p[1] for p in pairs]
+
+    def judge(self, g6, kind, m, items):
+        self.matrices += 1
+        n = len(m)
+        cache = {}
+        integers = is_integers(m)
+        ref, allow = self.derived_reference(g6, kind, m)
+        det, rank = exact_det_rank(m)
+        for name, values in items.items():
+            key = (name, kind)
+            if isinstance(values, str):
+                self.refused[key][values] += 1
+                continue
+            self.shown[key] += 1
+            if name == 'EIGENVALUES':
+                verdicts = [self.value_ok(s, r, u) for s, r, u in zip(values, ref, allow)]
+                if None in verdicts or False in verdicts:
+                    pr, pu = self.precise(m, cache)
+                    verdicts = [self.value_ok(s, r, u) for s, r, u in zip(values, pr, pu)]
+                if not all(verdicts):
+                    self.bad(key, '%s %s' % (g6, values))
+            elif name == 'DETERMINANT':
+                p = values[0]
+                if p != 0.0:
+                    ok = det != 0 and abs(Fraction(p) - det) <= Fraction(1, 10 ** 7) * abs(det)
+                elif det == 0 or abs(det) < Fraction(1, 10 ** 6):
+                    ok = True
+                else:
+                    # The rule's zero: an eigenvalue below 1e-6.
+                    pr, _ = self.precise(m, cache)
+                    ok = min(abs(x) for x in pr) < 1e-6
+                if not ok:
+                    self.bad(key, '%s %r (exact %.17g)' % (g6, p, float(det)))
+            elif name == 'INERTIA':
+                want = self.inertia(m, integers, rank, ref, allow, cache)
+                if [int(x) for x in values] != want:
+                    self.bad(key, '%s %s (exact %s)' % (g6, values, want))
+            elif name == 'EIGENVECTORS':
+                v = np.array(values).reshape(n, n)
+                a = np.array(m)
+                norm = max(abs(ref[0]), abs(ref[-1]), 1e-300)
+                residual = np.linalg.norm(a @ v - v * np.array(ref)[None, :], axis=0).max() / norm
+                ortho = np.abs(v.T @ v - np.eye(n)).max()
+                if not (residual <= 1e-7 and ortho <= 1e-7):
+                    self.bad(key, '%s residual %.3g orthogonality %.3g' % (g6, residual, ortho))
+            elif name in ('INVERT', 'CHOLESKY'):
+                got = np.array(values).reshape(n, n)
+                want = self.inverse_or_factor(m, name, det)
+                if want is None:
+                    self.bad(key, '%s shown for a matrix that is not positive definite' % g6)
+                    continue
+                scale = np.maximum(np.abs(want).max(axis=1)[:, None], np.abs(want).max(axis=0)[None, :])
+                if not (np.abs(got - want) <= 1e-7 * scale).all():
+                    self.bad(key, '%s off by %.3g of its row and column' % (g6, (np.abs(got - want) / scale).max()))
+
+    def inertia(self, m, integers, rank, ref, allow, cache):
+        n = len(m)
+        if integers:
+            zero = n - rank
+            nonzero = sorted(range(n), key=lambda i: abs(ref[i]))[zero:]
+            if any(abs(ref[i]) <= allow[i] for i in nonzero):
+                ref, _ = self.precise(m, cache)
+                nonzero = sorted(range(n), key=lambda i: abs(ref[i]))[zero:]
+            return [sum(ref[i] < 0 for i in nonzero), zero, sum(ref[i] > 0 for i in nonzero)]
+        if any(abs(abs(r) - 1e-6) <= u for r, u in zip(ref, allow)):
+            ref, _ = self.precise(m, cache)
+        return [sum(r < -1e-6 for r in ref), sum(abs(r) <= 1e-6 for r in ref), sum(r > 1e-6 for r in ref)]
+
+    def inverse_or_factor(self, m, name, det):
+        a = np.array(m)
+        if det == 0 or min(np.linalg.eigvalsh(a)) <= 0 and min(mp_eigenvalues(m)) <= 0:
+            return None
+        cond = np.linalg.cond(a)
+        if cond < 1e6:
+            return np.linalg.inv(a) if name == 'INVERT' else np.linalg.cholesky(a)
+        self.rechecked += 1
+        x = mpmath.matrix(m)
+        y = x ** -1 if name == 'INVERT' else mpmath.cholesky(x)
+        return np.array([[float(y[i, j]) for j in range(len(m))] for i in range(len(m))])
+
+
+def main():
+    judge = Judge()
+    current = None  # (g6, kind)
+    matrix = None
+    items = {}
+
+    def flush():
+        if current is not None and matrix is not None:
+            judge.judge(current[0], current[1], matrix, items)
+
+    for line in sys.stdin:
+        parts = line.split()
+        if len(parts) < 3:
+            continue
+        g6, kind, what = parts[0], parts[1], parts[2]
+        if what == 'M':
+            flush()
+            current, items = (g6, kind), {}
+            if parts[3].startswith('!'):
+                matrix = None
+                continue
+            n = int(parts[3])
+            flat = [float(x) for x in parts[4:]]
+            matrix = [flat[i * n:(i + 1) * n] for i in range(n)]
+            continue
+        rest = line.split(None, 3)[3].strip() if len(parts) > 3 else ''
+        if rest.startswith('!'):
+            items[what] = rest[1:]
+        else:
+            items[what] = [float(x) for x in parts[3:]]
+    flush()
+
+    kinds = ['A', 'L', 'Q', 'NL', 'MODULARITY', 'D', 'Q/3', 'A8', 'A8/3', 'L4']
+    names = ['EIGENVALUES', 'EIGENVECTORS', 'DETERMINANT', 'INERTIA', 'INVERT', 'CHOLESKY']
+    print('%d matrices judged, %d rechecked with mpmath' % (judge.matrices, judge.rechecked))
+    print('%-12s %-10s %8s %8s %8s' % ('item', 'kind', 'shown', 'wrong', 'refused'))
+    for name in names:
+        for kind in kinds:
+            key = (name, kind)
+            refused = sum(judge.refused[key].values())
+            print('%-12s %-10s %8d %8d %8d' % (name, kind, judge.shown[key], judge.wrong[key], refused))
+    print('refusals by message:')
+    for key in sorted(judge.refused):
+        for message, count in sorted(judge.refused[key].items()):
+            print('  %-12s %-10s %8d  %s' % (key[0], key[1], count, message))
+    print('wrong values, examples:')
+    for key in sorted(judge.examples):
+        for text in judge.examples[key]:
+            print('  %-12s %-10s %s' % (key[0], key[1], text))
+
+
+if __name__ == '__main__':
+    main()

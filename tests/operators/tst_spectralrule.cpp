@@ -1,0 +1,641 @@
+#include "adjacencyrows.h"
+#include "itemkit.h"
+#include "longreference.h"
+#include "operatorkit.h"
+
+#include "items/buildcalculus.h"
+
+#include <QtTest>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <random>
+#include <vector>
+
+// The rule of EIGENVALUES, DETERMINANT and INERTIA, against matrices whose
+// spectra are known exactly: a value is shown only when its bound keeps it
+// right to 1e-7 of itself, 0 only where the true value is within 1e-7 of 0,
+// DETERMINANT's and INERTIA's line 1e-6 only where the eigenvalue is proved
+// on one side of it; scaling by a power of two scales what is shown.
+class TestSpectralRule : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void refusedNotWrong_data();
+    void refusedNotWrong();
+    void shownRight_data();
+    void shownRight();
+    void eigenvectorsAtTheEdge_data();
+    void eigenvectorsAtTheEdge();
+    void powersBeyondExactIntegers_data();
+    void powersBeyondExactIntegers();
+    void scaledGraphMatrices_data();
+    void scaledGraphMatrices();
+    void knownSpectra();
+    void onesNearTheLines();
+    void smallBesideLarge();
+
+private:
+    ItemKit::Outcome run(const char *keyword, const ItemKit::Matrix &m);
+    QString allRight(const ItemKit::Matrix &m, const std::vector<long double> &exact, bool *eigenvaluesShown = nullptr);
+    std::unique_ptr<Graph> graph;
+};
+
+namespace {
+
+using Matrix = ItemKit::Matrix;
+using Spectrum = std::vector<long double>; // exact, decreasing
+
+Matrix fill(int n, const std::function<double(int, int)> &cell)
+{
+    Matrix m(n, QVector<double>(n));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            m[i][j] = cell(i, j);
+    return m;
+}
+
+Matrix scaled(Matrix m, int e)
+{
+    for (QVector<double> &row : m)
+        for (double &x : row)
+            x = std::ldexp(x, e);
+    return m;
+}
+
+Spectrum scaledSpectrum(Spectrum s, int e)
+{
+    for (long double &x : s)
+        x = std::ldexp(x, e);
+    return s;
+}
+
+// A^k in doubles as products of the item "*" make it: squares while k is
+// even, so that rounding beyond 2^53 keeps the matrix symmetric (exact while
+// the entries stay below 2^53).
+Matrix adjacencyPower(const Adjacency &a, int k)
+{
+    const int n = int(a.size());
+    const auto product = [n](const Matrix &x, const Matrix &y) {
+        return fill(n, [&x, &y, n](int i, int j) {
+            double sum = 0.0;
+            for (int m = 0; m < n; ++m)
+                sum += x[i][m] * y[m][j];
+            return sum;
+        });
+    };
+    if (k % 2 == 0)
+        return [&] {
+            const Matrix half = adjacencyPower(a, k / 2);
+            return product(half, half);
+        }();
+    Matrix p = fill(n, [&a](int i, int j) { return double(a[size_t(i)][size_t(j)]); });
+    for (int step = 1; step < k; ++step)
+        p = product(p, fill(n, [&a](int i, int j) { return double(a[size_t(i)][size_t(j)]); }));
+    return p;
+}
+
+Spectrum powerSpectrum(const Adjacency &a, int k)
+{
+    LongReference::Matrix m(a.size(), std::vector<long double>(a.size()));
+    for (size_t i = 0; i < a.size(); ++i)
+        for (size_t j = 0; j < a.size(); ++j)
+            m[i][j] = a[i][j];
+    Spectrum s = LongReference::eigenvalues(m);
+    for (long double &x : s)
+        x = std::pow(x, k);
+    std::sort(s.rbegin(), s.rend());
+    return s;
+}
+
+// Empty when every eigenvalue shown is right to 1e-7 of the exact one, or 0
+// with the exact one within 1e-7 of 0.
+QString eigenvaluesRight(const ItemKit::Outcome &out, const Spectrum &exact)
+{
+    if (out.value.size() != int(exact.size()))
+        return QStringLiteral("%1 values").arg(out.value.size());
+    for (int i = 0; i < int(exact.size()); ++i) {
+        const long double v = out.value[i].value(0), x = exact[size_t(i)];
+        if (v == 0 ? !(std::fabs(x) <= 1e-7L) : !(std::fabs(v - x) <= 1e-7L * std::fabs(x)))
+            return QStringLiteral("eigenvalue %1 shown %2, exact %3").arg(i).arg(double(v), 0, 'g', 17).arg(double(x), 0, 'g', 17);
+    }
+    return QString();
+}
+
+// The product of the exact eigenvalues as a fraction and an exponent of two,
+// beyond any range.
+struct Product {
+    long double fraction = 1;
+    long exponent = 0;
+    bool zero = false;
+    explicit Product(const Spectrum &s)
+    {
+        for (long double x : s) {
+            int e = 0;
+            fraction = std::frexp(fraction * x, &e);
+            exponent += e;
+            zero = zero || x == 0;
+        }
+    }
+    long double size() const { return zero ? 0 : std::ldexp(std::fabs(fraction), int(std::max(-20000L, std::min(exponent, 20000L)))); }
+};
+
+// Empty when DETERMINANT's outcome holds its promise: a value right to 1e-7
+// of the exact product, 0 where an eigenvalue or the product is below 1e-6,
+// "out of range" beyond the doubles, or it cannot be computed accurately.
+QString determinantRight(const ItemKit::Outcome &out, const Spectrum &exact)
+{
+    const Product p(exact);
+    if (out.error) {
+        if (out.toolTip == QLatin1String("DETERMINANT out of range"))
+            return p.size() > 1e300L ? QString() : QStringLiteral("out of range, exact %1").arg(double(p.size()));
+        return out.toolTip == QLatin1String("DETERMINANT cannot be computed accurately") ? QString() : out.toolTip;
+    }
+    const long double v = out.value[0].value(0);
+    long double smallest = INFINITY;
+    for (long double x : exact)
+        smallest = std::min(smallest, std::fabs(x));
+    if (v == 0)
+        return p.zero || smallest < 1e-6L || p.size() < 1e-6L ? QString() : QStringLiteral("0, exact %1").arg(double(p.size()), 0, 'g', 17);
+    const long double x = p.zero ? 0 : std::copysign(p.size(), p.fraction);
+    return std::fabs(v - x) <= 1e-7L * std::fabs(x) ? QString()
+                                                      : QStringLiteral("%1, exact %2").arg(double(v), 0, 'g', 17).arg(double(x), 0, 'g', 17);
+}
+
+bool allIntegers(const Matrix &m)
+{
+    for (const QVector<double> &row : m)
+        for (double x : row)
+            if (!(std::fabs(x) <= 9007199254740992.0 && std::floor(x) == x))
+                return false;
+    return true;
+}
+
+// Empty when INERTIA's outcome is the exact inertia for a matrix of
+// integers, the inertia with 1e-6 as the zero line for others, or undecided.
+QString inertiaRight(const ItemKit::Outcome &out, const Matrix &m, const Spectrum &exact)
+{
+    if (out.error)
+        return out.toolTip == QLatin1String("INERTIA undecided: an eigenvalue cannot be told from 0") ? QString() : out.toolTip;
+    const long double line = allIntegers(m) ? 0 : 1e-6L;
+    int negative = 0, zero = 0, positive = 0;
+    for (long double x : exact)
+        ++(x > line ? positive : x < -line ? negative : zero);
+    const QString want = QStringLiteral("%1,%2,%3").arg(negative).arg(zero).arg(positive);
+    const QString got = QStringLiteral("%1,%2,%3").arg(out.value[0].value(0)).arg(out.value[0].value(1)).arg(out.value[0].value(2));
+    return got == want ? QString() : QStringLiteral("%1, exact %2").arg(got, want);
+}
+
+// Empty when each column is a unit eigenvector of the scaled matrix to 1e-9
+// beside its norm, orthogonal to the others.
+QString eigenvectorsRight(const ItemKit::Outcome &out, const Matrix &m, const Spectrum &exact)
+{
+    const int n = int(exact.size());
+    if (out.error || out.value.size() != n)
+        return out.toolTip;
+    int e = 0;
+    long double largest = 0;
+    for (long double x : exact)
+        largest = std::max(largest, std::fabs(x));
+    std::frexp(largest, &e);
+    for (int k = 0; k < n; ++k) {
+        long double residual = 0;
+        for (int i = 0; i < n; ++i) {
+            long double r = -std::ldexp(exact[size_t(k)], -e) * out.value[i].value(k);
+            for (int j = 0; j < n; ++j)
+                r += std::ldexp(static_cast<long double>(m[i][j]), -e) * out.value[j].value(k);
+            residual += r * r;
+        }
+        if (!(std::sqrt(residual) <= 1e-9L))
+            return QStringLiteral("column %1 misses by %2").arg(k).arg(double(std::sqrt(residual)));
+        for (int l = 0; l <= k; ++l) {
+            long double dot = 0;
+            for (int i = 0; i < n; ++i)
+                dot += static_cast<long double>(out.value[i].value(k)) * out.value[i].value(l);
+            if (!(std::fabs(dot - (k == l)) <= 1e-9L))
+                return QStringLiteral("columns %1 and %2: %3").arg(k).arg(l).arg(double(dot));
+        }
+    }
+    return QString();
+}
+
+// A random symmetric matrix Q diag(lambda) Q^T with Q a product of three
+// reflections I - v v^T / 2 (v: signs on four rows), so that every entry is
+// an integer over 4^reflections, held exactly by a double when it fits in 53 bits; the
+// spectrum is lambda exactly. Empty when an entry does not fit.
+struct Known {
+    Matrix m;
+    Spectrum spectrum;
+};
+
+Known knownSpectrum(std::mt19937_64 &rng, int n, const std::vector<qint64> &lambda, int reflections = 3)
+{
+    std::vector<std::vector<__int128> > q(size_t(n), std::vector<__int128>(size_t(n), 0));
+    for (int i = 0; i < n; ++i)
+        q[size_t(i)][size_t(i)] = __int128(1) << reflections; // each reflection halves
+    std::vector<int> rows(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        rows[size_t(i)] = i;
+    for (int step = 0; step < reflections; ++step) {
+        std::shuffle(rows.begin(), rows.end(), rng);
+        int v[4];
+        for (int &x : v)
+            x = rng() % 2 ? 1 : -1;
+        // Q' = Q - v (v^T Q) / 2 on the four rows: the sums v^T Q are even,
+        // as the entries of 2^r Q are multiples of 2^(r - step).
+        std::vector<__int128> vq(size_t(n), 0);
+        for (int t = 0; t < 4; ++t)
+            for (int c = 0; c < n; ++c)
+                vq[size_t(c)] += v[t] * q[size_t(rows[size_t(t)])][size_t(c)];
+        for (int t = 0; t < 4; ++t)
+            for (int c = 0; c < n; ++c)
+                q[size_t(rows[size_t(t)])][size_t(c)] -= v[t] * vq[size_t(c)] / 2;
+    }
+    Known k;
+    k.m = Matrix(n, QVector<double>(n));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            __int128 sum = 0;
+            for (int l = 0; l < n; ++l)
+                sum += q[size_t(i)][size_t(l)] * lambda[size_t(l)] * q[size_t(j)][size_t(l)];
+            const double x = double(sum);
+            if (__int128(x) != sum)
+                return Known();
+            k.m[i][j] = std::ldexp(x, -2 * reflections);
+        }
+    for (qint64 x : lambda)
+        k.spectrum.push_back(static_cast<long double>(x));
+    std::sort(k.spectrum.rbegin(), k.spectrum.rend());
+    return k;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::vector<long double>)
+
+// Empty when EIGENVALUES, DETERMINANT and INERTIA of m each show a value
+// within its promise or refuse with their message.
+QString TestSpectralRule::allRight(const Matrix &m, const Spectrum &exact, bool *eigenvaluesShown)
+{
+    const ItemKit::Outcome values = run("EIGENVALUES", m);
+    if (eigenvaluesShown)
+        *eigenvaluesShown = !values.error;
+    QString problem = values.error ? (values.toolTip == QLatin1String("EIG cannot be computed accurately") ? QString() : values.toolTip)
+                                   : eigenvaluesRight(values, exact);
+    if (problem.isEmpty())
+        problem = determinantRight(run("DETERMINANT", m), exact);
+    if (problem.isEmpty())
+        problem = inertiaRight(run("INERTIA", m), m, exact);
+    return problem;
+}
+
+void TestSpectralRule::initTestCase()
+{
+    graph = ItemKit::makeGraph(QStringLiteral("P4"));
+    QVERIFY(graph);
+}
+
+ItemKit::Outcome TestSpectralRule::run(const char *keyword, const Matrix &m)
+{
+    OperatorKit::Value v;
+    v.rows = v.cols = m.size();
+    v.terms = m;
+    OperatorKit::FixedValue argument(v);
+    argument.setGraph(graph.get());
+    argument.compute(true);
+    std::unique_ptr<Calculus> item(BuildCalculus::makeCalculus(QString::fromLatin1(keyword), false));
+    item->setArgSlot(1, &argument);
+    const ItemKit::Outcome out = ItemKit::computeOn(*item, *graph);
+    item->setArgSlot(1, nullptr);
+    return out;
+}
+
+// Matrices with an eigenvalue far below the solver's reach beside the
+// largest: it was shown as 0 (DETERMINANT 0, INERTIA a zero) where it is
+// 1.5, 0.00098, 8 or t. Each item now says it cannot tell.
+void TestSpectralRule::refusedNotWrong_data()
+{
+    QTest::addColumn<Matrix>("matrix");
+    QTest::addColumn<Spectrum>("exact");
+    const auto two = [](double d, double off, long double small) {
+        return std::make_pair(Matrix{{d, off}, {off, d + 0.0}}, Spectrum{static_cast<long double>(d) + off, small});
+    };
+    auto p = two(1000000000000002.0, 1000000000000000.5, 1.5L);
+    QTest::newRow("1e15 + 2 beside 1e15 + 0.5") << p.first << p.second;
+    const double d = 1e12 + 0.001;
+    p = two(d, 1e12, static_cast<long double>(d) - 1e12L);
+    QTest::newRow("1e12 + 0.001 beside 1e12") << p.first << p.second;
+    // [[3e9, 3e9], [3e9, 3e9 + t]]: eigenvalues (2 a + t -+ sqrt(4 a^2 + t^2)) / 2.
+    const double a = 3e9, t = 3e9 + 2.5e-6 - 3e9;
+    const long double root = std::sqrt(4.0L * a * a + static_cast<long double>(t) * t);
+    QTest::newRow("3e9 and 3e9 + 2.5e-6") << Matrix{{a, a}, {a, a + t}}
+                                         << Spectrum{(2.0L * a + t + root) / 2, 2.0L * a * t / (2.0L * a + t + root)};
+    QTest::newRow("1e17 and 1e17 + 16") << Matrix{{1e17, 1e17}, {1e17, 1e17 + 16}}
+                                       << Spectrum{(2e17L + 16 + std::sqrt(4e34L + 256)) / 2, 2e17L * 16 / (2e17L + 16 + std::sqrt(4e34L + 256))};
+    // c L(K8) + t I: t once, 8 c + t seven times.
+    for (const auto &ct : {std::make_pair(1e9, 2e-6), std::make_pair(1e11, 1e-3), std::make_pair(1e14, 0.1)}) {
+        const double c = ct.first, shift = ct.second;
+        Spectrum s(8, 8.0L * c + shift);
+        s.back() = shift;
+        QTest::addRow("%g L(K8) + %g I", c, shift) << fill(8, [c, shift](int i, int j) { return i == j ? 7 * c + shift : -c; }) << s;
+    }
+    // c L(K8) + t I as held, d = 7 c + t rounded: d - 7 c once, d + c seven
+    // times, with t from where the solver's bound on it is 1e-8 of it to
+    // where it is 1e-5: the rounding on t is a fair part of that bound.
+    for (double c : {1e9, 1e11, 1e13})
+        for (int k = -4; k <= 28; ++k) {
+            const double t = std::ldexp(1.0, k) * 32 * DBL_EPSILON * 8 * c * 1e5;
+            const double diagonal = 7 * c + t;
+            Spectrum held(8, static_cast<long double>(diagonal) + c);
+            held.back() = static_cast<long double>(diagonal) - 7.0L * c;
+            QTest::addRow("%g L(K8) + %g I", c, t) << fill(8, [c, diagonal](int i, int j) { return i == j ? diagonal : -c; }) << held;
+        }
+    // (1e14 + 0.5) J32 + 1.5 I.
+    Spectrum s(32, 1.5L);
+    s.front() = 32 * (1e14L + 0.5L) + 1.5L;
+    QTest::newRow("(1e14 + 0.5) J32 + 1.5 I") << fill(32, [](int i, int j) { return 1e14 + 0.5 + (i == j ? 1.5 : 0.0); }) << s;
+    // 500000000.502 beside 500000000.5: 0.002 is beyond reach at any scale.
+    const double big = 500000000.502, off = 500000000.5;
+    for (int e : {0, -30, 30, -600})
+        QTest::addRow("500000000.502 beside 500000000.5 times 2^%d", e)
+            << scaled(Matrix{{big, off}, {off, big}}, e)
+            << scaledSpectrum(Spectrum{static_cast<long double>(big) + off, static_cast<long double>(big) - off}, e);
+}
+
+void TestSpectralRule::refusedNotWrong()
+{
+    QFETCH(Matrix, matrix);
+    QFETCH(Spectrum, exact);
+    QCOMPARE(allRight(matrix, exact), QString());
+}
+
+// What must be shown: exact diagonal entries at the ends of the range; the
+// eighth power of a graph whose small eigenvalue is far below its rounding
+// (shown as 0, within 1e-7 of it); integer matrices whose zeros the nullity
+// proves, scaled by powers of two while the band or the nullity proves them
+// (integers beyond 2^53 may be rounded values: their zeros are refused, as
+// the powers below show).
+void TestSpectralRule::shownRight_data()
+{
+    QTest::addColumn<Matrix>("matrix");
+    QTest::addColumn<Spectrum>("exact");
+    QTest::newRow("diag(1e308, 1)") << Matrix{{1e308, 0}, {0, 1}} << Spectrum{1e308L, 1};
+    QTest::newRow("diag(1e-308, -1e308)") << Matrix{{1e-308, 0}, {0, -1e308}} << Spectrum{1e-308L, -1e308L};
+    const Adjacency g = fromGraph6("G?`af{");
+    QTest::newRow("A^8 of G?`af{") << adjacencyPower(g, 8) << powerSpectrum(g, 8);
+    QTest::newRow("A^8 of G?`af{ times 2^-20") << scaled(adjacencyPower(g, 8), -20) << scaledSpectrum(powerSpectrum(g, 8), -20);
+    // L(K8): 8 seven times and 0, at scales from 2^-1000 to 2^49.
+    for (int e : {-1000, -997, -300, -1, 0, 7, 49}) {
+        Spectrum s(8, std::ldexp(8.0L, e));
+        s.back() = 0;
+        QTest::addRow("L(K8) times 2^%d", e) << scaled(fill(8, [](int i, int j) { return i == j ? 7.0 : -1.0; }), e) << s;
+    }
+}
+
+void TestSpectralRule::shownRight()
+{
+    QFETCH(Matrix, matrix);
+    QFETCH(Spectrum, exact);
+    bool shown = false;
+    QCOMPARE(allRight(matrix, exact, &shown), QString());
+    QVERIFY(shown);
+}
+
+// Matrices whose row sums overflow: the rotations were skipped and the
+// identity shown for their eigenvectors.
+void TestSpectralRule::eigenvectorsAtTheEdge_data()
+{
+    QTest::addColumn<Matrix>("matrix");
+    QTest::addColumn<Spectrum>("exact");
+    for (double x : {1e308, 9e307, 1.7e308}) {
+        QTest::addRow("[[%g, %g], [%g, %g]]", x, x, x, x) << fill(2, [x](int, int) { return x; }) << Spectrum{2.0L * x, 0};
+        QTest::addRow("[[%g, -%g], [-%g, %g]] / 2", x, x, x, x) << fill(2, [x](int i, int j) { return i == j ? x / 2 : -x / 2; })
+                                                               << Spectrum{2.0L * (x / 2), 0};
+    }
+    Spectrum s(32, 0);
+    s.front() = 32.0L * 1e307;
+    QTest::newRow("32 x 32 of 1e307") << fill(32, [](int, int) { return 1e307; }) << s;
+    Spectrum t(8, 0);
+    t.front() = 8.0L * 1e-320;
+    QTest::newRow("8 x 8 of 1e-320") << fill(8, [](int, int) { return 1e-320; }) << t;
+}
+
+void TestSpectralRule::eigenvectorsAtTheEdge()
+{
+    QFETCH(Matrix, matrix);
+    QFETCH(Spectrum, exact);
+    QCOMPARE(eigenvectorsRight(run("EIGENVECTORS", matrix), matrix, exact), QString());
+}
+
+// Powers of adjacency matrices. Below 2^53 the entries are exact and so is
+// the reference, k-th powers of A's eigenvalues. Beyond, the products round
+// the entries (A^16 of the complement of C32 reaches 7.7e21, rounded by up
+// to 2^20): the small eigenvalues of the matrix held are that rounding, which
+// was shown as 0 (with DETERMINANT 0 and INERTIA 0 31 1); EIGENVALUES and
+// INERTIA cannot tell them, and DETERMINANT shows no digit of a product.
+void TestSpectralRule::powersBeyondExactIntegers_data()
+{
+    QTest::addColumn<Matrix>("matrix");
+    QTest::addColumn<Spectrum>("exact");
+    const auto complementOfCycle = [](int n) { return fromEdges(n, [n](int i, int j) { return !(j - i == 1 || j - i == n - 1); }); };
+    const Adjacency petersen = fromEdges(10, [](int i, int j) {
+        return (j < 5 && (j - i == 1 || j - i == 4)) || (i < 5 && j == i + 5) || (i >= 5 && (j - i == 2 || j - i == 3));
+    });
+    const Adjacency wheel = fromEdges(12, [](int i, int j) { return i == 0 || j - i == 1 || (i == 1 && j == 11); });
+    QTest::newRow("A^6 of the complement of C32") << adjacencyPower(complementOfCycle(32), 6) << powerSpectrum(complementOfCycle(32), 6);
+    QTest::newRow("A^24 of the Petersen graph") << adjacencyPower(petersen, 24) << powerSpectrum(petersen, 24);
+    QTest::newRow("A^20 of the wheel W12") << adjacencyPower(wheel, 20) << powerSpectrum(wheel, 20);
+    QTest::newRow("A^16 of the complement of C32") << adjacencyPower(complementOfCycle(32), 16) << Spectrum();
+    QTest::newRow("A^16 of the complement of C28") << adjacencyPower(complementOfCycle(28), 16) << Spectrum();
+    QTest::newRow("A^40 of the Petersen graph") << adjacencyPower(petersen, 40) << Spectrum();
+}
+
+void TestSpectralRule::powersBeyondExactIntegers()
+{
+    QFETCH(Matrix, matrix);
+    QFETCH(Spectrum, exact);
+    if (exact.empty()) {
+        QCOMPARE(run("EIGENVALUES", matrix).toolTip, QStringLiteral("EIG cannot be computed accurately"));
+        QCOMPARE(run("INERTIA", matrix).toolTip, QStringLiteral("INERTIA undecided: an eigenvalue cannot be told from 0"));
+        const ItemKit::Outcome det = run("DETERMINANT", matrix);
+        QVERIFY2(det.error, qPrintable(QString::number(det.value.value(0).value(0))));
+        return;
+    }
+    QVERIFY(allIntegers(matrix));
+    QCOMPARE(allRight(matrix, exact), QString());
+}
+
+// Identities and Laplacians times 10^k, k from -300 to 300: the entries are
+// c and (n - 1) c rounded, so the Laplacian's zero is no longer exactly 0;
+// its true eigenvalues are those of the matrix held, in extended precision.
+void TestSpectralRule::scaledGraphMatrices_data()
+{
+    QTest::addColumn<Matrix>("matrix");
+    QTest::addColumn<Spectrum>("exact");
+    for (int k = -300; k <= 300; k += 50) {
+        const double c = std::pow(10.0, k);
+        QTest::addRow("10^%d I", k) << fill(6, [c](int i, int j) { return i == j ? c : 0.0; }) << Spectrum(6, c);
+        // The Laplacian of P6, whose entries stay exact multiples of c.
+        const Matrix path = fill(6, [c](int i, int j) {
+            return i == j ? (i == 0 || i == 5 ? c : 2 * c) : std::abs(i - j) == 1 ? -c : 0.0;
+        });
+        Spectrum s;
+        for (int m = 5; m >= 0; --m)
+            s.push_back((2 - 2 * std::cos(3.14159265358979323846264338327950288L * m / 6)) * c);
+        s.back() = 0;
+        QTest::addRow("10^%d L(P6)", k) << path << s;
+    }
+}
+
+void TestSpectralRule::scaledGraphMatrices()
+{
+    QFETCH(Matrix, matrix);
+    QFETCH(Spectrum, exact);
+    bool shown = false;
+    QCOMPARE(allRight(matrix, exact, &shown), QString());
+    // An identity is shown at every scale.
+    QVERIFY(shown || exact.back() == 0);
+}
+
+// Random symmetric matrices of order 2 to 12 with exact spectra of integers
+// spread over up to 40 bits (large and small together, zeros among them),
+// each at random power-of-two scales from 2^-1000 to near the largest double: every value
+// shown is within its promise, and while no eigenvalue lies within 1e-7 of
+// 0 the verdict and the values of EIGENVALUES follow the scale exactly.
+void TestSpectralRule::knownSpectra()
+{
+    std::mt19937_64 rng(99);
+    int matrices = 0, shown = 0, refused = 0, compared = 0;
+    while (matrices < 300) {
+        const int n = 4 + int(rng() % 9);
+        const int bits = 1 + int(rng() % 40);
+        std::vector<qint64> lambda(static_cast<size_t>(n));
+        for (qint64 &x : lambda) {
+            const int b = rng() % 3 == 0 ? int(rng() % 4) : bits;
+            x = qint64(rng() % (quint64(1) << b)) * (rng() % 2 ? 1 : -1);
+        }
+        const Known k = knownSpectrum(rng, n, lambda);
+        if (k.m.isEmpty())
+            continue;
+        ++matrices;
+        long double smallest = INFINITY;
+        for (long double x : k.spectrum)
+            smallest = std::min(smallest, std::fabs(x));
+        const ItemKit::Outcome plain = run("EIGENVALUES", k.m);
+        double largest = 0.0;
+        for (const QVector<double> &row : k.m)
+            for (double x : row)
+                largest = std::max(largest, std::fabs(x));
+        // Room above for the eigenvalues (up to n times the largest entry).
+        const int top = 1015 - std::ilogb(largest);
+        for (int trial = 0; trial < 4; ++trial) {
+            const int e = trial == 0 ? 0 : -1000 + int(rng() % quint64(top + 1000));
+            const Matrix m = scaled(k.m, e);
+            const Spectrum exact = scaledSpectrum(k.spectrum, e);
+            const ItemKit::Outcome values = run("EIGENVALUES", m);
+            const QString where = QStringLiteral("matrix %1 times 2^%2").arg(matrices).arg(e);
+            if (values.error) {
+                ++refused;
+                QCOMPARE(values.toolTip, QStringLiteral("EIG cannot be computed accurately"));
+            } else {
+                ++shown;
+                const QString problem = eigenvaluesRight(values, exact);
+                QVERIFY2(problem.isEmpty(), qPrintable(where + QStringLiteral(": ") + problem));
+            }
+            if (smallest > 0 && std::ldexp(smallest, std::min(e, 0)) > 1e-7L) {
+                ++compared;
+                QVERIFY2(values.error == plain.error, qPrintable(where + QStringLiteral(": the verdict changed")));
+                for (int i = 0; i < values.value.size(); ++i)
+                    QVERIFY2(values.value[i].value(0) == std::ldexp(plain.value[i].value(0), e), qPrintable(where));
+            }
+            const QString det = determinantRight(run("DETERMINANT", m), exact);
+            QVERIFY2(det.isEmpty(), qPrintable(where + QStringLiteral(": DETERMINANT ") + det));
+            const QString inertia = inertiaRight(run("INERTIA", m), m, exact);
+            QVERIFY2(inertia.isEmpty(), qPrintable(where + QStringLiteral(": INERTIA ") + inertia));
+        }
+    }
+    // Both verdicts occur, and the scales were compared.
+    QVERIFY(shown > 100);
+    QVERIFY(refused > 20);
+    QVERIFY(compared > 100);
+}
+
+// a I + b J (J all ones) of order n: a n - 1 times and a + n b, exactly, a and
+// b dyadic so that every entry is exact. With a from 2^-31 b to b and the
+// whole at scales that bring a near the lines 1e-7 and 1e-6, every value
+// each item shows is within its promise, and the item shows it where the
+// bound leaves room: a loosened bound or line shows a wrong value here.
+void TestSpectralRule::onesNearTheLines()
+{
+    std::mt19937_64 rng(7);
+    int shown[3] = {}, cases = 0;
+    for (; cases < 3000; ++cases) {
+        const int n = 8 << (rng() % 3);
+        const int eb = int(rng() % 40);
+        const double b = std::ldexp(double(rng() % (1u << 20) | 1u), eb - 20);
+        const double a = std::ldexp(double(rng() % (1u << 20) | 1u), eb - 20 - int(rng() % 32));
+        // a near 1e-9 .. 1e-4 after the scale, or anywhere.
+        const double target = rng() % 4 ? std::pow(10.0, -9.0 + 5.0 * (rng() % 1000) / 1000.0) : a;
+        int e = 0;
+        std::frexp(target / a, &e);
+        const Matrix m = fill(n, [a, b, e](int i, int j) { return std::ldexp(i == j ? a + b : b, e); });
+        Spectrum exact(size_t(n), std::ldexp(static_cast<long double>(a), e));
+        exact.front() = std::ldexp(static_cast<long double>(a) + n * static_cast<long double>(b), e);
+        const QString where = QStringLiteral("n %1, a %2, b %3 times 2^%4").arg(n).arg(a, 0, 'g', 17).arg(b, 0, 'g', 17).arg(e);
+        const ItemKit::Outcome values = run("EIGENVALUES", m);
+        if (!values.error) {
+            ++shown[0];
+            const QString problem = eigenvaluesRight(values, exact);
+            QVERIFY2(problem.isEmpty(), qPrintable(where + QStringLiteral(": ") + problem));
+        } else {
+            QCOMPARE(values.toolTip, QStringLiteral("EIG cannot be computed accurately"));
+        }
+        const ItemKit::Outcome det = run("DETERMINANT", m);
+        shown[1] += !det.error;
+        const QString detProblem = determinantRight(det, exact);
+        QVERIFY2(detProblem.isEmpty(), qPrintable(where + QStringLiteral(": DETERMINANT ") + detProblem));
+        const ItemKit::Outcome inertia = run("INERTIA", m);
+        shown[2] += !inertia.error;
+        const QString inertiaProblem = inertiaRight(inertia, m, exact);
+        QVERIFY2(inertiaProblem.isEmpty(), qPrintable(where + QStringLiteral(": INERTIA ") + inertiaProblem));
+    }
+    for (int k = 0; k < 3; ++k)
+        QVERIFY2(shown[k] > cases / 10, qPrintable(QString::number(shown[k])));
+}
+
+// Dense matrices of order 16 to 32 (twelve reflections) with a few small
+// eigenvalues 2^23 to 2^27 times below the largest: their bounds lie near
+// 1e-7 of them, and the solver's own error on them is a fair part of the
+// bound. Each value, determinant and inertia shown is within its promise.
+void TestSpectralRule::smallBesideLarge()
+{
+    std::mt19937_64 rng(2718);
+    int matrices = 0, shown[2] = {};
+    while (matrices < 150) {
+        const int n = 16 + int(rng() % 17);
+        std::vector<qint64> lambda(static_cast<size_t>(n));
+        for (size_t i = 0; i < lambda.size(); ++i) {
+            const qint64 small = 1 + qint64(rng() % 256);
+            const qint64 large = qint64(1 + rng() % (quint64(1) << 27)) + (quint64(1) << 26);
+            lambda[i] = (i < 1 + rng() % 4 ? small : large) * (rng() % 2 ? 1 : -1);
+        }
+        const Known k = knownSpectrum(rng, n, lambda, 12);
+        if (k.m.isEmpty())
+            continue;
+        ++matrices;
+        const int e = int(rng() % 41) - 20;
+        bool eigenvaluesShown = false;
+        const QString problem = allRight(scaled(k.m, e), scaledSpectrum(k.spectrum, e), &eigenvaluesShown);
+        QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("matrix %1: ").arg(matrices) + problem));
+        shown[0] += eigenvaluesShown;
+        shown[1] += !run("DETERMINANT", scaled(k.m, e)).error;
+    }
+    QVERIFY2(shown[0] > 10 && shown[1] > 10, qPrintable(QStringLiteral("%1 %2").arg(shown[0]).arg(shown[1])));
+}
+
+QTEST_MAIN(TestSpectralRule)
+#include "tst_spectralrule.moc"
