@@ -200,7 +200,6 @@ void OptimalSolutions::clear()
 
 void OptimalSolutions::close()
 {
-    std::lock_guard<std::recursive_mutex> locker(mutex);
     closed.store(true);
 }
 

@@ -15,10 +15,10 @@ class Solution;
 // of their objective points, every objective minimised, with tolerance 1e-6.
 // In single mode the set keeps one graph with a scalar objective.
 //
-// Shared between threads: every operation locks the set's own mutex (a
-// standard one, which thread checkers see). The mutex is recursive, so a
-// caller may hold lock() around several reads (and must do so while it uses
-// a pointer that lastSolution() or OSSolution() gave).
+// Shared between threads: every operation but close() locks the set's own
+// mutex (a standard one, which thread checkers see). The mutex is recursive,
+// so a caller may hold lock() around several reads (and must do so while it
+// uses a pointer that lastSolution() or OSSolution() gave).
 //
 // Memory that runs out during an offer (std::bad_alloc out of addSolution
 // or isDominated) leaves the set as it was and the offered solution the
@@ -33,6 +33,8 @@ public:
     bool isDominated(QVector<double> v);
     void updateSolutions();
     void clear();
+    // Refuses every later offer; takes no lock, so it never waits for a
+    // search that holds one (an offer already under way may still be taken).
     void close();
     void open();
     bool isClosed() const { return closed.load(); }

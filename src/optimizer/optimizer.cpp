@@ -424,12 +424,15 @@ void Optimizer::slot_timer()
         slot_terminate();
 }
 
+// The flag before the set: a start phase holds its set's lock over many
+// evaluations, and a halt on the GUI thread neither waits for it nor lets
+// the phase go on.
 void Optimizer::slot_terminate()
 {
+    stop = true;
     if (isRunning())
         if (OptimalSolutions *set = best.load())
             set->close();
-    stop = true;
 }
 
 void Optimizer::slot_set_start_random(bool b)

@@ -392,7 +392,6 @@ void TestConjectureWidget::cancelWhileJobsWait()
     f.widget.getThreadsBox()->setValue(1);
     f.widget.getSearchButton()->click();
     QCOMPARE(f.widget.getJobs().size(), 8);
-    QTest::qWait(100);
     f.widget.getCancelButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(f.idle(), HangLimit::ms);
     QCOMPARE(f.widget.jobsHandedOut(), 1);

@@ -6,6 +6,7 @@
 #include "stderrcapture.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -23,7 +24,7 @@ private slots:
     void init();
     void filterModes_data();
     void filterModes();
-    void lineCounterOnStderr();
+    void nothingOnStderr();
     void skipsBadLines();
     void listsSayWhy_data();
     void listsSayWhy();
@@ -116,13 +117,15 @@ void TestDataLoader::filterModes()
     QCOMPARE(l.getGraphs(), kept);
 }
 
-void TestDataLoader::lineCounterOnStderr()
+// The console tells how many graphs a load read; the terminal the program
+// was started from gets no bare line counts.
+void TestDataLoader::nothingOnStderr()
 {
     DataLoader l(nullptr, nullptr, nullptr);
     const QString path = write(manyLines(20001));
     QStringList console;
     const QByteArray err = captureStderr([&] { console = load(l, path); });
-    QCOMPARE(err, QByteArray("0\n10000\n20000\n"));
+    QCOMPARE(err, QByteArray());
     QCOMPARE(console, QStringList({"20001 graphs loaded."}));
     QCOMPARE(l.getGraphs().first(), QString("3 011"));
 }
@@ -526,6 +529,7 @@ void TestDataLoader::destroyDuringLoad()
     Graph board("board", false);
     std::unique_ptr<Problem> p(AnalysisKit::reportProblem(&board, {"ORDER", "ENERGY"}, true));
     const QString big = write(manyLines(400000));
+    bool seen = false;
     const QByteArray err = captureStderr([&] {
         auto *l = new DataLoader(p.get(), &board, nullptr);
         // Deleted once the load is under way, its end not yet come.
@@ -539,10 +543,13 @@ void TestDataLoader::destroyDuringLoad()
             Qt::DirectConnection);
         QVERIFY(l->setFilename(big));
         QVERIFY(l->startLoad());
-        while (!underWay.load())
+        QDeadlineTimer hang(HangLimit::ms);
+        while (!underWay.load() && !hang.hasExpired())
             QThread::msleep(1);
+        seen = underWay.load();
         delete l;
     });
+    QVERIFY2(seen, "the load never got under way");
     // The load ended where the delete found it, not at the file's end.
     QVERIFY(err.endsWith("Cancelled\n"));
 }

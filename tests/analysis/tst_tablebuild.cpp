@@ -4,6 +4,7 @@
 #include "analysis/memorybudget.h"
 #include "analysis/tablebuild.h"
 #include "analysiskit.h"
+#include "hanglimit.h"
 #include "items/buildcalculus.h"
 #include "items/calculus.h"
 #include "randomgraphs.h"
@@ -131,7 +132,7 @@ void TestTableBuild::stoppedOrOutOfMemory()
     else
         MemoryBudget::failAt(700);
     build.start();
-    QVERIFY(build.wait(120000));
+    QVERIFY(build.wait(HangLimit::ms));
     QCOMPARE(build.stopped(), true);
     QCOMPARE(build.outOfMemory(), !stop);
     QCOMPARE(build.takeRows().size(), 0);

@@ -49,8 +49,8 @@ void TestDisposal::freedWithoutThreads()
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("ulimit -s 67108864 && exec \"$0\" \"$1\""),
                                              QCoreApplication::applicationFilePath(), QString::fromLatin1(childArgument)});
-    QVERIFY(child.waitForStarted(20000));
-    const bool ended = child.waitForFinished(60000);
+    QVERIFY(child.waitForStarted(HangLimit::ms));
+    const bool ended = child.waitForFinished(HangLimit::ms);
     if (!ended) {
         child.kill();
         child.waitForFinished(-1);

@@ -3,6 +3,7 @@
 #include "common/textprinter.h"
 #include "dialogrecorder.h"
 #include "filekit.h"
+#include "hanglimit.h"
 #include "pdfpage.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -358,7 +359,7 @@ void TestTextPrinter::tooTallTableRefused()
     PrintRun run(nullptr, std::move(printer), std::unique_ptr<PrintRun::Pages>(pages), QStringLiteral("Printing"));
     QSignalSpy ended(&run, &PrintRun::signal_ended);
     run.start();
-    QTRY_COMPARE(ended.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, HangLimit::ms);
     QCOMPARE(ended.first().first().toBool(), false);
     QCOMPARE(pages->runsLaidOut(), 0);
     QCOMPARE(FileKit::read(path), QByteArray("older"));

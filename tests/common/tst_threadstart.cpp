@@ -209,8 +209,8 @@ void TestThreadStart::refusedThreadSaysWhy()
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(childArgument)});
-    QVERIFY(child.waitForStarted(20000));
-    QVERIFY(child.waitForFinished(60000));
+    QVERIFY(child.waitForStarted(HangLimit::ms));
+    QVERIFY(child.waitForFinished(HangLimit::ms));
     const QByteArray out = child.readAllStandardOutput();
     if (out.startsWith("no "))
         QSKIP(out.constData());
@@ -284,8 +284,8 @@ void TestThreadStart::stacksOfEndedThreadsServe()
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(stacksArgument)});
-    QVERIFY(child.waitForStarted(20000));
-    QVERIFY(child.waitForFinished(60000));
+    QVERIFY(child.waitForStarted(HangLimit::ms));
+    QVERIFY(child.waitForFinished(HangLimit::ms));
     QCOMPARE(child.exitCode(), 0);
     const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
     if (out.startsWith("no limit"))

@@ -1,6 +1,8 @@
 #include "optimizer/optimalsolutions.h"
 #include "problem/solution.h"
+#include "hanglimit.h"
 
+#include <QDeadlineTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -236,12 +238,14 @@ void TestOptimalSolutions::recordRefilledAfterAnotherThreadDropsItsCopy()
         dropped.store(true, std::memory_order_relaxed);
     });
     other->start();
-    while (!dropped.load(std::memory_order_relaxed))
+    QDeadlineTimer hang(HangLimit::ms);
+    while (!dropped.load(std::memory_order_relaxed) && !hang.hasExpired())
         QThread::yieldCurrentThread();
     record.start();
     record.zEntry(0, 1)[0] = 7;
     record.push_front(0);
-    other->wait();
+    const bool ended = other->wait(HangLimit::ms);
+    QVERIFY2(ended, "the other thread's offer hangs");
     delete other;
     QCOMPARE(graphsOf(set), QStringList({"b"}));
     QCOMPARE(record.z(0), QVector<double>({7}));

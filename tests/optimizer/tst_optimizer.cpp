@@ -12,8 +12,12 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 
 namespace {
 // Code of a labelled graph under a relabelling of the tuple positions.
@@ -106,6 +110,7 @@ private slots:
     void startRandomSeedsTheSetOnce();
     void backupLineAndPublication();
     void terminateClosesTheSharedJobSet();
+    void haltWhileTheJobSetIsHeld();
     void shakingEscapesALocalOptimum();
     void outOfMemoryEndsTheJob_data();
     void outOfMemoryEndsTheJob();
@@ -519,11 +524,51 @@ void TestOptimizer::terminateClosesTheSharedJobSet()
     a->slot_terminate();
     QVERIFY(a->join(HangLimit::ms));
     QVERIFY(f.jobSet.isClosed());
-    const QVector<QString> kept = f.jobSet.graphs();
-    QTest::qWait(50);
-    QCOMPARE(f.jobSet.graphs(), kept);
-    b->slot_terminate();
+    // The other optimizer of the job can no longer add to it and ends by itself.
     QVERIFY(b->join(HangLimit::ms));
+    QVERIFY(b->isStopped());
+}
+
+// A start phase holds the job set's lock over all its start graphs; a halt
+// (from the GUI thread) neither waits for it nor lets the phase take another.
+void TestOptimizer::haltWhileTheJobSetIsHeld()
+{
+    Fixture f(ProblemTexts::single("SIZE", "max"));
+    REQUIRE_OBJECTIVE(f);
+    std::unique_ptr<Optimizer> opt(new Optimizer(&f.boardProblem, &f.board, 0, &f.shared));
+    QStringList start;
+    for (int i = 0; i < 1000; ++i)
+        start << QStringLiteral("6 111111111111111");
+    opt->init(6, 0, &f.jobSet, {-1.0}, 0, start, f.text);
+    std::mutex m;
+    std::condition_variable changed;
+    bool held = false;
+    bool halted = false;
+    bool gaveUp = false;
+    std::thread holder([&] {
+        f.jobSet.lock();
+        std::unique_lock<std::mutex> locker(m);
+        held = true;
+        changed.notify_all();
+        gaveUp = !changed.wait_for(locker, std::chrono::milliseconds(HangLimit::ms), [&] { return halted; });
+        f.jobSet.unlock();
+    });
+    {
+        std::unique_lock<std::mutex> locker(m);
+        changed.wait(locker, [&] { return held; });
+    }
+    opt->start();
+    opt->slot_terminate();
+    {
+        std::lock_guard<std::mutex> locker(m);
+        halted = true;
+        changed.notify_all();
+    }
+    holder.join();
+    QVERIFY2(!gaveUp, "the halt waited for the job set's lock");
+    QVERIFY(opt->join(HangLimit::ms));
+    QCOMPARE(opt->getProblem()->nbEvals(), 0);
+    QVERIFY(!f.jobSet.startTaken());
 }
 
 // K3,5 is a local optimum of the 4-vertex moves for the size of triangle-free

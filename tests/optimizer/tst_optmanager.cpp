@@ -18,10 +18,13 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include <grp.h>
 #include <sys/resource.h>
@@ -741,7 +744,37 @@ int searchUnderALimit(int argc, char **argv)
     QObject::connect(&m, &OPTManager::signal_jobs_not_run, &m, [&notRun](const QString &text) { notRun << text; },
                      Qt::DirectConnection);
     QSignalSpy console(&m, qOverload<QString, bool, int, QColor>(&OPTManager::signal_console));
-    if (!fx.runToEnd())
+    // The jobs that run hold, once seeded, until the manager has tried a
+    // third: its thread start then comes while they run, however busy the
+    // machine.
+    std::mutex holdMutex;
+    std::condition_variable holdChanged;
+    bool tried = false;
+    auto release = [&] {
+        std::lock_guard<std::mutex> locker(holdMutex);
+        tried = true;
+        holdChanged.notify_all();
+    };
+    QObject::connect(&m, qOverload<QString, bool, int, QColor>(&OPTManager::signal_console), &m,
+                     [&](const QString &text) {
+                         if (text.contains(" waits: "))
+                             release();
+                     },
+                     Qt::DirectConnection);
+    QObject::connect(&m, &OPTManager::signal_start_job_on_process, &m,
+                     [&](int job) {
+                         if (job >= 2)
+                             release();
+                     },
+                     Qt::DirectConnection);
+    for (int i = 0; i < 16; ++i)
+        QObject::connect(m.getVns(i), &Optimizer::signal_best_solution_changed, m.getVns(i),
+                         [&] {
+                             std::unique_lock<std::mutex> locker(holdMutex);
+                             holdChanged.wait_for(locker, std::chrono::milliseconds(HangLimit::ms), [&] { return tried; });
+                         },
+                         Qt::DirectConnection);
+    if (!fx.runToEnd(2 * HangLimit::ms))
         return 5;
     int ran = 0;
     for (int k = 0; k < m.nbJobs(); ++k)
@@ -768,8 +801,8 @@ void TestOPTManager::searchUnderAProcessLimit()
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(limitedChild)});
-    QVERIFY(child.waitForStarted(20000));
-    QVERIFY(child.waitForFinished(120000));
+    QVERIFY(child.waitForStarted(HangLimit::ms));
+    QVERIFY(child.waitForFinished(3 * HangLimit::ms));
     QCOMPARE(child.exitCode(), 0);
     const QMap<QByteArray, QString> report = ChildReport::fields(child.readAllStandardOutput());
     QCOMPARE(report.value("notRun"), QString());

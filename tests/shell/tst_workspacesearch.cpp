@@ -426,7 +426,7 @@ int searchUnderALimit(int argc, char **argv)
         QSignalSpy complete(m, &OPTManager::signal_optimization_complete);
         QSignalSpy refused(m, &OPTManager::signal_jobs_not_run);
         w.slot_start_vns();
-        if (!QTest::qWaitFor([&] { return !complete.isEmpty() || (!refused.isEmpty() && !m->isRunning()); }, 120000))
+        if (!QTest::qWaitFor([&] { return !complete.isEmpty() || (!refused.isEmpty() && !m->isRunning()); }, HangLimit::ms))
             return false;
         m->join();
         QCoreApplication::processEvents();
