@@ -467,6 +467,8 @@ QVector<QString> DataLoader::readAll(Graph *g, Problem *p, QString &lastRead, QS
     Line line = Line::End;
     for (int k = 0; !cancel.load() && (line = readLine(file, g, g6, &skip)) != Line::End; ++k) {
         MemoryBudget::checkpoint();
+        if (k % 10000 == 0)
+            std::fprintf(stderr, "%d\n", k);
         if (line == Line::Skipped) {
             skipped.store(++bad);
             const int kind = int(skip.kind);
