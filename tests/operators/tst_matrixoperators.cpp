@@ -244,7 +244,9 @@ void TestMatrixOperators::failures_data()
             << "INVERT" << singularGram(24, seed) << -1 << "Matrix not positive definite";
     QTest::newRow("INVERT singular Gram matrix of order 32") << "INVERT" << singularGram(32, 4) << -1 << "Matrix not positive definite";
     QTest::newRow("INVERT Pascal 25") << "INVERT" << pascal(25, false) << -1 << "Matrix too ill-conditioned";
-    // Beyond the doubles: 1e310, and 2^1070 times the inverse of Pascal's matrix.
+    // Beyond the doubles: 1e310. Pascal's matrix times 2^-1070 is too
+    // ill-conditioned for the bound, and its fractions are not taken as
+    // exact, though the matrix is integers times a power of two.
     QTest::newRow("INVERT diag(1e-310, 1)") << "INVERT" << matrixOf(2, 2, {1e-310, 0, 0, 1}) << -1 << "Inverse out of range";
     QTest::newRow("INVERT 2^-1070 times Pascal 20") << "INVERT" << [] {
         Matrix m = pascal(20, false);
@@ -252,7 +254,7 @@ void TestMatrixOperators::failures_data()
             for (double &x : row)
                 x = std::ldexp(x, -1070);
         return m;
-    }() << -1 << "Inverse out of range";
+    }() << -1 << "Matrix too ill-conditioned";
     Matrix hilbert(8, QVector<double>(8));
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 8; ++j)
