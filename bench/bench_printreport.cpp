@@ -267,6 +267,11 @@ int main(int argc, char **argv)
         return !line.isEmpty() || boxes > 0;
     });
     const double wall = clock.nsecsElapsed() / 1e9;
+    // The run and its copy go once the print has ended: a block of its own.
+    QElapsedTimer gone;
+    gone.start();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::printf("the print's run deleted in %.0f ms\n", gone.nsecsElapsed() / 1e6);
     if (!qEnvironmentVariableIsEmpty("QVN_BENCH_QT_PRINT")) {
         const QString qtPath = folder + QStringLiteral("/bench_printreport_qt.pdf");
         QPrinter printer(QPrinter::HighResolution);
