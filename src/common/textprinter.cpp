@@ -663,18 +663,32 @@ TextPrinter::~TextPrinter()
         laid = layout->finished;
         layout->ended.notify_all();
     }
+    // Joined, and its last hold of the lock taken after it, so that what it
+    // did is seen as done before what comes next (Qt's join alone is not
+    // seen by the thread checker).
+    const std::shared_ptr<Layout> shared = layout;
+    const auto joined = [shared](QThread *ended) {
+        ended->wait();
+        std::lock_guard<std::mutex> hold(shared->lock);
+    };
     // Once laid out, the thread only deletes the copy.
     if (laid || thread->wait(0)) {
-        thread->wait();
+        joined(thread);
         delete thread;
         return;
     }
     // The layout ends by itself at its next step: its thread goes then, or
     // is waited for when the program ends.
     QThread *going = thread;
-    QObject::connect(going, &QThread::finished, going, &QObject::deleteLater);
-    if (going->isFinished())
+    QObject::connect(going, &QThread::finished, going, [going, joined] {
+        joined(going);
         going->deleteLater();
+    });
+    if (going->isFinished()) {
+        joined(going);
+        delete going;
+        return;
+    }
     if (QCoreApplication *app = QCoreApplication::instance())
         QObject::connect(app, &QCoreApplication::aboutToQuit, going, [going] { going->wait(); });
 }

@@ -43,6 +43,7 @@ private slots:
     void pastThePrintLimitRefused();
     void progressBeforeAnyLayout_data();
     void progressBeforeAnyLayout();
+    void cancelOnceCopied();
     void pageRange();
     void longWordsWhole_data();
     void longWordsWhole();
@@ -458,6 +459,38 @@ void TestTextPrinter::progressBeforeAnyLayout()
         const QString text = PdfPage::readAll(FileKit::read(path)).value(0).text();
         QVERIFY2(text.startsWith(QStringLiteral("Beforer0c0r0c1")), qPrintable(text.left(40)));
     }
+}
+
+// Cancel once the text is copied, while it is laid out or its first pages
+// painted, keeps the file as it was; the layout's thread ends by itself.
+void TestTextPrinter::cancelOnceCopied()
+{
+    std::unique_ptr<QTextDocument> document(numberedLines(40000));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.pdf"));
+    FileKit::write(path, "older");
+    DialogRecorder dialogs;
+    std::unique_ptr<QPrinter> printer(new QPrinter(QPrinter::HighResolution));
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    auto *pages = new TextPrinter(*document);
+    bool taken = false;
+    pages->setOnTaken([&taken] { taken = true; });
+    std::unique_ptr<PrintRun> run(
+        new PrintRun(nullptr, std::move(printer), std::unique_ptr<PrintRun::Pages>(pages), QStringLiteral("Printing")));
+    QSignalSpy ended(run.get(), &PrintRun::signal_ended);
+    run->start();
+    QTRY_VERIFY_WITH_TIMEOUT(taken || ended.count() > 0, HangLimit::ms);
+    QCOMPARE(ended.count(), 0);
+    run->progressWindow()->cancelButton()->click();
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.first().first().toBool(), false);
+    QVERIFY2(run->endLine(QStringLiteral("Text")).startsWith(QStringLiteral("Print of Text cancelled")),
+             qPrintable(run->endLine(QStringLiteral("Text"))));
+    run.reset();
+    QCOMPARE(FileKit::read(path), QByteArray("older"));
+    QCOMPARE(FileKit::entries(dir.path()), QStringList(QStringLiteral("t.pdf")));
+    QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
 }
 
 // A page range prints those pages alone, as they are in the whole print,
