@@ -134,6 +134,16 @@ QByteArray printed(const QTextDocument &document, int dpi, bool byQt, bool *ok =
     });
 }
 
+// A printer to the PDF file `path`, which holds "older" meanwhile.
+std::unique_ptr<QPrinter> olderPdf(const QString &path)
+{
+    FileKit::write(path, "older");
+    std::unique_ptr<QPrinter> printer(new QPrinter(QPrinter::HighResolution));
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    return printer;
+}
+
 QTextDocument *numberedLines(int count)
 {
     auto *document = new QTextDocument;
@@ -358,11 +368,8 @@ void TestTextPrinter::pastThePrintLimitRefused()
     }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.pdf"));
-    FileKit::write(path, "older");
     DialogRecorder dialogs;
-    std::unique_ptr<QPrinter> printer(new QPrinter(QPrinter::HighResolution));
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(path);
+    std::unique_ptr<QPrinter> printer = olderPdf(path);
     printer->setPageSize(QPageSize(QPageSize::A4));
     printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Point);
     printer->setResolution(9600);
@@ -432,11 +439,8 @@ void TestTextPrinter::progressBeforeAnyLayout()
     table(c, 1500, QStringLiteral("plain"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.pdf"));
-    FileKit::write(path, "older");
     DialogRecorder dialogs;
-    std::unique_ptr<QPrinter> printer(new QPrinter(QPrinter::HighResolution));
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(path);
+    std::unique_ptr<QPrinter> printer = olderPdf(path);
     auto *pages = new TextPrinter(document);
     PrintRun run(nullptr, std::move(printer), std::unique_ptr<PrintRun::Pages>(pages), QStringLiteral("Printing"));
     QSignalSpy ended(&run, &PrintRun::signal_ended);
@@ -468,11 +472,8 @@ void TestTextPrinter::cancelOnceCopied()
     std::unique_ptr<QTextDocument> document(numberedLines(40000));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.pdf"));
-    FileKit::write(path, "older");
     DialogRecorder dialogs;
-    std::unique_ptr<QPrinter> printer(new QPrinter(QPrinter::HighResolution));
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(path);
+    std::unique_ptr<QPrinter> printer = olderPdf(path);
     auto *pages = new TextPrinter(*document);
     bool taken = false;
     pages->setOnTaken([&taken] { taken = true; });
