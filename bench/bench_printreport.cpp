@@ -15,7 +15,15 @@
 //                    staggered (every row boundary lies within one);
 //   merged <n>     - the same made with QTextTable::mergeCells;
 //   tall <n>       - a table of n rows, a 40-word cell every third row;
-//   wide <n>       - a table of 300 columns and n rows.
+//   wide <n>       - a table of 300 columns and n rows;
+//   twopara <n>    - a line, then a table of n rows whose second cell holds
+//                    two paragraphs;
+//   listbig <n>    - an ordered list of n items, then a table of 3,000 rows
+//                    of three cells;
+//   listcells <n>  - a table of n rows whose second cells are the items of
+//                    one numbered list;
+//   header <n>     - a table of n rows under a header row taller than a
+//                    page.
 // Qt's own print of the same text (QTextDocument::print on a printer set as
 // the report's) goes beside it as bench_printreport_qt.pdf, for the pages
 // it holds where it holds them.
@@ -26,9 +34,9 @@
 // to the end of the print, and how long after the click the progress window
 // was first seen at a turn of the event loop.
 // Settings of the print dialog, comma-separated: "copies=<n>", "uncollated",
-// "reverse", "pages=<a>-<b>".
+// "reverse", "pages=<a>-<b>", "dpi=<n>".
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
-// Usage: bench_printreport relations|lines|table|list|bullets|listtext|listtable|cellists|spans|merged|tall|wide <n> [folder [settings]]
+// Usage: bench_printreport relations|lines|table|list|bullets|listtext|listtable|cellists|spans|merged|tall|wide|twopara|listbig|listcells|header <n> [folder [settings]]
 // (QVN_BENCH_QT_PRINT=1: also Qt's own print)
 #include "analysis/analyst.h"
 #include "analysis/conjecture.h"
@@ -52,6 +60,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTextList>
 #include <QTextTable>
 #include <QTimer>
 
@@ -90,6 +99,8 @@ int main(int argc, char **argv)
                         printer.setCopyCount(value.toInt());
                     else if (s == QLatin1String("uncollated"))
                         printer.setCollateCopies(false);
+                    else if (s.startsWith(QLatin1String("dpi=")))
+                        printer.setResolution(value.toInt());
                     else if (s == QLatin1String("reverse"))
                         printer.setPageOrder(QPrinter::LastPageFirst);
                     else if (s.startsWith(QLatin1String("pages="))) {
@@ -130,6 +141,36 @@ int main(int argc, char **argv)
         html += QStringLiteral("</table><p>After the table</p>");
         report.textView()->clear();
         report.textView()->insertHtml(html);
+    } else if (mode == QLatin1String("twopara") || mode == QLatin1String("header")) {
+        QString html = QStringLiteral("<p>One line before the table.</p><table border=\"1\" cellspacing=\"0\">");
+        if (mode == QLatin1String("header")) {
+            html += QStringLiteral("<thead><tr><th>");
+            for (int i = 0; i < 400; ++i)
+                html += QStringLiteral("<p>head line %1</p>").arg(i);
+            html += QStringLiteral("</th><th>h2</th></tr></thead>");
+        }
+        for (int i = 0; i < count; ++i)
+            html += QStringLiteral("<tr><td>X%1</td><td><p>Y%1a</p><p>Y%1b</p></td></tr>").arg(i, 5, 10, QLatin1Char('0'));
+        html += QStringLiteral("</table><p>After.</p>");
+        report.textView()->clear();
+        report.textView()->insertHtml(html);
+    } else if (mode == QLatin1String("listcells")) {
+        QTextDocument built;
+        QTextCursor c(&built);
+        c.insertText(QStringLiteral("Before the table"));
+        QTextTable *t = c.insertTable(count, 2);
+        QTextList *numbers = nullptr;
+        for (int r = 0; r < count; ++r) {
+            t->cellAt(r, 0).firstCursorPosition().insertText(QStringLiteral("row%1").arg(r));
+            QTextCursor in = t->cellAt(r, 1).firstCursorPosition();
+            in.insertText(QStringLiteral("item%1 relation text here").arg(r));
+            if (numbers)
+                numbers->add(in.block());
+            else
+                numbers = in.createList(QTextListFormat::ListDecimal);
+        }
+        report.textView()->clear();
+        report.textView()->textCursor().insertFragment(QTextDocumentFragment(&built));
     } else if (mode == QLatin1String("table")) {
         QString html = QStringLiteral("<p>Before the table</p><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">");
         for (int i = 1; i <= count; ++i)
@@ -138,7 +179,7 @@ int main(int argc, char **argv)
         report.textView()->clear();
         report.textView()->insertHtml(html);
     } else if (mode == QLatin1String("list") || mode == QLatin1String("bullets") || mode == QLatin1String("listtext")
-               || mode == QLatin1String("listtable")) {
+               || mode == QLatin1String("listtable") || mode == QLatin1String("listbig")) {
         const bool ordered = mode != QLatin1String("bullets");
         QString html = QStringLiteral("<p>Before the list</p>") + (ordered ? "<ol>" : "<ul>");
         for (int i = 1; i <= count; ++i)
@@ -146,9 +187,9 @@ int main(int argc, char **argv)
         html += (ordered ? "</ol>" : "</ul>") + QStringLiteral("<p>After the list</p>");
         for (int i = 1; mode == QLatin1String("listtext") && i <= count; ++i)
             html += QStringLiteral("<p>paragraph%1 of the text after the list</p>").arg(i, 5, 10, QLatin1Char('0'));
-        if (mode == QLatin1String("listtable")) {
+        if (mode == QLatin1String("listtable") || mode == QLatin1String("listbig")) {
             html += QStringLiteral("<table border=\"1\">");
-            for (int i = 1; i <= 50; ++i)
+            for (int i = 1; i <= (mode == QLatin1String("listbig") ? 3000 : 50); ++i)
                 html += QStringLiteral("<tr><td>%1</td><td>row %1 of the table</td></tr>").arg(i);
             html += QStringLiteral("</table><p>After the table</p>");
         }
@@ -226,6 +267,11 @@ int main(int argc, char **argv)
         return !line.isEmpty() || boxes > 0;
     });
     const double wall = clock.nsecsElapsed() / 1e9;
+    // The run and its copy go once the print has ended: a block of its own.
+    QElapsedTimer gone;
+    gone.start();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::printf("the print's run deleted in %.0f ms\n", gone.nsecsElapsed() / 1e6);
     if (!qEnvironmentVariableIsEmpty("QVN_BENCH_QT_PRINT")) {
         const QString qtPath = folder + QStringLiteral("/bench_printreport_qt.pdf");
         QPrinter printer(QPrinter::HighResolution);

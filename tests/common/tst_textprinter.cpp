@@ -8,11 +8,13 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -25,6 +27,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <numeric>
 
 // A text document printed page by page, read back from the PDF written: the
 // pages Qt's own print gives where that holds the whole text, every line in
@@ -33,18 +36,14 @@ class TestTextPrinter : public QObject
 {
     Q_OBJECT
 private slots:
-    // Runs as printed after each test, also one that failed with small runs.
-    void cleanup() { TextPrinter::setRunScale(1); }
     void sameAsQt_data();
     void sameAsQt();
     void pastQtsLimit_data();
     void pastQtsLimit();
-    void tooTallTableRefused_data();
-    void tooTallTableRefused();
-    void tableUnderTheLimitPrinted_data();
-    void tableUnderTheLimitPrinted();
+    void pastThePrintLimitRefused();
     void progressBeforeAnyLayout_data();
     void progressBeforeAnyLayout();
+    void cancelOnceCopied();
     void pageRange();
     void longWordsWhole_data();
     void longWordsWhole();
@@ -52,19 +51,23 @@ private slots:
     void plans();
     void rangePastTheEnd_data();
     void rangePastTheEnd();
-    void longTableInRuns_data();
-    void longTableInRuns();
-    void smallRunsAsQt_data();
-    void smallRunsAsQt();
+    void longTablesAsQt_data();
+    void longTablesAsQt();
+    void structuresAsQt_data();
+    void structuresAsQt();
     void listCopiedInParts_data();
     void listCopiedInParts();
-    void tallerThanARun_data();
-    void tallerThanARun();
-    void listLaidOutInSlices();
+    void tallAsQt_data();
+    void tallAsQt();
     void changedBeforeCopied_data();
     void changedBeforeCopied();
     void tableTakenInRows_data();
     void tableTakenInRows();
+    void foundFaultsAsQt_data();
+    void foundFaultsAsQt();
+    void headerTallerThanAPage();
+    void generatedAsQt_data();
+    void generatedAsQt();
 };
 
 using Build = std::function<void(QTextDocument &)>;
@@ -131,6 +134,16 @@ QByteArray printed(const QTextDocument &document, int dpi, bool byQt, bool *ok =
     });
 }
 
+// A printer to the PDF file `path`, which holds "older" meanwhile.
+std::unique_ptr<QPrinter> olderPdf(const QString &path)
+{
+    FileKit::write(path, "older");
+    std::unique_ptr<QPrinter> printer(new QPrinter(QPrinter::HighResolution));
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    return printer;
+}
+
 QTextDocument *numberedLines(int count)
 {
     auto *document = new QTextDocument;
@@ -141,31 +154,46 @@ QTextDocument *numberedLines(int count)
     return document;
 }
 
-QVector<QStringList> pageLines(const QByteArray &pdf)
+// Each page's lines; with `tops`, first the height of its first line, so
+// that a page that begins lower or higher shows.
+QVector<QStringList> pageLines(const QByteArray &pdf, bool tops = false)
 {
     QVector<QStringList> out;
     bool ok = false;
-    for (const PdfPage &p : PdfPage::readAll(pdf, &ok))
-        out.append(p.lines());
+    for (const PdfPage &p : PdfPage::readAll(pdf, &ok)) {
+        QStringList lines = p.lines();
+        if (tops) {
+            double top = -1;
+            for (const PdfPage::Mark &m : p.marks)
+                if (m.glyph)
+                    top = qMax(top, m.origin.y());
+            lines.prepend(QStringLiteral("top %1").arg(top, 0, 'f', 2));
+        }
+        out.append(lines);
+    }
     return ok ? out : QVector<QStringList>();
 }
 
-// The pages TextPrinter prints of `document` at `dpi` with `plan`; why it
-// failed, if it did, and the runs of pages it laid out.
+// The pages TextPrinter prints of `document` at `dpi` with `plan`, and why
+// it failed, if it did: also when it does not end.
 QVector<QStringList> printedWith(const QTextDocument &document, const PagePlan &plan, QString *why, int dpi = 1200,
-                                 int *runs = nullptr)
+                                 bool tops = false)
 {
     return pageLines(onA4(dpi, [&](QPdfWriter &writer) {
         TextPrinter printer(document);
         printer.setPlan(plan);
         QPainter painter(&writer);
         printer.begin(&writer, &painter);
+        QElapsedTimer clock;
+        clock.start();
         while (printer.paintNext()) {
+            if (clock.elapsed() > HangLimit::ms) {
+                *why = QStringLiteral("the print did not end");
+                return;
+            }
         }
         *why = printer.failure();
-        if (runs)
-            *runs = printer.runsLaidOut();
-    }));
+    }), tops);
 }
 
 // The characters of the pages but blanks, in order, each page's number (its
@@ -322,38 +350,28 @@ void TestTextPrinter::pastQtsLimit()
         QCOMPARE(pages.at(p).size(), pages.at(1).size());
 }
 
-void TestTextPrinter::tooTallTableRefused_data()
+// A text taller than a print can hold even at the least resolution fails
+// the print as soon as its layout is done, saying why and how many pages it
+// would take, and the file it would replace stays. Paragraphs far apart
+// make a text of some 9,000 pages quickly: a print holds some 7,600 A4
+// pages, a tenth of that if the bound is loosened tenfold.
+void TestTextPrinter::pastThePrintLimitRefused()
 {
-    QTest::addColumn<int>("columns");
-    // Every row boundary within a cell of two rows: no run can begin
-    // within it, and each row has a cell of its own all the same.
-    QTest::newRow("staggered spans") << 3;
-}
-
-// A table taller than Qt can draw that cannot be cut: the print fails, saying
-// why, before anything is laid out, and the file it would replace stays.
-void TestTextPrinter::tooTallTableRefused()
-{
-    QFETCH(int, columns);
     QTextDocument document;
     QTextCursor c(&document);
-    paragraph(c, QStringLiteral("Before"), look(12, false));
-    QTextTable *table = c.insertTable(3000, columns);
-    for (int r = 0; r + 1 < 3000 && columns > 1; ++r)
-        table->mergeCells(r, 1 + r % 2, 2, 1);
-    for (int r = 0; r < 3000; ++r)
-        table->cellAt(r, 0).firstCursorPosition().insertText(QStringLiteral("row %1").arg(r));
-    bool ok = true;
-    printed(document, 9600, false, &ok);
-    QVERIFY(!ok);
-
+    QTextBlockFormat apart;
+    apart.setTopMargin(900);
+    for (int i = 0; i < 10000; ++i) {
+        if (i > 0)
+            c.insertBlock(apart);
+        c.insertText(QStringLiteral("p%1").arg(i));
+    }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.pdf"));
-    FileKit::write(path, "older");
     DialogRecorder dialogs;
-    std::unique_ptr<QPrinter> printer(new QPrinter(QPrinter::HighResolution));
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(path);
+    std::unique_ptr<QPrinter> printer = olderPdf(path);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Point);
     printer->setResolution(9600);
     auto *pages = new TextPrinter(document);
     PrintRun run(nullptr, std::move(printer), std::unique_ptr<PrintRun::Pages>(pages), QStringLiteral("Printing"));
@@ -361,14 +379,17 @@ void TestTextPrinter::tooTallTableRefused()
     run.start();
     QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, HangLimit::ms);
     QCOMPARE(ended.first().first().toBool(), false);
-    QCOMPARE(pages->runsLaidOut(), 0);
+    QCOMPARE(pages->pagesDone(), 0);
     QCOMPARE(FileKit::read(path), QByteArray("older"));
     QCOMPARE(FileKit::entries(dir.path()), QStringList(QStringLiteral("t.pdf")));
     const QList<DialogSeam::Request> warnings = dialogs.of(DialogSeam::Warning);
     QCOMPARE(warnings.size(), 1);
-    QVERIFY2(warnings.first().text.startsWith(QStringLiteral("Unable to write ") + path
-                                              + QStringLiteral(": a table or frame of the text is taller than ")),
-             qPrintable(warnings.first().text));
+    const QRegularExpression said(QStringLiteral("^Unable to write .*: the text is about (\\d+) pages, more than the "
+                                                 "(\\d+) a print holds at this page size"));
+    const QRegularExpressionMatch match = said.match(warnings.first().text);
+    QVERIFY2(match.hasMatch(), qPrintable(warnings.first().text));
+    QVERIFY2(match.captured(1).toInt() > match.captured(2).toInt(), qPrintable(warnings.first().text));
+    QVERIFY2(match.captured(2).toInt() > 5000, qPrintable(warnings.first().text));
     QCOMPARE(run.endLine(QStringLiteral("Text")), QString());
 }
 
@@ -398,65 +419,7 @@ void table(QTextCursor &c, int rows, const QString &looks)
         }
 }
 
-// How tall a table is laid out on `device`'s pages as TextPrinter lays it out.
-double laidOutHeight(const QTextDocument &document, QPagedPaintDevice *device)
-{
-    std::unique_ptr<QTextDocument> copy(document.clone());
-    QTextFrameFormat root = copy->rootFrame()->frameFormat();
-    root.setMargin((2 / 2.54) * 96);
-    copy->rootFrame()->setFrameFormat(root);
-    copy->documentLayout()->setPaintDevice(device);
-    copy->setPageSize(QSizeF(device->width(), device->height()));
-    for (QTextFrame *f : copy->rootFrame()->childFrames())
-        return copy->documentLayout()->frameBoundingRect(f).height();
-    return 0;
-}
 } // namespace
-
-void TestTextPrinter::tableUnderTheLimitPrinted_data()
-{
-    QTest::addColumn<QString>("looks");
-    QTest::newRow("plain") << "plain";
-    QTest::newRow("small rows") << "small rows";
-    QTest::newRow("no border, spacing or padding") << "bare";
-    QTest::newRow("collapsed borders") << "collapsed borders";
-    QTest::newRow("header row") << "header row";
-}
-
-// A table a little shorter than a run can be is laid out and printed whole:
-// what is found of a table before its layout never refuses one that fits.
-void TestTextPrinter::tableUnderTheLimitPrinted()
-{
-    QFETCH(QString, looks);
-    const int dpi = 9600;
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(dpi);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Point);
-    const double limit = (int(TextPrinter::tallestRun / writer.height()) - 1) * double(writer.height());
-    // A hundred rows give the height of a row; the table takes some 95 % of the
-    // limit.
-    QTextDocument sample;
-    QTextCursor s(&sample);
-    table(s, 100, looks);
-    int rows = int(0.93 * limit / (laidOutHeight(sample, &writer) / 100));
-    QTextDocument document;
-    double height = 0;
-    // Rows pushed past the foot of a page make the rate of a hundred rows
-    // only an estimate: the count is set again from the height laid out.
-    for (int attempt = 0; attempt < 3 && !(height < 0.995 * limit && height > 0.9 * limit); ++attempt) {
-        if (attempt > 0)
-            rows = int(rows * 0.95 * limit / height);
-        document.clear();
-        QTextCursor c(&document);
-        table(c, rows, looks);
-        height = laidOutHeight(document, &writer);
-    }
-    QVERIFY2(height < 0.995 * limit && height > 0.9 * limit, qPrintable(QStringLiteral("%1 of %2").arg(height).arg(limit)));
-    QVERIFY(TextPrinter::print(&writer, document));
-}
 
 void TestTextPrinter::progressBeforeAnyLayout_data()
 {
@@ -465,8 +428,8 @@ void TestTextPrinter::progressBeforeAnyLayout_data()
     QTest::newRow("printed") << false;
 }
 
-// The progress window shows before the first page is laid out, and Cancel at
-// the first slice ends the print with nothing laid out nor written.
+// The progress window shows before the text is laid out, and Cancel at the
+// first slice ends the print with nothing written.
 void TestTextPrinter::progressBeforeAnyLayout()
 {
     QFETCH(bool, cancel);
@@ -476,23 +439,20 @@ void TestTextPrinter::progressBeforeAnyLayout()
     table(c, 1500, QStringLiteral("plain"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.pdf"));
-    FileKit::write(path, "older");
     DialogRecorder dialogs;
-    std::unique_ptr<QPrinter> printer(new QPrinter(QPrinter::HighResolution));
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(path);
+    std::unique_ptr<QPrinter> printer = olderPdf(path);
     auto *pages = new TextPrinter(document);
     PrintRun run(nullptr, std::move(printer), std::unique_ptr<PrintRun::Pages>(pages), QStringLiteral("Printing"));
     QSignalSpy ended(&run, &PrintRun::signal_ended);
     run.start();
     QVERIFY(run.progressWindow()->isVisible());
-    QCOMPARE(pages->runsLaidOut(), 0);
+    QCOMPARE(pages->pagesToDo(), 0);
     QCOMPARE(ended.count(), 0);
     if (cancel)
         run.progressWindow()->cancelButton()->click();
     QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
     QCOMPARE(ended.first().first().toBool(), !cancel);
-    QCOMPARE(pages->runsLaidOut() > 0, !cancel);
+    QCOMPARE(pages->pagesDone() > 0, !cancel);
     QCOMPARE(FileKit::read(path) == QByteArray("older"), cancel);
     QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
     // Before any layout the pages are not known: the log says what is.
@@ -503,6 +463,35 @@ void TestTextPrinter::progressBeforeAnyLayout()
         const QString text = PdfPage::readAll(FileKit::read(path)).value(0).text();
         QVERIFY2(text.startsWith(QStringLiteral("Beforer0c0r0c1")), qPrintable(text.left(40)));
     }
+}
+
+// Cancel once the text is copied, while it is laid out or its first pages
+// painted, keeps the file as it was; the layout's thread ends by itself.
+void TestTextPrinter::cancelOnceCopied()
+{
+    std::unique_ptr<QTextDocument> document(numberedLines(40000));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.pdf"));
+    DialogRecorder dialogs;
+    std::unique_ptr<QPrinter> printer = olderPdf(path);
+    auto *pages = new TextPrinter(*document);
+    bool taken = false;
+    pages->setOnTaken([&taken] { taken = true; });
+    std::unique_ptr<PrintRun> run(
+        new PrintRun(nullptr, std::move(printer), std::unique_ptr<PrintRun::Pages>(pages), QStringLiteral("Printing")));
+    QSignalSpy ended(run.get(), &PrintRun::signal_ended);
+    run->start();
+    QTRY_VERIFY_WITH_TIMEOUT(taken || ended.count() > 0, HangLimit::ms);
+    QCOMPARE(ended.count(), 0);
+    run->progressWindow()->cancelButton()->click();
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.first().first().toBool(), false);
+    QVERIFY2(run->endLine(QStringLiteral("Text")).startsWith(QStringLiteral("Print of Text cancelled")),
+             qPrintable(run->endLine(QStringLiteral("Text"))));
+    run.reset();
+    QCOMPARE(FileKit::read(path), QByteArray("older"));
+    QCOMPARE(FileKit::entries(dir.path()), QStringList(QStringLiteral("t.pdf")));
+    QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
 }
 
 // A page range prints those pages alone, as they are in the whole print,
@@ -683,7 +672,7 @@ void longTable(QTextCursor &c, int id, int rows, int columns, int header)
 }
 } // namespace
 
-void TestTextPrinter::longTableInRuns_data()
+void TestTextPrinter::longTablesAsQt_data()
 {
     QTest::addColumn<Build>("build");
     QTest::addColumn<bool>("reverse");
@@ -717,11 +706,9 @@ void TestTextPrinter::longTableInRuns_data()
     }) << true;
 }
 
-// A long table is laid out some rows a run, so that no piece of the print
-// lays it out whole; its pages are Qt's own all the same, every row once and
-// in order, the header again at the top of each page. Runs are a tenth of
-// those of a print, so that tables of some hundred rows cross them.
-void TestTextPrinter::longTableInRuns()
+// A long table prints as Qt prints it, every row once and in order, the
+// header again at the top of each page, also last page first.
+void TestTextPrinter::longTablesAsQt()
 {
     QFETCH(Build, build);
     QFETCH(bool, reverse);
@@ -729,17 +716,13 @@ void TestTextPrinter::longTableInRuns()
     build(document);
     QVector<QStringList> expected = pageLines(printed(document, 1200, true));
     QVERIFY(expected.size() > 10);
-    TextPrinter::setRunScale(0.1);
     if (reverse)
         std::reverse(expected.begin(), expected.end());
-    int runs = 0;
     QString why;
     PagePlan plan;
     plan.reverse = reverse;
-    const QVector<QStringList> ours = printedWith(document, plan, &why, 1200, &runs);
-    TextPrinter::setRunScale(1);
+    const QVector<QStringList> ours = printedWith(document, plan, &why, 1200);
     QCOMPARE(why, QString());
-    QVERIFY2(runs > 2, qPrintable(QString::number(runs)));
     QCOMPARE(ours.size(), expected.size());
     for (int p = 0; p < ours.size(); ++p)
         QCOMPARE(ours.at(p), expected.at(p));
@@ -804,7 +787,7 @@ void fill(QTextTable *t, const QString &what)
 }
 } // namespace
 
-void TestTextPrinter::smallRunsAsQt_data()
+void TestTextPrinter::structuresAsQt_data()
 {
     QTest::addColumn<Build>("build");
     const auto around = [](const std::function<void(QTextCursor &)> &middle) {
@@ -935,23 +918,18 @@ void TestTextPrinter::smallRunsAsQt_data()
     });
 }
 
-// With runs of a page or two, lists, tables with spans and tall rows are cut
-// between runs only where the pages stay Qt's own: every line of Qt's print
-// on its page, list numbers and cells included.
-void TestTextPrinter::smallRunsAsQt()
+// Lists, tables with spans and tall rows: every line of Qt's print on its
+// page, list numbers and cells included, each page's first line as high.
+void TestTextPrinter::structuresAsQt()
 {
     QFETCH(Build, build);
     QTextDocument document;
     build(document);
-    const QVector<QStringList> expected = pageLines(printed(document, 1200, true));
+    const QVector<QStringList> expected = pageLines(printed(document, 1200, true), true);
     QVERIFY(expected.size() > 2);
-    TextPrinter::setRunScale(0.05);
-    int runs = 0;
     QString why;
-    const QVector<QStringList> ours = printedWith(document, PagePlan(), &why, 1200, &runs);
-    TextPrinter::setRunScale(1);
+    const QVector<QStringList> ours = printedWith(document, PagePlan(), &why, 1200, true);
     QCOMPARE(why, QString());
-    QVERIFY2(runs > 2, qPrintable(QString::number(runs)));
     QCOMPARE(ours.size(), expected.size());
     for (int p = 0; p < ours.size(); ++p)
         QCOMPARE(ours.at(p), expected.at(p));
@@ -964,9 +942,9 @@ void TestTextPrinter::listCopiedInParts_data()
     QTest::newRow("last page first") << true;
 }
 
-// A run that holds a long list is copied some items a piece (a list copied
-// at once takes the square of its items), also when a planned print lays a
-// run out again: the items join their list, numbered as in Qt's print.
+// A long list is copied some items a piece (a list copied at once takes the
+// square of its items): the items join their list, numbered as in Qt's
+// print, in order and last page first.
 void TestTextPrinter::listCopiedInParts()
 {
     QFETCH(bool, reverse);
@@ -979,23 +957,21 @@ void TestTextPrinter::listCopiedInParts()
     QVERIFY(expected.size() > 10);
     if (reverse)
         std::reverse(expected.begin(), expected.end());
-    TextPrinter::setRunScale(0.1);
     QString why;
     PagePlan plan;
     plan.reverse = reverse;
     const QVector<QStringList> ours = printedWith(document, plan, &why);
-    TextPrinter::setRunScale(1);
     QCOMPARE(why, QString());
     QCOMPARE(ours.size(), expected.size());
     for (int p = 0; p < ours.size(); ++p)
         QCOMPARE(ours.at(p), expected.at(p));
 }
 
-void TestTextPrinter::tallerThanARun_data()
+void TestTextPrinter::tallAsQt_data()
 {
     QTest::addColumn<Build>("build");
     QTest::addColumn<bool>("printable");
-    // At 9,600 dots per inch a run holds some 38 pages and Qt draws 76.
+    // At 9,600 dots per inch Qt draws 76 pages.
     QTest::newRow("a table of one column, 3000 rows") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
         paragraph(c, QStringLiteral("Before"), look(12, false));
@@ -1033,7 +1009,7 @@ void TestTextPrinter::tallerThanARun_data()
         list(c, 1, 3000, QTextListFormat::ListDisc);
         paragraph(c, words(0, 3000), look(12, false));
     }) << true;
-    // Qt's own print loses the items past 76 pages.
+    // Qt's own print loses the items past 76 pages: ours holds them all.
     QTest::newRow("an ordered list of 5000 items") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
         paragraph(c, QStringLiteral("Before"), look(12, false));
@@ -1041,10 +1017,10 @@ void TestTextPrinter::tallerThanARun_data()
     }) << false;
 }
 
-// A table or list taller than a run of pages is printed as Qt prints it,
-// a table some rows a run, a list in a run as tall as Qt draws; a list
-// taller than Qt draws is refused, saying so, rather than printed short.
-void TestTextPrinter::tallerThanARun()
+// A table or list tens of pages long prints as Qt prints it, at a
+// resolution where that is Qt's limit; past Qt's limit every item is
+// printed, once and in order, numbered.
+void TestTextPrinter::tallAsQt()
 {
     QFETCH(Build, build);
     QFETCH(bool, printable);
@@ -1052,51 +1028,34 @@ void TestTextPrinter::tallerThanARun()
     build(document);
     QString why;
     const int dpi = 9600;
-    // The page's height as onA4 lays it out.
-    const int pageHeight = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                                       QPageLayout::Point)
-                               .paintRectPixels(dpi)
-                               .height();
     const QVector<QStringList> ours = printedWith(document, PagePlan(), &why, dpi);
+    QCOMPARE(why, QString());
     if (!printable) {
-        QVERIFY(!why.isEmpty());
-        QVERIFY2(why.startsWith(QStringLiteral("a table, list or frame of the text is taller than ")), qPrintable(why));
+        // Each item once and in order, each number once (drawn scaled, a
+        // number's baseline may be read as a line of its own).
+        const QString got = charactersOf(ours);
+        QVERIFY(got.startsWith(QStringLiteral("Before")));
+        QVector<int> items, numbers;
+        QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("item(\\d{5})|(\\d+)\\.")).globalMatch(got);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.capturedLength(1) > 0)
+                items.append(m.captured(1).toInt());
+            else
+                numbers.append(m.captured(2).toInt());
+        }
+        std::sort(numbers.begin(), numbers.end());
+        QVector<int> all(5000);
+        std::iota(all.begin(), all.end(), 1);
+        QCOMPARE(items, all);
+        QCOMPARE(numbers, all);
         return;
     }
-    QCOMPARE(why, QString());
     const QVector<QStringList> expected = pageLines(printed(document, dpi, true));
-    QVERIFY2(expected.size() > int(TextPrinter::tallestRun / pageHeight), qPrintable(QString::number(expected.size())));
+    QVERIFY2(expected.size() > 40, qPrintable(QString::number(expected.size())));
     QCOMPARE(ours.size(), expected.size());
     for (int p = 0; p < ours.size(); ++p)
         QVERIFY2(ours.at(p) == expected.at(p), qPrintable(QStringLiteral("page %1: %2 | %3").arg(p + 1).arg(ours.at(p).join(QLatin1Char(' ')), expected.at(p).join(QLatin1Char(' ')))));
-}
-
-// A list is never cut between runs, so a run may hold hundreds of pages of
-// it: it is laid out a few pages a piece, not in one piece that holds the
-// window for a second.
-void TestTextPrinter::listLaidOutInSlices()
-{
-    QTextDocument document;
-    QTextCursor c(&document);
-    paragraph(c, QStringLiteral("Before"), look(12, false));
-    list(c, 1, 3000, QTextListFormat::ListDecimal);
-    int pieces = 0, takenAt = -1, firstPageAt = -1;
-    onA4(1200, [&](QPdfWriter &writer) {
-        TextPrinter printer(document);
-        printer.setOnTaken([&] { takenAt = pieces; });
-        QPainter painter(&writer);
-        printer.begin(&writer, &painter);
-        while (firstPageAt < 0 && printer.paintNext()) {
-            ++pieces;
-            if (printer.pagesDone() == 1)
-                firstPageAt = pieces;
-        }
-        QCOMPARE(printer.failure(), QString());
-        QCOMPARE(printer.runsLaidOut(), 1);
-    });
-    QVERIFY(takenAt >= 0);
-    // Some 60 pages, laid out a few pages a piece.
-    QVERIFY2(firstPageAt - takenAt > 5, qPrintable(QStringLiteral("%1 to %2").arg(takenAt).arg(firstPageAt)));
 }
 
 void TestTextPrinter::changedBeforeCopied_data()
@@ -1112,18 +1071,16 @@ void TestTextPrinter::changedBeforeCopied_data()
 
 // The text is copied a part a piece: a text edited or gone before the copy
 // is whole fails the print, rather than print some of each; edits after it
-// do not reach the print. Until the last run is laid out, the page count is
-// said to be an estimate.
+// do not reach the print. The page count is known from the first page on.
 void TestTextPrinter::changedBeforeCopied()
 {
     QFETCH(bool, deleted);
     QFETCH(bool, table);
-    TextPrinter::setRunScale(0.05);
     std::unique_ptr<QTextDocument> document(numberedLines(2000));
     const QString before = document->toPlainText();
     if (table) {
         QTextCursor c(document.get());
-        longTable(c, 0, 300, 3, 0);
+        longTable(c, 0, 1100, 3, 0);
     }
     QString why;
     bool taken = false;
@@ -1147,7 +1104,6 @@ void TestTextPrinter::changedBeforeCopied()
 
     document.reset(numberedLines(2000));
     QVector<QStringList> printed;
-    // The page count is an estimate until the last run is laid out.
     bool knownAtFirst = true, knownAtLast = false;
     {
         TextPrinter printer(*document);
@@ -1162,9 +1118,8 @@ void TestTextPrinter::changedBeforeCopied()
             knownAtLast = printer.pagesKnown();
         }));
     }
-    TextPrinter::setRunScale(1);
     QCOMPARE(why, QString());
-    QVERIFY(!knownAtFirst);
+    QVERIFY(knownAtFirst);
     QVERIFY(knownAtLast);
     QVERIFY(document->toPlainText().startsWith(QStringLiteral("Edited ")));
     QCOMPARE(charactersOf(printed), QString(before).remove(QRegularExpression(QStringLiteral("\\s"))));
@@ -1249,6 +1204,27 @@ QTextTable *richTable(QTextCursor &c, int rows, int columns, int header)
     return t;
 }
 
+// A line, then a table of `rows` rows whose second cells are the items of
+// one numbered list.
+Build listThroughCells(int rows)
+{
+    return Build([rows](QTextDocument &d) {
+        QTextCursor c(&d);
+        paragraph(c, QStringLiteral("Before"), look(12, false));
+        QTextTable *t = c.insertTable(rows, 2);
+        QTextList *numbers = nullptr;
+        for (int r = 0; r < t->rows(); ++r) {
+            t->cellAt(r, 0).firstCursorPosition().insertText(QStringLiteral("row%1").arg(r));
+            QTextCursor in = t->cellAt(r, 1).firstCursorPosition();
+            in.insertText(item(r));
+            if (numbers)
+                numbers->add(in.block());
+            else
+                numbers = in.createList(QTextListFormat::ListDecimal);
+        }
+    });
+}
+
 // Fills a table of `rows` rows of three cells that `merge` merges.
 QTextTable *mergedTable(QTextCursor &c, int rows, const std::function<void(QTextTable *, int)> &merge)
 {
@@ -1267,6 +1243,8 @@ QTextTable *mergedTable(QTextCursor &c, int rows, const std::function<void(QText
 void TestTextPrinter::tableTakenInRows_data()
 {
     QTest::addColumn<Build>("build");
+    // Rows of three cells enough for two pieces or more.
+    constexpr int ROWS = TextPrinter::cellsTakenAPiece / 3 + 100;
     const auto picture = [](QTextDocument &d) {
         QImage image(30, 20, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
@@ -1275,20 +1253,20 @@ void TestTextPrinter::tableTakenInRows_data()
     QTest::newRow("plain, among paragraphs") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
         paragraph(c, QStringLiteral("Before"), look(12, false));
-        longTable(c, 0, 400, 3, 0);
+        longTable(c, 0, ROWS, 3, 0);
         paragraph(c, QStringLiteral("After"), look(12, false));
     });
     QTest::newRow("rich cells, a header row") << Build([picture](QTextDocument &d) {
         picture(d);
         QTextCursor c(&d);
         paragraph(c, words(0, 50), look(12, false));
-        richTable(c, 300, 3, 1);
+        richTable(c, ROWS, 3, 1);
         paragraph(c, words(100, 50), look(14, true));
     });
     QTest::newRow("staggered row spans") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
         paragraph(c, QStringLiteral("Before"), look(12, false));
-        mergedTable(c, 300, [](QTextTable *t, int r) {
+        mergedTable(c, ROWS, [](QTextTable *t, int r) {
             if (r + 1 < t->rows())
                 t->mergeCells(r, 1 + r % 2, 2, 1);
         });
@@ -1297,7 +1275,7 @@ void TestTextPrinter::tableTakenInRows_data()
     QTest::newRow("spans of rows and columns") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
         paragraph(c, QStringLiteral("Before"), look(12, false));
-        mergedTable(c, 300, [](QTextTable *t, int r) {
+        mergedTable(c, ROWS, [](QTextTable *t, int r) {
             if (r % 3 == 0 && r + 2 < t->rows()) {
                 t->mergeCells(r, 2, 2, 1);
                 t->mergeCells(r + 1, 0, 2, 2);
@@ -1311,7 +1289,7 @@ void TestTextPrinter::tableTakenInRows_data()
     // HTML pasted makes them.
     QTest::newRow("long row spans from HTML") << Build([](QTextDocument &d) {
         QString html = QStringLiteral("<p>Before</p><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">");
-        for (int r = 0; r < 300; ++r) {
+        for (int r = 0; r < ROWS; ++r) {
             html += QStringLiteral("<tr><td>label%1</td>").arg(r);
             if (r % 7 == 0)
                 html += QStringLiteral("<td rowspan=\"7\" colspan=\"2\">block%1</td>").arg(r);
@@ -1326,7 +1304,7 @@ void TestTextPrinter::tableTakenInRows_data()
     // and break its rows as the whole does.
     const auto cellLists = [](QTextDocument &d, bool tables) {
         QString html = QStringLiteral("<p>Before</p><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">");
-        for (int r = 0; r < 300; ++r) {
+        for (int r = 0; r < ROWS; ++r) {
             html += QStringLiteral("<tr><td>label%1</td>").arg(r);
             if (r % 3 == 0)
                 html += QStringLiteral("<td><ol><li>first%1</li><li>second%1</li></ol></td>").arg(r);
@@ -1344,11 +1322,13 @@ void TestTextPrinter::tableTakenInRows_data()
         QTextCursor(&d).insertHtml(html);
     };
     QTest::newRow("lists in cells") << Build([cellLists](QTextDocument &d) { cellLists(d, false); });
+    // Joined to its copy item by item, some items a piece.
+    QTest::newRow("a numbered list through the cells") << listThroughCells(ROWS);
     QTest::newRow("lists and tables in cells") << Build([cellLists](QTextDocument &d) { cellLists(d, true); });
     QTest::newRow("a list right after the table") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
         paragraph(c, QStringLiteral("Before"), look(12, false));
-        longTable(c, 0, 300, 3, 0);
+        longTable(c, 0, ROWS, 3, 0);
         QTextList *l = c.createList(QTextListFormat::ListDecimal);
         for (int i = 1; i <= 120; ++i) {
             if (i > 1) {
@@ -1362,21 +1342,21 @@ void TestTextPrinter::tableTakenInRows_data()
     QTest::newRow("two tables, an empty paragraph between") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
         paragraph(c, QStringLiteral("Before"), look(12, false));
-        longTable(c, 0, 300, 3, 0);
-        longTable(c, 1, 300, 2, 1);
+        longTable(c, 0, ROWS, 3, 0);
+        longTable(c, 1, 2 * ROWS, 2, 1);
         paragraph(c, QStringLiteral("After"), look(12, false));
     });
     QTest::newRow("a table first and one last") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
-        longTable(c, 0, 300, 3, 0);
+        longTable(c, 0, ROWS, 3, 0);
         paragraph(c, words(0, 300), look(12, false));
         c.insertBlock();
-        longTable(c, 1, 300, 3, 0);
+        longTable(c, 1, ROWS, 3, 0);
     });
     QTest::newRow("empty paragraphs, a short table after") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
         paragraph(c, QStringLiteral("Before"), look(12, false));
-        longTable(c, 0, 300, 3, 0);
+        longTable(c, 0, ROWS, 3, 0);
         QTextBlockFormat centred;
         centred.setAlignment(Qt::AlignCenter);
         c.setBlockFormat(centred);
@@ -1388,16 +1368,16 @@ void TestTextPrinter::tableTakenInRows_data()
     QTest::newRow("a letter past the 16 bits right after") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
         paragraph(c, QStringLiteral("Before"), look(12, false));
-        longTable(c, 0, 300, 3, 0);
+        longTable(c, 0, ROWS, 3, 0);
         c.insertText(QStringLiteral("\U0001D49C after the table"), look(14, false));
         paragraph(c, QStringLiteral("After"), look(12, false));
     });
     QTest::newRow("a paragraph of one character after") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
         paragraph(c, QStringLiteral("Before"), look(12, false));
-        longTable(c, 0, 300, 3, 0);
+        longTable(c, 0, ROWS, 3, 0);
         c.insertText(QStringLiteral("x"), look(16, true));
-        longTable(c, 1, 300, 3, 0);
+        longTable(c, 1, ROWS, 3, 0);
     });
 }
 
@@ -1412,7 +1392,6 @@ void TestTextPrinter::tableTakenInRows()
     build(document);
     const QVector<QStringList> expected = pageLines(printed(document, 1200, true));
     QVERIFY(expected.size() > 2);
-    TextPrinter::setRunScale(0.05);
     int cells = 0;
     for (QTextFrame *f : document.rootFrame()->childFrames())
         if (auto *t = qobject_cast<QTextTable *>(f))
@@ -1423,26 +1402,299 @@ void TestTextPrinter::tableTakenInRows()
     QStringList copied;
     const QVector<QStringList> ours = pageLines(onA4(1200, [&](QPdfWriter &writer) {
         TextPrinter printer(document);
-        printer.setOnTaken([&] { taken = true; });
+        printer.setOnTaken([&] {
+            taken = true;
+            copied = structureOf(printer.textCopy());
+        });
         QPainter painter(&writer);
         printer.begin(&writer, &painter);
         while (!taken && printer.paintNext())
             ++pieces;
-        copied = structureOf(printer.textCopy());
         while (printer.paintNext()) {
         }
         why = printer.failure();
     }));
-    TextPrinter::setRunScale(1);
     QCOMPARE(why, QString());
     // The longest table alone takes a piece for each of its rows' parts.
-    const int aPiece = int(TextPrinter::cellsTakenAPiece * 0.05);
+    const int aPiece = TextPrinter::cellsTakenAPiece;
     QVERIFY2(pieces >= (cells + aPiece - 1) / aPiece, qPrintable(QStringLiteral("%1 pieces").arg(pieces)));
     std::unique_ptr<QTextDocument> whole(document.clone());
     const QStringList structure = structureOf(*whole);
     QCOMPARE(copied.size(), structure.size());
     for (int i = 0; i < structure.size(); ++i)
         QCOMPARE(copied.at(i), structure.at(i));
+    QCOMPARE(ours.size(), expected.size());
+    for (int p = 0; p < ours.size(); ++p)
+        QCOMPARE(ours.at(p), expected.at(p));
+}
+
+namespace {
+// A line, then a table of `rows` rows: the row's name, and a cell that
+// `second` writes, as HTML pasted into the report.
+Build pastedTable(int rows, const std::function<QString(int)> &second, bool header = false)
+{
+    return Build([rows, second, header](QTextDocument &d) {
+        QImage image(40, 60, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        d.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pasted:cell")), image);
+        QString html = QStringLiteral("<p>One line before the table.</p><table border=\"1\" cellspacing=\"0\">");
+        if (header)
+            html += QStringLiteral("<thead><tr><th>Name</th><th>Value</th></tr></thead>");
+        for (int r = 0; r < rows; ++r)
+            html += QStringLiteral("<tr><td>X%1</td><td>%2</td></tr>").arg(r, 5, 10, QLatin1Char('0')).arg(second(r));
+        html += QStringLiteral("</table><p>After.</p>");
+        QTextCursor(&d).insertHtml(html);
+    });
+}
+
+QString twoParagraphs(int r)
+{
+    return QStringLiteral("<p>Y%1a</p><p>Y%1b</p>").arg(r, 5, 10, QLatin1Char('0'));
+}
+} // namespace
+
+void TestTextPrinter::foundFaultsAsQt_data()
+{
+    QTest::addColumn<Build>("build");
+    QTest::addColumn<int>("dpi");
+    // A line a cell's paragraph was pushed to the next page with.
+    QTest::newRow("two-paragraph cells, 2,400 rows, 300 dpi") << pastedTable(2400, twoParagraphs) << 300;
+    QTest::newRow("two-paragraph cells, 2,400 rows, 1,200 dpi") << pastedTable(2400, twoParagraphs) << 1200;
+    QTest::newRow("two-paragraph cells, a header row") << pastedTable(2400, twoParagraphs, true) << 300;
+    QTest::newRow("a two-item list in a cell") << pastedTable(1200, [](int r) {
+        return QStringLiteral("<ul><li>Y%1a</li><li>Y%1b</li></ul>").arg(r);
+    }) << 1200;
+    QTest::newRow("a picture in a cell every 7th row") << pastedTable(1200, [](int r) {
+        return r % 7 == 3 ? QStringLiteral("<p>Y%1</p><img src=\"pasted:cell\">").arg(r) : QStringLiteral("Y%1").arg(r);
+    }) << 300;
+    // Qt draws 76 pages at 9,600 dpi.
+    QTest::newRow("two-paragraph cells, 800 rows, 9,600 dpi") << pastedTable(800, twoParagraphs) << 9600;
+    QTest::newRow("a long list, then a table") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        paragraph(c, QStringLiteral("Before"), look(12, false));
+        list(c, 1, 1500, QTextListFormat::ListDecimal);
+        c.insertBlock();
+        longTable(c, 0, 600, 3, 0);
+        paragraph(c, QStringLiteral("After"), look(12, false));
+    }) << 1200;
+    QTest::newRow("a numbered list through the cells of a long table") << listThroughCells(1500) << 1200;
+    QTest::newRow("forced page breaks") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        QTextBlockFormat broken;
+        broken.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        broken.setTopMargin(12);
+        for (int i = 0; i < 40; ++i) {
+            paragraph(c, words(100 * i, 30 + 37 * i % 250), look(12, false));
+            if (i % 3 == 1) {
+                c.insertBlock(broken, look(14, true));
+                c.insertText(QStringLiteral("Section %1").arg(i));
+            }
+        }
+    }) << 1200;
+}
+
+// The texts that lost a line, never ended or froze the window print as
+// Qt's own print does, page for page, each page's first line as high.
+void TestTextPrinter::foundFaultsAsQt()
+{
+    QFETCH(Build, build);
+    QFETCH(int, dpi);
+    QTextDocument document;
+    build(document);
+    const QVector<QStringList> expected = pageLines(printed(document, dpi, true), true);
+    QString why;
+    const QVector<QStringList> ours = printedWith(document, PagePlan(), &why, dpi, true);
+    QCOMPARE(why, QString());
+    QVERIFY(expected.size() > 1);
+    QCOMPARE(ours.size(), expected.size());
+    for (int p = 0; p < ours.size(); ++p)
+        QCOMPARE(ours.at(p), expected.at(p));
+}
+
+// A header row taller than a page: Qt makes a layout of fewer than no
+// pages, or thousands of blank ones. The print fails, saying so, rather
+// than go on for ever or index with it.
+void TestTextPrinter::headerTallerThanAPage()
+{
+    QTextDocument document;
+    QString head;
+    for (int i = 0; i < 400; ++i)
+        head += QStringLiteral("<p>head line %1</p>").arg(i);
+    QString html = QStringLiteral("<p>before</p><table border=\"1\"><thead><tr><th>") + head
+                   + QStringLiteral("</th><th>h2</th></tr></thead>");
+    for (int r = 0; r < 50; ++r)
+        html += QStringLiteral("<tr><td>r%1</td><td>x</td></tr>").arg(r);
+    QTextCursor(&document).insertHtml(html + QStringLiteral("</table><p>after</p>"));
+    for (int dpi : {300, 1200}) {
+        QString why;
+        printedWith(document, PagePlan(), &why, dpi);
+        QCOMPARE(why, QStringLiteral("a table's header rows are taller than a page"));
+    }
+}
+
+namespace {
+// A random text of the structures prints have broken on: paragraphs,
+// lists nested, tables with spans, header rows, pictures and cells of
+// several paragraphs or a list, page breaks; `size` long ones among them.
+QString randomText(quint32 seed, int size)
+{
+    QRandomGenerator random(seed);
+    const auto pick = [&random](int n) { return int(random.bounded(n)); };
+    int word = 0;
+    const auto text = [&](int count) {
+        QString out;
+        for (int i = 0; i < count; ++i)
+            out += QStringLiteral("w%1%2 ").arg(word++).arg(QString(pick(6), QLatin1Char('x')));
+        return out.trimmed();
+    };
+    std::function<QString(int)> list = [&](int depth) {
+        const bool ordered = pick(2);
+        const char *styles[] = {"decimal", "lower-alpha", "upper-roman", "disc", "square"};
+        QString out = ordered ? QStringLiteral("<ol style=\"list-style-type:%1\">").arg(QLatin1String(styles[pick(3)]))
+                              : QStringLiteral("<ul>");
+        const bool long_ = size > 0 && depth == 0 && pick(3) == 0;
+        const int items = long_ ? size : 1 + pick(8);
+        for (int i = 0; i < items; ++i) {
+            out += QStringLiteral("<li>") + text(1 + pick(20));
+            if (!long_ && depth < 3 && pick(6) == 0)
+                out += list(depth + 1);
+            out += QStringLiteral("</li>");
+        }
+        return out + (ordered ? QStringLiteral("</ol>") : QStringLiteral("</ul>"));
+    };
+    const auto cell = [&](const QString &tag) {
+        switch (pick(8)) {
+        case 0:
+            return QStringLiteral("<%1><p>%2</p><p>%3</p></%1>").arg(tag, text(1 + pick(4)), text(1 + pick(4)));
+        case 1:
+            return QStringLiteral("<%1>%2</%1>").arg(tag, list(2));
+        case 2:
+            return QStringLiteral("<%1>%2<img src=\"pasted:picture\" width=\"%3\" height=\"%4\"></%1>")
+                .arg(tag, text(1))
+                .arg(20 + pick(60))
+                .arg(10 + pick(80));
+        default:
+            return QStringLiteral("<%1>%2</%1>").arg(tag, text(1 + pick(6)));
+        }
+    };
+    const auto table = [&] {
+        const int columns = 1 + pick(4);
+        const bool long_ = size > 0 && pick(3) == 0;
+        const int rows = long_ ? size : 1 + pick(12);
+        QString out = QStringLiteral("<table border=\"%1\" cellspacing=\"%2\" cellpadding=\"%3\">")
+                          .arg(pick(3))
+                          .arg(pick(3))
+                          .arg(pick(5));
+        if (pick(3) == 0) {
+            out += QStringLiteral("<thead><tr>");
+            for (int k = 0; k < columns; ++k)
+                out += QStringLiteral("<th>%1</th>").arg(text(1));
+            out += QStringLiteral("</tr></thead>");
+        }
+        // Where a cell spans from above, its column is left out.
+        QVector<int> covered(columns, 0);
+        for (int r = 0; r < rows; ++r) {
+            out += QStringLiteral("<tr>");
+            for (int k = 0; k < columns;) {
+                if (covered[k] > 0) {
+                    --covered[k];
+                    ++k;
+                    continue;
+                }
+                const int down = pick(6) == 0 ? 1 + pick(qMin(4, rows - r)) : 1;
+                int across = 1;
+                if (pick(8) == 0)
+                    while (k + across < columns && covered[k + across] == 0 && across < 2)
+                        ++across;
+                for (int j = k; j < k + across; ++j)
+                    covered[j] = down - 1;
+                QString one = long_ && pick(4) > 0 ? QStringLiteral("<td>%1</td>").arg(text(1 + pick(3)))
+                                                    : cell(QStringLiteral("td"));
+                one.insert(3, QStringLiteral(" rowspan=\"%1\" colspan=\"%2\"").arg(down).arg(across));
+                out += one;
+                k += across;
+            }
+            out += QStringLiteral("</tr>");
+        }
+        return out + QStringLiteral("</table>");
+    };
+    QString html;
+    const int parts = 2 + pick(10);
+    for (int i = 0; i < parts; ++i) {
+        switch (pick(6)) {
+        case 0:
+            html += list(0);
+            break;
+        case 1:
+            html += table();
+            break;
+        case 2:
+            html += QStringLiteral("<p style=\"page-break-before:always\">%1</p>").arg(text(1 + pick(30)));
+            break;
+        case 3:
+            html += QStringLiteral("<p>%1<img src=\"pasted:picture\" width=\"%2\" height=\"%3\">%4</p>")
+                        .arg(text(3))
+                        .arg(50 + pick(300))
+                        .arg(20 + pick(400))
+                        .arg(text(3));
+            break;
+        default:
+            html += QStringLiteral("<h%1>%2</h%1><p>%3</p>").arg(1 + pick(3)).arg(text(3)).arg(text(5 + pick(200)));
+        }
+    }
+    return html;
+}
+} // namespace
+
+void TestTextPrinter::generatedAsQt_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("dpi");
+    const int resolutions[] = {300, 1200, 9600};
+    for (quint32 seed = 1; seed <= 24; ++seed)
+        QTest::addRow("seed %u", seed) << seed << 0 << resolutions[seed % 3];
+    // Long lists and tables.
+    for (quint32 seed = 101; seed <= 103; ++seed)
+        QTest::addRow("seed %u, long", seed) << seed << 1500 << resolutions[seed % 2];
+}
+
+// Random texts print as Qt's own print of them does, page for page, each
+// page's first line as high, at 300, 1,200 and 9,600 dpi; past what Qt
+// draws, every character once and in order.
+void TestTextPrinter::generatedAsQt()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, size);
+    QFETCH(int, dpi);
+    QTextDocument document;
+    QImage picture(120, 90, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pasted:picture")), picture);
+    QTextCursor(&document).insertHtml(randomText(seed, size));
+    QString why;
+    const QVector<QStringList> ours = printedWith(document, PagePlan(), &why, dpi, true);
+    QCOMPARE(why, QString());
+    const QVector<QStringList> expected = pageLines(printed(document, dpi, true), true);
+    QVERIFY(!ours.isEmpty());
+    // Every word, also past what Qt draws (cells of a row share lines, so
+    // the order is the pages'; header rows come again on each page).
+    const auto wordsOf = [](const QString &text) {
+        QStringList out;
+        QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("w(\\d+)")).globalMatch(text);
+        while (it.hasNext())
+            out << it.next().captured(1);
+        std::sort(out.begin(), out.end());
+        out.removeDuplicates();
+        return out;
+    };
+    QString printedText;
+    for (const QStringList &page : ours)
+        printedText += page.mid(1, page.size() - 2).join(QLatin1Char(' ')) + QLatin1Char(' ');
+    QCOMPARE(wordsOf(printedText), wordsOf(document.toPlainText()));
+    if (ours.size() * double(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                                         QPageLayout::Point).paintRectPixels(dpi).height()) > TextPrinter::qtDraws)
+        return;
     QCOMPARE(ours.size(), expected.size());
     for (int p = 0; p < ours.size(); ++p)
         QCOMPARE(ours.at(p), expected.at(p));
