@@ -33,6 +33,8 @@ private slots:
     void eigenvectorsAtTheEdge();
     void powersBeyondExactIntegers_data();
     void powersBeyondExactIntegers();
+    void atTheRelativeLine_data();
+    void atTheRelativeLine();
     void scaledGraphMatrices_data();
     void scaledGraphMatrices();
     void knownSpectra();
@@ -452,6 +454,37 @@ void TestSpectralRule::powersBeyondExactIntegers_data()
     QTest::newRow("A^16 of the complement of C32") << adjacencyPower(complementOfCycle(32), 16) << Spectrum();
     QTest::newRow("A^16 of the complement of C28") << adjacencyPower(complementOfCycle(28), 16) << Spectrum();
     QTest::newRow("A^40 of the Petersen graph") << adjacencyPower(petersen, 40) << Spectrum();
+    // Beyond 2^53 the products round the entries onto a grid on which the
+    // matrix held is singular; K20's true eigenvalues are 19^16 and 1.
+    const auto complete = [](int n) { return fromEdges(n, [](int, int) { return true; }); };
+    QTest::newRow("A^16 of K20") << adjacencyPower(complete(20), 16) << Spectrum();
+    QTest::newRow("A^16 of K32") << adjacencyPower(complete(32), 16) << Spectrum();
+}
+
+// [[d, o], [o, d]] with d - o small beside d + o = 1000: the solver's bound
+// on the small eigenvalue, 32 eps 1000 = 7.1e-12, is 3.6e-7 of 2e-5 (refused:
+// the bound does not keep it right to 1e-7) and 3.6e-8 of 2e-4 (shown).
+void TestSpectralRule::atTheRelativeLine_data()
+{
+    QTest::addColumn<double>("small");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("2e-5 beside 1000") << 2e-5 << false;
+    QTest::newRow("4e-5 beside 1000") << 4e-5 << false;
+    QTest::newRow("2e-4 beside 1000") << 2e-4 << true;
+}
+
+void TestSpectralRule::atTheRelativeLine()
+{
+    QFETCH(double, small);
+    QFETCH(bool, shown);
+    const double d = 500 + small / 2, o = 500 - small / 2;
+    const Matrix m{{d, o}, {o, d}};
+    const ItemKit::Outcome eig = run("EIGENVALUES", m);
+    const ItemKit::Outcome det = run("DETERMINANT", m);
+    QCOMPARE(!eig.error, shown);
+    QCOMPARE(!det.error, shown);
+    if (!shown)
+        QCOMPARE(eig.toolTip, QStringLiteral("EIG cannot be computed accurately"));
 }
 
 void TestSpectralRule::powersBeyondExactIntegers()
