@@ -3,7 +3,7 @@
 // matrices A, L, Q, NL, MODULARITY, D, Q/3, A^8, A^8/3 and L^4 of each graph
 // whose graph6 line is read from standard input (for instance
 // `nauty-geng -q 8 | bench_spectralcensus`), and prints what each shows, for
-// scripts/spectralcensus.py to judge against exact and extended-precision
+// bench/spectralcensus.py to judge against exact and extended-precision
 // references. One line per graph, kind and item:
 //   <graph6> <kind> <item> !<message>         a refusal
 //   <graph6> <kind> <item> <v> <v> ...         the values, row by row
