@@ -197,7 +197,9 @@ void SpectrumSolver::solveBlock(int k, const int *member, double rowSumNorm, dou
     const auto cell = [upper, diag, member](int r, int c) {
         return r == c ? diag[member[r]] : upper[member[c] * MAX_ORDER + member[r]];
     };
-    if (!exact.load(k, [&cell, this](int r, int c) { return std::ldexp(cell(r, c), scale); }))
+    const bool loaded = scale == 0 ? exact.load(k, cell)
+                                   : exact.load(k, [&cell, this](int r, int c) { return std::ldexp(cell(r, c), scale); });
+    if (!loaded)
         return;
     const int zeros = exact.nullity();
     bool chosen[MAX_ORDER] = {};
