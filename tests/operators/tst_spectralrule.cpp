@@ -563,8 +563,9 @@ void TestSpectralRule::knownSpectra()
         for (const QVector<double> &row : k.m)
             for (double x : row)
                 largest = std::max(largest, std::fabs(x));
-        // Room above for the eigenvalues (up to n times the largest entry).
-        const int top = 1015 - std::ilogb(largest);
+        // Room above for the eigenvalues (up to n times the largest entry);
+        // the zero matrix has no exponent to take it from.
+        const int top = largest > 0.0 ? 1015 - std::ilogb(largest) : 1015;
         for (int trial = 0; trial < 4; ++trial) {
             const int e = trial == 0 ? 0 : -1000 + int(rng() % quint64(top + 1000));
             const Matrix m = scaled(k.m, e);
