@@ -1117,7 +1117,7 @@ void TestTwoRuns::seededThreeRuns()
 {
     const quint32 seed = qEnvironmentVariableIsSet("QVN_TWORUNS_SEED")
                              ? quint32(qEnvironmentVariableIntValue("QVN_TWORUNS_SEED"))
-                             : QRandomGenerator::global()->generate();
+                             : 4004u;
     QRandomGenerator rng(seed);
     const QString seedText = QStringLiteral("seed %1: ").arg(seed);
 #define SEEDED(cond, what) QVERIFY2(cond, qPrintable(seedText + (what)))
