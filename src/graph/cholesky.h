@@ -13,7 +13,9 @@ class IntegerMatrix;
 // The factor is given only for a matrix proved positive definite, and only
 // when every entry is right to 1e-7 of the largest entry of its row or its
 // column; otherwise succeeded() is false, q() is the n x n zero matrix, and
-// outcome() says why. A matrix times a power of two gets the same outcome.
+// outcome() says why. A matrix times a power of two gets the same outcome,
+// unless only one of the two is of integers up to 2^53 (the only matrices
+// factored exactly).
 class Cholesky
 {
 public:

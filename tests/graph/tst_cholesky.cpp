@@ -55,6 +55,30 @@ Edges cliqueAndPendant(int core)
     return e;
 }
 
+// What changes when A is times 2^k: its outcome, or its factor (times
+// 2^(k/2), exactly, for an even k); empty when nothing, when the copy leaves
+// the range of doubles, or when only the exact path, which takes integers up
+// to 2^53 alone (Conditioned::ofIntegers), tells the two apart: the side
+// that is not of integers not factored. That last counts as crossed.
+QString scaleChanges(const Matrix &m, const Cholesky &c, int k, int &crossed)
+{
+    const Matrix copy = Conditioned::scaled(m, k);
+    if (copy.isEmpty())
+        return QString();
+    const Cholesky d(copy, m.size());
+    if (Conditioned::ofIntegers(m) != Conditioned::ofIntegers(copy) && !(Conditioned::ofIntegers(m) ? d : c).succeeded()) {
+        ++crossed;
+        return QString();
+    }
+    if (d.outcome() != c.outcome())
+        return QStringLiteral("times 2^%1: outcome %2 for %3").arg(k).arg(d.outcome()).arg(c.outcome());
+    for (int i = 0; i < m.size() && k % 2 == 0; ++i)
+        for (int j = 0; j < m.size(); ++j)
+            if (d.q()[i][j] != std::ldexp(c.q()[i][j], k / 2))
+                return QStringLiteral("times 2^%1: factor entry (%2, %3)").arg(k).arg(i).arg(j);
+    return QString();
+}
+
 Edges lollipop(int core, int tail)
 {
     Edges e;
@@ -81,6 +105,7 @@ private slots:
     void nearThePromise_data();
     void nearThePromise();
     void randomAgainstReference();
+    void scaleChangesNoOutcome();
 };
 
 void TestCholesky::factors_data()
@@ -438,7 +463,8 @@ void TestCholesky::nearThePromise()
 // Random positive definite matrices (Conditioned::samples): every factor
 // shown meets the promise against the factor in quadruple precision, none of
 // condition below 1e6 is refused, and the matrix times 2^k (k = +-1, +-2)
-// gets the same outcome, its factor times 2^(k/2).
+// gets the same outcome, its factor times 2^(k/2), where the copy stays
+// within the range of doubles.
 void TestCholesky::randomAgainstReference()
 {
     int shown = 0, checked = 0;
@@ -447,16 +473,10 @@ void TestCholesky::randomAgainstReference()
         const int n = sample.first.order;
         const QString &at = sample.second;
         const Cholesky c(m, n);
+        int crossed = 0;
         for (int k : {1, -1, 2, -2}) {
-            Matrix scaled = m;
-            for (QVector<double> &row : scaled)
-                for (double &x : row)
-                    x = std::ldexp(x, k);
-            const Cholesky d(scaled, n);
-            QVERIFY2(d.outcome() == c.outcome(), qPrintable(at + QStringLiteral(", times 2^%1").arg(k)));
-            for (int i = 0; i < n && k % 2 == 0; ++i)
-                for (int j = 0; j < n; ++j)
-                    QVERIFY2(d.q()[i][j] == std::ldexp(c.q()[i][j], k / 2), qPrintable(at + QStringLiteral(", times 2^%1").arg(k)));
+            const QString change = scaleChanges(m, c, k, crossed);
+            QVERIFY2(change.isEmpty(), qPrintable(at + QStringLiteral(", ") + change));
         }
         const QuadReference::Matrix exact = QuadReference::fromDoubles(m, n);
         const QuadReference::Matrix inverse = QuadReference::inverse(exact);
@@ -469,6 +489,26 @@ void TestCholesky::randomAgainstReference()
         QCOMPARE(QuadReference::beyondPromise(c.q(), QuadReference::cholesky(exact)), QString());
     }
     QVERIFY(shown > 300 && checked > 50);
+}
+
+// Conditions up to 1e16, beyond the factor's bound and near singular
+// matrices: a matrix times 2^k gets the same outcome, but for the exact path.
+void TestCholesky::scaleChangesNoOutcome()
+{
+    std::mt19937_64 rng(4099);
+    int outcomes[4] = {}, crossed = 0;
+    for (int t = 0; t < 300; ++t) {
+        const Matrix m = Conditioned::wideCondition(rng, t);
+        const Cholesky c(m, m.size());
+        ++outcomes[c.outcome()];
+        for (int k : {1, -1, 2, 7, -30, 300, -301}) {
+            const QString change = scaleChanges(m, c, k, crossed);
+            QVERIFY2(change.isEmpty(), qPrintable(QStringLiteral("matrix %1 of order %2 %3").arg(t).arg(m.size()).arg(change)));
+        }
+    }
+    // Factored, undecided and inaccurate were met, and the line of the exact
+    // path crossed.
+    QVERIFY(outcomes[Cholesky::Factored] > 100 && outcomes[Cholesky::Undecided] > 5 && outcomes[Cholesky::Inaccurate] > 5 && crossed > 0);
 }
 
 QTEST_GUILESS_MAIN(TestCholesky)

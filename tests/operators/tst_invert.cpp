@@ -102,6 +102,8 @@ private slots:
     void scaleChangesNoVerdict();
     void roundedEntriesNotExact_data();
     void roundedEntriesNotExact();
+    void exactOnlyForIntegers_data();
+    void exactOnlyForIntegers();
     void randomAgainstReference();
     void nearThePromise_data();
     void nearThePromise();
@@ -222,30 +224,56 @@ void TestInvert::roundedEntriesNotExact()
     QVERIFY2(out.toolTip.contains(error), qPrintable(out.toolTip));
 }
 
+// A matrix of condition 7.8e15, beyond the bound, met by the generator below
+// (with another seed) at 2^0 and 2^1: its entries near 2^51 are
+// half-integers, integers up to 2^53 only once doubled, and it is inverted
+// exactly only then.
+void TestInvert::exactOnlyForIntegers_data()
+{
+    QTest::addColumn<Matrix>("matrix");
+    QTest::addColumn<bool>("shown");
+    const double a = -0x1.3a120f6d436b5p+51;
+    const Matrix m{{0x1.9ded471c84128p+51, a}, {a, 0x1.dc9b803d0b66cp+50}};
+    for (int k : {-1, 0, 1, 2, 3})
+        QTest::addRow("times 2^%d", k) << Conditioned::scaled(m, k) << (k == 1);
+}
+
+void TestInvert::exactOnlyForIntegers()
+{
+    QFETCH(Matrix, matrix);
+    QFETCH(bool, shown);
+    const ItemKit::Outcome out = invert(matrix);
+    if (!shown) {
+        QVERIFY(out.error);
+        QCOMPARE(out.toolTip, QString("Matrix too ill-conditioned"));
+        return;
+    }
+    QVERIFY2(!out.error, qPrintable(out.toolTip));
+    QCOMPARE(QuadReference::beyondPromise(out.value, QuadReference::inverse(QuadReference::fromDoubles(matrix, 2))), QString());
+}
+
 // A matrix times 2^k: the same verdict and the inverse times 2^-k, exactly,
-// wherever the inverse stays within the range of doubles.
+// wherever the inverse stays within the range of doubles; but for the exact
+// path, which takes only integers up to 2^53 (Conditioned::ofIntegers).
 void TestInvert::scaleChangesNoVerdict()
 {
     std::mt19937_64 rng(4099);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    int shown = 0, refused = 0;
-    for (int t = 0; t < 150; ++t) {
-        const int n = 2 + int(rng() % 15);
-        Matrix m = Conditioned::matrix(rng, n, std::pow(10.0, 16.0 * unit(rng)));
-        if (t % 3 == 0)
-            for (QVector<double> &row : m)
-                for (double &x : row)
-                    x = std::round(x * 1e6);
+    int shown = 0, refused = 0, acrossTheLine = 0;
+    for (int t = 0; t < 300; ++t) {
+        const Matrix m = Conditioned::wideCondition(rng, t);
+        const int n = m.size();
         const ItemKit::Outcome base = invert(m);
         base.error ? ++refused : ++shown;
         for (int k : {1, -1, 7, -30, 301, -301}) {
-            const ItemKit::Outcome scaled = invert(times(m, std::ldexp(1.0, k)));
+            const Matrix copy = Conditioned::scaled(m, k);
+            const ItemKit::Outcome scaled = invert(copy);
             const QString at = QStringLiteral("matrix %1 of order %2 times 2^%3").arg(t).arg(n).arg(k);
-            // Integers are inverted exactly when too ill-conditioned for the
-            // bound, a fraction may be a rounded value and is not: the
-            // integers' inverse may be refused once they are scaled down.
-            if (t % 3 == 0 && scaled.error && !base.error)
+            // Of integers on one side only: the fraction (or the integer
+            // beyond 2^53) may be refused where the integers are shown.
+            if (Conditioned::ofIntegers(m) != Conditioned::ofIntegers(copy) && (Conditioned::ofIntegers(m) ? scaled : base).error) {
+                ++acrossTheLine;
                 continue;
+            }
             QVERIFY2(scaled.error == base.error, qPrintable(at + QStringLiteral(": ") + scaled.toolTip + QStringLiteral(" / ") + base.toolTip));
             QVERIFY2(scaled.toolTip == base.toolTip, qPrintable(at));
             if (base.error)
@@ -255,8 +283,8 @@ void TestInvert::scaleChangesNoVerdict()
                     QVERIFY2(scaled.value[i][j] == std::ldexp(base.value[i][j], -k), qPrintable(at));
         }
     }
-    // Both verdicts were met.
-    QVERIFY(shown > 30 && refused > 10);
+    // Both verdicts were met, and the line of the exact path crossed.
+    QVERIFY(shown > 60 && refused > 20 && acrossTheLine > 0);
 }
 
 // Random positive definite matrices of conditions 1 to 1e9 at random scales

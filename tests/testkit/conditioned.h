@@ -85,6 +85,47 @@ inline Sample sample(std::mt19937_64 &rng, int t)
     return s;
 }
 
+// The matrix times 2^k, empty when an entry leaves the range of doubles.
+inline QVector<QVector<double> > scaled(QVector<QVector<double> > m, int k)
+{
+    for (QVector<double> &row : m)
+        for (double &x : row) {
+            x = std::ldexp(x, k);
+            if (!std::isfinite(x))
+                return {};
+        }
+    return m;
+}
+
+// Whether every entry is an integer of at most 2^53: only such a matrix is
+// factored or inverted exactly (a fraction, or a larger integer, may be a
+// rounded value). A matrix and a power of two times it on either side of
+// that line may get different verdicts: only the integers may be shown where
+// the other is refused.
+inline bool ofIntegers(const QVector<QVector<double> > &m)
+{
+    for (const QVector<double> &row : m)
+        for (double x : row)
+            if (!(std::round(x) == x && std::fabs(x) <= 9007199254740992.0))
+                return false;
+    return true;
+}
+
+// The t-th matrix of the scale generators: of order 2 to 16, condition
+// 10^U(0, 16) (beyond what floating point proves), every third rounded to
+// integers after a product by 1e6.
+inline QVector<QVector<double> > wideCondition(std::mt19937_64 &rng, int t)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const int n = 2 + int(rng() % 15);
+    QVector<QVector<double> > m = matrix(rng, n, std::pow(10.0, 16.0 * unit(rng)));
+    if (t % 3 == 0)
+        for (QVector<double> &row : m)
+            for (double &x : row)
+                x = std::round(x * 1e6);
+    return m;
+}
+
 // The samples of a seed within the range of doubles, each with its place.
 inline std::vector<std::pair<Sample, QString> > samples(quint64 seed, int count)
 {
