@@ -68,6 +68,8 @@ private slots:
     void headerTallerThanAPage();
     void generatedAsQt_data();
     void generatedAsQt();
+    void wordsBesideAListNumber_data();
+    void wordsBesideAListNumber();
 };
 
 using Build = std::function<void(QTextDocument &)>;
@@ -174,12 +176,11 @@ QVector<QStringList> pageLines(const QByteArray &pdf, bool tops = false)
     return ok ? out : QVector<QStringList>();
 }
 
-// The pages TextPrinter prints of `document` at `dpi` with `plan`, and why
-// it failed, if it did: also when it does not end.
-QVector<QStringList> printedWith(const QTextDocument &document, const PagePlan &plan, QString *why, int dpi = 1200,
-                                 bool tops = false)
+// What TextPrinter prints of `document` at `dpi` with `plan`, and why it
+// failed, if it did: also when it does not end.
+QByteArray printedPdfWith(const QTextDocument &document, const PagePlan &plan, QString *why, int dpi = 1200)
 {
-    return pageLines(onA4(dpi, [&](QPdfWriter &writer) {
+    return onA4(dpi, [&](QPdfWriter &writer) {
         TextPrinter printer(document);
         printer.setPlan(plan);
         QPainter painter(&writer);
@@ -193,7 +194,15 @@ QVector<QStringList> printedWith(const QTextDocument &document, const PagePlan &
             }
         }
         *why = printer.failure();
-    }), tops);
+    });
+}
+
+// The pages TextPrinter prints of `document` at `dpi` with `plan`, and why
+// it failed, if it did.
+QVector<QStringList> printedWith(const QTextDocument &document, const PagePlan &plan, QString *why, int dpi = 1200,
+                                 bool tops = false)
+{
+    return pageLines(printedPdfWith(document, plan, why, dpi), tops);
 }
 
 // The characters of the pages but blanks, in order, each page's number (its
@@ -1657,6 +1666,11 @@ void TestTextPrinter::generatedAsQt_data()
     // Long lists and tables.
     for (quint32 seed = 101; seed <= 103; ++seed)
         QTest::addRow("seed %u, long", seed) << seed << 1500 << resolutions[seed % 2];
+    // A list's number in a cell on the baseline of the last word of the
+    // cell before.
+    QTest::addRow("seed 5024") << 5024u << 0 << resolutions[5024 % 3];
+    // So too past what Qt draws, laid out at a lower resolution.
+    QTest::addRow("seed 9116, long") << 9116u << 1500 << resolutions[9116 % 3];
 }
 
 // Random texts print as Qt's own print of them does, page for page, each
@@ -1673,12 +1687,15 @@ void TestTextPrinter::generatedAsQt()
     document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pasted:picture")), picture);
     QTextCursor(&document).insertHtml(randomText(seed, size));
     QString why;
-    const QVector<QStringList> ours = printedWith(document, PagePlan(), &why, dpi, true);
+    const QByteArray pdf = printedPdfWith(document, PagePlan(), &why, dpi);
+    const QVector<QStringList> ours = pageLines(pdf, true);
     QCOMPARE(why, QString());
     const QVector<QStringList> expected = pageLines(printed(document, dpi, true), true);
     QVERIFY(!ours.isEmpty());
-    // Every word, also past what Qt draws (cells of a row share lines, so
-    // the order is the pages'; header rows come again on each page).
+    // Every word, also past what Qt draws, read word by word: cells of a row
+    // share lines, where a list's number in one cell may stand on the
+    // baseline of the last word of the cell before (the order is the
+    // pages'; header rows come again on each page).
     const auto wordsOf = [](const QString &text) {
         QStringList out;
         QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("w(\\d+)")).globalMatch(text);
@@ -1688,16 +1705,39 @@ void TestTextPrinter::generatedAsQt()
         out.removeDuplicates();
         return out;
     };
-    QString printedText;
-    for (const QStringList &page : ours)
-        printedText += page.mid(1, page.size() - 2).join(QLatin1Char(' ')) + QLatin1Char(' ');
-    QCOMPARE(wordsOf(printedText), wordsOf(document.toPlainText()));
+    QStringList printedWords;
+    for (const PdfPage &page : PdfPage::readAll(pdf))
+        printedWords += page.words();
+    QCOMPARE(wordsOf(printedWords.join(QLatin1Char(' '))), wordsOf(document.toPlainText()));
     if (ours.size() * double(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
                                          QPageLayout::Point).paintRectPixels(dpi).height()) > TextPrinter::qtDraws)
         return;
     QCOMPARE(ours.size(), expected.size());
     for (int p = 0; p < ours.size(); ++p)
         QCOMPARE(ours.at(p), expected.at(p));
+}
+
+void TestTextPrinter::wordsBesideAListNumber_data()
+{
+    QTest::addColumn<int>("dpi");
+    for (int dpi : {300, 1200, 9600})
+        QTest::addRow("%d dpi", dpi) << dpi;
+}
+
+// A cell's last word and the number of a list in the next cell may stand
+// on one baseline: they are read as two words, as printed.
+void TestTextPrinter::wordsBesideAListNumber()
+{
+    QFETCH(int, dpi);
+    QTextDocument document;
+    QTextCursor(&document).insertHtml(QStringLiteral(
+        "<table border=\"0\" cellspacing=\"0\" cellpadding=\"3\"><tr><td>w209x</td><td>w212xx w213</td>"
+        "<td><ol><li>w218xx</li></ol></td></tr></table>"));
+    for (bool byQt : {true, false}) {
+        const QVector<PdfPage> pages = PdfPage::readAll(printed(document, dpi, byQt));
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(pages.at(0).words(), QStringList({"w209x", "w212xx", "w213", "1.", "w218xx", "1"}));
+    }
 }
 
 QTEST_MAIN(TestTextPrinter)

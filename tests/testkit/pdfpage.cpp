@@ -139,12 +139,67 @@ QHash<uint, QString> unicodeMap(const QByteArray &cmap)
     return map;
 }
 
-// Per font resource name of the page, its glyph codes' characters; the maps
-// read so far are kept in `cache` by the number of their CMap.
-QHash<QByteArray, QHash<uint, QString> > fontsOf(const PdfObjects &objects, const QString &page,
-                                                 QHash<int, QHash<uint, QString> > &cache)
+// Glyph code to width in thousandths of the font size, from a CID font's
+// /W array (entries "first [w w ...]" and "first last w").
+QHash<uint, double> widthsOf(const QByteArray &font)
 {
-    QHash<QByteArray, QHash<uint, QString> > fonts;
+    QHash<uint, double> widths;
+    const int at = font.indexOf("/W [");
+    if (at < 0)
+        return widths;
+    QVector<QByteArray> tokens;
+    int depth = 0;
+    for (int i = at + 3; i < font.size(); ++i) {
+        const char c = font.at(i);
+        if (c == '[' || c == ']') {
+            depth += c == '[' ? 1 : -1;
+            tokens << QByteArray(1, c);
+            if (depth == 0)
+                break;
+        } else if (!std::isspace(static_cast<unsigned char>(c))) {
+            int j = i;
+            while (j < font.size() && !std::isspace(static_cast<unsigned char>(font.at(j))) && font.at(j) != '['
+                   && font.at(j) != ']')
+                ++j;
+            tokens << font.mid(i, j - i);
+            i = j - 1;
+        }
+    }
+    for (int k = 1; k + 1 < tokens.size();) {
+        const uint first = tokens.at(k).toUInt();
+        if (tokens.at(k + 1) == "[") {
+            uint c = first;
+            for (k += 2; k < tokens.size() && tokens.at(k) != "]"; ++k)
+                widths.insert(c++, tokens.at(k).toDouble());
+            ++k;
+        } else if (k + 2 < tokens.size()) {
+            for (uint c = first; c <= tokens.at(k + 1).toUInt(); ++c)
+                widths.insert(c, tokens.at(k + 2).toDouble());
+            k += 3;
+        } else {
+            break;
+        }
+    }
+    return widths;
+}
+} // namespace
+
+// A font of a page: its glyph codes' characters and widths.
+struct PdfFont {
+    QHash<uint, QString> text;
+    QHash<uint, double> widths;
+};
+
+// The fonts read so far, by the number of their object.
+struct PdfFonts {
+    QHash<int, PdfFont> read;
+};
+
+namespace {
+// Per font resource name of the page, its glyph codes' characters and widths.
+QHash<QByteArray, PdfFont> fontsOf(const PdfObjects &objects, const QString &page, PdfFonts &cache)
+{
+    QHash<QByteArray, PdfFont> fonts;
     QString resources = page;
     const QRegularExpressionMatch ref = QRegularExpression(QStringLiteral("/Resources (\\d+) 0 R")).match(page);
     if (ref.hasMatch())
@@ -153,14 +208,21 @@ QHash<QByteArray, QHash<uint, QString> > fontsOf(const PdfObjects &objects, cons
     const QRegularExpression entry(QStringLiteral("/(\\S+)\\s+(\\d+) 0 R"));
     for (auto e = entry.globalMatch(dict.captured(1)); e.hasNext();) {
         const QRegularExpressionMatch m = e.next();
-        const QString font = QString::fromLatin1(objects.object(m.captured(2).toInt()));
-        const QRegularExpressionMatch touc = QRegularExpression(QStringLiteral("/ToUnicode (\\d+) 0 R")).match(font);
-        if (!touc.hasMatch())
-            continue;
-        const int cmap = touc.captured(1).toInt();
-        if (!cache.contains(cmap))
-            cache.insert(cmap, unicodeMap(objects.stream(cmap)));
-        fonts.insert(m.captured(1).toLatin1(), cache.value(cmap));
+        const int number = m.captured(2).toInt();
+        if (!cache.read.contains(number)) {
+            const QString font = QString::fromLatin1(objects.object(number));
+            const QRegularExpressionMatch touc = QRegularExpression(QStringLiteral("/ToUnicode (\\d+) 0 R")).match(font);
+            if (!touc.hasMatch())
+                continue;
+            PdfFont read;
+            read.text = unicodeMap(objects.stream(touc.captured(1).toInt()));
+            const QRegularExpressionMatch cid =
+                QRegularExpression(QStringLiteral("/DescendantFonts \\[(\\d+) 0 R")).match(font);
+            if (cid.hasMatch())
+                read.widths = widthsOf(objects.object(cid.captured(1).toInt()));
+            cache.read.insert(number, read);
+        }
+        fonts.insert(m.captured(1).toLatin1(), cache.read.value(number));
     }
     return fonts;
 }
@@ -179,7 +241,7 @@ bool PdfPage::read(const QByteArray &pdf, int page)
         if ((at = pdf.indexOf("/Type /Page\n", at + 1)) < 0)
             return false;
     const PdfObjects objects(pdf);
-    QHash<int, QHash<uint, QString> > cache;
+    PdfFonts cache;
     return readAt(objects, at, cache);
 }
 
@@ -187,7 +249,7 @@ QVector<PdfPage> PdfPage::readAll(const QByteArray &pdf, bool *ok)
 {
     QVector<PdfPage> pages;
     const PdfObjects objects(pdf);
-    QHash<int, QHash<uint, QString> > cache;
+    PdfFonts cache;
     bool all = true;
     for (int at = pdf.indexOf("/Type /Page\n"); at >= 0; at = pdf.indexOf("/Type /Page\n", at + 1)) {
         pages.append(PdfPage());
@@ -198,7 +260,7 @@ QVector<PdfPage> PdfPage::readAll(const QByteArray &pdf, bool *ok)
     return pages;
 }
 
-bool PdfPage::readAt(const PdfObjects &objects, int at, QHash<int, QHash<uint, QString> > &cache)
+bool PdfPage::readAt(const PdfObjects &objects, int at, PdfFonts &cache)
 {
     marks.clear();
     const QByteArray &pdf = objects.pdf;
@@ -216,8 +278,8 @@ bool PdfPage::readAt(const PdfObjects &objects, int at, QHash<int, QHash<uint, Q
     const QByteArray content = objects.stream(contents.captured(1).toInt());
     if (content.isEmpty())
         return false;
-    const QHash<QByteArray, QHash<uint, QString> > fonts = fontsOf(objects, object, cache);
-    QHash<uint, QString> font;
+    const QHash<QByteArray, PdfFont> fonts = fontsOf(objects, object, cache);
+    PdfFont font;
     QByteArray name, string;
 
     QTransform ctm, textMatrix, lineMatrix;
@@ -309,8 +371,12 @@ bool PdfPage::readAt(const PdfObjects &objects, int at, QHash<int, QHash<uint, Q
                 m.glyph = true;
                 m.origin = toPage.map(QPointF(0, 0));
                 m.size = fontSize * QLineF(toPage.map(QPointF(0, 0)), toPage.map(QPointF(0, 1))).length();
-                for (int k = 0; k + 4 <= string.size(); k += 4)
-                    m.text += font.value(string.mid(k, 4).toUInt(nullptr, 16));
+                const double across = fontSize * QLineF(toPage.map(QPointF(0, 0)), toPage.map(QPointF(1, 0))).length();
+                for (int k = 0; k + 4 <= string.size(); k += 4) {
+                    const uint code = string.mid(k, 4).toUInt(nullptr, 16);
+                    m.text += font.text.value(code);
+                    m.advance += across * font.widths.value(code, 1000) / 1000;
+                }
                 marks.append(m);
             }
             numbers.clear();
@@ -319,20 +385,54 @@ bool PdfPage::readAt(const PdfObjects &objects, int at, QHash<int, QHash<uint, Q
     return true;
 }
 
+namespace {
 // Where a font has no bold face of its own, the writer makes one by painting
 // each glyph twice, the second a small fraction of its size to the side: one
 // glyph to a reader, read once here.
+bool paintedAgain(const QVector<PdfPage::Mark> &marks, int k)
+{
+    const PdfPage::Mark &m = marks[k];
+    for (int j = k - 1; j >= 0 && marks[j].glyph; --j)
+        if (marks[j].text == m.text && marks[j].size == m.size && marks[j].origin.y() == m.origin.y()
+            && qAbs(marks[j].origin.x() - m.origin.x()) < 0.1 * m.size)
+            return true;
+    return false;
+}
+
+// How far a glyph may begin from where the one drawn before it ends and
+// still go on its word, in its size: kerning moves one by less than a
+// tenth, a blank is a third.
+constexpr double WORD_GAP = 0.15;
+} // namespace
+
 QString PdfPage::text() const
 {
     QString out;
+    for (int k = 0; k < marks.size(); ++k)
+        if (!paintedAgain(marks, k))
+            out += marks[k].text;
+    return out;
+}
+
+QStringList PdfPage::words() const
+{
+    QStringList out;
+    const Mark *last = nullptr;
     for (int k = 0; k < marks.size(); ++k) {
         const Mark &m = marks[k];
-        bool again = false;
-        for (int j = k - 1; j >= 0 && marks[j].glyph && !again; --j)
-            again = marks[j].text == m.text && marks[j].size == m.size && marks[j].origin.y() == m.origin.y()
-                    && qAbs(marks[j].origin.x() - m.origin.x()) < 0.1 * m.size;
-        if (!again)
-            out += m.text;
+        if (!m.glyph || paintedAgain(marks, k))
+            continue;
+        if (m.text.trimmed().isEmpty() || (!mediaBox.isEmpty() && !mediaBox.contains(m.origin))) {
+            last = nullptr;
+            continue;
+        }
+        const bool goesOn = last && qAbs(m.origin.y() - last->origin.y()) < 0.01
+                            && qAbs(m.origin.x() - last->origin.x() - last->advance) <= WORD_GAP * m.size;
+        if (goesOn)
+            out.last() += m.text;
+        else
+            out << m.text;
+        last = &m;
     }
     return out;
 }

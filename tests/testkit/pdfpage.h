@@ -15,6 +15,7 @@
 // stream (Flate-compressed or plain) and follows the transforms and the text
 // operators the writer uses; it is no general PDF reader.
 class PdfObjects;
+struct PdfFonts;
 
 class PdfPage
 {
@@ -25,6 +26,7 @@ public:
         QRectF box;          // a path's bounding box
         QPointF origin;      // a glyph's origin
         double size = 0;     // a glyph's font size
+        double advance = 0;  // a glyph's width, from its font's widths
         QString text;        // a glyph's characters
     };
 
@@ -40,6 +42,12 @@ public:
     // The texts of the glyphs on the page (their origins in the media box)
     // line by line: one line per baseline, top to bottom, each left to right.
     QStringList lines() const;
+    // The words on the page, in drawing order: glyphs drawn one after the
+    // other on one baseline, each where the one before it ends. A blank, or
+    // a glyph drawn anywhere else (on another line, past a gap: another
+    // cell's, a list's number), begins another word, though lines() may run
+    // the two together.
+    QStringList words() const;
 
     // The first glyph that lies outside the path drawn just before it (the
     // box it is written in), or outside the media box, told with both boxes;
@@ -51,7 +59,7 @@ public:
     QRectF mediaBox;
 
 private:
-    bool readAt(const PdfObjects &objects, int at, QHash<int, QHash<uint, QString> > &cache);
+    bool readAt(const PdfObjects &objects, int at, PdfFonts &cache);
 };
 
 #endif
