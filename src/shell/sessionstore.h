@@ -53,7 +53,9 @@ class SessionLock;
 //   that holds the place holds the folder it writes in): a session in a
 //   folder another live run holds would be named by no start. A run whose
 //   folder another run chose leaves it; one that chose a folder another run
-//   holds autosaves into a folder it makes until that run has left it.
+//   holds autosaves into a folder it makes until that run has left it (the
+//   run that holds the place writes there at once); either first keeps
+//   aside what that run left there.
 // - A session the boards leave for another (opened from a working directory
 //   chosen) stays in the folder the run saved it in, named by the next start.
 // - Folders are kept aside beside the working directory, never inside a
@@ -272,6 +274,10 @@ private:
     // is this run's own folder again (what another run left there kept
     // aside first).
     bool takeChosenBack();
+    // Keeps aside, unless this run wrote them or a folder kept aside holds
+    // them, the files another run left in dir (listed for the next start to
+    // name); false, said once with `otherwise`, when they could not be.
+    bool keepLeftBehind(const QString &dir, const QString &otherwise);
     // Leaves the working directory chosen that another run held; `forget`:
     // its line in the list of folders kept aside goes too.
     void leaveChosenWaiting(bool forget);

@@ -39,8 +39,14 @@ void SessionStore::chooseWorkingDirectory(const QString &dir, const SessionFolde
     // Named or not: a folder chosen as working directory is no folder kept aside.
     if (KeptNotes::state(data, dir) != KeptNotes::Absent)
         KeptNotes::remove(data, {dir});
-    if (writesPlace())
+    if (writesPlace()) {
+        // Another run autosaves there: its last save may be its last of all.
+        held.reset();
+        if (samePath(dir, placeFolderHeld) ? placeFolderHold && !placeFolderHold->alone()
+                                           : FolderHold::heldByARun(dir))
+            keepLeftBehind(dir, QStringLiteral("this run writes its session there all the same"));
         return;
+    }
     // Where the session is kept stays the other run's: the folder chosen is
     // this run's own, unless it is that place, in which this run makes one.
     if (ownFolderChosen || !ownFolder.isEmpty()) {
@@ -141,6 +147,28 @@ QString SessionStore::ownFolderNow()
     return ownFolder;
 }
 
+bool SessionStore::keepLeftBehind(const QString &dir, const QString &otherwise)
+{
+    const SessionFolder found(dir);
+    if (!found.holdsFiles() || lastWrittenHere(found))
+        return true;
+    QString why;
+    const QString kept = keepFilesAside(dir, SessionFolder::keptName(keptParentFor(dir)), why);
+    if (kept.isEmpty()) {
+        if (!autosaveFailureTold)
+            log(QStringLiteral("The files another run of the program left in ") + dir
+                    + QStringLiteral(" could not be kept aside (") + why + QStringLiteral("): ") + otherwise
+                    + QLatin1Char('.'),
+                LogKind::Error);
+        autosaveFailureTold = true;
+        return false;
+    }
+    KeptNotes::add(dataFolder(), kept,
+                   QStringLiteral("the session another run of the program left in ") + dir
+                       + QStringLiteral(", before a run that chose that folder wrote its own there"));
+    return true;
+}
+
 bool SessionStore::takeChosenBack()
 {
     if (chosenWaiting.isEmpty())
@@ -154,24 +182,9 @@ bool SessionStore::takeChosenBack()
     if (!chosenHold->alone())
         return false;
     // The other run's last save there may be its last of all.
-    const SessionFolder found(chosenWaiting);
-    if (found.holdsFiles() && !lastWrittenHere(found)) {
-        QString why;
-        const QString kept = keepFilesAside(chosenWaiting, SessionFolder::keptName(keptParentFor(chosenWaiting)), why);
-        if (kept.isEmpty()) {
-            if (!autosaveFailureTold)
-                log(QStringLiteral("The files another run of the program left in ") + chosenWaiting
-                        + QStringLiteral(" could not be kept aside (") + why
-                        + QStringLiteral("): this run's session is autosaved in ") + ownFolder
-                        + QStringLiteral(" meanwhile."),
-                    LogKind::Error);
-            autosaveFailureTold = true;
-            return false;
-        }
-        KeptNotes::add(dataFolder(), kept,
-                       QStringLiteral("the session another run of the program left in ") + chosenWaiting
-                           + QStringLiteral(", before a run that chose that folder wrote its own there"));
-    }
+    if (!keepLeftBehind(chosenWaiting, QStringLiteral("this run's session is autosaved in ") + ownFolder
+                                           + QStringLiteral(" meanwhile")))
+        return false;
     // The folder made meanwhile holds an earlier save: dropped once the
     // folder chosen took one.
     if (!ownFolder.isEmpty()) {

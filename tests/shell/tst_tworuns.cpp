@@ -383,6 +383,8 @@ private slots:
     void chosenWhereAnotherRunSaves_data();
     void chosenWhereAnotherRunSaves();
     void choiceBesidePlaceNotInSettings();
+    void placeRunChoosesAnotherRunsFolder_data();
+    void placeRunChoosesAnotherRunsFolder();
     void seededThreeRuns_data();
     void seededThreeRuns();
 
@@ -1141,8 +1143,8 @@ void TestTwoRuns::chosenWhereAnotherRunSaves_data()
 {
     // How c answers the question about the files it finds there.
     QTest::addColumn<QByteArray>("choice");
-    QTest::newRow("No: c keeps its session") << QByteArray("wdno");
-    QTest::newRow("Yes: c opens the other run's session") << QByteArray("wd");
+    QTest::newRow("No: the chooser keeps its session") << QByteArray("wdno");
+    QTest::newRow("Yes: the chooser opens the other run's session") << QByteArray("wd");
 }
 
 // Run c chooses as working directory the folder run b autosaves into, then
@@ -1209,6 +1211,36 @@ void TestTwoRuns::chosenWhereAnotherRunSaves()
         QVERIFY2(back == session || keptIn(session), qPrintable(session.second + "\n" + named.join('\n')));
 }
 
+void TestTwoRuns::placeRunChoosesAnotherRunsFolder_data()
+{
+    chosenWhereAnotherRunSaves_data();
+}
+
+// The run that writes where the session is kept chooses as working
+// directory the folder another run autosaves into, and that run is killed
+// before it saves again: its last save, which the chooser writes over, is
+// first kept aside in a folder the next start names.
+void TestTwoRuns::placeRunChoosesAnotherRunsFolder()
+{
+    QFETCH(QByteArray, choice);
+    std::unique_ptr<Run> runA, runB;
+    const QString apart = runApart(runA, runB);
+    QVERIFY(!apart.isEmpty());
+    QVERIFY(runA->send(choice + ' ' + QFile::encodeName(apart), "chosen"));
+    QVERIFY(!runA->told.value("asked").isEmpty());
+    QVERIFY(runB->end(SIGKILL));
+    QVERIFY(runA->send("graph K4 8", "put") && runA->send("tick", "ticked"));
+    QVERIFY(holdsSession(apart, runA->board()));
+    QVERIFY(runA->quit());
+    Session back;
+    const QString told = startHere(calculus.get(), back);
+    QCOMPARE(back, runA->board());
+    bool kept = false;
+    for (const QString &folder : foldersNamed(told))
+        kept = kept || holdsSession(folder, runB->board());
+    QVERIFY2(kept, qPrintable(told));
+}
+
 // The run that writes where the session is kept chooses W2 while a stopped
 // process holds the settings' lock, which still name W1; another run then
 // chooses W2 too, keeps its session there (No), and is killed. The first
@@ -1257,7 +1289,7 @@ void TestTwoRuns::seededThreeRuns_data()
     // Each but the first once lost a session: a run that ended had saved
     // it last into a working directory another run, still open, held or
     // wrote where the session is kept.
-    for (const quint32 seed : {4004u, 1167483426u, 662412486u, 218894409u})
+    for (const quint32 seed : {4004u, 1167483426u, 662412486u, 218894409u, 948421849u})
         QTest::newRow(qPrintable(QString::number(seed))) << seed;
 }
 
