@@ -20,8 +20,12 @@ int openFolder(const QString &folder)
 FolderHold::FolderHold(const QString &folder)
     : fd(openFolder(folder))
 {
-    if (fd < 0)
-        return;
+    if (fd >= 0)
+        share();
+}
+
+void FolderHold::share()
+{
     // Taken exclusively only for an instant (a start's look, a run's own
     // check): tried again a little while, never waited for unbounded.
     QElapsedTimer waited;
@@ -42,15 +46,19 @@ FolderHold::~FolderHold()
         ::close(fd);
 }
 
-bool FolderHold::alone() const
+bool FolderHold::alone()
 {
     if (fd < 0)
         return false;
     // Exclusive only while asked, shared again at once; a conversion refused
-    // drops the lock, which is taken again.
+    // drops the lock, which is taken again as at the start (another run's
+    // own look may hold it exclusively for an instant).
     const bool only = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::flock(fd, LOCK_SH | LOCK_NB);
-    return only;
+    if (only)
+        ::flock(fd, LOCK_SH | LOCK_NB);
+    else
+        share();
+    return only && fd >= 0;
 }
 
 bool FolderHold::heldByARun(const QString &folder)

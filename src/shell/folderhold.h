@@ -18,11 +18,14 @@ public:
 
     bool held() const { return fd >= 0; }
     // Whether this run alone holds it: no other run uses it now.
-    bool alone() const;
+    bool alone();
     // Whether a run (this one included) holds the folder now.
     static bool heldByARun(const QString &folder);
 
 private:
+    // Takes the shared lock on the folder opened; closes it when refused.
+    void share();
+
     int fd = -1;
 };
 

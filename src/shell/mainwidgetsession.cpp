@@ -313,14 +313,15 @@ void MainWidget::slot_set_qvn_wd()
     const SessionFolder found(chosen);
     const bool asked = session.holdsOtherSession(found, boardNow());
     if (asked) {
-        const QString kept = SessionFolder::keptName(SessionFolder::isKeptName(chosen) ? QFileInfo(chosen).absolutePath()
-                                                                                        : chosen);
         // The current session first, where this run keeps it: the box names
         // that folder. One wait of a moment at most for another run's lock,
         // from here to the end of the choice.
         session.beginBoundedWait(SessionStore::momentMs);
         const QString stays = autosave(SessionStore::SaveKind::Choice).filesIn;
         const bool waited = session.boundedWaitOver();
+        // Named once that save is made: a folder it made may take the name.
+        const QString kept = SessionFolder::keptName(SessionFolder::isKeptName(chosen) ? QFileInfo(chosen).absolutePath()
+                                                                                        : chosen);
         const QMessageBox::StandardButton answer = DialogSeam::question(
             this, QStringLiteral("Working directory"),
             chosen + QStringLiteral(" holds the autosave files of another session.\n\nYes opens that session; the "

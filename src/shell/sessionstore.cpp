@@ -52,13 +52,6 @@ QSettings::SettingsMap keysOf(QByteArray bytes)
     return map;
 }
 
-// Where folders are kept aside for a working directory: beside one that is
-// itself a folder kept aside, never inside it.
-QString keptParentFor(const QString &dir)
-{
-    return SessionFolder::isKeptName(dir) ? QFileInfo(dir).absolutePath() : dir;
-}
-
 } // namespace
 
 QByteArray SessionStore::Board::print() const
@@ -102,6 +95,12 @@ bool SessionStore::writable(const QString &dir)
 QString SessionStore::autosaveFolder() const
 {
     return wd.isEmpty() ? dataFolder() : wd;
+}
+
+// Beside a folder kept aside, never inside it.
+QString SessionStore::keptParentFor(const QString &dir)
+{
+    return SessionFolder::isKeptName(dir) ? QFileInfo(dir).absolutePath() : dir;
 }
 
 QString SessionStore::keptParent() const
@@ -154,7 +153,8 @@ QStringList SessionStore::begin(const SessionCopies &copies, int staleAfterSecon
     // The run that held the place is gone: what it left is settled by this
     // start's restore (brought back, kept aside, or left by the researcher's
     // preference), which makes the copy it brings back this run's own.
-    takePlace();
+    if (takePlace())
+        holdPlaceFolder(writable(wd) ? wd : data);
     tookOver = false;
     reload = copies.reload;
     saveCounter = qMax<qint64>(copies.newestCounter, 0);
@@ -186,68 +186,6 @@ bool SessionStore::restoringElsewhere() const
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
-void SessionStore::chooseWorkingDirectory(const QString &dir, const SessionFolder &found)
-{
-    // Saves made from now on outrank every copy the folder holds.
-    saveCounter = qMax(saveCounter, found.newestCounter());
-    // A claim: the place is this run's once no other run holds it.
-    takePlace();
-    const QString place = storedPlace();
-    wd = dir;
-    // A folder kept aside, or another run's own, chosen as working directory
-    // is this run's from now on: no other run drops or writes into it. The
-    // choice never waits for another run's lock beyond a moment.
-    const QString data = dataFolder();
-    const SessionLock lock(data, qMin(tickWaitMs, boundedWaitLeft()));
-    lastLockHad = !lock.busy();
-    if (!lastLockHad)
-        waitLeft.setRemainingTime(0);
-    // Named or not: a folder chosen as working directory is no folder kept aside.
-    if (KeptNotes::state(data, dir) != KeptNotes::Absent)
-        KeptNotes::remove(data, {dir});
-    if (writesPlace())
-        return;
-    // Where the session is kept stays the other run's: the folder chosen is
-    // this run's own, unless it is that place, in which this run makes one.
-    if (ownFolderChosen || !ownFolder.isEmpty()) {
-        // Held until the folder chosen took a save of the session.
-        if (!ownFolderChosen && formerOwn.isEmpty()) {
-            formerOwn = ownFolder;
-            formerHold = std::move(ownHold);
-        }
-        ownHold.reset();
-        ownFolder.clear();
-        ownFolderChosen = false;
-    }
-    if (samePath(dir, place))
-        return;
-    ownFolder = dir;
-    ownFolderChosen = true;
-    ownFolderSettled = true;
-    ownHold.reset(new FolderHold(dir));
-}
-
-void SessionStore::replaceSession()
-{
-    // The folder of the run's own, made for the session left, keeps it for
-    // the next start to name; nothing of this run removes it any more.
-    if (!ownFolder.isEmpty() && !ownFolderChosen && !writesPlace()) {
-        const SessionLock lock(dataFolder(), qMin(tickWaitMs, boundedWaitLeft()));
-        KeptNotes::remove(dataFolder(), {ownFolder});
-        KeptNotes::add(dataFolder(), ownFolder,
-                       QStringLiteral("the session of a run open beside another, left there when that run opened "
-                                      "another session"));
-        log(ownFolder + QStringLiteral(" keeps the session this run left; the next start names it."), LogKind::Kept);
-        ownHold.reset();
-        ownFolder.clear();
-    }
-    // The copies this run saved hold the session left: none is an earlier
-    // save of the one now on the boards.
-    ownCopies.clear();
-    ownAttempts.clear();
-    ownKeys.clear();
-}
-
 bool SessionStore::takePlace()
 {
     if (!placeHold || !placeHold->held()) {
@@ -272,6 +210,20 @@ void SessionStore::adopt(const SessionStamp &copy)
 void SessionStore::leavePlace()
 {
     placeHold.reset();
+    placeFolderHold.reset();
+    placeFolderHeld.clear();
+}
+
+void SessionStore::holdPlaceFolder(const QString &folder)
+{
+    // The data folder carries the lock on the copies: never held so.
+    if (samePath(folder, dataFolder())) {
+        placeFolderHold.reset();
+        placeFolderHeld.clear();
+    } else if (!placeFolderHold || !placeFolderHold->held() || !samePath(folder, placeFolderHeld)) {
+        placeFolderHold.reset(new FolderHold(folder));
+        placeFolderHeld = folder;
+    }
 }
 
 bool SessionStore::writesPlace() const
@@ -468,7 +420,7 @@ QString SessionStore::keptWith(const QString &parent, const QByteArray &problem,
         const QString path = dir.filePath(name);
         // Not a folder this run may remove, nor one a run writes into.
         if ((!besides.isEmpty() && samePath(path, besides)) || samePath(path, ownFolder)
-            || samePath(path, formerOwn) || FolderHold::heldByARun(path))
+            || samePath(path, formerOwn) || samePath(path, chosenWaiting) || FolderHold::heldByARun(path))
             continue;
         const SessionFolder kept(path);
         if (kept.problemRead == CappedRead::Read && kept.problem == problem
@@ -569,6 +521,7 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
     SessionStamp storedStamp;
     SessionStamp::fromText(onDisk.value(QStringLiteral("autosave")).toString(), storedStamp);
     const QString target = writable(wd) ? wd : data;
+    holdPlaceFolder(target);
     const SessionFolder place(target);
     // Taken over from a run that ended: what it left there is kept aside
     // first, once, unless this run wrote it.
@@ -635,6 +588,11 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
             if (!ownFolder.isEmpty())
                 leaveOwnFolder(true);
             dropFormerOwn();
+            // Where the session is kept is no folder kept aside (what
+            // another run left there was kept aside on the way).
+            leaveChosenWaiting(false);
+            if (KeptNotes::state(data, result.filesIn) != KeptNotes::Absent)
+                KeptNotes::remove(data, {result.filesIn});
         }
         dropOutdatedKept();
     }
@@ -716,129 +674,6 @@ bool SessionStore::keepPlaceAside(const QByteArray &settingsBytes, const Session
         log(folder + QStringLiteral(" keeps ") + what + QLatin1Char('.'), LogKind::Kept);
     }
     return true;
-}
-
-QString SessionStore::ownFolderNow()
-{
-    const QString data = dataFolder();
-    QString left;
-    if (!ownFolder.isEmpty()) {
-        // Another run took it as working directory (its files are not this
-        // run's), or a start named it: it is no longer this run's.
-        const SessionFolder own(ownFolder);
-        const bool ours = QFileInfo(ownFolder).isDir() && KeptNotes::state(data, ownFolder) != KeptNotes::Named
-                          && (ownFolderSettled || !own.holdsFiles() || lastWrittenHere(own));
-        if (ours) {
-            // Held again once the run that held it let it go.
-            if (!ownHold || !ownHold->held())
-                ownHold.reset(new FolderHold(ownFolder));
-            return ownFolder;
-        }
-        left = ownFolder;
-        // The other run's now: its note stays for it.
-        leaveOwnFolder(false, false);
-    }
-    const QString folder = SessionFolder::keptName(keptParent());
-    if (!FileOwner::makePath(folder))
-        return QString();
-    if (!left.isEmpty())
-        log(left + QStringLiteral(" is no longer this run's own (another run uses it, or a start named it): this "
-                                  "run's session is autosaved in ")
-                + folder + QStringLiteral(" from now on."),
-            LogKind::Kept);
-    ownFolder = folder;
-    ownHold.reset(new FolderHold(folder));
-    return ownFolder;
-}
-
-SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
-{
-    SaveResult result;
-    const QString data = dataFolder();
-    // Its own folder is no other run's to write: the lock only keeps the
-    // list of kept folders and the save numbers in step.
-    const SessionLock lock(data, waitMs);
-    if (lock.busy())
-        waitLeft.setRemainingTime(0);
-    const bool first = ownFolder.isEmpty();
-    const QString folder = ownFolderNow();
-    QStringList failed;
-    if (folder.isEmpty()) {
-        failed << keptParent() + QStringLiteral(" (a folder for this run's session cannot be made there)");
-    } else {
-        const SessionFolder found(folder);
-        const bool fresh = !found.holdsFiles() && !ownFolderChosen;
-        // Above every save where the session is kept: the newest copy of all.
-        saveCounter = qMax(saveCounter, qMax(SessionFolder(storedPlace()).newestCounter(), found.newestCounter()));
-        ++saveCounter;
-        failed = writeAutosaves(folder, board,
-                                SessionStamp::of(saveCounter, board.problemText.toLatin1(), board.graphFile), folder);
-        if (failed.isEmpty()) {
-            result.filesIn = folder;
-            ownFolderSettled = false;
-            // Named at a start once this run has ended, unless its quit saves
-            // the session where it is kept.
-            KeptNotes::add(data, folder,
-                           QStringLiteral("the session of a run open beside another, autosaved there while the "
-                                          "other wrote where the session is kept"),
-                           KeptNotes::Open);
-            // The folder this run autosaved in before it chose this one
-            // holds an earlier save of the same session.
-            dropFormerOwn();
-        } else if (fresh) {
-            // Nothing of a copy that could not be written stays behind.
-            SessionFolder::dropKept(folder);
-            ownHold.reset();
-            ownFolder.clear();
-        }
-    }
-    if (first && failed.isEmpty())
-        log(QStringLiteral("Another run of the program writes where the session is kept: this run's session is "
-                           "autosaved in ")
-                + folder
-                + QStringLiteral(". A quit once that run has ended saves it where the session is kept (keeping "
-                                 "aside, once, what that run left there); otherwise the next start names the "
-                                 "folder."),
-            LogKind::Kept);
-    // Said once, as a failed autosave is.
-    if (!failed.isEmpty() && !autosaveFailureTold)
-        log(QStringLiteral("Cannot write ") + failed.join(QStringLiteral(", ")), LogKind::Error);
-    autosaveFailureTold = !failed.isEmpty();
-    return result;
-}
-
-void SessionStore::leaveOwnFolder(bool remove, bool forget)
-{
-    dropOwnCopy(ownFolder, remove && !ownFolderChosen, forget, ownHold.get());
-    ownHold.reset();
-    ownFolder.clear();
-    ownFolderChosen = false;
-}
-
-void SessionStore::dropFormerOwn()
-{
-    if (!formerOwn.isEmpty())
-        dropOwnCopy(formerOwn, true, true, formerHold.get());
-    formerOwn.clear();
-    formerHold.reset();
-}
-
-void SessionStore::dropOwnCopy(const QString &folder, bool remove, bool forget, const FolderHold *hold)
-{
-    const QString data = dataFolder();
-    // A folder a start named is the researcher's: it stays as named.
-    if (KeptNotes::state(data, folder) == KeptNotes::Named)
-        return;
-    // Only the files this run wrote there, in a folder it made, while it
-    // holds it and no other run does.
-    const SessionFolder own(folder);
-    if (remove && hold && hold->alone() && own.copy.isSet() && ownCopies.contains(own.copy.text())) {
-        for (const QString &path : SessionFolder::files(folder))
-            QFile::remove(path);
-        QDir().rmdir(folder);
-    }
-    if (forget)
-        KeptNotes::remove(data, {folder});
 }
 
 bool SessionStore::ownSettingsCopy(const QString &file) const

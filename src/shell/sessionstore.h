@@ -49,6 +49,13 @@ class SessionLock;
 //   aside from its own saves only while no start named it. A folder a run
 //   autosaves into (its own, or one it chose) is held for as long as the run
 //   lives, and no start names it.
+// - A run autosaves apart only into a folder no other run holds (the run
+//   that holds the place holds the folder it writes in): a session in a
+//   folder another live run holds would be named by no start. A run whose
+//   folder another run chose leaves it; one that chose a folder another run
+//   holds autosaves into a folder it makes until that run has left it (the
+//   run that holds the place writes there at once); either first keeps
+//   aside what that run left there.
 // - A session the boards leave for another (opened from a working directory
 //   chosen) stays in the folder the run saved it in, named by the next start.
 // - Folders are kept aside beside the working directory, never inside a
@@ -149,6 +156,8 @@ public:
     // Takes the place when no other run holds it (a start, a claim); true
     // when this run holds it.
     bool takePlace();
+    // Holds the folder this run writes the place's files in.
+    void holdPlaceFolder(const QString &folder);
     // After the run's last save (its quit): the place is free for another
     // run, and this one writes only its own folder from now on.
     void leavePlace();
@@ -247,6 +256,8 @@ private:
     // settings name it now (whichever run wrote them).
     QString storedPlace() const;
     static bool samePath(const QString &a, const QString &b);
+    // Where folders are kept aside for a working directory.
+    static QString keptParentFor(const QString &dir);
     // What the place holds, kept aside once by a run that took it over.
     bool keepPlaceAside(const QByteArray &settingsBytes, const SessionFolder &files);
     SaveResult saveApart(const Board &board, int waitMs);
@@ -258,7 +269,18 @@ private:
     // the list of folders kept aside.
     void leaveOwnFolder(bool remove, bool forget = true);
     void dropFormerOwn();
-    void dropOwnCopy(const QString &folder, bool remove, bool forget, const FolderHold *hold);
+    void dropOwnCopy(const QString &folder, bool remove, bool forget, FolderHold *hold);
+    // The working directory chosen once no other run holds it: true when it
+    // is this run's own folder again (what another run left there kept
+    // aside first).
+    bool takeChosenBack();
+    // Keeps aside, unless this run wrote them or a folder kept aside holds
+    // them, the files another run left in dir (listed for the next start to
+    // name); false, said once with `otherwise`, when they could not be.
+    bool keepLeftBehind(const QString &dir, const QString &otherwise);
+    // Leaves the working directory chosen that another run held; `forget`:
+    // its line in the list of folders kept aside goes too.
+    void leaveChosenWaiting(bool forget);
     // Folders kept aside from this run's earlier saves, which the save just
     // made outdates, go while no start named them.
     void dropOutdatedKept();
@@ -290,6 +312,10 @@ private:
     QSet<QString> ownAttempts;
     // Held while this run writes where the session is kept.
     std::unique_ptr<PlaceHold> placeHold;
+    // The folder it writes the files in then (but the data folder): no run
+    // autosaves apart into it, nor does a start name it.
+    std::unique_ptr<FolderHold> placeFolderHold;
+    QString placeFolderHeld;
     // The place's lock could not be had, and that was said.
     bool placeFaultTold = false;
     // Taken after the start: the next save first keeps aside what the place holds.
@@ -307,6 +333,11 @@ private:
     QString formerOwn;
     std::unique_ptr<FolderHold> formerHold;
     std::unique_ptr<FolderHold> ownHold;
+    // The working directory chosen, held, while another run still holds it
+    // too: it takes this run's saves once that run has left it, what it
+    // holds kept aside first; until then a folder this run makes does.
+    QString chosenWaiting;
+    std::unique_ptr<FolderHold> chosenHold;
     // Held while the run lasts; taken at start, when stale files are cleared.
     std::unique_ptr<RunMark> runMark;
     bool lastLockHad = true;

@@ -164,7 +164,8 @@ void TestSessionStore::apartWhileAnotherSaves()
 
 // A folder a run autosaves into, chosen by another run as its working
 // directory, is the chooser's: the first run autosaves elsewhere and leaves
-// it as it is.
+// it as it is. Until it has left it, the chooser autosaves into a folder it
+// makes: a session in a folder a run still holds is named by no start.
 void TestSessionStore::ownFolderTakenAsWorkingDirectory()
 {
     auto first = std::unique_ptr<Run>(new Run);
@@ -176,13 +177,24 @@ void TestSessionStore::ownFolderTakenAsWorkingDirectory()
     QVERIFY(SessionFolder::isKeptName(apart));
     const SessionFolder found(apart);
     third.store.chooseWorkingDirectory(apart, found);
-    QCOMPARE(third.store.save(c, SessionStore::SaveKind::Claim).filesIn, apart);
-    const qint64 counter = SessionFolder(apart).newestCounter();
+    const QString meanwhile = third.store.save(c, SessionStore::SaveKind::Claim).filesIn;
+    QVERIFY(meanwhile != apart && SessionFolder::isKeptName(meanwhile) && QFileInfo(meanwhile).path() == w1);
+    QVERIFY(holds(apart, b));
+    QVERIFY2(third.log.join('\n').contains(meanwhile), qPrintable(third.log.join('\n')));
     const QString next = second.store.save(b, SessionStore::SaveKind::Tick).filesIn;
     QVERIFY(next != apart && SessionFolder::isKeptName(next) && QFileInfo(next).path() == w1);
+    QVERIFY2(second.log.join('\n').contains(next), qPrintable(second.log.join('\n')));
+    // Left: the folder chosen takes the chooser's saves, what the other run
+    // left there kept aside first, and the folder made meanwhile goes.
+    QCOMPARE(third.store.save(c, SessionStore::SaveKind::Tick).filesIn, apart);
+    QVERIFY(holds(apart, c));
+    QVERIFY(!QFileInfo::exists(meanwhile));
+    const QStringList keptOfB = KeptNotes::kept(ShellSandbox::dataFolder());
+    QVERIFY2(keptOfB.size() == 1 && holds(keptOfB.first(), b), qPrintable(keptOfB.join('\n')));
+    const qint64 counter = SessionFolder(apart).newestCounter();
+    QVERIFY(second.store.save(b, SessionStore::SaveKind::Tick).filesIn == next);
     QVERIFY(holds(apart, c));
     QCOMPARE(SessionFolder(apart).newestCounter(), counter);
-    QVERIFY2(second.log.join('\n').contains(next), qPrintable(second.log.join('\n')));
     first.reset();
     QCOMPARE(second.store.save(b, SessionStore::SaveKind::Claim).filesIn, w1);
     QVERIFY(holds(apart, c));

@@ -265,6 +265,32 @@ private:
     QByteArray out;
 };
 
+// Starts a process that takes the settings' lock (as a run of the program
+// leaves it: process, name, host) or the lock on the copies, and stops it
+// there; false when it never took it.
+bool holdStopped(QProcess &holder, bool settingsLock)
+{
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // One process holds it from start to end (the shell becomes the sleep).
+    if (settingsLock)
+        holder.start("sh", {"-c", "exec 9>>\"$0\"; flock -x 9; printf '%s\\nsleep\\n%s\\n' $$ \"$(hostname)\" > \"$0\"; "
+                                  "echo held; exec sleep 600",
+                            QSettings().fileName() + ".lock"});
+    else
+        holder.start("sh", {"-c", "exec 9<\"$0\"; flock -x 9; echo held; exec sleep 600", ShellSandbox::dataFolder()});
+    return holder.waitForReadyRead(hangMs) && holder.readAllStandardOutput() == "held\n"
+           && ::kill(pid_t(holder.processId()), SIGSTOP) == 0;
+}
+
+// Ends a holder of a lock; the settings' lock file goes with it.
+void release(QProcess &holder)
+{
+    ::kill(pid_t(holder.processId()), SIGCONT);
+    holder.kill();
+    holder.waitForFinished(hangMs);
+    QFile::remove(QSettings().fileName() + ".lock");
+}
+
 // Whether dir holds the session whole: the problem text byte for byte and the graph.
 bool holdsSession(const QString &dir, const Session &session)
 {
@@ -354,10 +380,16 @@ private slots:
     void lockHeldByStoppedRun();
     void choiceKeepsCurrentSession();
     void sameSessionSaidOnce();
+    void chosenWhereAnotherRunSaves_data();
+    void chosenWhereAnotherRunSaves();
+    void choiceBesidePlaceNotInSettings();
+    void placeRunChoosesAnotherRunsFolder_data();
+    void placeRunChoosesAnotherRunsFolder();
+    void seededThreeRuns_data();
     void seededThreeRuns();
 
 private:
-    QString runApart(Run &a, Run &b, const QString &w1);
+    QString runApart(std::unique_ptr<Run> &a, std::unique_ptr<Run> &b);
     static void startShared(const QString &w1);
 
     std::unique_ptr<ShellSandbox> sandbox;
@@ -611,15 +643,21 @@ void TestTwoRuns::startBesideRestoringRun()
 }
 
 
-// Two runs on W1, each with its session on the board; a saves first, so
-// b's tick goes to a folder of its own. Gives that folder.
-QString TestTwoRuns::runApart(Run &a, Run &b, const QString &w1)
+// Two runs started on W1, each with its session on the board; a saves
+// first, so b's tick goes to a folder of its own. Gives that folder.
+QString TestTwoRuns::runApart(std::unique_ptr<Run> &a, std::unique_ptr<Run> &b)
 {
-    if (!a.send("put ORDER Petersen 0", "put") || !b.send("put SIZE paw 3", "put") || !a.send("tick", "ticked")
-        || !b.send("tick", "ticked"))
+    const QString w1 = workDir->filePath("W1");
+    if (!QDir().mkpath(w1))
+        return QString();
+    startShared(w1);
+    a.reset(new Run(sandbox->store.path()));
+    b.reset(new Run(sandbox->store.path()));
+    if (!a->started || !b->started || !a->send("put ORDER Petersen 0", "put") || !b->send("put SIZE paw 3", "put")
+        || !a->send("tick", "ticked") || !b->send("tick", "ticked"))
         return QString();
     const QStringList kept = keptBelow(w1);
-    if (kept.size() != 1 || !holdsSession(kept.first(), b.board()))
+    if (kept.size() != 1 || !holdsSession(kept.first(), b->board()))
         return QString();
     return kept.first();
 }
@@ -636,14 +674,11 @@ void TestTwoRuns::startShared(const QString &w1)
 // names holds, once both runs have ended, what it held when named.
 void TestTwoRuns::namedFolderStays()
 {
-    const QString w1 = workDir->filePath("W1");
-    QVERIFY(QDir().mkpath(w1));
-    startShared(w1);
-    Run a(sandbox->store.path());
-    Run b(sandbox->store.path());
-    QVERIFY(a.started && b.started);
-    const QString apart = runApart(a, b, w1);
+    std::unique_ptr<Run> runA, runB;
+    const QString apart = runApart(runA, runB);
     QVERIFY(!apart.isEmpty());
+    Run &a = *runA;
+    Run &b = *runB;
     Session back;
     const QString told = startHere(calculus.get(), back);
     QMap<QString, QMap<QString, QByteArray>> named;
@@ -663,14 +698,11 @@ void TestTwoRuns::namedFolderStays()
 // kept aside inside it.
 void TestTwoRuns::workingDirectoryOfAnotherRun()
 {
-    const QString w1 = workDir->filePath("W1");
-    QVERIFY(QDir().mkpath(w1));
-    startShared(w1);
-    Run a(sandbox->store.path());
-    Run b(sandbox->store.path());
-    QVERIFY(a.started && b.started);
-    const QString apart = runApart(a, b, w1);
+    std::unique_ptr<Run> runA, runB;
+    const QString apart = runApart(runA, runB);
     QVERIFY(!apart.isEmpty());
+    Run &a = *runA;
+    Run &b = *runB;
     Run c(sandbox->store.path());
     QVERIFY(c.started);
     QVERIFY(c.send("wd " + QFile::encodeName(apart), "chosen"));
@@ -1107,17 +1139,163 @@ void TestTwoRuns::sameSessionSaidOnce()
     QVERIFY2(told.contains(folders.last() + ": a session (the same session as " + folders.first()), qPrintable(told));
 }
 
+void TestTwoRuns::chosenWhereAnotherRunSaves_data()
+{
+    // How c answers the question about the files it finds there.
+    QTest::addColumn<QByteArray>("choice");
+    QTest::newRow("No: the chooser keeps its session") << QByteArray("wdno");
+    QTest::newRow("Yes: the chooser opens the other run's session") << QByteArray("wd");
+}
+
+// Run c chooses as working directory the folder run b autosaves into, then
+// is killed before b saves again: a start names a folder that holds c's
+// last save, and none that b still holds. Once b has left the folder (its
+// quit), the folder chosen takes c's saves, what b left there kept aside.
+void TestTwoRuns::chosenWhereAnotherRunSaves()
+{
+    QFETCH(QByteArray, choice);
+    std::unique_ptr<Run> runA, runB;
+    const QString apart = runApart(runA, runB);
+    QVERIFY(!apart.isEmpty());
+    Run &a = *runA;
+    Run &b = *runB;
+    const Session ofB = b.board();
+    QStringList named;
+    const auto namedNow = [&](Session &back) {
+        const QString told = startHere(calculus.get(), back);
+        for (const QString &folder : foldersNamed(told)) {
+            if (FolderHold::heldByARun(folder))
+                return QStringLiteral("a live folder named: ") + folder + QLatin1Char('\n') + told;
+            named << folder;
+        }
+        return QString();
+    };
+    const auto keptIn = [&named](const Session &session) {
+        for (const QString &folder : named)
+            if (holdsSession(folder, session))
+                return true;
+        return false;
+    };
+    {
+        Run c(sandbox->store.path());
+        QVERIFY(c.started);
+        QVERIFY(c.send("put SIZE Petersen 7", "put"));
+        QVERIFY(c.send(choice + ' ' + QFile::encodeName(apart), "chosen"));
+        QVERIFY(!c.told.value("asked").isEmpty());
+        const Session ofC = c.board();
+        QCOMPARE(ofC == ofB, choice == "wd");
+        QVERIFY(c.end(SIGKILL));
+        Session back;
+        const QString fault = namedNow(back);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY2(back == ofC || keptIn(ofC), qPrintable(c.told.value("log") + "\n" + named.join('\n')));
+    }
+    // A run that chose the folder while b held it: it writes there only once b left it.
+    Run d(sandbox->store.path());
+    QVERIFY(d.started);
+    QVERIFY(d.send("put ORDER C6 9", "put"));
+    QVERIFY(d.send(choice + ' ' + QFile::encodeName(apart), "chosen"));
+    const Session ofD = d.board();
+    QVERIFY(b.send("graph K4 11", "put") && b.send("tick", "ticked"));
+    QVERIFY2(!holdsSession(apart, b.board()), qPrintable(b.told.value("log")));
+    QVERIFY(b.quit());
+    QVERIFY(d.send("tick", "ticked"));
+    QVERIFY2(holdsSession(apart, ofD), qPrintable(d.told.value("log")));
+    QVERIFY(d.end(SIGKILL));
+    QVERIFY(a.quit());
+    Session back;
+    const QString fault = namedNow(back);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // Every session a run that ended saved last.
+    for (const Session &session : {ofB, b.board(), ofD})
+        QVERIFY2(back == session || keptIn(session), qPrintable(session.second + "\n" + named.join('\n')));
+}
+
+void TestTwoRuns::placeRunChoosesAnotherRunsFolder_data()
+{
+    chosenWhereAnotherRunSaves_data();
+}
+
+// The run that writes where the session is kept chooses as working
+// directory the folder another run autosaves into, and that run is killed
+// before it saves again: its last save, which the chooser writes over, is
+// first kept aside in a folder the next start names.
+void TestTwoRuns::placeRunChoosesAnotherRunsFolder()
+{
+    QFETCH(QByteArray, choice);
+    std::unique_ptr<Run> runA, runB;
+    const QString apart = runApart(runA, runB);
+    QVERIFY(!apart.isEmpty());
+    QVERIFY(runA->send(choice + ' ' + QFile::encodeName(apart), "chosen"));
+    QVERIFY(!runA->told.value("asked").isEmpty());
+    QVERIFY(runB->end(SIGKILL));
+    QVERIFY(runA->send("graph K4 8", "put") && runA->send("tick", "ticked"));
+    QVERIFY(holdsSession(apart, runA->board()));
+    QVERIFY(runA->quit());
+    Session back;
+    const QString told = startHere(calculus.get(), back);
+    QCOMPARE(back, runA->board());
+    bool kept = false;
+    for (const QString &folder : foldersNamed(told))
+        kept = kept || holdsSession(folder, runB->board());
+    QVERIFY2(kept, qPrintable(told));
+}
+
+// The run that writes where the session is kept chooses W2 while a stopped
+// process holds the settings' lock, which still name W1; another run then
+// chooses W2 too, keeps its session there (No), and is killed. The first
+// run's quit writes W2 all the same: the other run's session is in a
+// folder a start names.
+void TestTwoRuns::choiceBesidePlaceNotInSettings()
+{
+    const QString w2 = workDir->filePath("W2");
+    QVERIFY(QDir().mkpath(w2));
+    std::unique_ptr<Run> runA, runB;
+    QVERIFY(!runApart(runA, runB).isEmpty());
+    Run &a = *runA;
+    Run &b = *runB;
+    QProcess holder;
+    QVERIFY(holdStopped(holder, true));
+    QVERIFY(a.send("wd " + QFile::encodeName(w2), "chosen"));
+    QVERIFY(holdsSession(w2, a.board()));
+    QCOMPARE(QSettings().value("wd").toString(), workDir->filePath("W1"));
+    QVERIFY(b.send("wdno " + QFile::encodeName(w2), "chosen"));
+    QVERIFY(!b.told.value("asked").isEmpty());
+    release(holder);
+    QVERIFY(b.end(SIGKILL));
+    QVERIFY(a.quit());
+    Session back;
+    const QString told = startHere(calculus.get(), back);
+    QCOMPARE(back, a.board());
+    bool kept = false;
+    for (const QString &folder : foldersNamed(told))
+        kept = kept || holdsSession(folder, b.board());
+    QVERIFY2(kept, qPrintable(told + "\n" + b.told.value("log")));
+}
+
 // Three runs on one settings file, data folder and working directories,
 // through a seeded random sequence of ticks, edits, working directories
 // chosen (answered Yes and No), ends of every kind and runs stopped inside
 // each lock. After every end, a start brings back or names every session a
 // run that ended saved last (or one it went on from), and names no folder a
 // run still holds. QVN_TWORUNS_SEED repeats a sequence.
+void TestTwoRuns::seededThreeRuns_data()
+{
+    QTest::addColumn<quint32>("seed");
+    if (qEnvironmentVariableIsSet("QVN_TWORUNS_SEED")) {
+        QTest::newRow("QVN_TWORUNS_SEED") << quint32(qEnvironmentVariableIntValue("QVN_TWORUNS_SEED"));
+        return;
+    }
+    // Each but the first once lost a session: a run that ended had saved
+    // it last into a working directory another run, still open, held or
+    // wrote where the session is kept.
+    for (const quint32 seed : {4004u, 1167483426u, 662412486u, 218894409u, 948421849u})
+        QTest::newRow(qPrintable(QString::number(seed))) << seed;
+}
+
 void TestTwoRuns::seededThreeRuns()
 {
-    const quint32 seed = qEnvironmentVariableIsSet("QVN_TWORUNS_SEED")
-                             ? quint32(qEnvironmentVariableIntValue("QVN_TWORUNS_SEED"))
-                             : 4004u;
+    QFETCH(quint32, seed);
     QRandomGenerator rng(seed);
     const QString seedText = QStringLiteral("seed %1: ").arg(seed);
 #define SEEDED(cond, what) QVERIFY2(cond, qPrintable(seedText + (what)))
@@ -1252,7 +1430,6 @@ void TestTwoRuns::seededThreeRuns()
             // process that holds the settings' lock or the copies' lock.
             const int where = rng.bounded(3);
             QProcess holder;
-            const QString settingsLock = QSettings().fileName() + ".lock";
             if (where == 0) {
                 log << QString::number(i) + QStringLiteral(" stopped in a tick");
                 slot.run->write("tick");
@@ -1260,17 +1437,7 @@ void TestTwoRuns::seededThreeRuns()
                 ::kill(pid_t(slot.run->pid()), SIGSTOP);
             } else {
                 log << (where == 1 ? QStringLiteral("settings' lock held") : QStringLiteral("copies' lock held"));
-                holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-                if (where == 1)
-                    holder.start("sh", {"-c",
-                                        "exec 9>>\"$0\"; flock -x 9; printf '%s\\nsleep\\n%s\\n' $$ \"$(hostname)\" > "
-                                        "\"$0\"; echo held; exec sleep 600",
-                                        settingsLock});
-                else
-                    holder.start("sh", {"-c", "exec 9<\"$0\"; flock -x 9; echo held; exec sleep 600",
-                                        ShellSandbox::dataFolder()});
-                SEEDED(holder.waitForReadyRead(hangMs), "the holder never held the lock");
-                ::kill(pid_t(holder.processId()), SIGSTOP);
+                SEEDED(holdStopped(holder, where == 1), "the holder never held the lock");
             }
             for (int n = 1 + rng.bounded(2); n > 0; --n)
                 for (int other : live(where == 0 ? i : -1))
@@ -1280,11 +1447,7 @@ void TestTwoRuns::seededThreeRuns()
                 SEEDED(slot.run->awaited("ticked"), log.join(", "));
                 slot.saved << slot.run->board();
             } else {
-                ::kill(pid_t(holder.processId()), SIGCONT);
-                holder.kill();
-                holder.waitForFinished(hangMs);
-                if (where == 1)
-                    QFile::remove(settingsLock);
+                release(holder);
             }
         } else {
             static const char *const ends[] = {"quit", "term", "int", "hup", "kill", "kill inside a quit"};

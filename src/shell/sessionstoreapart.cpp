@@ -1,0 +1,301 @@
+// Where a run autosaves while another run writes where the session is kept:
+// its own folder, the working directory it chose, and what it keeps of them.
+// The rules are SessionStore's (sessionstore.h); the rest of it is in
+// sessionstore.cpp.
+#include "shell/sessionstore.h"
+
+#include "common/fileowner.h"
+#include "shell/folderhold.h"
+#include "shell/keptnotes.h"
+#include "shell/sessionfolder.h"
+#include "shell/sessionlock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+void SessionStore::chooseWorkingDirectory(const QString &dir, const SessionFolder &found)
+{
+    // Saves made from now on outrank every copy the folder holds.
+    saveCounter = qMax(saveCounter, found.newestCounter());
+    // A claim: the place is this run's once no other run holds it.
+    takePlace();
+    const QString place = storedPlace();
+    wd = dir;
+    // A new choice: one still waiting for another run to leave it goes (its
+    // line stays: that run may have left its session there).
+    std::unique_ptr<FolderHold> held;
+    if (samePath(dir, chosenWaiting))
+        held = std::move(chosenHold);
+    leaveChosenWaiting(false);
+    // A folder kept aside, or another run's own, chosen as working directory
+    // is this run's from now on: no other run drops or writes into it. The
+    // choice never waits for another run's lock beyond a moment.
+    const QString data = dataFolder();
+    const SessionLock lock(data, qMin(momentMs, boundedWaitLeft()));
+    lastLockHad = !lock.busy();
+    if (!lastLockHad)
+        waitLeft.setRemainingTime(0);
+    // Named or not: a folder chosen as working directory is no folder kept aside.
+    if (KeptNotes::state(data, dir) != KeptNotes::Absent)
+        KeptNotes::remove(data, {dir});
+    if (writesPlace()) {
+        // Another run autosaves there: its last save may be its last of all.
+        held.reset();
+        if (samePath(dir, placeFolderHeld) ? placeFolderHold && !placeFolderHold->alone()
+                                           : FolderHold::heldByARun(dir))
+            keepLeftBehind(dir, QStringLiteral("this run writes its session there all the same"));
+        return;
+    }
+    // Where the session is kept stays the other run's: the folder chosen is
+    // this run's own, unless it is that place, in which this run makes one.
+    if (ownFolderChosen || !ownFolder.isEmpty()) {
+        // Held until the folder chosen took a save of the session.
+        if (!ownFolderChosen && formerOwn.isEmpty()) {
+            formerOwn = ownFolder;
+            formerHold = std::move(ownHold);
+        }
+        ownHold.reset();
+        ownFolder.clear();
+        ownFolderChosen = false;
+    }
+    if (samePath(dir, place))
+        return;
+    // One hold per folder: a second one of this run's would stand for another run.
+    if (!held && samePath(dir, formerOwn)) {
+        held = std::move(formerHold);
+        formerOwn.clear();
+    }
+    ownFolder = dir;
+    ownFolderChosen = true;
+    ownFolderSettled = true;
+    ownHold = held ? std::move(held) : std::unique_ptr<FolderHold>(new FolderHold(dir));
+}
+
+void SessionStore::replaceSession()
+{
+    // The folder of the run's own, made for the session left, keeps it for
+    // the next start to name; nothing of this run removes it any more.
+    if (!ownFolder.isEmpty() && !ownFolderChosen && !writesPlace()) {
+        const SessionLock lock(dataFolder(), qMin(momentMs, boundedWaitLeft()));
+        KeptNotes::remove(dataFolder(), {ownFolder});
+        KeptNotes::add(dataFolder(), ownFolder,
+                       QStringLiteral("the session of a run open beside another, left there when that run opened "
+                                      "another session"));
+        log(ownFolder + QStringLiteral(" keeps the session this run left; the next start names it."), LogKind::Kept);
+        ownHold.reset();
+        ownFolder.clear();
+    }
+    // The copies this run saved hold the session left: none is an earlier
+    // save of the one now on the boards.
+    ownCopies.clear();
+    ownAttempts.clear();
+    ownKeys.clear();
+}
+
+QString SessionStore::ownFolderNow()
+{
+    const QString data = dataFolder();
+    takeChosenBack();
+    QString left;
+    QString waiting;
+    if (!ownFolder.isEmpty()) {
+        // Another run took it as working directory (its files are not this
+        // run's), or a start named it: it is no longer this run's.
+        const SessionFolder own(ownFolder);
+        const bool ours = QFileInfo(ownFolder).isDir() && KeptNotes::state(data, ownFolder) != KeptNotes::Named
+                          && (ownFolderSettled || !own.holdsFiles() || lastWrittenHere(own));
+        if (ours) {
+            // Held again once the run that held it let it go.
+            if (!ownHold || !ownHold->held())
+                ownHold.reset(new FolderHold(ownFolder));
+            if (ownHold->alone())
+                return ownFolder;
+        }
+        if (ours && ownFolderChosen) {
+            // Chosen where another run still autosaves: held, and listed
+            // for a start to name once no run holds it.
+            waiting = chosenWaiting = ownFolder;
+            chosenHold = std::move(ownHold);
+            KeptNotes::add(data, chosenWaiting,
+                           QStringLiteral("a working directory chosen while another run of the program autosaved "
+                                          "there"),
+                           KeptNotes::Open);
+            ownFolder.clear();
+            ownFolderChosen = false;
+        } else {
+            left = ownFolder;
+            // The other run's now: its note stays for it.
+            leaveOwnFolder(false, false);
+        }
+    }
+    const QString folder = SessionFolder::keptName(keptParent());
+    if (!FileOwner::makePath(folder))
+        return QString();
+    if (!left.isEmpty())
+        log(left + QStringLiteral(" is no longer this run's own (another run uses it, or a start named it): this "
+                                  "run's session is autosaved in ")
+                + folder + QStringLiteral(" from now on."),
+            LogKind::Kept);
+    if (!waiting.isEmpty())
+        log(QStringLiteral("Another run of the program autosaves in ") + waiting
+                + QStringLiteral(", the working directory chosen: this run's session is autosaved in ") + folder
+                + QStringLiteral(" until that run has left it."),
+            LogKind::Kept);
+    ownFolder = folder;
+    ownHold.reset(new FolderHold(folder));
+    return ownFolder;
+}
+
+bool SessionStore::keepLeftBehind(const QString &dir, const QString &otherwise)
+{
+    const SessionFolder found(dir);
+    if (!found.holdsFiles() || lastWrittenHere(found))
+        return true;
+    QString why;
+    const QString kept = keepFilesAside(dir, SessionFolder::keptName(keptParentFor(dir)), why);
+    if (kept.isEmpty()) {
+        if (!autosaveFailureTold)
+            log(QStringLiteral("The files another run of the program left in ") + dir
+                    + QStringLiteral(" could not be kept aside (") + why + QStringLiteral("): ") + otherwise
+                    + QLatin1Char('.'),
+                LogKind::Error);
+        autosaveFailureTold = true;
+        return false;
+    }
+    KeptNotes::add(dataFolder(), kept,
+                   QStringLiteral("the session another run of the program left in ") + dir
+                       + QStringLiteral(", before a run that chose that folder wrote its own there"));
+    return true;
+}
+
+bool SessionStore::takeChosenBack()
+{
+    if (chosenWaiting.isEmpty())
+        return false;
+    if (!QFileInfo(chosenWaiting).isDir()) {
+        leaveChosenWaiting(false);
+        return false;
+    }
+    if (!chosenHold || !chosenHold->held())
+        chosenHold.reset(new FolderHold(chosenWaiting));
+    if (!chosenHold->alone())
+        return false;
+    // The other run's last save there may be its last of all.
+    if (!keepLeftBehind(chosenWaiting, QStringLiteral("this run's session is autosaved in ") + ownFolder
+                                           + QStringLiteral(" meanwhile")))
+        return false;
+    // The folder made meanwhile holds an earlier save: dropped once the
+    // folder chosen took one.
+    if (!ownFolder.isEmpty()) {
+        dropFormerOwn();
+        formerOwn = ownFolder;
+        formerHold = std::move(ownHold);
+    }
+    ownFolder = chosenWaiting;
+    ownHold = std::move(chosenHold);
+    ownFolderChosen = true;
+    ownFolderSettled = true;
+    chosenWaiting.clear();
+    return true;
+}
+
+void SessionStore::leaveChosenWaiting(bool forget)
+{
+    if (chosenWaiting.isEmpty())
+        return;
+    if (forget)
+        KeptNotes::remove(dataFolder(), {chosenWaiting});
+    chosenWaiting.clear();
+    chosenHold.reset();
+}
+
+SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
+{
+    SaveResult result;
+    const QString data = dataFolder();
+    // Its own folder is no other run's to write: the lock only keeps the
+    // list of kept folders and the save numbers in step.
+    const SessionLock lock(data, waitMs);
+    if (lock.busy())
+        waitLeft.setRemainingTime(0);
+    const bool first = ownFolder.isEmpty();
+    const QString folder = ownFolderNow();
+    QStringList failed;
+    if (folder.isEmpty()) {
+        failed << keptParent() + QStringLiteral(" (a folder for this run's session cannot be made there)");
+    } else {
+        const SessionFolder found(folder);
+        const bool fresh = !found.holdsFiles() && !ownFolderChosen;
+        // Above every save where the session is kept: the newest copy of all.
+        saveCounter = qMax(saveCounter, qMax(SessionFolder(storedPlace()).newestCounter(), found.newestCounter()));
+        ++saveCounter;
+        failed = writeAutosaves(folder, board,
+                                SessionStamp::of(saveCounter, board.problemText.toLatin1(), board.graphFile), folder);
+        if (failed.isEmpty()) {
+            result.filesIn = folder;
+            ownFolderSettled = false;
+            // Named at a start once this run has ended, unless its quit saves
+            // the session where it is kept.
+            KeptNotes::add(data, folder,
+                           QStringLiteral("the session of a run open beside another, autosaved there while the "
+                                          "other wrote where the session is kept"),
+                           KeptNotes::Open);
+            // The folder this run autosaved in before it chose this one
+            // holds an earlier save of the same session.
+            dropFormerOwn();
+        } else if (fresh) {
+            // Nothing of a copy that could not be written stays behind.
+            SessionFolder::dropKept(folder);
+            ownHold.reset();
+            ownFolder.clear();
+        }
+    }
+    if (first && failed.isEmpty())
+        log(QStringLiteral("Another run of the program writes where the session is kept: this run's session is "
+                           "autosaved in ")
+                + folder
+                + QStringLiteral(". A quit once that run has ended saves it where the session is kept (keeping "
+                                 "aside, once, what that run left there); otherwise the next start names the "
+                                 "folder."),
+            LogKind::Kept);
+    // Said once, as a failed autosave is.
+    if (!failed.isEmpty() && !autosaveFailureTold)
+        log(QStringLiteral("Cannot write ") + failed.join(QStringLiteral(", ")), LogKind::Error);
+    autosaveFailureTold = !failed.isEmpty();
+    return result;
+}
+
+void SessionStore::leaveOwnFolder(bool remove, bool forget)
+{
+    dropOwnCopy(ownFolder, remove && !ownFolderChosen, forget, ownHold.get());
+    ownHold.reset();
+    ownFolder.clear();
+    ownFolderChosen = false;
+}
+
+void SessionStore::dropFormerOwn()
+{
+    if (!formerOwn.isEmpty())
+        dropOwnCopy(formerOwn, true, true, formerHold.get());
+    formerOwn.clear();
+    formerHold.reset();
+}
+
+void SessionStore::dropOwnCopy(const QString &folder, bool remove, bool forget, FolderHold *hold)
+{
+    const QString data = dataFolder();
+    // A folder a start named is the researcher's: it stays as named.
+    if (KeptNotes::state(data, folder) == KeptNotes::Named)
+        return;
+    // Only the files this run wrote there, in a folder it made, while it
+    // holds it and no other run does.
+    const SessionFolder own(folder);
+    if (remove && hold && hold->alone() && own.copy.isSet() && ownCopies.contains(own.copy.text())) {
+        for (const QString &path : SessionFolder::files(folder))
+            QFile::remove(path);
+        QDir().rmdir(folder);
+    }
+    if (forget)
+        KeptNotes::remove(data, {folder});
+}
