@@ -213,10 +213,12 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver)
             if (std::ldexp(scaled[i][j], spectrumShift) != x)
                 return false;
             integers = integers && std::fabs(x) <= 9007199254740992.0 && std::floor(x) == x;
-            // Half an ulp of the scaled entry.
+            // Half an ulp of the scaled entry, times 2^500 so that its
+            // square does not underflow (what is still lost is below the
+            // 2^-1060 added at the end).
             int e = 0;
             std::frexp(scaled[i][j], &e);
-            const double half = x == 0.0 ? 0.0 : std::ldexp(1.0, std::max(e - 54, -1075));
+            const double half = x == 0.0 ? 0.0 : std::ldexp(1.0, e - 54 + 500);
             squares += half * half;
         }
     // A matrix not of integers (up to 2^53) may hold rounded values: the one
@@ -225,7 +227,7 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver)
     // enclosures take that in, so that a value shown is right for the
     // matrix meant too, not only for the rounded one (A^16 of K20, whose
     // rounding alone makes eigenvalues of 4096 where 1 is meant).
-    const double widening = integers ? 0.0 : std::sqrt(squares) * (1.0 + 0x1p-40) + 0x1p-1060;
+    const double widening = integers ? 0.0 : std::ldexp(std::sqrt(squares) * (1.0 + 0x1p-40), -500) + 0x1p-1060;
     const EigenEnclosure enclosure(scaled, EigenEnclosure::vectors(scaled, n), n);
     bool any = false;
     for (int k = 0; k < n; ++k) {
