@@ -46,29 +46,45 @@ using Matrix = QVector<QVector<double> >;
 // that is not finite.
 bool congruence(const Matrix &m, const Matrix &x, int n, Matrix &b, Matrix &e)
 {
-    Matrix y(n, QVector<double>(n)), ey(n, QVector<double>(n));
+    // Flat copies, column by column, so that every product runs along
+    // contiguous memory.
+    std::vector<double> rows(size_t(n) * n), columns(size_t(n) * n), y(size_t(n) * n), ey(size_t(n) * n);
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
+        for (int k = 0; k < n; ++k) {
+            rows[size_t(i) * n + k] = m[i][k];
+            columns[size_t(i) * n + k] = x[k][i];
+        }
+    for (int j = 0; j < n; ++j) {
+        const double *xj = &columns[size_t(j) * n];
+        for (int i = 0; i < n; ++i) {
+            const double *mi = &rows[size_t(i) * n];
             double size = 0.0;
             for (int k = 0; k < n; ++k)
-                size += std::fabs(m[i][k] * x[k][j]);
-            y[i][j] = compensatedDot(n, [&m, i](int k) { return m[i][k]; }, [&x, j](int k) { return x[k][j]; });
-            ey[i][j] = dotError(n, y[i][j], size);
+                size += std::fabs(mi[k] * xj[k]);
+            const double v = compensatedDot(n, [mi](int k) { return mi[k]; }, [xj](int k) { return xj[k]; });
+            y[size_t(j) * n + i] = v;
+            ey[size_t(j) * n + i] = dotError(n, v, size);
         }
+    }
     b = e = Matrix(n, QVector<double>(n));
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
+        const double *xi = &columns[size_t(i) * n];
         for (int j = 0; j <= i; ++j) {
+            const double *yj = &y[size_t(j) * n], *eyj = &ey[size_t(j) * n];
             double size = 0.0, carried = 0.0;
             for (int k = 0; k < n; ++k) {
-                size += std::fabs(x[k][i] * y[k][j]);
-                carried += std::fabs(x[k][i]) * ey[k][j];
+                size += std::fabs(xi[k] * yj[k]);
+                carried += std::fabs(xi[k]) * eyj[k];
             }
             // Exact B is symmetric: the lower triangle serves for both.
-            b[i][j] = b[j][i] = compensatedDot(n, [&x, i](int k) { return x[k][i]; }, [&y, j](int k) { return y[k][j]; });
-            e[i][j] = e[j][i] = up(dotError(n, b[i][j], size) + up(carried));
-            if (!std::isfinite(b[i][j]) || !std::isfinite(e[i][j]))
+            const double v = compensatedDot(n, [xi](int k) { return xi[k]; }, [yj](int k) { return yj[k]; });
+            const double error = up(dotError(n, v, size) + up(carried));
+            if (!std::isfinite(v) || !std::isfinite(error))
                 return false;
+            b[i][j] = b[j][i] = v;
+            e[i][j] = e[j][i] = error;
         }
+    }
     return true;
 }
 
@@ -76,14 +92,20 @@ bool congruence(const Matrix &m, const Matrix &x, int n, Matrix &b, Matrix &e)
 // bounds it (a symmetric matrix's 2-norm is at most its infinity norm).
 double departure(const Matrix &x, int n)
 {
+    std::vector<double> columns(size_t(n) * n);
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < n; ++k)
+            columns[size_t(i) * n + k] = x[k][i];
     double largest = 0.0;
     for (int i = 0; i < n; ++i) {
+        const double *xi = &columns[size_t(i) * n];
         double row = 0.0;
         for (int j = 0; j < n; ++j) {
+            const double *xj = &columns[size_t(j) * n];
             double size = 0.0;
             for (int k = 0; k < n; ++k)
-                size += std::fabs(x[k][i] * x[k][j]);
-            const double g = compensatedDot(n, [&x, i](int k) { return x[k][i]; }, [&x, j](int k) { return x[k][j]; });
+                size += std::fabs(xi[k] * xj[k]);
+            const double g = compensatedDot(n, [xi](int k) { return xi[k]; }, [xj](int k) { return xj[k]; });
             row += up(std::fabs(g - (i == j ? 1.0 : 0.0)) + dotError(n, g, size));
         }
         largest = std::max(largest, up(row));
