@@ -41,6 +41,24 @@ void operDETERMINANT::recompute()
     // aside, so that only a result beyond the range of doubles overflows.
     // Each factor misses the true one by up to bound / (|value| - bound) of
     // it: together they bound the product's miss, low and high.
+    // The solver's bounds first; only where they leave the determinant
+    // unknown, the proved enclosures (the slow way) once more.
+    for (int pass = 0;; ++pass) {
+        const Verdict v = product(n, lambda);
+        if (v != Unknown || pass > 0 || !sharpen(solver)) {
+            if (v == Unknown)
+                failWith(QStringLiteral("DETERMINANT cannot be computed accurately"));
+            else if (v == OutOfRange)
+                failWith(QStringLiteral("DETERMINANT out of range"));
+            else
+                setShape(1, 1, QStringLiteral("1"), QStringLiteral("1"));
+            return;
+        }
+    }
+}
+
+operDETERMINANT::Verdict operDETERMINANT::product(int n, const double *lambda)
+{
     bool zero = false;
     double mantissa = 1.0, low = 1.0, high = 1.0;
     long exponent = 0;
@@ -51,41 +69,34 @@ void operDETERMINANT::recompute()
             zero = true;
             continue;
         }
-        if (!(below >= 1e-6)) {
-            failWith(QStringLiteral("DETERMINANT cannot be computed accurately"));
-            return;
-        }
-        const double v = std::fabs(solver.eigenvalue(i)), b = solver.bound(i);
-        const double miss = b / (v - b) + DBL_EPSILON;
+        if (!(below >= 1e-6))
+            return Unknown;
+        double miss = 0.0;
+        const double factor = eigenvalueValue(solver, i, miss);
+        miss += DBL_EPSILON;
         low *= 1.0 - miss;
         high *= 1.0 + miss;
         int e = 0;
-        mantissa = std::frexp(mantissa * lambda[i], &e);
+        mantissa = std::frexp(mantissa * factor, &e);
         exponent += e;
     }
     // The zero takes the sign of the last eigenvalue, as a product zeroed
     // before its last step.
     if (zero) {
         value[0][0] = 0.0 * lambda[n - 1];
-        setShape(1, 1, QStringLiteral("1"), QStringLiteral("1"));
-        return;
+        return Shown;
     }
     const double p = exponent > 2000 ? mantissa * HUGE_VAL : std::ldexp(mantissa, int(std::max(exponent, -2000L)));
     // The true product lies within |p| / high and |p| / low.
     const double size = std::fabs(p);
     if (size / low < 1e-6) {
         value[0][0] = 0.0 * lambda[n - 1];
-        setShape(1, 1, QStringLiteral("1"), QStringLiteral("1"));
-        return;
+        return Shown;
     }
-    if (!std::isfinite(p)) {
-        failWith(QStringLiteral("DETERMINANT out of range"));
-        return;
-    }
-    if (!(size / high >= 1e-6 && 1.0 / low - 1.0 <= 1e-7)) {
-        failWith(QStringLiteral("DETERMINANT cannot be computed accurately"));
-        return;
-    }
+    if (!std::isfinite(p))
+        return OutOfRange;
+    if (!(size / high >= 1e-6 && 1.0 / low - 1.0 <= 1e-7))
+        return Unknown;
     value[0][0] = p;
-    setShape(1, 1, QStringLiteral("1"), QStringLiteral("1"));
+    return Shown;
 }

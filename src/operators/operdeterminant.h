@@ -16,6 +16,11 @@ protected:
     void recompute() override;
 
 private:
+    enum Verdict { Shown, Unknown, OutOfRange };
+    // The determinant of a matrix not of integers from its eigenvalues
+    // lambda[0..n-1], into value when shown.
+    Verdict product(int n, const double *lambda);
+
     SpectrumSolver solver; // work space of the eigenvalues, sized once
     IntegerMatrix exact;   // and of the exact determinant
 };

@@ -31,23 +31,47 @@ void operINERTIA::recompute()
             for (int i = 0; i < n; ++i)
                 ++(lambda[i] > 0.0 ? positive : lambda[i] < 0.0 ? negative : zero);
         else if (!exact.inertia(negative, zero, positive)) {
-            failUndecided(QStringLiteral("INERTIA"));
-            return;
+            // Beyond exact elimination: the signs the proved enclosures
+            // give, a zero only where proved exact.
+            sharpen(solver);
+            negative = zero = positive = 0;
+            for (int i = 0; i < n; ++i) {
+                double low = 0.0, high = 0.0, miss = 0.0;
+                sizeRange(solver, i, low, high);
+                const double v = eigenvalueValue(solver, i, miss);
+                if (solver.bound(i) == 0.0 && v == 0.0)
+                    ++zero;
+                else if (low > 0.0)
+                    ++(v > 0.0 ? positive : negative);
+                else {
+                    failUndecided(QStringLiteral("INERTIA"));
+                    return;
+                }
+            }
         }
     } else {
         // An eigenvalue within 1e-6 of 0 counts as zero: each must be proved
-        // within the line or beyond it.
-        for (int i = 0; i < n; ++i) {
-            double low = 0.0, high = 0.0;
-            sizeRange(solver, i, low, high);
-            if (high <= 1e-6)
-                ++zero;
-            else if (low > 1e-6)
-                ++(lambda[i] > 0.0 ? positive : negative);
-            else {
-                failUndecided(QStringLiteral("INERTIA"));
-                return;
+        // within the line or beyond it, by the solver's bounds or else by
+        // the proved enclosures (the slow way).
+        bool decided = false;
+        for (int pass = 0; !decided && (pass == 0 || (pass == 1 && sharpen(solver))); ++pass) {
+            negative = zero = positive = 0;
+            decided = true;
+            for (int i = 0; i < n && decided; ++i) {
+                double low = 0.0, high = 0.0;
+                sizeRange(solver, i, low, high);
+                double miss = 0.0;
+                if (high <= 1e-6)
+                    ++zero;
+                else if (low > 1e-6)
+                    ++(eigenvalueValue(solver, i, miss) > 0.0 ? positive : negative);
+                else
+                    decided = false;
             }
+        }
+        if (!decided) {
+            failUndecided(QStringLiteral("INERTIA"));
+            return;
         }
     }
     value[0][0] = negative;

@@ -1,7 +1,9 @@
 #include "operators/spectraloperator.h"
 
+#include "graph/eigenenclosure.h"
 #include "graph/roundingnoise.h"
 
+#include <algorithm>
 #include <cmath>
 
 SpectralOperator::~SpectralOperator() = default;
@@ -103,6 +105,7 @@ bool SpectralOperator::decompose(const QString &prefix, const QString &success, 
     if (largest > 0.0 && std::isfinite(largest))
         std::frexp(largest, &shift);
     spectrumShift = shift;
+    sharpened = false;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j)
             solver.at(i, j) = std::ldexp(m[i][j], -shift);
@@ -116,7 +119,7 @@ bool SpectralOperator::decompose(const QString &prefix, const QString &success, 
     return ok;
 }
 
-bool SpectralOperator::shownEigenvalue(const SpectrumSolver &solver, int k, double &shown) const
+bool SpectralOperator::shownEigenvalue(const SpectrumSolver &solver, int k, double &shown)
 {
     const double v = std::fabs(solver.eigenvalue(k)), b = solver.bound(k);
     if (b == 0.0 || b <= 1e-7 * (v - b)) {
@@ -126,14 +129,118 @@ bool SpectralOperator::shownEigenvalue(const SpectrumSolver &solver, int k, doub
     double low = 0.0, high = 0.0;
     sizeRange(solver, k, low, high);
     shown = 0.0;
+    if (high <= 1e-7)
+        return true;
+    // The slow way, only for what the bound refuses.
+    sharpen(solver);
+    if (!narrowed(solver, k))
+        return false;
+    double miss = 0.0;
+    const double value = eigenvalueValue(solver, k, miss);
+    if (miss <= 1e-7) {
+        shown = value;
+        return true;
+    }
+    sizeRange(solver, k, low, high);
     return high <= 1e-7;
+}
+
+bool SpectralOperator::narrowed(const SpectrumSolver &solver, int k) const
+{
+    return sharpened && provedFound[k] && provedHigh[k] - provedLow[k] < 2.0 * solver.bound(k);
 }
 
 void SpectralOperator::sizeRange(const SpectrumSolver &solver, int k, double &low, double &high) const
 {
-    const double v = std::fabs(solver.eigenvalue(k)), b = solver.bound(k);
-    low = std::ldexp(std::fmax(v - b, 0.0), spectrumShift);
-    high = std::ldexp(v + b, spectrumShift);
+    if (!narrowed(solver, k)) {
+        const double v = std::fabs(solver.eigenvalue(k)), b = solver.bound(k);
+        low = std::ldexp(std::fmax(v - b, 0.0), spectrumShift);
+        high = std::ldexp(v + b, spectrumShift);
+        return;
+    }
+    const double l = provedLow[k], h = provedHigh[k];
+    low = l > 0.0 || h < 0.0 ? std::ldexp(std::fmin(std::fabs(l), std::fabs(h)), spectrumShift) : 0.0;
+    high = std::ldexp(std::fmax(std::fabs(l), std::fabs(h)), spectrumShift);
+}
+
+double SpectralOperator::eigenvalueValue(const SpectrumSolver &solver, int k, double &relativeMiss) const
+{
+    double value = solver.eigenvalue(k);
+    if (!narrowed(solver, k)) {
+        const double v = std::fabs(value), b = solver.bound(k);
+        relativeMiss = b == 0.0 ? 0.0 : v - b > 0.0 ? b / (v - b) : HUGE_VAL;
+        return std::ldexp(value, spectrumShift);
+    }
+    const double l = provedLow[k], h = provedHigh[k];
+    // A value misses the true one by at most its distance to the farther
+    // end; the true one is at least the nearer end in size. Rounded up.
+    const auto missOf = [l, h](double x) {
+        if (l == h)
+            return x == l ? 0.0 : HUGE_VAL;
+        if (!(l > 0.0 || h < 0.0))
+            return HUGE_VAL;
+        const double farther = std::fmax(std::fabs(x - l), std::fabs(h - x)) * (1.0 + 0x1p-40);
+        return farther / (std::fmin(std::fabs(l), std::fabs(h)) * (1.0 - 0x1p-40)) * (1.0 + 0x1p-40);
+    };
+    // The solver's value when that is proved right, else the middle of the
+    // enclosure before the entries' rounding widened it: the same for the
+    // matrix times any power of two.
+    relativeMiss = missOf(value);
+    if (!(relativeMiss <= 1e-7)) {
+        value = provedMiddle[k];
+        relativeMiss = missOf(value);
+    }
+    return std::ldexp(value, spectrumShift);
+}
+
+bool SpectralOperator::sharpen(const SpectrumSolver &solver)
+{
+    if (sharpened)
+        return false;
+    sharpened = true;
+    std::fill(provedFound, provedFound + SpectrumSolver::MAX_ORDER, false);
+    const int n = solver.order();
+    const QVector<QVector<double> > &m = terms(argument1);
+    // The matrix the solver saw, exactly: an entry that the scaling rounds
+    // (below the doubles' normal range) leaves nothing to prove.
+    QVector<QVector<double> > scaled(n, QVector<double>(n));
+    bool integers = true;
+    double squares = 0.0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const double x = m[i][j];
+            scaled[i][j] = std::ldexp(x, -spectrumShift);
+            if (std::ldexp(scaled[i][j], spectrumShift) != x)
+                return false;
+            integers = integers && std::fabs(x) <= 9007199254740992.0 && std::floor(x) == x;
+            // Half an ulp of the scaled entry, times 2^500 so that its
+            // square does not underflow (what is still lost is below the
+            // 2^-1060 added at the end).
+            int e = 0;
+            std::frexp(scaled[i][j], &e);
+            const double half = x == 0.0 ? 0.0 : std::ldexp(1.0, e - 54 + 500);
+            squares += half * half;
+        }
+    // A matrix not of integers (up to 2^53) may hold rounded values: the one
+    // meant may differ by half an ulp in each entry, which moves no
+    // eigenvalue by more than the Frobenius norm of those (Weyl). Its
+    // enclosures take that in, so that a value shown is right for the
+    // matrix meant too, not only for the rounded one (A^16 of K20, whose
+    // rounding alone makes eigenvalues of 4096 where 1 is meant).
+    const double widening = integers ? 0.0 : std::ldexp(std::sqrt(squares) * (1.0 + 0x1p-40), -500) + 0x1p-1060;
+    const EigenEnclosure enclosure(scaled, EigenEnclosure::vectors(scaled, n), n);
+    bool any = false;
+    for (int k = 0; k < n; ++k) {
+        provedFound[k] = enclosure.enclosed(k);
+        provedMiddle[k] = enclosure.low(k) + (enclosure.high(k) - enclosure.low(k)) / 2.0;
+        provedLow[k] = enclosure.low(k) - widening;
+        provedHigh[k] = enclosure.high(k) + widening;
+        // The sums round: one ulp further.
+        provedLow[k] -= std::fabs(provedLow[k]) * 0x1p-52;
+        provedHigh[k] += std::fabs(provedHigh[k]) * 0x1p-52;
+        any = any || narrowed(solver, k);
+    }
+    return any;
 }
 
 void SpectralOperator::failUndecided(const QString &prefix)

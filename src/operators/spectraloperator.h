@@ -40,14 +40,26 @@ protected:
     // The one rule by which a value read from eigenvalue k of the last
     // decompose is shown. The value may miss the true one by its bound
     // (SpectrumSolver::bound); it is shown as it is when the bound is 0 or
-    // keeps it right to 1e-7 of itself, as 0 when the true value is proved
-    // within 1e-7 of 0, and else not at all (false). Scaling the matrix by a
-    // power of two scales every value and bound alike: only the line 1e-7
-    // has units.
-    bool shownEigenvalue(const SpectrumSolver &solver, int k, double &shown) const;
+    // keeps it right to 1e-7 of itself. Else the proved enclosure is worked
+    // out (sharpen) and the value shown when that keeps it right to 1e-7 of
+    // itself. Else it is shown as 0 when the true value is proved within
+    // 1e-7 of 0, and else not at all (false). Scaling the matrix by a power
+    // of two scales every value and bound alike: only the line 1e-7 has
+    // units.
+    bool shownEigenvalue(const SpectrumSolver &solver, int k, double &shown);
     // Where the size of the true eigenvalue k is proved to lie, in the
     // matrix's own units: from low to high.
     void sizeRange(const SpectrumSolver &solver, int k, double &low, double &high) const;
+    // The value of eigenvalue k to compute with, in the matrix's own units,
+    // and by how much it may miss the true one, as a part of the true one
+    // (infinite when the true one may be 0).
+    double eigenvalueValue(const SpectrumSolver &solver, int k, double &relativeMiss) const;
+    // Works out, once after each decompose, the proved enclosures of the
+    // eigenvalues (EigenEnclosure), which from then on serve every
+    // eigenvalue whose enclosure is narrower than the solver's bound. For
+    // the values the bound alone refuses: it costs hundreds of solves. True
+    // when it narrowed any.
+    bool sharpen(const SpectrumSolver &solver);
     // The error protocol for a value that rests on such an eigenvalue.
     void failUndecided(const QString &prefix);
     // Argument 1 into exact when its entries are all integers (a graph
@@ -56,8 +68,18 @@ protected:
 
 private:
     bool checkArgument(const QString &prefix, const QString &success);
+    // Whether eigenvalue k's proved enclosure is narrower than the
+    // solver's bound, and so serves instead.
+    bool narrowed(const SpectrumSolver &solver, int k) const;
+
     // The power of two the last eigenvalues-only decompose scaled by.
     int spectrumShift = 0;
+    // The proved enclosures of the scaled eigenvalues, once sharpened.
+    bool sharpened = false;
+    bool provedFound[SpectrumSolver::MAX_ORDER] = {};
+    double provedLow[SpectrumSolver::MAX_ORDER] = {};
+    double provedHigh[SpectrumSolver::MAX_ORDER] = {};
+    double provedMiddle[SpectrumSolver::MAX_ORDER] = {};
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include "charpoly.h"
 #include "longreference.h"
 #include "operatorkit.h"
+#include "quadreference.h"
 
 #include "items/buildcalculus.h"
 
@@ -269,7 +270,6 @@ void TestSpectralOperators::values_data()
     QTest::newRow("INERTIA Fibonacci") << "INERTIA" << fibonacci1 << "0,0,2";
     QTest::newRow("INERTIA Fibonacci, a small eigenvalue that rounds to 0") << "INERTIA" << fibonacci2 << "0,0,2";
     QTest::newRow("DETERMINANT Fibonacci") << "DETERMINANT" << fibonacci2 << "1";
-    QTest::newRow("EIGENVALUES Fibonacci") << "EIGENVALUES" << fibonacci1 << "!EIG cannot be computed accurately";
     QTest::newRow("CHOLESKY Fibonacci") << "CHOLESKY" << fibonacci3 << "88197.177103351787,0;54508.8531616654,1.133823136797421e-05";
     // Condition number 1.5e10, but every entry right to 3e-12 of its row and
     // column (mpmath at 50 digits).
@@ -296,8 +296,8 @@ void TestSpectralOperators::values_data()
     QTest::newRow("DETERMINANT L^4 of the barbell") << "DETERMINANT" << matrixText(32, l4) << "0";
     // Entries up to 3.2e13, still integers: the determinant is exact.
     QTest::newRow("DETERMINANT Pascal 25") << "DETERMINANT" << pascal25() << "1";
-    QTest::newRow("INERTIA Pascal 25") << "INERTIA" << pascal25() << "!INERTIA undecided: an eigenvalue cannot be told from 0";
-    QTest::newRow("EIGENVALUES Pascal 25") << "EIGENVALUES" << pascal25() << "!EIG cannot be computed accurately";
+    // Beyond the primes too, but every eigenvalue is proved positive.
+    QTest::newRow("INERTIA Pascal 25") << "INERTIA" << pascal25() << "0,0,25";
     QTest::newRow("CHOLESKY Pascal 25") << "CHOLESKY" << pascal25() << "!CHOLESKY undecided: too near a singular matrix";
     QTest::newRow("DETERMINANT beyond the doubles") << "DETERMINANT" << "1e200,1;1,1e200" << "!DETERMINANT out of range";
     QTest::newRow("DETERMINANT near the largest double") << "DETERMINANT" << "1e154,0;0,1e154" << "1e308";
@@ -775,7 +775,8 @@ void TestSpectralOperators::graphFactorsAndInverses()
 // 1e-7 of itself, or as 0 when within 1e-7 of it, against closed forms where
 // there are any and else the eigenvalues in extended precision. Powers whose
 // small eigenvalues lie below the solver's reach beside the largest (3.7e-7
-// beside 256 on L^4 of P20, known to 2e-12: six digits) are refused.
+// beside 256 on L^4 of P20) were refused; their proved enclosures show them,
+// against closed forms or quadruple precision.
 void TestSpectralOperators::graphSpectra_data()
 {
     QTest::addColumn<int>("order");
@@ -828,12 +829,42 @@ void TestSpectralOperators::graphSpectra_data()
         add(QStringLiteral("D^2 of C%1").arg(n), n, power(cycleDistance, n, 2));
         const Adjacency star = completeBipartite(1, n - 1);
         add(QStringLiteral("A^4 of K1,%1").arg(n - 1), n, power(adjacency(star), n, 4));
-        add(QStringLiteral("L^4 of P%1").arg(n), n, power(laplacianPlus(fromEdges(n, [](int i, int j) { return j == i + 1; }), 0.0), n, 4),
-            false);
+        // L of Pn: 2 - 2 cos(pi k / n), k < n.
+        std::vector<long double> l4;
+        for (int k = 0; k < n; ++k)
+            l4.push_back(std::pow(2 - 2 * std::cos(3.14159265358979323846264338327950288L * k / n), 4));
+        std::sort(l4.rbegin(), l4.rend());
+        QTest::newRow(qPrintable(QStringLiteral("L^4 of P%1").arg(n)))
+            << n << power(laplacianPlus(fromEdges(n, [](int i, int j) { return j == i + 1; }), 0.0), n, 4) << l4 << true;
     }
+    const auto quad = [](int n, const std::function<double(int, int)> &cell) {
+        QVector<QVector<double> > m(n, QVector<double>(n));
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                m[i][j] = cell(i, j);
+        return QuadReference::eigenvalues(QuadReference::fromDoubles(m, n));
+    };
     const Adjacency bar = barbell();
-    add(QStringLiteral("A^4 of the barbell"), 32, power(adjacency(bar), 32, 4), false);
-    add(QStringLiteral("L^4 of the barbell"), 32, power(laplacianPlus(bar, 0.0), 32, 4), false);
+    QTest::newRow("A^4 of the barbell") << 32 << power(adjacency(bar), 32, 4) << quad(32, power(adjacency(bar), 32, 4)) << true;
+    QTest::newRow("L^4 of the barbell") << 32 << power(laplacianPlus(bar, 0.0), 32, 4) << quad(32, power(laplacianPlus(bar, 0.0), 32, 4))
+                                        << true;
+    // Determinant 1 and an eigenvalue of 4.4e-9 beside 2.3e8: t and 1 / t.
+    const long double trace = 165580141.0L + 63245986.0L, big = (trace + std::sqrt(trace * trace - 4)) / 2;
+    QTest::newRow("Fibonacci") << 2 << std::function<double(int, int)>([](int i, int j) {
+        return i != j ? 102334155.0 : i == 0 ? 165580141.0 : 63245986.0;
+    }) << std::vector<long double>{big, 1 / big} << true;
+    // The symmetric Pascal matrix is similar to its inverse: its eigenvalues
+    // come in pairs t and 1 / t, the small ones from the large.
+    const std::function<double(int, int)> pascal = [](int i, int j) {
+        double c = 1.0;
+        for (int k = 1; k <= i; ++k)
+            c = c * (j + k) / k;
+        return c;
+    };
+    std::vector<long double> p = quad(25, pascal);
+    for (int i = 0; i < 12; ++i)
+        p[size_t(24 - i)] = 1 / p[size_t(i)];
+    QTest::newRow("Pascal 25") << 25 << pascal << p << true;
     add(QStringLiteral("Q / 3 of EQ~w"), 6, signless(fromGraph6("EQ~w"), 3.0));
 }
 

@@ -1,6 +1,7 @@
 #include "adjacencyrows.h"
 #include "itemkit.h"
 #include "longreference.h"
+#include "quadreference.h"
 #include "operatorkit.h"
 
 #include "items/buildcalculus.h"
@@ -40,6 +41,9 @@ private slots:
     void knownSpectra();
     void onesNearTheLines();
     void smallBesideLarge();
+    void powersOfGraphs_data();
+    void powersOfGraphs();
+    void provedSpectra();
 
 private:
     ItemKit::Outcome run(const char *keyword, const ItemKit::Matrix &m);
@@ -462,14 +466,17 @@ void TestSpectralRule::powersBeyondExactIntegers_data()
 }
 
 // [[d, o], [o, d]] with d - o small beside d + o = 1000: the solver's bound
-// on the small eigenvalue, 32 eps 1000 = 7.1e-12, is 3.6e-7 of 2e-5 (refused:
-// the bound does not keep it right to 1e-7) and 3.6e-8 of 2e-4 (shown).
+// on the small eigenvalue, 32 eps 1000 = 7.1e-12, is 3.6e-7 of 2e-5 (it does
+// not keep it right to 1e-7) and 3.6e-8 of 2e-4 (shown). The proved
+// enclosure shows the first too, unless the entries' rounding (they are
+// fractions: 5.7e-14 together) is beyond 1e-7 of it: 2e-7 is refused.
 void TestSpectralRule::atTheRelativeLine_data()
 {
     QTest::addColumn<double>("small");
     QTest::addColumn<bool>("shown");
-    QTest::newRow("2e-5 beside 1000") << 2e-5 << false;
-    QTest::newRow("4e-5 beside 1000") << 4e-5 << false;
+    QTest::newRow("2e-7 beside 1000") << 2e-7 << false;
+    QTest::newRow("2e-5 beside 1000") << 2e-5 << true;
+    QTest::newRow("4e-5 beside 1000") << 4e-5 << true;
     QTest::newRow("2e-4 beside 1000") << 2e-4 << true;
 }
 
@@ -482,9 +489,12 @@ void TestSpectralRule::atTheRelativeLine()
     const ItemKit::Outcome eig = run("EIGENVALUES", m);
     const ItemKit::Outcome det = run("DETERMINANT", m);
     QCOMPARE(!eig.error, shown);
-    QCOMPARE(!det.error, shown);
+    // DETERMINANT's line 1e-6 makes 2e-7 a zero.
+    QVERIFY(!det.error);
     if (!shown)
         QCOMPARE(eig.toolTip, QStringLiteral("EIG cannot be computed accurately"));
+    const Spectrum exact{static_cast<long double>(d) + o, static_cast<long double>(d) - o};
+    QCOMPARE(allRight(m, exact), QString());
 }
 
 void TestSpectralRule::powersBeyondExactIntegers()
@@ -669,6 +679,113 @@ void TestSpectralRule::smallBesideLarge()
         shown[1] += !run("DETERMINANT", scaled(k.m, e)).error;
     }
     QVERIFY2(shown[0] > 10 && shown[1] > 10, qPrintable(QStringLiteral("%1 %2").arg(shown[0]).arg(shown[1])));
+}
+
+// Powers of graphs with closed-form spectra, orders 8 to 32, whose small
+// eigenvalues lie far below the solver's reach beside the largest (A^8 of
+// P30: 1.08e-8 beside 255.9; A^16 of C30: 1.3e-11 beside 65536), many of
+// them repeated (cycles: pairs; A^8 of P_n: pairs t^8 and (-t)^8). They were
+// refused; their proved enclosures show every one right to 1e-7 of itself.
+// A^8 / 3 is a matrix of rounded entries: shown only where that rounding
+// keeps it right, and then right for the matrix meant.
+void TestSpectralRule::powersOfGraphs_data()
+{
+    QTest::addColumn<Matrix>("matrix");
+    QTest::addColumn<Spectrum>("exact");
+    QTest::addColumn<bool>("mustShow");
+    const long double pi = 3.14159265358979323846264338327950288L;
+    const auto path = [](int n) { return fromEdges(n, [](int i, int j) { return j == i + 1; }); };
+    const auto cycle = [](int n) { return fromEdges(n, [n](int i, int j) { return j == i + 1 || (i == 0 && j == n - 1); }); };
+    const auto spectrum = [](int n, const std::function<long double(int)> &value, int k, long double divisor) {
+        Spectrum s;
+        // 2 cos(pi / 2) is 0, not the rounding of long doubles.
+        for (int j = 0; j < n; ++j)
+            s.push_back(std::fabs(value(j)) < 1e-12L ? 0 : std::pow(value(j), k) / divisor);
+        std::sort(s.rbegin(), s.rend());
+        return s;
+    };
+    const auto third = [](Matrix m) {
+        for (QVector<double> &row : m)
+            for (double &x : row)
+                x /= 3;
+        return m;
+    };
+    for (int n : {8, 11, 16, 20, 24, 30, 32}) {
+        const auto p = [n, pi](int j) { return 2 * std::cos(pi * (j + 1) / (n + 1)); };
+        const auto c = [n, pi](int j) { return 2 * std::cos(2 * pi * j / n); };
+        for (int k : {8, 16}) {
+            QTest::addRow("A^%d of P%d", k, n) << adjacencyPower(path(n), k) << spectrum(n, p, k, 1) << true;
+            QTest::addRow("A^%d of C%d", k, n) << adjacencyPower(cycle(n), k) << spectrum(n, c, k, 1) << true;
+        }
+        QTest::addRow("A^8 / 3 of P%d", n) << third(adjacencyPower(path(n), 8)) << spectrum(n, p, 8, 3) << false;
+        QTest::addRow("A^8 / 3 of C%d", n) << third(adjacencyPower(cycle(n), 8)) << spectrum(n, c, 8, 3) << false;
+    }
+    // The hypercube Q5: 5 - 2i, C(5, i) times; the complete bipartite K7,9:
+    // +-sqrt(63) and fourteen zeros.
+    const Adjacency cube = fromEdges(32, [](int i, int j) { return qPopulationCount(quint32(i ^ j)) == 1; });
+    QTest::newRow("A^16 of Q5") << adjacencyPower(cube, 16) << spectrum(32, [](int j) { return 5.0L - 2 * qPopulationCount(quint32(j)); }, 16, 1)
+                                << true;
+    const Adjacency k79 = fromEdges(16, [](int i, int j) { return i < 7 && j >= 7; });
+    QTest::newRow("A^8 of K7,9") << adjacencyPower(k79, 8)
+                                 << spectrum(16, [](int j) { return j == 0 ? std::sqrt(63.0L) : j == 1 ? -std::sqrt(63.0L) : 0.0L; }, 8, 1)
+                                 << true;
+}
+
+void TestSpectralRule::powersOfGraphs()
+{
+    QFETCH(Matrix, matrix);
+    QFETCH(Spectrum, exact);
+    QFETCH(bool, mustShow);
+    bool shown = false;
+    QCOMPARE(allRight(matrix, exact, &shown), QString());
+    QVERIFY(shown || !mustShow);
+    if (mustShow)
+        QVERIFY(!run("DETERMINANT", matrix).error && !run("INERTIA", matrix).error);
+}
+
+// Random dense matrices Q diag(d) Q^T of order 8 to 32 (eight exact
+// reflections, times 4^8 so that every entry is an integer), d spread from
+// 1 to 2^34 times larger in size, either sign, some repeated: every value
+// EIGENVALUES, DETERMINANT and INERTIA show is within its promise, and most
+// spectra whose smallest eigenvalue is below 1e-8 of the largest (where the
+// solver's bound, 32 eps times the largest at least, refuses it) are shown.
+void TestSpectralRule::provedSpectra()
+{
+    std::mt19937_64 rng(31415);
+    int matrices = 0, wide = 0, wideShown = 0;
+    while (matrices < 120) {
+        const int n = 8 + int(rng() % 25);
+        std::vector<qint64> lambda(static_cast<size_t>(n));
+        for (size_t i = 0; i < lambda.size(); ++i) {
+            if (i > 0 && rng() % 4 == 0) {
+                lambda[i] = lambda[i - 1];
+                continue;
+            }
+            lambda[i] = qint64(1 + rng() % 15) << (int(rng() % 6) * 6);
+            lambda[i] *= rng() % 2 ? 1 : -1;
+        }
+        Known k = knownSpectrum(rng, n, lambda, 8);
+        if (k.m.isEmpty())
+            continue;
+        k.m = scaled(k.m, 16);
+        if (!allIntegers(k.m))
+            continue;
+        ++matrices;
+        const Spectrum exact = scaledSpectrum(k.spectrum, 16);
+        long double smallest = INFINITY, largest = 0;
+        for (long double x : exact) {
+            smallest = std::min(smallest, std::fabs(x));
+            largest = std::max(largest, std::fabs(x));
+        }
+        bool shown = false;
+        const QString problem = allRight(k.m, exact, &shown);
+        QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("matrix %1: ").arg(matrices) + problem));
+        if (smallest < 1e-8L * largest) {
+            ++wide;
+            wideShown += shown;
+        }
+    }
+    QVERIFY2(wide > 30 && wideShown > wide * 3 / 4, qPrintable(QStringLiteral("%1 of %2").arg(wideShown).arg(wide)));
 }
 
 QTEST_MAIN(TestSpectralRule)

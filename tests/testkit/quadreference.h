@@ -150,6 +150,53 @@ inline QString beyondPromise(const QVector<QVector<double> > &got, const Matrix 
     return QString();
 }
 
+// The eigenvalues of a symmetric matrix, decreasing, by cyclic Jacobi
+// rotations until what is left off the diagonal is 1e-60 of the whole: each
+// is then within about 1e-33 of the largest, far below 1e-7 of itself for
+// eigenvalues down to 1e-20 of the largest.
+inline std::vector<long double> eigenvalues(Matrix m)
+{
+    const size_t n = m.size();
+    for (int sweep = 0; sweep < 100; ++sweep) {
+        Quad off = 0, all = 0;
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = 0; j < n; ++j) {
+                all += m[i][j] * m[i][j];
+                if (i != j)
+                    off += m[i][j] * m[i][j];
+            }
+        if (!(off > Quad(1e-60L) * Quad(1e-60L) * all))
+            break;
+        for (size_t p = 0; p + 1 < n; ++p)
+            for (size_t q = p + 1; q < n; ++q) {
+                if (m[p][q] == 0)
+                    continue;
+                const Quad theta = (m[q][q] - m[p][p]) / (2 * m[p][q]);
+                // Beyond 1e1000 theta squared would leave the range: t = 1 / (2 theta).
+                const Quad t = magnitude(theta) > Quad(1e300L) * Quad(1e300L) * Quad(1e300L)
+                                   ? 1 / (2 * theta)
+                                   : (theta < 0 ? -1 : 1) / (magnitude(theta) + root(theta * theta + 1));
+                const Quad c = 1 / root(t * t + 1), s = t * c;
+                for (size_t k = 0; k < n; ++k) {
+                    const Quad kp = m[k][p], kq = m[k][q];
+                    m[k][p] = c * kp - s * kq;
+                    m[k][q] = s * kp + c * kq;
+                }
+                for (size_t k = 0; k < n; ++k) {
+                    const Quad pk = m[p][k], qk = m[q][k];
+                    m[p][k] = c * pk - s * qk;
+                    m[q][k] = s * pk + c * qk;
+                }
+                m[p][q] = m[q][p] = 0;
+            }
+    }
+    std::vector<long double> out(n);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<long double>(m[i][i]);
+    std::sort(out.rbegin(), out.rend());
+    return out;
+}
+
 } // namespace QuadReference
 
 #endif
