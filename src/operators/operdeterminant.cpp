@@ -87,15 +87,20 @@ operDETERMINANT::Verdict operDETERMINANT::product(int n, const double *lambda)
         return Shown;
     }
     const double p = exponent > 2000 ? mantissa * HUGE_VAL : std::ldexp(mantissa, int(std::max(exponent, -2000L)));
-    // The true product lies within |p| / high and |p| / low.
+    // The true product is at least |p| / high, and at most |p| / low only
+    // while low > 0: a factor that may miss by its own size or more bounds
+    // the product above by nothing.
     const double size = std::fabs(p);
-    if (size / low < 1e-6) {
+    const bool boundedAbove = low > 0.0;
+    if (boundedAbove && size / low < 1e-6) {
         value[0][0] = 0.0 * lambda[n - 1];
         return Shown;
     }
-    if (!std::isfinite(p))
-        return OutOfRange;
-    if (!(size / high >= 1e-6 && 1.0 / low - 1.0 <= 1e-7))
+    if (!std::isfinite(p)) {
+        const double least = exponent > 2000 ? HUGE_VAL : std::ldexp(std::fabs(mantissa) / high, int(exponent));
+        return std::isfinite(least) ? Unknown : OutOfRange;
+    }
+    if (!(boundedAbove && size / high >= 1e-6 && 1.0 / low - 1.0 <= 1e-7))
         return Unknown;
     value[0][0] = p;
     return Shown;

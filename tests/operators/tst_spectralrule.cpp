@@ -340,6 +340,15 @@ void TestSpectralRule::refusedNotWrong_data()
     const long double root = std::sqrt(4.0L * a * a + static_cast<long double>(t) * t);
     QTest::newRow("3e9 and 3e9 + 2.5e-6") << Matrix{{a, a}, {a, a + t}}
                                          << Spectrum{(2.0L * a + t + root) / 2, 2.0L * a * t / (2.0L * a + t + root)};
+    // A small eigenvalue within once to eight times its bound of the
+    // solver's reach: each factor of the determinant may miss by more than
+    // itself, which bounds the product below but not above (it was 0).
+    for (double small : {3.2e-5, 4e-5, 5e-5}) {
+        const double big = 1e9, s = big + small - big;
+        const long double r = std::sqrt(4.0L * big * big + static_cast<long double>(s) * s);
+        QTest::addRow("1e9 and 1e9 + %g", small) << Matrix{{big, big}, {big, big + s}}
+                                                << Spectrum{(2.0L * big + s + r) / 2, 2.0L * big * s / (2.0L * big + s + r)};
+    }
     QTest::newRow("1e17 and 1e17 + 16") << Matrix{{1e17, 1e17}, {1e17, 1e17 + 16}}
                                        << Spectrum{(2e17L + 16 + std::sqrt(4e34L + 256)) / 2, 2e17L * 16 / (2e17L + 16 + std::sqrt(4e34L + 256))};
     // c L(K8) + t I: t once, 8 c + t seven times.
