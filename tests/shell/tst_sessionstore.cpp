@@ -99,6 +99,7 @@ private slots:
     void fingerprintIsQuiet_data();
     void fingerprintIsQuiet();
     void settingsLinkNamesItsTarget();
+    void saveKeepsModeAndOwner();
 
 private:
     std::unique_ptr<ShellSandbox> sandbox;
@@ -476,6 +477,35 @@ void TestSessionStore::fingerprintIsQuiet()
     const QByteArray said = captureStderr([&] { print = SessionFolder(w1).sessionPrint(); });
     QVERIFY(!print.isEmpty());
     QVERIFY2(!said.contains("ERROR IN FILE FORMAT"), said.constData());
+}
+
+// A save that writes each new file beside the old one before it takes its
+// place keeps the mode, owner and group of the file it replaces, and leaves
+// no file of its own behind.
+void TestSessionStore::saveKeepsModeAndOwner()
+{
+    if (::geteuid() != 0)
+        QSKIP("Giving files to another user needs root.");
+    const uid_t researcher = ProcessUsers::idleUser(61000);
+    const gid_t group = gid_t(researcher) + 5;
+    Run run;
+    run.store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    QCOMPARE(run.store.save(a, SessionStore::SaveKind::Tick).filesIn, w1);
+    const QStringList files{Problem::autosavePath(w1), Graph::autosavePath(w1)};
+    for (const QString &file : files) {
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0604), 0);
+        QCOMPARE(::chown(QFile::encodeName(file).constData(), researcher, group), 0);
+    }
+    QCOMPARE(run.store.save(b, SessionStore::SaveKind::Tick).filesIn, w1);
+    QCOMPARE(SessionFolder(w1).sessionPrint(), SessionFolder::filesPrint(b.problemText.toLatin1(), b.graphFile));
+    for (const QString &file : files) {
+        struct stat saved = {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &saved), 0);
+        QCOMPARE(int(saved.st_mode & 07777), 0604);
+        QCOMPARE(saved.st_uid, researcher);
+        QCOMPARE(saved.st_gid, group);
+    }
+    QCOMPARE(FileKit::tree(w1), (QStringList{".qvngr", ".qvnpb", ".qvnsave"}));
 }
 
 QTEST_MAIN(TestSessionStore)

@@ -1305,8 +1305,9 @@ void TestTwoRuns::seededThreeRuns_data()
     }
     // Each but the first once lost a session: a run that ended had saved
     // it last into a working directory another run, still open, held or
-    // wrote where the session is kept.
-    for (const quint32 seed : {4004u, 1167483426u, 662412486u, 218894409u, 948421849u})
+    // wrote where the session is kept; the last, a run killed between the
+    // two files of a save in a folder of its own.
+    for (const quint32 seed : {4004u, 1167483426u, 662412486u, 218894409u, 948421849u, 32970764u})
         QTest::newRow(qPrintable(QString::number(seed))) << seed;
 }
 
