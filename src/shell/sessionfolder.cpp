@@ -261,10 +261,17 @@ QString SessionFolder::writePair(const QString &dir, const QByteArray &problem, 
                                                  {Graph::autosavePath(dir), graph}};
     for (int i = 0; i < pair.size(); ++i) {
         const QString &file = pair.at(i).first;
-        if (!mayReplace(file, why) || !SafeWrite::writeLike(pendingPath(file), pair.at(i).second, file, why)) {
+        const QString pending = pendingPath(file);
+        // Only a file of this program's takes that name: a link there is
+        // neither written through nor moved into the file's place.
+        const QFileInfo there(pending);
+        const bool foreign = there.isSymLink() || (there.exists() && !there.isFile());
+        if (foreign)
+            *why = QStringLiteral("it is not a regular file");
+        if (foreign || !mayReplace(file, why) || !SafeWrite::writeLike(pending, pair.at(i).second, file, why)) {
             if (i > 0)
                 QFile::remove(pendingPath(pair.first().first));
-            return file;
+            return foreign ? pending : file;
         }
     }
     // Both new files are whole: from here on one of the pairs reads whole.

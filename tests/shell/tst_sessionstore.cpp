@@ -100,6 +100,8 @@ private slots:
     void fingerprintIsQuiet();
     void settingsLinkNamesItsTarget();
     void saveKeepsModeAndOwner();
+    void pendingLinkNotFollowed_data();
+    void pendingLinkNotFollowed();
 
 private:
     std::unique_ptr<ShellSandbox> sandbox;
@@ -506,6 +508,32 @@ void TestSessionStore::saveKeepsModeAndOwner()
         QCOMPARE(saved.st_gid, group);
     }
     QCOMPARE(FileKit::tree(w1), (QStringList{".qvngr", ".qvnpb", ".qvnsave"}));
+}
+
+void TestSessionStore::pendingLinkNotFollowed_data()
+{
+    failedFileNamedAlone_data();
+}
+
+// A link where a save writes a file's new copy before it takes the file's
+// place is no file of the program's: the save writes nothing through it,
+// leaves the folder's copy and the file linked to as they were, and names it.
+void TestSessionStore::pendingLinkNotFollowed()
+{
+    QFETCH(QString, name);
+    Run run;
+    run.store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    QCOMPARE(run.store.save(a, SessionStore::SaveKind::Tick).filesIn, w1);
+    const QString pending = SessionFolder::pendingPath(w1 + '/' + name);
+    const QString target = workDir->filePath("elsewhere");
+    QVERIFY(FileKit::write(target, "not a session\n"));
+    QVERIFY(QFile::link(target, pending));
+    run.store.save(b, SessionStore::SaveKind::Tick);
+    QCOMPARE(FileKit::read(target), QByteArray("not a session\n"));
+    QVERIFY(QFileInfo(pending).isSymLink());
+    QCOMPARE(SessionFolder(w1).sessionPrint(), SessionFolder::filesPrint(a.problemText.toLatin1(), a.graphFile));
+    const QString told = run.log.join('\n');
+    QVERIFY2(told.contains(pending) && told.contains("it is not a regular file"), qPrintable(told));
 }
 
 QTEST_MAIN(TestSessionStore)
