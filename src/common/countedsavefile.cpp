@@ -125,9 +125,17 @@ bool CountedSaveFile::open(OpenMode mode)
     }
     const QFileInfo info(final);
     const QString folder = info.path() + QLatin1Char('/');
+    struct stat model = existing;
+    bool modelled = exists;
+    struct stat other = {};
+    if (!attributesOf.isEmpty() && ::stat(QFile::encodeName(attributesOf).constData(), &other) == 0
+        && S_ISREG(other.st_mode)) {
+        model = other;
+        modelled = true;
+    }
     int fd = -1;
     // Until it has the file's permissions, no one else may read it.
-    const mode_t made = exists ? 0600 : 0666;
+    const mode_t made = modelled ? 0600 : 0666;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         temporary = QFile::encodeName(folder + temporaryName(info.fileName()));
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, made);
@@ -146,7 +154,7 @@ bool CountedSaveFile::open(OpenMode mode)
     // Held while the writer lives: a start never takes the temporary from it.
     ::flock(fd, LOCK_EX | LOCK_NB);
     // A new file goes to whom its folder belongs, as one the file replaces does.
-    const QString kept = exists ? FileOwner::keep(fd, existing) : FileOwner::giveToFolder(fd, info.path());
+    const QString kept = modelled ? FileOwner::keep(fd, model) : FileOwner::giveToFolder(fd, info.path());
     if (!kept.isEmpty()) {
         ::unlink(temporary.constData());
         ::close(fd);
@@ -155,8 +163,8 @@ bool CountedSaveFile::open(OpenMode mode)
             why = kept;
         return false;
     }
-    if (exists)
-        ::fchmod(fd, existing.st_mode & 0777);
+    if (modelled)
+        ::fchmod(fd, model.st_mode & 0777);
     if (!QFile::open(fd, mode, AutoCloseHandle)) {
         const int openError = errno;
         ::unlink(temporary.constData());

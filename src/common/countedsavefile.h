@@ -30,6 +30,9 @@ public:
     // The file the copy replaces, as given (never the temporary's name).
     QString fileName() const override { return given; }
 
+    // The new copy takes the mode, owner and group of `model` when that is a
+    // regular file, rather than those of the file it replaces.
+    void takeAttributesOf(const QString &model) { attributesOf = model; }
     // Write only: the file given is never read nor appended to.
     bool open(OpenMode mode) override;
     // Moves the new copy over the file (through a symbolic link to its
@@ -67,6 +70,7 @@ private:
     const QString given;
     QByteArray temporary;
     QByteArray target;
+    QString attributesOf;
     bool cut = false;
     bool failed = false;
     bool cancelled = false;

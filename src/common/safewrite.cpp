@@ -11,7 +11,13 @@
 
 bool SafeWrite::write(const QString &path, const QByteArray &bytes, QString *why)
 {
+    return writeLike(path, bytes, QString(), why);
+}
+
+bool SafeWrite::writeLike(const QString &path, const QByteArray &bytes, const QString &model, QString *why)
+{
     CountedSaveFile file(path);
+    file.takeAttributesOf(model);
     bool written = false;
     if (path.isEmpty()) {
         file.noteFailure(ENOENT);

@@ -18,6 +18,9 @@ public:
     // of it could not be written, and then `why` (when given) says why, in
     // WriteFailure's words.
     static bool write(const QString &path, const QByteArray &bytes, QString *why = nullptr);
+    // The same, the new file taking the mode, owner and group of the regular
+    // file `model` when there is one (a copy that is to take its place).
+    static bool writeLike(const QString &path, const QByteArray &bytes, const QString &model, QString *why = nullptr);
 
     // Ends a save file whose writes are done (their results need not be
     // checked, the file counted them): flush, then commit; false, with the

@@ -1,7 +1,9 @@
 #include "shell/sessionfolder.h"
 
+#include "common/countedsavefile.h"
 #include "common/fileowner.h"
 #include "common/safewrite.h"
+#include "common/writefailure.h"
 #include "graph/graph.h"
 #include "problem/problem.h"
 #include "shell/folderhold.h"
@@ -12,6 +14,9 @@
 #include <QFileInfo>
 #include <QPair>
 #include <QUrl>
+
+#include <cerrno>
+#include <cstdio>
 
 namespace {
 // The first line, with the version of the layout. A later version keeps the
@@ -89,6 +94,48 @@ SessionFolder::SessionFolder(const QString &dir)
             if (stamp.counter > copy.counter && stamp.problemDigest == problemDigest
                 && stamp.graphDigest == graphDigest)
                 copy = stamp;
+    if (!copy.isSet())
+        takePending();
+}
+
+void SessionFolder::takePending()
+{
+    // A save cut short between its two files: the new copy of the other
+    // one waits beside it, whole.
+    struct File {
+        QByteArray bytes;
+        QByteArray digest;
+        bool pending;
+    };
+    QList<File> problems, graphs;
+    if (problemRead == CappedRead::Read)
+        problems << File{problem, problemDigest, false};
+    if (graphRead == CappedRead::Read)
+        graphs << File{graph, graphDigest, false};
+    QByteArray bytes;
+    if (CappedRead::read(pendingPath(Problem::autosavePath(dir)), Problem::maxAutosaveSize, bytes) == CappedRead::Read)
+        problems << File{bytes, SessionStamp::digest(bytes), true};
+    if (CappedRead::read(pendingPath(Graph::autosavePath(dir)), Graph::maxFileSize, bytes) == CappedRead::Read)
+        graphs << File{bytes, SessionStamp::digest(bytes), true};
+    const File *problemTaken = nullptr;
+    const File *graphTaken = nullptr;
+    for (const File &p : problems)
+        for (const File &g : graphs)
+            for (const SessionStamp &stamp : stamps)
+                if ((p.pending || g.pending) && stamp.counter > copy.counter && stamp.problemDigest == p.digest
+                    && stamp.graphDigest == g.digest) {
+                    copy = stamp;
+                    problemTaken = &p;
+                    graphTaken = &g;
+                }
+    if (!copy.isSet())
+        return;
+    problem = problemTaken->bytes;
+    problemDigest = problemTaken->digest;
+    problemRead = CappedRead::Read;
+    graph = graphTaken->bytes;
+    graphDigest = graphTaken->digest;
+    graphRead = CappedRead::Read;
 }
 
 bool SessionFolder::readSide(const QByteArray &side)
@@ -153,13 +200,88 @@ QString SessionFolder::sidePath(const QString &dir)
 
 QStringList SessionFolder::files(const QString &dir)
 {
-    return {Problem::autosavePath(dir), Graph::autosavePath(dir), sidePath(dir)};
+    return {Problem::autosavePath(dir), Graph::autosavePath(dir), sidePath(dir),
+            pendingPath(Problem::autosavePath(dir)), pendingPath(Graph::autosavePath(dir))};
 }
 
 bool SessionFolder::writeSide(const QString &dir, qint64 counter, bool reload, const QString &wd,
                               const QList<SessionStamp> &stamps, QString *why)
 {
     return SafeWrite::write(sidePath(dir), sideText(counter, reload, wd, stamps), why);
+}
+
+QString SessionFolder::pendingPath(const QString &file)
+{
+    return file + QStringLiteral(".pending");
+}
+
+namespace {
+std::function<void()> pairHook;
+
+// Whether a save may replace `file`, as SafeWrite judges it (a link that
+// loops, a folder, a pipe, a file this user may not write are refused).
+bool mayReplace(const QString &file, QString *why)
+{
+    CountedSaveFile probe(file);
+    if (!probe.open(QIODevice::WriteOnly)) {
+        *why = probe.failure();
+        return false;
+    }
+    probe.cancelWriting();
+    probe.commit();
+    return true;
+}
+
+// Moves a pending copy into its file's place (through a link, as a save
+// does); false with why. A link to another file system takes a copy.
+bool putInPlace(const QString &pending, const QString &file, const QByteArray &bytes, QString *why)
+{
+    const QString target = CountedSaveFile::replaced(file);
+    if (!target.isEmpty() && ::rename(QFile::encodeName(pending).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    const int error = target.isEmpty() ? ELOOP : errno;
+    if (error == EXDEV && SafeWrite::write(file, bytes, why)) {
+        QFile::remove(pending);
+        return true;
+    }
+    if (error != EXDEV)
+        *why = WriteFailure::reason(error);
+    return false;
+}
+} // namespace
+
+void SessionFolder::setPairHook(std::function<void()> hook)
+{
+    pairHook = std::move(hook);
+}
+
+QString SessionFolder::writePair(const QString &dir, const QByteArray &problem, const QByteArray &graph, QString *why)
+{
+    const QList<QPair<QString, QByteArray>> pair{{Problem::autosavePath(dir), problem},
+                                                 {Graph::autosavePath(dir), graph}};
+    for (int i = 0; i < pair.size(); ++i) {
+        const QString &file = pair.at(i).first;
+        const QString pending = pendingPath(file);
+        // Only a file of this program's takes that name: a link there is
+        // neither written through nor moved into the file's place.
+        const QFileInfo there(pending);
+        const bool foreign = there.isSymLink() || (there.exists() && !there.isFile());
+        if (foreign)
+            *why = QStringLiteral("it is not a regular file");
+        if (foreign || !mayReplace(file, why) || !SafeWrite::writeLike(pending, pair.at(i).second, file, why)) {
+            if (i > 0)
+                QFile::remove(pendingPath(pair.first().first));
+            return foreign ? pending : file;
+        }
+    }
+    // Both new files are whole: from here on one of the pairs reads whole.
+    for (int i = 0; i < pair.size(); ++i) {
+        if (i > 0 && pairHook)
+            pairHook();
+        if (!putInPlace(pendingPath(pair.at(i).first), pair.at(i).first, pair.at(i).second, why))
+            return pair.at(i).first;
+    }
+    return QString();
 }
 
 QByteArray SessionFolder::sideText(qint64 counter, bool reload, const QString &wd, const QList<SessionStamp> &stamps)
@@ -211,9 +333,14 @@ QString SessionFolder::copyAside(const QString &from, const QString &kept)
 {
     if (!makeKept(kept))
         return notMade(kept);
-    const QList<QPair<QString, QString>> files{{Problem::autosavePath(from), Problem::autosavePath(kept)},
-                                               {Graph::autosavePath(from), Graph::autosavePath(kept)},
-                                               {sidePath(from), sidePath(kept)}};
+    // The pending copies too: without them a save cut short reads whole only
+    // in the folder it was cut short in.
+    const QList<QPair<QString, QString>> files{
+        {Problem::autosavePath(from), Problem::autosavePath(kept)},
+        {Graph::autosavePath(from), Graph::autosavePath(kept)},
+        {sidePath(from), sidePath(kept)},
+        {pendingPath(Problem::autosavePath(from)), pendingPath(Problem::autosavePath(kept))},
+        {pendingPath(Graph::autosavePath(from)), pendingPath(Graph::autosavePath(kept))}};
     // Only files: a folder or a pipe in a file's place holds nothing to keep.
     // One this user may not read is moved, as it is, since it is about to be
     // replaced.
@@ -360,14 +487,11 @@ QString SessionFolder::keptAlready(const QString &parent, const QByteArray &prob
         // A folder a run autosaves into keeps nothing for good.
         if (FolderHold::heldByARun(kept))
             continue;
-        QByteArray keptProblem, keptGraph;
-        const CappedRead::Result problemRead =
-            CappedRead::read(Problem::autosavePath(kept), Problem::maxAutosaveSize, keptProblem);
-        const CappedRead::Result graphRead = CappedRead::read(Graph::autosavePath(kept), Graph::maxFileSize, keptGraph);
+        const SessionFolder found(kept);
         // A file the copy lacks (or that holds nothing) is no news.
-        if ((problemRead == CappedRead::Read || problemRead == CappedRead::Missing)
-            && (graphRead == CappedRead::Read || graphRead == CappedRead::Missing)
-            && (problem.isEmpty() || keptProblem == problem) && (graph.isEmpty() || keptGraph == graph))
+        if ((found.problemRead == CappedRead::Read || found.problemRead == CappedRead::Missing)
+            && (found.graphRead == CappedRead::Read || found.graphRead == CappedRead::Missing)
+            && (problem.isEmpty() || found.problem == problem) && (graph.isEmpty() || found.graph == graph))
             return kept;
     }
     return QString();

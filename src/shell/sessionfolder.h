@@ -10,13 +10,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The autosave files of one folder as a start finds them: ".qvnpb", ".qvngr"
 // and the side file ".qvnsave", which dates them and keeps the preferences in
 // force when it was written. The side file is written before the two files
 // and names the stamp of the copy they held and of the one they are about to
-// hold, so a run cut short between the writes leaves a copy that still reads
-// as whole. The files are a whole copy when both match one of its stamps;
-// files without a side file are an earlier release's.
+// hold. The new files are written whole beside the old ones (".pending"),
+// then each takes its file's place: a run cut short anywhere leaves either
+// the old pair or, with a pending file, the new one. The files are a whole
+// copy when both match one of its stamps; files without a side file are an
+// earlier release's.
 class SessionFolder
 {
 public:
@@ -25,8 +29,8 @@ public:
     explicit SessionFolder(const QString &dir);
 
     static QString sidePath(const QString &dir);
-    // The files a save or a keep writes into a folder: both autosave files
-    // and the side file.
+    // The files a save or a keep writes into a folder: both autosave files,
+    // the side file and the pending copies.
     static QStringList files(const QString &dir);
     // Why a file read so could not serve: "missing", "cannot be read", "not a
     // regular file" or "damaged".
@@ -35,6 +39,14 @@ public:
     static bool writeSide(const QString &dir, qint64 counter, bool reload, const QString &wd,
                           const QList<SessionStamp> &stamps, QString *why = nullptr);
     static QByteArray sideText(qint64 counter, bool reload, const QString &wd, const QList<SessionStamp> &stamps);
+    // The name a new copy of an autosave file takes until both are whole.
+    static QString pendingPath(const QString &file);
+    // Writes both autosave files of dir, whole or not at all (see above),
+    // each with the mode, owner and group of the file it replaces; gives the
+    // file that could not be written and `why`, or an empty text.
+    static QString writePair(const QString &dir, const QByteArray &problem, const QByteArray &graph, QString *why);
+    // For tests: called once the first file of a pair is in its place.
+    static void setPairHook(std::function<void()> hook);
     // A new folder inside parent, named for now, for session files kept
     // aside before anything replaces them; a name no file takes yet.
     static QString keptName(const QString &parent);
@@ -109,6 +121,9 @@ public:
 private:
     // Takes what the side file's text says; false when it is damaged.
     bool readSide(const QByteArray &side);
+    // Takes a pending file (see above) in place of its twin when that makes
+    // a whole copy the side file dates.
+    void takePending();
 
     QByteArray problemDigest;
     QByteArray graphDigest;

@@ -3,7 +3,6 @@
 #include "common/boundedwait.h"
 #include "common/cappedread.h"
 #include "common/fileowner.h"
-#include "common/safewrite.h"
 #include "common/settingsformat.h"
 #include "common/writefailure.h"
 #include "graph/graph.h"
@@ -354,8 +353,7 @@ QStringList SessionStore::writeAutosaves(const QString &dir, const Board &board,
                                          const QString &sideWd)
 {
     // The side file first, naming the copy the folder holds and the one it
-    // is about to hold: cut short anywhere, the folder keeps a dated copy
-    // unless both files were being replaced.
+    // is about to hold: cut short anywhere, the folder keeps one of them whole.
     QList<SessionStamp> stamps;
     const SessionStamp held = knownCopy(dir);
     if (held.isSet() && held.counter != stamp.counter)
@@ -371,12 +369,9 @@ QStringList SessionStore::writeAutosaves(const QString &dir, const Board &board,
     if (!SessionFolder::writeSide(dir, saveCounter, reload, sideWd, stamps, &why))
         return {failure(Problem::autosavePath(dir) + QStringLiteral(", ") + Graph::autosavePath(dir), why)};
     QStringList failed;
-    if (!SafeWrite::write(Problem::autosavePath(dir), board.problemText.toLatin1(), &why))
-        failed << failure(Problem::autosavePath(dir), why);
-    // The graph file all the same: a copy whose problem file is older still
-    // reads as the earlier save it is, with its graph.
-    if (failed.isEmpty() && !SafeWrite::write(Graph::autosavePath(dir), board.graphFile, &why))
-        failed << failure(Graph::autosavePath(dir), why);
+    const QString unwritten = SessionFolder::writePair(dir, board.problemText.toLatin1(), board.graphFile, &why);
+    if (!unwritten.isEmpty())
+        failed << failure(unwritten, why);
     if (failed.isEmpty()) {
         ownCopies.insert(stamp.text());
         // The settings file kept beside a session kept aside goes with that

@@ -99,6 +99,9 @@ private slots:
     void fingerprintIsQuiet_data();
     void fingerprintIsQuiet();
     void settingsLinkNamesItsTarget();
+    void saveKeepsModeAndOwner();
+    void pendingLinkNotFollowed_data();
+    void pendingLinkNotFollowed();
 
 private:
     std::unique_ptr<ShellSandbox> sandbox;
@@ -476,6 +479,61 @@ void TestSessionStore::fingerprintIsQuiet()
     const QByteArray said = captureStderr([&] { print = SessionFolder(w1).sessionPrint(); });
     QVERIFY(!print.isEmpty());
     QVERIFY2(!said.contains("ERROR IN FILE FORMAT"), said.constData());
+}
+
+// A save that writes each new file beside the old one before it takes its
+// place keeps the mode, owner and group of the file it replaces, and leaves
+// no file of its own behind.
+void TestSessionStore::saveKeepsModeAndOwner()
+{
+    if (::geteuid() != 0)
+        QSKIP("Giving files to another user needs root.");
+    const uid_t researcher = ProcessUsers::idleUser(61000);
+    const gid_t group = gid_t(researcher) + 5;
+    Run run;
+    run.store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    QCOMPARE(run.store.save(a, SessionStore::SaveKind::Tick).filesIn, w1);
+    const QStringList files{Problem::autosavePath(w1), Graph::autosavePath(w1)};
+    for (const QString &file : files) {
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0604), 0);
+        QCOMPARE(::chown(QFile::encodeName(file).constData(), researcher, group), 0);
+    }
+    QCOMPARE(run.store.save(b, SessionStore::SaveKind::Tick).filesIn, w1);
+    QCOMPARE(SessionFolder(w1).sessionPrint(), SessionFolder::filesPrint(b.problemText.toLatin1(), b.graphFile));
+    for (const QString &file : files) {
+        struct stat saved = {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &saved), 0);
+        QCOMPARE(int(saved.st_mode & 07777), 0604);
+        QCOMPARE(saved.st_uid, researcher);
+        QCOMPARE(saved.st_gid, group);
+    }
+    QCOMPARE(FileKit::tree(w1), (QStringList{".qvngr", ".qvnpb", ".qvnsave"}));
+}
+
+void TestSessionStore::pendingLinkNotFollowed_data()
+{
+    failedFileNamedAlone_data();
+}
+
+// A link where a save writes a file's new copy before it takes the file's
+// place is no file of the program's: the save writes nothing through it,
+// leaves the folder's copy and the file linked to as they were, and names it.
+void TestSessionStore::pendingLinkNotFollowed()
+{
+    QFETCH(QString, name);
+    Run run;
+    run.store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    QCOMPARE(run.store.save(a, SessionStore::SaveKind::Tick).filesIn, w1);
+    const QString pending = SessionFolder::pendingPath(w1 + '/' + name);
+    const QString target = workDir->filePath("elsewhere");
+    QVERIFY(FileKit::write(target, "not a session\n"));
+    QVERIFY(QFile::link(target, pending));
+    run.store.save(b, SessionStore::SaveKind::Tick);
+    QCOMPARE(FileKit::read(target), QByteArray("not a session\n"));
+    QVERIFY(QFileInfo(pending).isSymLink());
+    QCOMPARE(SessionFolder(w1).sessionPrint(), SessionFolder::filesPrint(a.problemText.toLatin1(), a.graphFile));
+    const QString told = run.log.join('\n');
+    QVERIFY2(told.contains(pending) && told.contains("it is not a regular file"), qPrintable(told));
 }
 
 QTEST_MAIN(TestSessionStore)

@@ -82,6 +82,9 @@ void tick(MainWidget &w)
 //   "reload 0|1"                 the "Reload environment" box clicked
 //   "quit"                       Exit, answered Ok
 //   "quitkill US"                the same, killed US microseconds into it
+//   "killmid INVARIANT GRAPH SHIFT"  "put", then the autosave timer's
+//                                tick, killed as the first file of its
+//                                save is in place (answers "saving" first)
 int childRun(const QString &store)
 {
     ShellSandbox::joinStore(QLatin1String(applicationName), store);
@@ -159,6 +162,13 @@ int childRun(const QString &store)
                 say("quitting");
                 dialogs.queueButton(QMessageBox::Ok);
                 window->quitQVN();
+            } else if (command == "killmid" && words.size() == 4) {
+                say(putSession(*w, QString::fromLatin1(words[1]), QString::fromLatin1(words[2]), words[3].toInt())
+                        ? "saving"
+                        : "refused");
+                SessionFolder::setPairHook([] { ::raise(SIGKILL); });
+                tick(*w);
+                say("ticked");
             } else if (command == "quit") {
                 say("quitting");
                 dialogs.queueButton(QMessageBox::Ok);
@@ -235,6 +245,8 @@ public:
     }
     // Waits for an end the run brings about itself.
     bool ended() { return child.waitForFinished(hangMs); }
+    // Waits for the run to end by a signal it raised.
+    bool crashed() { return ended() && child.exitStatus() == QProcess::CrashExit; }
     bool quit()
     {
         return send("quit", "quitting") && child.waitForFinished(hangMs) && child.exitStatus() == QProcess::NormalExit
@@ -291,13 +303,16 @@ void release(QProcess &holder)
     QFile::remove(QSettings().fileName() + ".lock");
 }
 
-// Whether dir holds the session whole: the problem text byte for byte and the graph.
+// Whether dir holds the session whole, as a start reads it: the problem
+// text byte for byte and the graph.
 bool holdsSession(const QString &dir, const Session &session)
 {
-    if (FileKit::read(Problem::autosavePath(dir)) != session.first.toLatin1())
+    const SessionFolder folder(dir);
+    if (folder.problemRead != CappedRead::Read || folder.problem != session.first.toLatin1())
         return false;
     Graph saved(QStringLiteral("saved"), false);
-    return saved.loadAutosaveText(FileKit::read(Graph::autosavePath(dir))) && saved.graphData() == session.second;
+    return folder.graphRead == CappedRead::Read && saved.loadAutosaveText(folder.graph)
+           && saved.graphData() == session.second;
 }
 
 // The folders a text names that hold a session kept aside.
@@ -387,6 +402,8 @@ private slots:
     void placeRunChoosesAnotherRunsFolder();
     void seededThreeRuns_data();
     void seededThreeRuns();
+    void killedBetweenItsFiles_data();
+    void killedBetweenItsFiles();
 
 private:
     QString runApart(std::unique_ptr<Run> &a, std::unique_ptr<Run> &b);
@@ -1288,8 +1305,9 @@ void TestTwoRuns::seededThreeRuns_data()
     }
     // Each but the first once lost a session: a run that ended had saved
     // it last into a working directory another run, still open, held or
-    // wrote where the session is kept.
-    for (const quint32 seed : {4004u, 1167483426u, 662412486u, 218894409u, 948421849u})
+    // wrote where the session is kept; the last, a run killed between the
+    // two files of a save in a folder of its own.
+    for (const quint32 seed : {4004u, 1167483426u, 662412486u, 218894409u, 948421849u, 32970764u})
         QTest::newRow(qPrintable(QString::number(seed))) << seed;
 }
 
@@ -1493,6 +1511,55 @@ void TestTwoRuns::seededThreeRuns()
         qWarning("%s%s", qPrintable(seedText), qPrintable(fault));
     SEEDED(fault.isEmpty(), fault);
 #undef SEEDED
+}
+
+void TestTwoRuns::killedBetweenItsFiles_data()
+{
+    QTest::addColumn<bool>("apart");
+    QTest::newRow("where the session is kept") << false;
+    QTest::newRow("in a folder of the run's own") << true;
+}
+
+// A run killed between the two autosave files of a save leaves, in the
+// folder it was writing, the save before whole or the new one whole, and
+// the next start brings it back or names where it is.
+void TestTwoRuns::killedBetweenItsFiles()
+{
+    QFETCH(bool, apart);
+    const QString w1 = workDir->filePath("W1");
+    QVERIFY(QDir().mkpath(w1));
+    startShared(w1);
+    Run a(sandbox->store.path());
+    QVERIFY(a.started && a.send("put ORDER Petersen 0", "put") && a.send("tick", "ticked"));
+    std::unique_ptr<Run> b;
+    Run *killed = &a;
+    if (apart) {
+        b.reset(new Run(sandbox->store.path()));
+        QVERIFY(b->started && b->send("put SIZE paw 3", "put") && b->send("tick", "ticked"));
+        killed = b.get();
+    }
+    const Session earlier = killed->board();
+    QVERIFY(killed->send(apart ? "killmid ORDER C5 1" : "killmid SIZE C5 1", "saving"));
+    const Session later = killed->board();
+    QVERIFY(earlier.first != later.first && earlier.second != later.second);
+    QVERIFY(killed->crashed());
+    Session back;
+    if (apart) {
+        QVERIFY(a.quit());
+        const Session quitWith = a.board();
+        const QString told = startHere(calculus.get(), back);
+        QCOMPARE(back, quitWith);
+        QVERIFY2(!told.contains("damaged") && !told.contains("not the last save"), qPrintable(told));
+        bool found = false;
+        for (const QString &folder : foldersNamed(told))
+            found = found || holdsSession(folder, earlier) || holdsSession(folder, later);
+        QVERIFY2(found, qPrintable("not kept where named:\n" + told));
+    } else {
+        QVERIFY(holdsSession(w1, earlier) || holdsSession(w1, later));
+        const QString told = startHere(calculus.get(), back);
+        QVERIFY2(back == earlier || back == later, qPrintable(back.first + "\n" + told));
+        QVERIFY2(told.isEmpty(), qPrintable(told));
+    }
 }
 
 int main(int argc, char **argv)
