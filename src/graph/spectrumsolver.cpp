@@ -49,24 +49,22 @@ bool SpectrumSolver::solve(int n, int scaledBy)
     count = 0;
     scale = scaledBy;
     noise = 0.0;
+    zeros = 0;
     if (n < 0 || n > MAX_ORDER)
         return false;
     // Entries beyond 1e150 are refused like non-finite ones: the rotations
     // below square them without scaling. The matrix is kept in the upper
     // triangle and its diagonal aside, for the blocks and the exact nullity.
     quint32 linked[MAX_ORDER] = {};
-    double rowSum[MAX_ORDER] = {};
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j) {
             const double entry = a[i][j];
             const double x = std::fabs(entry);
             if (!(x <= 1e150))
                 return false;
-            rowSum[i] += x;
             if (j < i) {
                 a[j][i] = entry;
                 if (x != 0.0) {
-                    rowSum[j] += x;
                     linked[i] |= 1u << j;
                     linked[j] |= 1u << i;
                 }
@@ -84,7 +82,8 @@ bool SpectrumSolver::solve(int n, int scaledBy)
     const quint32 all = n == 32 ? ~0u : (1u << n) - 1u;
     quint32 reached = 0;
     double found[MAX_ORDER];
-    double foundBound[MAX_ORDER];
+    double below[MAX_ORDER];
+    double above[MAX_ORDER];
     int done = 0;
     while (reached != all) {
         quint32 block = 0;
@@ -99,48 +98,61 @@ bool SpectrumSolver::solve(int n, int scaledBy)
         reached |= block;
         int member[MAX_ORDER];
         int k = 0;
-        // A row's sum lies within its block: the largest bounds the block's
-        // 2-norm.
-        double norm = 0.0;
-        for (quint32 m = block; m; m &= m - 1) {
+        for (quint32 m = block; m; m &= m - 1)
             member[k++] = qCountTrailingZeroBits(m);
-            norm = std::max(norm, rowSum[member[k - 1]]);
-        }
         for (int r = 0; r < k; ++r) {
             for (int c = 0; c < r; ++c)
                 a[r][c] = a[member[c]][member[r]];
             a[r][r] = diagonal[member[r]];
         }
-        solveBlock(k, member, norm, found + done, foundBound + done);
+        solveBlock(k, member, found + done, below + done, above + done);
         done += k;
     }
-    // Decreasing. Most often (a connected graph, no zero proved) the bounds
-    // are all alike and stay where they are.
+    zeros = 0;
+    for (int i = 0; i < n; ++i)
+        zeros += found[i] == 0.0 && below[i] == 0.0 && above[i] == 0.0;
+    merge(n, found, below, above);
+    return true;
+}
+
+// Eigenvalue i of the blocks lies between found[i] - below[i] and found[i] +
+// above[i], each of a true eigenvalue of its own: then the k-th largest true
+// eigenvalue of the whole lies between the k-th largest of those low ends and
+// the k-th largest of the high ends. The value at rank k is the k-th largest
+// found, which lies between the two; its bound is the farther end. Most often
+// (a connected graph, no zero proved) every interval is the value plus or
+// minus one bound, and the ranks keep it.
+void SpectrumSolver::merge(int n, const double *found, const double *below, const double *above)
+{
     bool alike = true;
     for (int i = 0; i < n; ++i)
-        alike = alike && foundBound[i] == foundBound[0];
+        alike = alike && below[i] == below[0] && above[i] == below[0];
     if (alike) {
         std::copy(found, found + n, d);
         std::sort(d, d + n, std::greater<double>());
-        std::fill(errorBound, errorBound + n, foundBound[0]);
-        return true;
+        std::fill(errorBound, errorBound + n, n > 0 ? below[0] : 0.0);
+        return;
     }
-    // Else by insertion (equal values keep their order), each value with
-    // where it came from; its bound follows in one pass.
-    int from[MAX_ORDER];
+    int byValue[MAX_ORDER], byLow[MAX_ORDER], byHigh[MAX_ORDER];
+    double low[MAX_ORDER], high[MAX_ORDER];
     for (int i = 0; i < n; ++i) {
-        const double value = found[i];
-        int at = i;
-        for (; at > 0 && d[at - 1] < value; --at) {
-            d[at] = d[at - 1];
-            from[at] = from[at - 1];
-        }
-        d[at] = value;
-        from[at] = i;
+        byValue[i] = byLow[i] = byHigh[i] = i;
+        low[i] = found[i] - below[i];
+        high[i] = found[i] + above[i];
     }
-    for (int i = 0; i < n; ++i)
-        errorBound[i] = foundBound[from[i]];
-    return true;
+    std::stable_sort(byValue, byValue + n, [found](int x, int y) { return found[x] > found[y]; });
+    std::stable_sort(byLow, byLow + n, [&low](int x, int y) { return low[x] > low[y]; });
+    std::stable_sort(byHigh, byHigh + n, [&high](int x, int y) { return high[x] > high[y]; });
+    // The distance from the value to an end of another interval rounds: one
+    // ulp and more outwards. From its own interval it is exact.
+    const auto outwards = [](double x) { return x + x * 0x1p-51; };
+    for (int k = 0; k < n; ++k) {
+        const int v = byValue[k], l = byLow[k], h = byHigh[k];
+        d[k] = found[v];
+        const double down = l == v ? below[v] : outwards(std::fmax(0.0, (d[k] - found[l]) + below[l]));
+        const double up = h == v ? above[v] : outwards(std::fmax(0.0, (found[h] - d[k]) + above[h]));
+        errorBound[k] = std::fmax(down, up);
+    }
 }
 
 // Read from the matrix kept (upper triangle and diagonal) only when asked:
@@ -162,9 +174,11 @@ bool SpectrumSolver::integers() const
 }
 
 // The eigenvalues of the block of the given members, held in the leading
-// k x k rows of a, into out, each with its bound: for a block of integers
-// those that are 0 in truth as exactly 0, with the bound 0.
-void SpectrumSolver::solveBlock(int k, const int *member, double rowSumNorm, double *out, double *outBound)
+// k x k rows of a, into out, decreasing, each with how far below and above
+// it the true eigenvalue of its rank in the block may lie: the block's bound
+// both ways, and for a block of integers 0 both ways at the ranks of its
+// zero eigenvalues, which are then exactly 0.
+void SpectrumSolver::solveBlock(int k, const int *member, double *out, double *below, double *above)
 {
     tridiagonalise(k);
     for (int i = 0; i < k; ++i) {
@@ -181,16 +195,21 @@ void SpectrumSolver::solveBlock(int k, const int *member, double rowSumNorm, dou
         largest = std::max(largest, std::fabs(d[i]));
     noise = std::max(noise, eigenRounding(k, largest));
     const double bound = eigenvalueBound(k, largest);
-    std::copy(d, d + k, out);
-    std::fill(outBound, outBound + k, bound);
-    // A block of integers has exactly its nullity of zero eigenvalues, the
-    // ones nearest 0; it is worked out only when the widest rounding could
-    // hide a zero.
-    const double widest = std::max(roundingNoise(k, rowSumNorm), bound);
-    bool near = false;
-    for (int i = 0; i < k && !near; ++i)
-        near = std::fabs(out[i]) <= widest;
-    if (!near)
+    // + 0.0: a zero is +0.0 (a row of -0.0 alone gives -0.0).
+    for (int i = 0; i < k; ++i)
+        out[i] = d[i] + 0.0;
+    std::sort(out, out + k, std::greater<double>());
+    std::fill(below, below + k, bound);
+    std::fill(above, above + k, bound);
+    // The ranks whose interval holds 0, first to last: consecutive, as the
+    // values decrease. Only there may a zero eigenvalue be.
+    int first = k, last = -1;
+    for (int i = 0; i < k && bound > 0.0; ++i)
+        if (std::fabs(out[i]) <= bound) {
+            first = std::min(first, i);
+            last = i;
+        }
+    if (last < 0)
         return;
     const double *upper = &a[0][0];
     const double *diag = diagonal;
@@ -201,16 +220,37 @@ void SpectrumSolver::solveBlock(int k, const int *member, double rowSumNorm, dou
                                    : exact.load(k, [&cell, this](int r, int c) { return std::ldexp(cell(r, c), scale); });
     if (!loaded)
         return;
+    // A block of integers has exactly its nullity of zero eigenvalues. When
+    // as many intervals hold 0, those are its ranks; when more do, the exact
+    // inertia places them and gives the others their signs (a small positive
+    // eigenvalue computed below 0 must not take a zero's rank); else nothing
+    // is pinned.
     const int zeros = exact.nullity();
-    bool chosen[MAX_ORDER] = {};
-    for (int z = 0; z < zeros && z < k; ++z) {
-        int nearest = -1;
-        for (int i = 0; i < k; ++i)
-            if (!chosen[i] && (nearest < 0 || std::fabs(out[i]) < std::fabs(out[nearest])))
-                nearest = i;
-        chosen[nearest] = true;
-        out[nearest] = 0.0;
-        outBound[nearest] = 0.0;
+    int positive = first;
+    if (last - first + 1 != zeros) {
+        int negative = 0, zero = 0;
+        if (last - first + 1 < zeros || !exact.inertia(negative, zero, positive) || zero != zeros || positive < first
+            || positive + zeros > last + 1)
+            return;
+    }
+    for (int i = first; i <= last; ++i) {
+        if (i >= positive && i < positive + zeros) {
+            out[i] = below[i] = above[i] = 0.0;
+            continue;
+        }
+        // Positive above the zeros, negative below them.
+        const bool up = i < positive;
+        const double toZero = up ? out[i] - below[i] : out[i] + above[i];
+        if (up ? toZero >= 0.0 : toZero <= 0.0)
+            continue;
+        if (up ? out[i] < 0.0 : out[i] > 0.0) {
+            // The value moves to 0, the far end stays where it was.
+            double &far = up ? above[i] : below[i];
+            far = std::fabs(out[i]) + far;
+            far += far * 0x1p-51;
+            out[i] = 0.0;
+        }
+        (up ? below[i] : above[i]) = std::fabs(out[i]);
     }
 }
 

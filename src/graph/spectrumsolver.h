@@ -24,12 +24,15 @@ public:
     // beyond 1e150 in absolute value: every other matrix gets its eigenvalues.
     //
     // Each eigenvalue comes with bound(k), by how much it may miss the true
-    // one. It is 0 where the value is proved exact: a row linked to no other
-    // is its own eigenvalue, and for a matrix of integers (every graph
-    // matrix) the number of zero eigenvalues is its nullity, known exactly,
-    // and the eigenvalues nearest 0 take it as exactly 0 (+0.0, not the
-    // rounding -5.6e-17 that would make a Laplacian look indefinite). No
-    // other value is changed, however near 0. The cells may be the caller's
+    // eigenvalue of the same rank. It is 0 where the value is proved exact:
+    // a row linked to no other is its own eigenvalue, and for a matrix of
+    // integers (every graph matrix) the number of zero eigenvalues is its
+    // nullity, known exactly; they are exactly 0 (+0.0, not the rounding
+    // -5.6e-17 that would make a Laplacian look indefinite) at their own
+    // ranks, which the values' bounds or else the exact inertia give. Where
+    // neither tells which ranks the zeros hold (or which of two blocks' values
+    // comes first), every rank keeps a bound that holds whichever it is. No
+    // value is made 0 by being near 0. The cells may be the caller's
     // matrix times 2^-scaledBy; the nullity is taken of the caller's matrix,
     // when that one is of integers: a fraction or an integer beyond 2^53 may
     // be a rounded value, whose matrix can be singular where the true one is
@@ -51,6 +54,9 @@ public:
     // By how much eigenvalue k of the last solve may miss the true one:
     // eigenvalueBound of its block of linked rows, or 0 when proved exact.
     double bound(int k) const { return errorBound[k]; }
+    // How many eigenvalues of the last solve are proved exactly 0, whatever
+    // their ranks.
+    int provedZeros() const { return zeros; }
 
     // The eigenvalues of the symmetric tridiagonal matrix of order n with
     // diagonal diagonal[0..n-1] and off-diagonal offDiagonal[0..n-2] (entry i
@@ -60,7 +66,8 @@ public:
     static void bisect(int n, const double *diagonal, const double *offDiagonal, double *out);
 
 private:
-    void solveBlock(int n, const int *member, double rowSumNorm, double *out, double *outBound);
+    void solveBlock(int n, const int *member, double *out, double *below, double *above);
+    void merge(int n, const double *found, const double *below, const double *above);
     void tridiagonalise(int n);
     bool diagonalise(int n);
 
@@ -75,6 +82,7 @@ private:
     IntegerMatrix exact;
     int count = 0;
     int scale = 0;
+    int zeros = 0;
     double noise = 0.0;
     double errorBound[MAX_ORDER];
 };

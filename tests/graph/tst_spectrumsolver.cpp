@@ -41,6 +41,8 @@ private slots:
     void smallTrueEigenvalues();
     void bisection_data();
     void bisection();
+    void boundsAtEveryRank_data();
+    void boundsAtEveryRank();
 };
 
 namespace {
@@ -547,6 +549,155 @@ void TestSpectrumSolver::bisection()
         const QString at = QStringLiteral("eigenvalue %1: %2, expected %3").arg(k).arg(got[k], 0, 'g', 17).arg(spectrum[k], 0, 'g', 17);
         QVERIFY2(std::fabs(got[k] - spectrum[k]) <= 4 * DBL_EPSILON * norm, qPrintable(at));
     }
+}
+
+namespace {
+
+using Spectrum = std::vector<long double>;
+
+// m^k by squares and one more product where k is odd, in doubles, as the
+// item "*" makes powers (exact here: the entries stay below 2^53).
+Matrix power(const Matrix &m, int k)
+{
+    const int n = m.size();
+    const auto product = [n](const Matrix &x, const Matrix &y) {
+        Matrix p(n, QVector<double>(n, 0.0));
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                for (int l = 0; l < n; ++l)
+                    p[i][j] += x[i][l] * y[l][j];
+        return p;
+    };
+    if (k == 1)
+        return m;
+    const Matrix half = power(m, k / 2);
+    return k % 2 ? product(product(half, half), m) : product(half, half);
+}
+
+// The matrix of a graph of disjoint cycles and paths (a path is a cycle
+// missing its closing edge), isolated vertices as paths of one vertex.
+Matrix pieces(Kind kind, const std::vector<std::pair<int, bool> > &parts)
+{
+    int n = 0;
+    for (const auto &p : parts)
+        n += p.first;
+    return graphMatrix(n, kind, [&parts](int i, int j) {
+        int start = 0;
+        for (const auto &p : parts) {
+            const int len = p.first;
+            if (i >= start && i < start + len) {
+                if (j < start || j >= start + len)
+                    return false;
+                const int a = i - start, b = j - start, d = std::abs(a - b);
+                return d == 1 || (p.second && len > 2 && d == len - 1);
+            }
+            start += len;
+        }
+        return false;
+    });
+}
+
+// Their spectrum: 2 cos of the cycles' and paths' angles, or for the
+// Laplacians 2 minus (plus) it, to the power k, decreasing.
+Spectrum piecesSpectrum(Kind kind, const std::vector<std::pair<int, bool> > &parts, int k)
+{
+    const long double pi = 3.141592653589793238462643383279503L;
+    Spectrum s;
+    for (const auto &p : parts) {
+        const int len = p.first;
+        for (int j = 0; j < len; ++j) {
+            // Eigenvalues of the adjacency: 2 cos(2 pi j / len) on a cycle,
+            // 2 cos(pi (j + 1) / (len + 1)) on a path. The Laplacian and the
+            // signless one of a cycle are 2 -+ those; of a path, 2 - 2 cos(pi
+            // j / len) (both alike, a path being bipartite).
+            long double x;
+            if (kind == Adjacency)
+                x = len == 1 ? 0 : p.second ? 2 * std::cos(2 * pi * j / len) : 2 * std::cos(pi * (j + 1) / (len + 1));
+            else if (len == 1)
+                x = 0;
+            else if (p.second)
+                x = kind == Laplacian ? 2 - 2 * std::cos(2 * pi * j / len) : 2 + 2 * std::cos(2 * pi * j / len);
+            else
+                x = 2 - 2 * std::cos(pi * j / len);
+            // The exact zeros of the formulas.
+            if (std::fabs(x) < 1e-15L)
+                x = 0;
+            s.push_back(std::pow(x, k));
+        }
+    }
+    std::sort(s.rbegin(), s.rend());
+    return s;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::vector<long double>)
+
+// Every eigenvalue within its bound of the true one of its rank: a bound 0
+// only on a true 0, and the zeros of a matrix of integers never on the rank
+// of a small nonzero eigenvalue computed beyond them (L^16 of C10 showed its
+// double eigenvalue 2.05e-7 once and 0 twice), nor the exact value of one
+// block on the rank of another block's value computed beyond it.
+void TestSpectrumSolver::boundsAtEveryRank_data()
+{
+    QTest::addColumn<Matrix>("matrix");
+    QTest::addColumn<Spectrum>("exact");
+    const auto graphCase = [](const char *name, Kind kind, const std::vector<std::pair<int, bool> > &parts, int k) {
+        QTest::newRow(name) << power(pieces(kind, parts), k) << piecesSpectrum(kind, parts, k);
+    };
+    graphCase("L^16 of C10", Laplacian, {{10, true}}, 16);
+    graphCase("L^16 of C10 and K1", Laplacian, {{10, true}, {1, false}}, 16);
+    graphCase("L^16 of C10 and C12", Laplacian, {{10, true}, {12, true}}, 16);
+    graphCase("L^16 of P8", Laplacian, {{8, false}}, 16);
+    graphCase("L^12 of P9 and C9", Laplacian, {{9, false}, {9, true}}, 12);
+    graphCase("L^16 of 2 C8", Laplacian, {{8, true}, {8, true}}, 16);
+    graphCase("Q^16 of C9", SignlessLaplacian, {{9, true}}, 16);
+    graphCase("Q^15 of C11 and P3", SignlessLaplacian, {{11, true}, {3, false}}, 15);
+    graphCase("A^16 of P20", Adjacency, {{20, false}}, 16);
+    graphCase("A^15 of P20 and P3", Adjacency, {{20, false}, {3, false}}, 15);
+    graphCase("A^15 of P20, C7 and K1", Adjacency, {{20, false}, {7, true}, {1, false}}, 15);
+    // [[N, N], [N, N + s]]: the eigenvalues are large = (2N + s + r) / 2,
+    // r = sqrt(4 N^2 + s^2), and s N / large, beside a row of its own.
+    const double N = 3000000000000009.0;
+    const auto pair = [N](const char *name, int s, double own) {
+        Matrix m(3, QVector<double>(3, 0.0));
+        m[0][0] = m[0][1] = m[1][0] = N;
+        m[1][1] = N + s;
+        m[2][2] = own;
+        const long double n = N;
+        const long double large = (2 * n + s + std::sqrt(4 * n * n + (long double)(s) * s)) / 2;
+        Spectrum e{large, s * n / large, (long double)(own)};
+        std::sort(e.rbegin(), e.rend());
+        QTest::newRow(name) << m << e;
+    };
+    pair("N, N + 1 beside 0", 1, 0.0);
+    pair("N, N - 1 beside 0", -1, 0.0);
+    pair("N, N + 1 beside 0.25", 1, 0.25);
+    pair("N, N - 1 beside -0.25", -1, -0.25);
+    pair("N, N + 3 beside 1", 3, 1.0);
+}
+
+void TestSpectrumSolver::boundsAtEveryRank()
+{
+    QFETCH(Matrix, matrix);
+    QFETCH(Spectrum, exact);
+    std::unique_ptr<SpectrumSolver> s(new SpectrumSolver);
+    const int n = matrix.size();
+    QVERIFY(s->solve(matrix, n));
+    int zeros = 0;
+    for (int k = 0; k < n; ++k) {
+        const long double x = exact[size_t(k)];
+        zeros += x == 0;
+        const QString at = QStringLiteral("rank %1: %2 within %3, exact %4")
+                               .arg(k)
+                               .arg(s->eigenvalue(k), 0, 'g', 17)
+                               .arg(s->bound(k), 0, 'g', 17)
+                               .arg(double(x), 0, 'g', 17);
+        // The reference's own rounding: 1e-17 of the largest power.
+        const long double slack = 1e-17L * std::fabs(exact[0]) * (s->bound(k) > 0.0);
+        QVERIFY2(std::fabs(s->eigenvalue(k) - x) <= s->bound(k) + slack, qPrintable(at));
+    }
+    QVERIFY(s->provedZeros() <= zeros);
 }
 
 QTEST_GUILESS_MAIN(TestSpectrumSolver)

@@ -279,6 +279,84 @@ Known knownSpectrum(std::mt19937_64 &rng, int n, const std::vector<qint64> &lamb
     return k;
 }
 
+// A small positive eigenvalue computed below 0 sorted below the proved
+// zeros of a matrix of integers, which then took its rank: L^16 of C10 ended
+// 2.05e-7, 0, 0 for 2.05e-7 twice and 0, [[N, N, 0], [N, N + 1, 0], [0, 0,
+// 0]] showed 0 for 0.5. Powers of disjoint cycles and paths (each a block
+// of its own, several with a zero) and such pairs beside a row of their
+// own, each shown right at every rank or refused; the ones marked are shown.
+void zerosAtTheirRanks()
+{
+    const long double pi = 3.14159265358979323846264338327950288L;
+    enum Kind { A, L, Q };
+    // Cycles (true) and paths (false) of the given orders, side by side.
+    const auto graph = [pi](Kind kind, const std::vector<std::pair<int, bool> > &parts, int k) {
+        int n = 0;
+        for (const auto &p : parts)
+            n += p.first;
+        Adjacency m(size_t(n), std::vector<int>(size_t(n), 0));
+        Spectrum s;
+        int start = 0;
+        for (const auto &p : parts) {
+            const int len = p.first;
+            for (int i = 0; i < len; ++i)
+                for (int j = 0; j < len; ++j) {
+                    const int d = std::abs(i - j);
+                    if (d == 1 || (p.second && len > 2 && d == len - 1))
+                        m[size_t(start + i)][size_t(start + j)] = kind == L ? -1 : 1;
+                }
+            for (int j = 0; j < len; ++j) {
+                long double x = p.second ? 2 * std::cos(2 * pi * j / len) : 2 * std::cos(pi * (j + 1) / (len + 1));
+                if (kind != A)
+                    x = p.second ? (kind == L ? 2 - x : 2 + x) : 2 - 2 * std::cos(pi * j / len);
+                if (len == 1)
+                    x = 0;
+                s.push_back(std::fabs(x) < 1e-15L ? 0 : std::pow(x, k));
+            }
+            start += len;
+        }
+        for (int i = 0; kind != A && i < n; ++i) {
+            int degree = 0;
+            for (int j = 0; j < n; ++j)
+                degree += m[size_t(i)][size_t(j)] != 0;
+            m[size_t(i)][size_t(i)] = degree;
+        }
+        std::sort(s.rbegin(), s.rend());
+        return std::make_pair(adjacencyPower(m, k), s);
+    };
+    const auto add = [&graph](const char *name, Kind kind, const std::vector<std::pair<int, bool> > &parts, int k, bool show) {
+        const auto g = graph(kind, parts, k);
+        QTest::newRow(name) << g.first << g.second << show;
+    };
+    add("L^16 of C10", L, {{10, true}}, 16, true);
+    add("L^16 of C10 and K1", L, {{10, true}, {1, false}}, 16, true);
+    add("L^16 of C10 and C12", L, {{10, true}, {12, true}}, 16, false);
+    add("L^12 of P9 and C9", L, {{9, false}, {9, true}}, 12, false);
+    add("L^16 of P8 and P2", L, {{8, false}, {2, false}}, 16, false);
+    add("Q^16 of C9", Q, {{9, true}}, 16, false);
+    add("Q^15 of C11 and P3", Q, {{11, true}, {3, false}}, 15, false);
+    add("A^16 of P20", A, {{20, false}}, 16, false);
+    add("A^15 of P20 and P3", A, {{20, false}, {3, false}}, 15, false);
+    add("A^15 of P20, C7 and K1", A, {{20, false}, {7, true}, {1, false}}, 15, false);
+    // [[N, N], [N, N + s]] has large = (2N + s + sqrt(4N^2 + s^2)) / 2 and s N /
+    // large, beside its own row; and a tenth of it, no longer of integers.
+    const double N = 3000000000000009.0;
+    for (const int s : {1, -1, 3})
+        for (const double own : {0.0, 0.25, -1.0})
+            for (const double f : {1.0, 0.1}) {
+                Matrix m(3, QVector<double>(3, 0.0));
+                m[0][0] = m[0][1] = m[1][0] = f * N;
+                m[1][1] = f * (N + s);
+                m[2][2] = own;
+                // The matrix read: its entries as rounded.
+                const long double a = m[0][0], d = m[1][1];
+                const long double large = (a + d + std::sqrt((a - d) * (a - d) + 4 * a * a)) / 2;
+                Spectrum e{large, a * (d - a) / large, (long double)(own)};
+                std::sort(e.rbegin(), e.rend());
+                QTest::addRow("N, N %+d times %g beside %g", s, f, own) << m << e << false;
+            }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::vector<long double>)
@@ -738,6 +816,7 @@ void TestSpectralRule::powersOfGraphs_data()
     QTest::newRow("A^8 of K7,9") << adjacencyPower(k79, 8)
                                  << spectrum(16, [](int j) { return j == 0 ? std::sqrt(63.0L) : j == 1 ? -std::sqrt(63.0L) : 0.0L; }, 8, 1)
                                  << true;
+    zerosAtTheirRanks();
 }
 
 void TestSpectralRule::powersOfGraphs()
