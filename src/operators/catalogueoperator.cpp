@@ -202,9 +202,20 @@ QString CatalogueOperator::symmetricArgumentProblem(const QString &prefix, const
     if (n <= 1)
         return prefix + QStringLiteral(" needs a matrix as argument");
     const QVector<QVector<double> > &m = terms(argument1);
+    // Symmetric to 1e-6 of the largest finite entry: the same verdict for
+    // the matrix times any power of two. The difference of two entries is
+    // exact below the normal range, and so is scaling it up to the largest
+    // entry's binade, where it is compared.
+    double largest = 0.0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            if (std::isfinite(m[i][j]))
+                largest = std::fmax(largest, std::fabs(m[i][j]));
+    int binade = 0;
+    const double line = 1e-6 * std::frexp(largest, &binade);
     for (int i = 0; i < n; ++i)
         for (int j = i + 1; j < n; ++j)
-            if (std::fabs(m[i][j] - m[j][i]) > 1e-6)
+            if (std::ldexp(std::fabs(m[i][j] - m[j][i]), -binade) > line)
                 return prefix + QStringLiteral(" needs a ") + symmetricWord + QStringLiteral(" matrix");
     // NaN passes the symmetry test; no numerical routine gets it.
     for (int i = 0; i < n && finiteOnly; ++i)

@@ -66,7 +66,10 @@ protected:
 
     // Argument 1 tested as a square symmetric matrix of order 2 to 32 (with
     // finite entries when finiteOnly), under the item's message prefix ("EIG",
-    // "CHOLESKY"). Empty when it passes; else the message for the error protocol.
+    // "CHOLESKY"): each pair of entries within 1e-6 of the largest finite
+    // entry, so that the scale decides nothing. Empty when it passes; else
+    // the message for the error protocol. Every item that decomposes or
+    // factors such a matrix reads the symmetric matrix of its lower triangle.
     QString symmetricArgumentProblem(const QString &prefix, const QString &symmetricWord, bool finiteOnly) const;
     // The same, running the error protocol; true when argument 1 passes.
     bool symmetricArgumentReady(const QString &prefix, const QString &symmetricWord, bool finiteOnly);

@@ -69,8 +69,9 @@ void operEIGVEC::recompute()
     for (int i = 0; i < n; ++i) {
         double rowSum = 0.0;
         for (int j = 0; j < n; ++j) {
-            integers = integers && std::floor(m[i][j]) == m[i][j];
-            rowSum += std::fabs(std::ldexp(m[i][j], -shift));
+            const double x = i >= j ? m[i][j] : m[j][i];
+            integers = integers && std::floor(x) == x;
+            rowSum += std::fabs(std::ldexp(x, -shift));
         }
         norm = std::fmax(norm, rowSum);
     }

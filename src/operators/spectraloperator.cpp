@@ -46,18 +46,19 @@ bool SpectralOperator::decompose(const QString &prefix, const QString &success, 
     if (!checkArgument(prefix, success))
         return false;
     const int n = argument1->nbRows;
-    const QVector<QVector<double> > &m = terms(argument1);
+    // The symmetric matrix of the lower triangle, as every item reads it.
+    const QVector<QVector<double> > &lower = terms(argument1);
+    QVector<QVector<double> > x(n, QVector<double>(n));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= i; ++j)
+            x[i][j] = x[j][i] = lower[i][j];
     // Scaled from its largest entry, not its row sums, which may overflow
     // (a matrix of 1e308): the scaled row sums are then at most n.
-    shift = scalingShift(n, m);
-    QVector<QVector<double> > scaled;
-    if (shift != 0) {
-        scaled = QVector<QVector<double> >(n, QVector<double>(n));
+    shift = scalingShift(n, x);
+    if (shift != 0)
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j)
-                scaled[i][j] = std::ldexp(m[i][j], -shift);
-    }
-    const QVector<QVector<double> > &x = shift == 0 ? m : scaled;
+                x[i][j] = std::ldexp(x[i][j], -shift);
     // The rotations go on until what is left off the diagonal is about the
     // rounding of the largest row sum, a bound on the norm.
     double norm = 0.0;
@@ -208,7 +209,8 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver)
     double squares = 0.0;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
-            const double x = m[i][j];
+            // The symmetric matrix of the lower triangle, as the solver read.
+            const double x = i >= j ? m[i][j] : m[j][i];
             scaled[i][j] = std::ldexp(x, -spectrumShift);
             if (std::ldexp(scaled[i][j], spectrumShift) != x)
                 return false;

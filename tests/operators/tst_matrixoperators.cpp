@@ -217,7 +217,8 @@ void TestMatrixOperators::failures_data()
     QTest::newRow("INVERT number") << "INVERT" << number(2) << -1 << "INVERT needs a matrix as argument";
     QTest::newRow("INVERT 2 x 3") << "INVERT" << matrixOf(2, 3, {}) << -1 << "INVERT needs a square matrix";
     QTest::newRow("INVERT column") << "INVERT" << column({1, 2}) << -1 << "INVERT needs a square matrix";
-    QTest::newRow("INVERT asymmetric") << "INVERT" << matrixOf(2, 2, {2, 0, 2e-6, 2}) << -1 << "INVERT needs a symmetric matrix";
+    // Symmetric to 1e-6 of the largest entry, 2 here.
+    QTest::newRow("INVERT asymmetric") << "INVERT" << matrixOf(2, 2, {2, 0, 4.5e-6, 2}) << -1 << "INVERT needs a symmetric matrix";
     QTest::newRow("INVERT indefinite") << "INVERT" << matrixOf(2, 2, {1, 2, 2, 1}) << -1 << "Matrix not positive definite";
     QTest::newRow("INVERT zero diagonal") << "INVERT" << matrixOf(2, 2, {0, 0, 0, 1}) << -1 << "Matrix not positive definite";
     QTest::newRow("INVERT negative diagonal") << "INVERT" << matrixOf(2, 2, {3, 0, 0, -1}) << -1 << "Matrix not positive definite";

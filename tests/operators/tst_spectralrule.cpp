@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
@@ -44,6 +45,9 @@ private slots:
     void powersOfGraphs_data();
     void powersOfGraphs();
     void provedSpectra();
+    void symmetryAtEveryScale_data();
+    void symmetryAtEveryScale();
+    void oneMatrixForEveryItem();
 
 private:
     ItemKit::Outcome run(const char *keyword, const ItemKit::Matrix &m);
@@ -874,6 +878,93 @@ void TestSpectralRule::provedSpectra()
         }
     }
     QVERIFY2(wide > 30 && wideShown > wide * 3 / 4, qPrintable(QStringLiteral("%1 of %2").arg(wideShown).arg(wide)));
+}
+
+namespace {
+const char *const MATRIX_ITEMS[] = {"EIGENVALUES", "EIGENVECTORS", "DETERMINANT", "INERTIA",
+                                    "CHOLESKY",    "INVERT",       "LAPLACIANOF", "SLLAPLACIANOF"};
+}
+
+// The symmetry test is one of the matrix's shape, not of its scale: every
+// item of one symmetric matrix refuses the same matrices times any power of
+// two ([[1, 0], [1, 1]] was refused, times 2^-23 shown, and every matrix
+// with entries below 1e-6 passed).
+void TestSpectralRule::symmetryAtEveryScale_data()
+{
+    QTest::addColumn<Matrix>("matrix");
+    QTest::addColumn<bool>("symmetric");
+    QTest::newRow("1e-6 beside 1") << Matrix{{1, 1e-6}, {0, 1}} << true;
+    QTest::newRow("2e-6 beside 1") << Matrix{{1, 2e-6}, {0, 1}} << false;
+    QTest::newRow("1 beside 1") << Matrix{{1, 0}, {1, 1}} << false;
+    QTest::newRow("1e-7 beside 2e-7") << Matrix{{2e-7, 0}, {1e-7, 2e-7}} << false;
+    QTest::newRow("5e-7 beside 4") << Matrix{{4, 2.0000005}, {2, 3}} << true;
+    QTest::newRow("5e-6 beside 4") << Matrix{{4, 2.000005}, {2, 3}} << false;
+    QTest::newRow("beside a larger diagonal") << Matrix{{1000, 0, 0}, {0, 1, 0.0009}, {0, 0, 1}} << true;
+    QTest::newRow("zero") << Matrix(3, QVector<double>(3, 0.0)) << true;
+}
+
+void TestSpectralRule::symmetryAtEveryScale()
+{
+    QFETCH(Matrix, matrix);
+    QFETCH(bool, symmetric);
+    for (const int e : {-1000, -520, -60, -23, 0, 23, 60, 520, 900})
+        for (const char *keyword : MATRIX_ITEMS) {
+            const ItemKit::Outcome out = run(keyword, scaled(matrix, e));
+            const bool refused = out.error && out.toolTip.contains(QLatin1String("needs a"));
+            QVERIFY2(refused != symmetric, qPrintable(QStringLiteral("%1 times 2^%2: %3").arg(keyword).arg(e).arg(out.toolTip)));
+        }
+}
+
+// A matrix that passes the symmetry test without being symmetric is read by
+// every item as the symmetric matrix of its lower triangle, the one
+// CHOLESKY factors: each shows what it shows for that matrix, to the bit
+// (EIGENVECTORS showed the vectors of another, and the proved enclosures
+// refused it). Random matrices of order 2 to 8 at scales from 2^-200 to
+// 2^200, their upper triangles off by up to 1e-6 of the largest entry;
+// some of integers near 3e15 with a small eigenvalue that only the proved
+// enclosure shows.
+void TestSpectralRule::oneMatrixForEveryItem()
+{
+    std::mt19937_64 rng(60606);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    int shown = 0, sharpened = 0;
+    for (int cases = 0; cases < 150; ++cases) {
+        const int n = 2 + int(rng() % 7);
+        Matrix lower(n, QVector<double>(n, 0.0));
+        const bool wide = cases % 3 == 0;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j <= i; ++j)
+                lower[i][j] = lower[j][i] = wide ? std::floor(3e15 * (1.0 + 1e-3 * unit(rng))) : std::round(unit(rng) * 64) / 8;
+        // The last row the first's plus one on the diagonal: an eigenvalue
+        // near 0.5 beside 3e15 n.
+        if (wide) {
+            for (int j = 0; j < n - 1; ++j)
+                lower[n - 1][j] = lower[j][n - 1] = lower[0][j];
+            lower[n - 1][n - 1] = lower[0][0] + 1.0;
+        }
+        for (int i = 0; i < n; ++i)
+            lower[i][i] += i == 0 && !wide ? n * 8.0 : 0.0;
+        double largest = 0.0;
+        for (const QVector<double> &row : lower)
+            for (double x : row)
+                largest = std::max(largest, std::fabs(x));
+        Matrix typed = lower;
+        for (int i = 0; i < n; ++i)
+            for (int j = i + 1; j < n; ++j)
+                typed[i][j] += 1e-6 * largest * (rng() % 2 ? unit(rng) : 0.99);
+        const int e = int(rng() % 401) - 200;
+        for (const char *keyword : MATRIX_ITEMS) {
+            if (std::strcmp(keyword, "LAPLACIANOF") == 0)
+                break;
+            const ItemKit::Outcome a = run(keyword, scaled(typed, e)), b = run(keyword, scaled(lower, e));
+            const QString at = QStringLiteral("case %1, %2: %3 / %4").arg(cases).arg(keyword, a.toolTip, b.toolTip);
+            QVERIFY2(a.error == b.error && a.toolTip == b.toolTip, qPrintable(at));
+            QVERIFY2(a.value == b.value, qPrintable(at));
+            shown += !a.error;
+            sharpened += wide && !a.error && std::strcmp(keyword, "EIGENVALUES") == 0;
+        }
+    }
+    QVERIFY2(shown > 150 * 3 && sharpened > 20, qPrintable(QStringLiteral("%1, %2").arg(shown).arg(sharpened)));
 }
 
 QTEST_MAIN(TestSpectralRule)
