@@ -29,7 +29,7 @@ void operDETERMINANT::recompute()
             return;
         }
         // A zero takes the sign of the last eigenvalue, as below.
-        value[0][0] = exactValue == 0.0 ? 0.0 * lambda[n - 1] : exactValue;
+        value[0][0] = exactValue == 0.0 ? std::copysign(0.0, lambda[n - 1]) : exactValue;
         setShape(1, 1, QStringLiteral("1"), QStringLiteral("1"));
         return;
     }
@@ -59,31 +59,37 @@ void operDETERMINANT::recompute()
 
 operDETERMINANT::Verdict operDETERMINANT::product(int n, const double *lambda)
 {
-    bool zero = false;
+    // A zero proved anywhere decides, whatever the others are.
+    bool zero = solver.provedZeros() > 0, unknown = false;
     double mantissa = 1.0, low = 1.0, high = 1.0;
     long exponent = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && !zero; ++i) {
         double below = 0.0, above = 0.0;
         sizeRange(solver, i, below, above);
         if (above < 1e-6) {
             zero = true;
             continue;
         }
-        if (!(below >= 1e-6))
-            return Unknown;
+        if (!(below >= 1e-6)) {
+            unknown = true;
+            continue;
+        }
         double miss = 0.0;
-        const double factor = eigenvalueValue(solver, i, miss);
+        int shift = 0;
+        const double factor = eigenvalueValue(solver, i, miss, &shift);
         miss += DBL_EPSILON;
         low *= 1.0 - miss;
         high *= 1.0 + miss;
         int e = 0;
         mantissa = std::frexp(mantissa * factor, &e);
-        exponent += e;
+        exponent += e + shift;
     }
+    if (unknown && !zero)
+        return Unknown;
     // The zero takes the sign of the last eigenvalue, as a product zeroed
     // before its last step.
     if (zero) {
-        value[0][0] = 0.0 * lambda[n - 1];
+        value[0][0] = std::copysign(0.0, lambda[n - 1]);
         return Shown;
     }
     const double p = exponent > 2000 ? mantissa * HUGE_VAL : std::ldexp(mantissa, int(std::max(exponent, -2000L)));
@@ -93,7 +99,7 @@ operDETERMINANT::Verdict operDETERMINANT::product(int n, const double *lambda)
     const double size = std::fabs(p);
     const bool boundedAbove = low > 0.0;
     if (boundedAbove && size / low < 1e-6) {
-        value[0][0] = 0.0 * lambda[n - 1];
+        value[0][0] = std::copysign(0.0, lambda[n - 1]);
         return Shown;
     }
     if (!std::isfinite(p)) {

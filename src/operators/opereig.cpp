@@ -1,5 +1,7 @@
 #include "operators/opereig.h"
 
+#include <cmath>
+
 operEIG::operEIG(bool withDisplay)
 {
     const QString doc = QStringLiteral("Eigenvalues of the square symmetric matrix.");
@@ -14,10 +16,15 @@ void operEIG::recompute()
     if (!decompose(QStringLiteral("EIG"), QStringLiteral("Eigenvalues"), solver, lambda))
         return;
     const int n = argument1->nbRows;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         if (!shownEigenvalue(solver, i, value[i][0])) {
             failWith(QStringLiteral("EIG cannot be computed accurately"));
             return;
         }
+        if (!std::isfinite(value[i][0])) {
+            failWith(QStringLiteral("EIG out of range"));
+            return;
+        }
+    }
     setShape(n, 1, argument1->getSRows(), QStringLiteral("1"));
 }

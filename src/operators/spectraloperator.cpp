@@ -110,11 +110,11 @@ bool SpectralOperator::decompose(const QString &prefix, const QString &success, 
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j)
             solver.at(i, j) = std::ldexp(m[i][j], -shift);
-    bool ok = solver.solve(n, shift);
-    for (int i = 0; ok && i < n; ++i) {
+    // An eigenvalue beyond the range of doubles is infinite in lambda: each
+    // item says what it can of it.
+    const bool ok = solver.solve(n, shift);
+    for (int i = 0; ok && i < n; ++i)
         lambda[i] = std::ldexp(solver.eigenvalue(i), shift);
-        ok = std::isfinite(lambda[i]);
-    }
     if (!ok)
         failWith(prefix + QStringLiteral(" eigen-decomposition failed"));
     return ok;
@@ -164,13 +164,16 @@ void SpectralOperator::sizeRange(const SpectrumSolver &solver, int k, double &lo
     high = std::ldexp(std::fmax(std::fabs(l), std::fabs(h)), spectrumShift);
 }
 
-double SpectralOperator::eigenvalueValue(const SpectrumSolver &solver, int k, double &relativeMiss) const
+double SpectralOperator::eigenvalueValue(const SpectrumSolver &solver, int k, double &relativeMiss, int *exponent) const
 {
     double value = solver.eigenvalue(k);
+    if (exponent)
+        *exponent = spectrumShift;
+    const int shift = exponent ? 0 : spectrumShift;
     if (!narrowed(solver, k)) {
         const double v = std::fabs(value), b = solver.bound(k);
         relativeMiss = b == 0.0 ? 0.0 : v - b > 0.0 ? b / (v - b) : HUGE_VAL;
-        return std::ldexp(value, spectrumShift);
+        return std::ldexp(value, shift);
     }
     const double l = provedLow[k], h = provedHigh[k];
     // A value misses the true one by at most its distance to the farther
@@ -191,7 +194,7 @@ double SpectralOperator::eigenvalueValue(const SpectrumSolver &solver, int k, do
         value = provedMiddle[k];
         relativeMiss = missOf(value);
     }
-    return std::ldexp(value, spectrumShift);
+    return std::ldexp(value, shift);
 }
 
 bool SpectralOperator::sharpen(const SpectrumSolver &solver)

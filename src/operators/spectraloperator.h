@@ -52,8 +52,10 @@ protected:
     void sizeRange(const SpectrumSolver &solver, int k, double &low, double &high) const;
     // The value of eigenvalue k to compute with, in the matrix's own units,
     // and by how much it may miss the true one, as a part of the true one
-    // (infinite when the true one may be 0).
-    double eigenvalueValue(const SpectrumSolver &solver, int k, double &relativeMiss) const;
+    // (infinite when the true one may be 0). With exponent given, the value
+    // is in the solver's units and exponent the power of two that scales it
+    // to the matrix's: for a product beyond the range of doubles.
+    double eigenvalueValue(const SpectrumSolver &solver, int k, double &relativeMiss, int *exponent = nullptr) const;
     // Works out, once after each decompose, the proved enclosures of the
     // eigenvalues (EigenEnclosure), which from then on serve every
     // eigenvalue whose enclosure is narrower than the solver's bound. For

@@ -236,7 +236,20 @@ void TestSpectralOperators::values_data()
     QTest::newRow("DETERMINANT small product") << "DETERMINANT" << "0.001,0,0;0,0.0009,0;0,0,0.0008" << "0";
     QTest::newRow("DETERMINANT small then large") << "DETERMINANT" << "0.001,0,0;0,0.0005,0;0,0,-20000000" << "-10";
     QTest::newRow("DETERMINANT eigenvalue 1e-6") << "DETERMINANT" << "1000000,0;0,0.000001" << "1";
-    QTest::newRow("EIGENVALUES overflow") << "EIGENVALUES" << "1.7e308,1.7e308,1.7e308;1.7e308,-1.7e308,1.7e308;1.7e308,1.7e308,1.7e308" << "!EIG eigen-decomposition failed";
+    // Eigenvalues beyond the doubles are named so; what the others can
+    // prove of such a matrix they show.
+    QTest::newRow("EIGENVALUES overflow") << "EIGENVALUES" << "1.7e308,1.7e308,1.7e308;1.7e308,-1.7e308,1.7e308;1.7e308,1.7e308,1.7e308" << "!EIG out of range";
+    QTest::newRow("EIGENVALUES of 1e308 twice") << "EIGENVALUES" << "1e308,1e308;1e308,1e308" << "!EIG out of range";
+    QTest::newRow("DETERMINANT of 1e308 twice") << "DETERMINANT" << "1e308,1e308;1e308,1e308" << "!DETERMINANT cannot be computed accurately";
+    QTest::newRow("INERTIA of 1e308 twice") << "INERTIA" << "1e308,1e308;1e308,1e308" << "!INERTIA undecided: an eigenvalue cannot be told from 0";
+    QTest::newRow("DETERMINANT of 1e300 crossed") << "DETERMINANT" << "1e300,1e300;1e300,-1e300" << "!DETERMINANT out of range";
+    QTest::newRow("INERTIA of 1e308 crossed") << "INERTIA" << "1e308,1e308;1e308,-1e308" << "1,0,1";
+    QTest::newRow("EIGENVECTORS of 1e308 twice") << "EIGENVECTORS" << "1e308,1e308;1e308,1e308"
+                                                 << "0.7071067811865476,-0.7071067811865476;0.7071067811865476,0.7071067811865476";
+    // A row of zeros makes the determinant 0 whatever the eigenvalues the
+    // bounds cannot place beside it.
+    QTest::newRow("DETERMINANT beside a zero row") << "DETERMINANT" << "300000000000000.9,300000000000000.9,0;300000000000000.9,300000000000001,0;0,0,0" << "0";
+    QTest::newRow("DETERMINANT beside a zero column") << "DETERMINANT" << "0,0,0;0,300000000000000.9,300000000000000.9;0,300000000000000.9,300000000000001.1" << "0";
     QTest::newRow("EIGENVALUES huge entries") << "EIGENVALUES" << "1e200,0;0,-3" << "1e200;-3";
     QTest::newRow("INERTIA huge entries") << "INERTIA" << "1e200,1e199;1e199,-1e160" << "1,0,1";
     QTest::newRow("DETERMINANT huge entries") << "DETERMINANT" << "1e200,0;0,-0.5" << "-5e199";
