@@ -134,7 +134,9 @@ void operEIGVEC::recompute()
     // Every good column is corrected along the other good ones (so that they
     // stay orthogonal to the second order), not along the rest, which stay as
     // they are; what is left along those counts in its error.
+    double allowance[32];
     for (int k = 0; k < n; ++k) {
+        allowance[k] = -1.0;
         if (!refined[k])
             continue;
         double x[32], kept = 0.0;
@@ -161,12 +163,21 @@ void operEIGVEC::recompute()
         // The error left, and for a matrix that is no integers the change
         // that the rounding of its entries (half an ulp each) makes: then the
         // vector is known no better, whatever the arithmetic.
-        double allowance = 8.0 * size[k] * (relative[k] + n * DBL_EPSILON) + std::sqrt(kept);
-        if (!(allowance * spread[k] <= miss))
+        double within = 8.0 * size[k] * (relative[k] + n * DBL_EPSILON) + std::sqrt(kept);
+        if (!(within * spread[k] <= miss))
             continue;
         if (!integers)
-            allowance = std::fmax(allowance, std::fmin(n * DBL_EPSILON * norm / gap[k], miss / spread[k]));
-        // The smallest components first, while together within it.
+            within = std::fmax(within, std::fmin(n * DBL_EPSILON * norm / gap[k], miss / spread[k]));
+        allowance[k] = within;
+    }
+    orthonormalise(n);
+    // The smallest components first, while together within the column's
+    // error and within the rounding of a unit vector, so that the columns
+    // stay unit and orthogonal.
+    for (int k = 0; k < n; ++k) {
+        if (allowance[k] < 0.0)
+            continue;
+        const double within = std::fmin(allowance[k], 2.0 * n * DBL_EPSILON);
         int order[32];
         for (int i = 0; i < n; ++i)
             order[i] = i;
@@ -174,10 +185,41 @@ void operEIGVEC::recompute()
         double zeroed = 0.0;
         for (int z = 0; z < n; ++z) {
             const double c = value[order[z]][k];
-            if ((zeroed += c * c) > allowance * allowance)
+            if ((zeroed += c * c) > within * within)
                 break;
             value[order[z]][k] = 0.0;
         }
     }
     setShape(n, n, argument1->getSRows(), argument1->getSCols());
+}
+
+// The columns unit and orthogonal to the rounding of doubles: a corrected
+// column is so only to the second order of its correction (1.3e-6 on A -
+// 3e9 I of P20, whose vectors the rotations give to 1e-5). Steps X <- X (3 I
+// - X^T X) / 2 towards the nearest orthonormal columns, X^T X in twice the
+// precision: each squares the departure and moves a column by about it, within
+// the column's own error.
+void operEIGVEC::orthonormalise(int n)
+{
+    for (int step = 0; step < 4; ++step) {
+        double g[32][32], departure = 0.0;
+        for (int k = 0; k < n; ++k)
+            for (int l = 0; l <= k; ++l) {
+                g[k][l] = g[l][k] = compensatedDot(n, [this, k](int i) { return value[i][k]; }, [this, l](int i) { return value[i][l]; },
+                                                   k == l ? -1.0 : 0.0);
+                departure = std::fmax(departure, std::fabs(g[k][l]));
+            }
+        if (departure <= n * DBL_EPSILON)
+            return;
+        for (int i = 0; i < n; ++i) {
+            double row[32];
+            for (int k = 0; k < n; ++k) {
+                double s = 0.0;
+                for (int l = 0; l < n; ++l)
+                    s += value[i][l] * g[l][k];
+                row[k] = value[i][k] - 0.5 * s;
+            }
+            std::copy(row, row + n, value[i].begin());
+        }
+    }
 }

@@ -13,6 +13,9 @@ public:
 
 protected:
     void recompute() override;
+
+private:
+    void orthonormalise(int n);
 };
 
 #endif

@@ -48,6 +48,8 @@ private slots:
     void symmetryAtEveryScale_data();
     void symmetryAtEveryScale();
     void oneMatrixForEveryItem();
+    void eigenvectorsOrthonormal_data();
+    void eigenvectorsOrthonormal();
 
 private:
     ItemKit::Outcome run(const char *keyword, const ItemKit::Matrix &m);
@@ -965,6 +967,61 @@ void TestSpectralRule::oneMatrixForEveryItem()
         }
     }
     QVERIFY2(shown > 150 * 3 && sharpened > 20, qPrintable(QStringLiteral("%1, %2").arg(shown).arg(sharpened)));
+}
+
+// EIGENVECTORS gives unit, orthogonal columns to the rounding of doubles,
+// whatever the scale beside the spread of the spectrum: zeroing a column's
+// components one column at a time left A - 3e9 I of P20 with columns off
+// orthogonal by 1.3e-6.
+void TestSpectralRule::eigenvectorsOrthonormal_data()
+{
+    QTest::addColumn<Matrix>("matrix");
+    for (const int n : {3, 7, 20, 24, 32})
+        for (const double t : {-3e9, -1e9, 0.0, 1e5, 1e9, 2e9, 3e9}) {
+            const Matrix path = fill(n, [t](int i, int j) { return i == j ? -t : std::abs(i - j) == 1 ? 1.0 : 0.0; });
+            QTest::addRow("A - %g I of P%d", t, n) << path;
+            QTest::addRow("L - %g I of C%d", t, n) << fill(n, [t, n](int i, int j) {
+                const int d = std::abs(i - j);
+                return i == j ? 2.0 - t : d == 1 || d == n - 1 ? -1.0 : 0.0;
+            });
+        }
+}
+
+void TestSpectralRule::eigenvectorsOrthonormal()
+{
+    QFETCH(Matrix, matrix);
+    const int n = matrix.size();
+    const ItemKit::Outcome out = run("EIGENVECTORS", matrix);
+    QVERIFY2(!out.error, qPrintable(out.toolTip));
+    long double worst = 0;
+    for (int k = 0; k < n; ++k)
+        for (int l = 0; l <= k; ++l) {
+            long double dot = 0;
+            for (int i = 0; i < n; ++i)
+                dot += static_cast<long double>(out.value[i][k]) * out.value[i][l];
+            worst = std::max(worst, std::fabs(dot - (k == l)));
+        }
+    QVERIFY2(worst <= 8 * n * DBL_EPSILON, qPrintable(QString::number(double(worst))));
+    // Each column an eigenvector to the rounding beside the norm.
+    long double norm = 0;
+    for (const QVector<double> &row : matrix) {
+        long double sum = 0;
+        for (double x : row)
+            sum += std::fabs(x);
+        norm = std::max(norm, sum);
+    }
+    for (int k = 0; k < n; ++k) {
+        std::vector<long double> mv(size_t(n), 0);
+        long double rayleigh = 0, residual = 0;
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < n; ++j)
+                mv[size_t(i)] += static_cast<long double>(matrix[i][j]) * out.value[j][k];
+            rayleigh += mv[size_t(i)] * out.value[i][k];
+        }
+        for (int i = 0; i < n; ++i)
+            residual += std::pow(mv[size_t(i)] - rayleigh * out.value[i][k], 2);
+        QVERIFY2(std::sqrt(residual) <= 16 * n * DBL_EPSILON * norm, qPrintable(QStringLiteral("column %1: %2").arg(k).arg(double(std::sqrt(residual) / norm))));
+    }
 }
 
 QTEST_MAIN(TestSpectralRule)
