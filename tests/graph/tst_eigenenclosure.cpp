@@ -19,6 +19,7 @@ class TestEigenEnclosure : public QObject
 private slots:
     void holdsForVectorsOff();
     void narrowForGoodVectors();
+    void holdsBesideTinyEigenvalues();
 };
 
 namespace {
@@ -72,6 +73,26 @@ Matrix turned(std::mt19937_64 &rng, int n, double angle, double stretch)
     return x;
 }
 
+// H = I - v v^T / 2 with v of ones (or random signs) on four random rows:
+// orthogonal and symmetric, every entry 0, 1 or +-1/2.
+Matrix reflection(std::mt19937_64 &rng, int n, bool signs)
+{
+    std::vector<int> rows(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        rows[size_t(i)] = i;
+    std::shuffle(rows.begin(), rows.end(), rng);
+    Matrix h(n, QVector<double>(n, 0.0));
+    for (int i = 0; i < n; ++i)
+        h[i][i] = 1.0;
+    double v[4] = {1.0, 1.0, 1.0, 1.0};
+    for (double &x : v)
+        x = signs && rng() % 2 ? -1.0 : 1.0;
+    for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < 4; ++b)
+            h[rows[size_t(a)]][rows[size_t(b)]] -= v[a] * v[b] / 2;
+    return h;
+}
+
 } // namespace
 
 void TestEigenEnclosure::holdsForVectorsOff()
@@ -112,18 +133,9 @@ void TestEigenEnclosure::narrowForGoodVectors()
     for (int cases = 0; cases < 200; ++cases) {
         const int n = 4 + int(rng() % 29);
         const Case c = diagonal(rng, n);
-        // H D H with H = I - v v^T / 2, v of signs on four rows: exact in
-        // doubles (entries of D have at most 8 significant bits).
-        std::vector<int> rows(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i)
-            rows[size_t(i)] = i;
-        std::shuffle(rows.begin(), rows.end(), rng);
-        Matrix h(n, QVector<double>(n, 0.0));
-        for (int i = 0; i < n; ++i)
-            h[i][i] = 1.0;
-        for (int a = 0; a < 4; ++a)
-            for (int b = 0; b < 4; ++b)
-                h[rows[size_t(a)]][rows[size_t(b)]] -= 0.5;
+        // H D H: exact in doubles (entries of D have at most 8 significant
+        // bits).
+        const Matrix h = reflection(rng, n, false);
         Matrix m(n, QVector<double>(n, 0.0));
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j)
@@ -142,6 +154,79 @@ void TestEigenEnclosure::narrowForGoodVectors()
                                     .arg(e.high(k), 0, 'g', 17)));
         }
     }
+}
+
+// Unimodular blocks [[1, N], [N, N^2 + 1]] (eigenvalues r and 1 / r, r near
+// N^2) side by side, turned by exact reflections and scaled by a power of
+// two: dense matrices whose small eigenvalues are 2^-80 to 2^-96 of the
+// largest and known to 1e-19 of themselves. Y = M X cancels down to them,
+// and its rounding, carried into X^T Y, is then as large as what is left:
+// a bound that leaves it out lets an eigenvalue out.
+void TestEigenEnclosure::holdsBesideTinyEigenvalues()
+{
+    std::mt19937_64 rng(9090);
+    int narrow = 0, enclosed = 0;
+    for (int cases = 0; cases < 400; ++cases) {
+        const int blocks = 1 + int(rng() % 4), n = 2 * blocks + int(rng() % 3);
+        Matrix m(n, QVector<double>(n, 0.0));
+        std::vector<long double> exact;
+        for (int b = 0; b < blocks; ++b) {
+            const double N = double((1u << 20) + rng() % (1u << 22));
+            m[2 * b][2 * b] = 1.0;
+            m[2 * b][2 * b + 1] = m[2 * b + 1][2 * b] = N;
+            m[2 * b + 1][2 * b + 1] = N * N + 1.0;
+            const long double t = static_cast<long double>(N) * N + 2;
+            const long double r = (t + std::sqrt(t * t - 4)) / 2;
+            exact.push_back(r);
+            exact.push_back(1 / r);
+        }
+        for (int i = 2 * blocks; i < n; ++i) {
+            m[i][i] = double(1 + rng() % 1000);
+            exact.push_back(m[i][i]);
+        }
+        // H M H, H = I - v v^T / 2 on four rows (v of signs): the entries
+        // stay integers over 4 below 2^52, exact.
+        for (int step = 0; step < 2 && n >= 4; ++step) {
+            const Matrix h = reflection(rng, n, true);
+            Matrix turned(n, QVector<double>(n, 0.0));
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j)
+                    for (int k = 0; k < n; ++k)
+                        for (int l = 0; l < n; ++l)
+                            turned[i][j] += h[i][k] * m[k][l] * h[l][j];
+            m = turned;
+        }
+        double largest = 0.0;
+        for (const QVector<double> &row : m)
+            for (double x : row)
+                largest = std::max(largest, std::fabs(x));
+        int e = 0;
+        std::frexp(largest, &e);
+        for (QVector<double> &row : m)
+            for (double &x : row)
+                x = std::ldexp(x, -e);
+        for (long double &x : exact)
+            x = std::ldexp(x, -e);
+        std::sort(exact.rbegin(), exact.rend());
+        const EigenEnclosure enclosure(m, EigenEnclosure::vectors(m, n), n);
+        for (int k = 0; k < n; ++k) {
+            if (!enclosure.enclosed(k))
+                continue;
+            ++enclosed;
+            const long double x = exact[size_t(k)];
+            QVERIFY2(enclosure.low(k) <= x && x <= enclosure.high(k),
+                     qPrintable(QStringLiteral("case %1, order %2, eigenvalue %3 = %4 outside [%5, %6]")
+                                    .arg(cases)
+                                    .arg(n)
+                                    .arg(k)
+                                    .arg(double(x), 0, 'g', 17)
+                                    .arg(enclosure.low(k), 0, 'g', 17)
+                                    .arg(enclosure.high(k), 0, 'g', 17)));
+            narrow += x < 1e-20L && enclosure.high(k) - enclosure.low(k) <= 1e-6L * x;
+        }
+    }
+    // The small ones are enclosed narrowly: the test is about them.
+    QVERIFY2(enclosed > 400 * 3 && narrow > 100, qPrintable(QStringLiteral("%1, %2").arg(enclosed).arg(narrow)));
 }
 
 QTEST_MAIN(TestEigenEnclosure)
