@@ -32,21 +32,19 @@ void operINERTIA::recompute()
                 ++(lambda[i] > 0.0 ? positive : lambda[i] < 0.0 ? negative : zero);
         else if (!exact.inertia(negative, zero, positive)) {
             // Beyond exact elimination: the signs the proved enclosures
-            // give, a zero only where proved exact.
+            // give; the eigenvalues they leave on both sides of 0 are the
+            // zeros when as many as the exact nullity.
             sharpen(solver);
             negative = zero = positive = 0;
             for (int i = 0; i < n; ++i) {
                 double low = 0.0, high = 0.0, miss = 0.0;
                 sizeRange(solver, i, low, high);
                 const double v = eigenvalueValue(solver, i, miss);
-                if (solver.bound(i) == 0.0 && v == 0.0)
-                    ++zero;
-                else if (low > 0.0)
-                    ++(v > 0.0 ? positive : negative);
-                else {
-                    failUndecided(QStringLiteral("INERTIA"));
-                    return;
-                }
+                ++(low > 0.0 ? (v > 0.0 ? positive : negative) : zero);
+            }
+            if (zero != exact.nullity()) {
+                failUndecided(QStringLiteral("INERTIA"));
+                return;
             }
         }
     } else {

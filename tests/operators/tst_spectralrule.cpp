@@ -48,6 +48,7 @@ private slots:
     void symmetryAtEveryScale_data();
     void symmetryAtEveryScale();
     void oneMatrixForEveryItem();
+    void laplacianPowersInertia();
     void eigenvectorsOrthonormal_data();
     void eigenvectorsOrthonormal();
 
@@ -967,6 +968,50 @@ void TestSpectralRule::oneMatrixForEveryItem()
         }
     }
     QVERIFY2(shown > 150 * 3 && sharpened > 20, qPrintable(QStringLiteral("%1, %2").arg(shown).arg(sharpened)));
+}
+
+// INERTIA of L^12 of sparse graphs of order 14 to 28, matrices of
+// integers whose minors are beyond exact elimination and whose small
+// eigenvalues the bounds leave on both sides of 0: the proved enclosures
+// give the signs, and the eigenvalues left on both sides are the zeros when
+// as many as the exact nullity. (0, components, the rest), never undecided.
+void TestSpectralRule::laplacianPowersInertia()
+{
+    std::mt19937_64 rng(1212);
+    for (int cases = 0; cases < 40; ++cases) {
+        const int n = 14 + int(rng() % 15), k = 12;
+        Adjacency l(size_t(n), std::vector<int>(size_t(n), 0));
+        for (int e = 0; e < n + n / 3; ++e) {
+            const int i = int(rng() % n), j = int(rng() % n);
+            if (i != j && l[size_t(i)][size_t(j)] == 0) {
+                l[size_t(i)][size_t(j)] = l[size_t(j)][size_t(i)] = -1;
+                ++l[size_t(i)][size_t(i)];
+                ++l[size_t(j)][size_t(j)];
+            }
+        }
+        // Components by a search from each vertex not yet reached.
+        std::vector<int> seen(size_t(n), 0);
+        int components = 0;
+        for (int start = 0; start < n; ++start) {
+            if (seen[size_t(start)])
+                continue;
+            ++components;
+            std::vector<int> stack{start};
+            seen[size_t(start)] = 1;
+            while (!stack.empty()) {
+                const int v = stack.back();
+                stack.pop_back();
+                for (int w = 0; w < n; ++w)
+                    if (l[size_t(v)][size_t(w)] < 0 && !seen[size_t(w)]) {
+                        seen[size_t(w)] = 1;
+                        stack.push_back(w);
+                    }
+            }
+        }
+        const ItemKit::Outcome out = run("INERTIA", adjacencyPower(l, k));
+        QVERIFY2(!out.error, qPrintable(QStringLiteral("case %1: %2").arg(cases).arg(out.toolTip)));
+        QCOMPARE(out.value[0], (QVector<double>{0.0, double(components), double(n - components)}));
+    }
 }
 
 // EIGENVECTORS gives unit, orthogonal columns to the rounding of doubles,
