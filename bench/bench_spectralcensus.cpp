@@ -1,6 +1,6 @@
 // Runs every spectral and matrix item (EIGENVALUES, EIGENVECTORS,
 // DETERMINANT, INERTIA, INVERT, CHOLESKY) through the real item chains on the
-// matrices A, L, Q, NL, MODULARITY, D, Q/3, A^8, A^8/3 and L^4 of each graph
+// matrices A, L, Q, NL, MODULARITY, D, Q/3, A^8, A^8/3, L^4 and L^12 of each graph
 // whose graph6 line is read from standard input (for instance
 // `nauty-geng -q 8 | bench_spectralcensus`), and prints what each shows, for
 // bench/spectralcensus.py to judge against exact and extended-precision
@@ -62,7 +62,7 @@ int main(int argc, char **argv)
     Calculus *a = item("ADJACENCY"), *l = item("LAPLACIAN"), *q = item("SLLAPLACIAN"), *nl = item("NLAPLACIAN"),
              *modularity = item("MODULARITY"), *d = item("DISTANCES");
     Calculus *a2 = binary("*", a, a), *a4 = binary("*", a2, a2), *a8 = binary("*", a4, a4);
-    Calculus *l2 = binary("*", l, l), *l4 = binary("*", l2, l2);
+    Calculus *l2 = binary("*", l, l), *l4 = binary("*", l2, l2), *l8 = binary("*", l4, l4), *l12 = binary("*", l8, l4);
     Calculus *q3 = binary("/", q, &three), *a83 = binary("/", a8, &three);
     struct Kind {
         const char *name;
@@ -77,7 +77,8 @@ int main(int argc, char **argv)
                                      {"Q/3", {q, &three, q3}},
                                      {"A8", {a, a2, a4, a8}},
                                      {"A8/3", {a, a2, a4, a8, &three, a83}},
-                                     {"L4", {l, l2, l4}}};
+                                     {"L4", {l, l2, l4}},
+                                     {"L12", {l, l2, l4, l8, l12}}};
     const char *keywords[] = {"EIGENVALUES", "EIGENVECTORS", "DETERMINANT", "INERTIA", "INVERT", "CHOLESKY"};
     const int itemCount = int(sizeof keywords / sizeof *keywords);
     std::vector<std::vector<Calculus *> > items(kinds.size());

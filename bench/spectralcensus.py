@@ -121,7 +121,7 @@ class Judge:
         entries (half an ulp each) bounds what it moves."""
         if kind in ('A', 'L', 'Q'):
             self.base[kind] = (g6, self.eigen_reference(m))
-        base, power, divisor = {'Q/3': ('Q', 1, 3.0), 'A8': ('A', 8, 1.0), 'A8/3': ('A', 8, 3.0), 'L4': ('L', 4, 1.0)}.get(kind, (None, 0, 0))
+        base, power, divisor = {'Q/3': ('Q', 1, 3.0), 'A8': ('A', 8, 1.0), 'A8/3': ('A', 8, 3.0), 'L4': ('L', 4, 1.0), 'L12': ('L', 12, 1.0)}.get(kind, (None, 0, 0))
         if base is None or self.base.get(base, (None,))[0] != g6:
             return self.eigen_reference(m)
         r0, u0 = self.base[base][1]
@@ -242,7 +242,7 @@ def main():
             items[what] = [float(x) for x in parts[3:]]
     flush()
 
-    kinds = ['A', 'L', 'Q', 'NL', 'MODULARITY', 'D', 'Q/3', 'A8', 'A8/3', 'L4']
+    kinds = ['A', 'L', 'Q', 'NL', 'MODULARITY', 'D', 'Q/3', 'A8', 'A8/3', 'L4', 'L12']
     names = ['EIGENVALUES', 'EIGENVECTORS', 'DETERMINANT', 'INERTIA', 'INVERT', 'CHOLESKY']
     print('%d matrices judged, %d rechecked with mpmath' % (judge.matrices, judge.rechecked))
     print('%-12s %-10s %8s %8s %8s' % ('item', 'kind', 'shown', 'wrong', 'refused'))
