@@ -2,12 +2,23 @@
 
 #include "graph/compensateddot.h"
 #include "graph/eig.h"
+#include "graph/householder.h"
 #include "graph/roundingnoise.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <numeric>
 #include <vector>
+
+// The compensated products lean on std::fma: where the processor has it,
+// the loops that make them are compiled a second time to use it inline (the
+// results are the same, bit for bit: fma rounds once either way).
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+#define QVN_FMA_CLONES __attribute__((target_clones("fma", "default")))
+#else
+#define QVN_FMA_CLONES
+#endif
 
 namespace {
 
@@ -44,7 +55,7 @@ using Matrix = QVector<QVector<double> >;
 // B = X^T M X, with e[i][j] >= |b[i][j] - exact|: first Y = M X, then X^T Y
 // on the Y held, whose own error reaches B through |X|^T. False on a value
 // that is not finite.
-bool congruence(const Matrix &m, const Matrix &x, int n, Matrix &b, Matrix &e)
+QVN_FMA_CLONES bool congruence(const Matrix &m, const Matrix &x, int n, Matrix &b, Matrix &e)
 {
     // Flat copies, column by column, so that every product runs along
     // contiguous memory.
@@ -90,26 +101,32 @@ bool congruence(const Matrix &m, const Matrix &x, int n, Matrix &b, Matrix &e)
 
 // An upper bound on ||X^T X - I||_2: the largest row sum of |X^T X - I|
 // bounds it (a symmetric matrix's 2-norm is at most its infinity norm).
-double departure(const Matrix &x, int n)
+QVN_FMA_CLONES double departure(const Matrix &x, int n)
 {
     std::vector<double> columns(size_t(n) * n);
     for (int i = 0; i < n; ++i)
         for (int k = 0; k < n; ++k)
             columns[size_t(i) * n + k] = x[k][i];
-    double largest = 0.0;
+    // X^T X is symmetric: each entry off the diagonal is worked out once,
+    // for both of its rows.
+    double rowSums[EigenEnclosure::MAX_ORDER] = {};
     for (int i = 0; i < n; ++i) {
         const double *xi = &columns[size_t(i) * n];
-        double row = 0.0;
-        for (int j = 0; j < n; ++j) {
+        for (int j = 0; j <= i; ++j) {
             const double *xj = &columns[size_t(j) * n];
             double size = 0.0;
             for (int k = 0; k < n; ++k)
                 size += std::fabs(xi[k] * xj[k]);
             const double g = compensatedDot(n, [xi](int k) { return xi[k]; }, [xj](int k) { return xj[k]; });
-            row += up(std::fabs(g - (i == j ? 1.0 : 0.0)) + dotError(n, g, size));
+            const double term = up(std::fabs(g - (i == j ? 1.0 : 0.0)) + dotError(n, g, size));
+            rowSums[i] += term;
+            if (j != i)
+                rowSums[j] += term;
         }
-        largest = std::max(largest, up(row));
     }
+    double largest = 0.0;
+    for (int i = 0; i < n; ++i)
+        largest = std::max(largest, up(rowSums[i]));
     return std::isfinite(largest) ? largest : 1.0;
 }
 
@@ -182,6 +199,112 @@ struct Splitter {
     }
 };
 
+// Column c of an n x n matrix at [c][0..n-1].
+using Columns = double[EigenEnclosure::MAX_ORDER][EigenEnclosure::MAX_ORDER];
+
+// Eigenvectors of the symmetric m (its lower triangle read) into the
+// columns of z, eigenvalues into d: Householder's reduction to tridiagonal
+// form and QL with implicit shifts, as the solver's, every transformation
+// accumulated. False when QL does not converge or a value is not finite.
+bool tridiagonalVectors(const Matrix &m, int n, Columns z, double *d)
+{
+    double a[EigenEnclosure::MAX_ORDER][EigenEnclosure::MAX_ORDER];
+    double e[EigenEnclosure::MAX_ORDER];
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= i; ++j)
+            a[i][j] = m[i][j];
+    householderTridiagonal(a, n, d, e, true);
+    // Row r of the product at a[r][..]: z holds it by columns.
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r)
+            z[c][r] = a[r][c];
+    const bool converged = tridiagonalQL(n, d, e, [z, n](int i, double s, double c) {
+        double *zi = z[i], *next = z[i + 1];
+        for (int k = 0; k < n; ++k) {
+            const double f = next[k];
+            next[k] = s * zi[k] + c * f;
+            zi[k] = c * zi[k] - s * f;
+        }
+    });
+    if (!converged)
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(d[i]))
+            return false;
+    return true;
+}
+
+// Turns the columns of z by Jacobi's rotations on B = Z^T M Z, computed by
+// compensated products, until every entry off its diagonal is rounding
+// beside the geometric mean of its two diagonal entries; the turned columns
+// are again compensated products. Most entries already are: each sweep
+// rotates only the pairs left, and on nearly diagonal B two or three sweeps
+// end it. False on a value that is not finite.
+QVN_FMA_CLONES bool turnColumns(const Matrix &m, int n, Columns z)
+{
+    std::vector<double> rows(size_t(n) * n);
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < n; ++k)
+            rows[size_t(i) * n + k] = m[i][k];
+    Columns y, b, v;
+    for (int a = 0; a < n; ++a) {
+        const double *xa = z[a];
+        for (int i = 0; i < n; ++i) {
+            const double *mi = &rows[size_t(i) * n];
+            y[a][i] = compensatedDot(n, [mi](int k) { return mi[k]; }, [xa](int k) { return xa[k]; });
+        }
+    }
+    for (int a = 0; a < n; ++a) {
+        const double *xa = z[a];
+        for (int c = 0; c <= a; ++c) {
+            const double *yc = y[c];
+            b[a][c] = b[c][a] = compensatedDot(n, [xa](int k) { return xa[k]; }, [yc](int k) { return yc[k]; });
+            if (!std::isfinite(b[a][c]))
+                return false;
+        }
+        for (int c = 0; c < n; ++c)
+            v[a][c] = a == c ? 1.0 : 0.0;
+    }
+    for (int sweep = 0; sweep < 30; ++sweep) {
+        bool rotated = false;
+        for (int p = 0; p < n; ++p)
+            for (int q = p + 1; q < n; ++q) {
+                const double apq = b[p][q];
+                if (apq == 0.0 || std::fabs(apq) <= 0x1p-53 * std::sqrt(std::fabs(b[p][p])) * std::sqrt(std::fabs(b[q][q])))
+                    continue;
+                rotated = true;
+                const double theta = (b[q][q] - b[p][p]) / (2.0 * apq);
+                const double t = std::fabs(theta) > 1e150 ? 0.5 / theta
+                                                           : (theta >= 0.0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
+                const double c = 1.0 / std::sqrt(t * t + 1.0), sn = t * c;
+                b[p][p] -= t * apq;
+                b[q][q] += t * apq;
+                b[p][q] = b[q][p] = 0.0;
+                for (int r = 0; r < n; ++r) {
+                    if (r != p && r != q) {
+                        const double brp = b[r][p], brq = b[r][q];
+                        b[r][p] = b[p][r] = c * brp - sn * brq;
+                        b[r][q] = b[q][r] = sn * brp + c * brq;
+                    }
+                    const double vrp = v[r][p], vrq = v[r][q];
+                    v[r][p] = c * vrp - sn * vrq;
+                    v[r][q] = sn * vrp + c * vrq;
+                }
+            }
+        if (!rotated)
+            break;
+    }
+    Columns turned;
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r) {
+            turned[c][r] = compensatedDot(n, [z, r](int a) { return z[a][r]; }, [&v, c](int a) { return v[a][c]; });
+            if (!std::isfinite(turned[c][r]))
+                return false;
+        }
+    std::copy(&turned[0][0], &turned[0][0] + size_t(EigenEnclosure::MAX_ORDER) * EigenEnclosure::MAX_ORDER, &z[0][0]);
+    return true;
+}
+
 } // namespace
 
 EigenEnclosure::EigenEnclosure(const QVector<QVector<double> > &m, const QVector<QVector<double> > &x, int n)
@@ -201,32 +324,44 @@ EigenEnclosure::EigenEnclosure(const QVector<QVector<double> > &m, const QVector
 
 QVector<QVector<double> > EigenEnclosure::vectors(const QVector<QVector<double> > &m, int n)
 {
-    double norm = 0.0;
-    for (int i = 0; i < n; ++i) {
-        double row = 0.0;
-        for (int j = 0; j < n; ++j)
-            row += std::fabs(m[i][j]);
-        norm = std::max(norm, row);
+    if (n < 1 || n > MAX_ORDER || m.size() < n)
+        return Matrix();
+    for (int i = 0; i < n; ++i)
+        if (m[i].size() < n)
+            return Matrix();
+    // Householder and QL give vectors right to about eps ||M||: for
+    // eigenvalues below that they are only some basis of their space.
+    // Rotations on X^T M X, nearly diagonal where it matters and held to far
+    // better than eps ||M|| by the compensated products, then resolve each
+    // eigenvalue to about eps of itself (a matrix whose off-diagonal entries
+    // are small beside the geometric means of their diagonal ones keeps its
+    // small eigenvalues under Jacobi's rotations).
+    Columns z;
+    double d[MAX_ORDER];
+    if (!tridiagonalVectors(m, n, z, d)) {
+        // Rotations instead, to the rounding of n times the largest entry,
+        // a bound on the norm.
+        double largest = 0.0;
+        for (int i = 0; i < n; ++i)
+            largest = std::max(largest, std::fabs(*std::max_element(m[i].begin(), m[i].begin() + n, [](double x, double y) {
+                return std::fabs(x) < std::fabs(y);
+            })));
+        const Eig rotations(m, n, -1, true, nullptr, eigenRounding(n, n * largest));
+        if (!rotations.succeeded())
+            return Matrix();
+        const Matrix v = rotations.eigvecs();
+        for (int c = 0; c < n; ++c) {
+            d[c] = rotations.eigval(c);
+            for (int r = 0; r < n; ++r)
+                z[c][r] = v[r][c];
+        }
     }
-    // Rotations on M give vectors right to about eps ||M||; for eigenvalues
-    // below that they are only some basis of their space. Rotations on
-    // X^T M X, nearly diagonal where it matters and held to far better than
-    // eps ||M|| by the compensated products, then resolve each eigenvalue to
-    // about eps of itself (a matrix whose off-diagonal entries are small
-    // beside the geometric means of their diagonal ones keeps its small
-    // eigenvalues under Jacobi's rotations).
-    const Eig first(m, n, -1, true, nullptr, eigenRounding(n, norm));
-    if (!first.succeeded())
+    if (n >= 2 && !turnColumns(m, n, z))
         return Matrix();
-    Matrix x = first.eigvecs(), b, e;
-    if (!congruence(m, x, n, b, e))
-        return Matrix();
-    const Eig second(b, n, -1, true, nullptr, 0x1p-960);
-    const Matrix z = second.eigvecs();
-    const Matrix rotated = x;
+    Matrix x(n, QVector<double>(n));
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c)
-            x[r][c] = compensatedDot(n, [&rotated, r](int k) { return rotated[r][k]; }, [&z, c](int k) { return z[k][c]; });
+            x[r][c] = z[c][r];
     return x;
 }
 
