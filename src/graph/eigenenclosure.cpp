@@ -322,7 +322,7 @@ EigenEnclosure::EigenEnclosure(const QVector<QVector<double> > &m, const QVector
     enclose(m, x);
 }
 
-QVector<QVector<double> > EigenEnclosure::vectors(const QVector<QVector<double> > &m, int n)
+QVector<QVector<double> > EigenEnclosure::vectors(const QVector<QVector<double> > &m, int n, bool refined)
 {
     if (n < 1 || n > MAX_ORDER || m.size() < n)
         return Matrix();
@@ -356,7 +356,7 @@ QVector<QVector<double> > EigenEnclosure::vectors(const QVector<QVector<double> 
                 z[c][r] = v[r][c];
         }
     }
-    if (n >= 2 && !turnColumns(m, n, z))
+    if (refined && n >= 2 && !turnColumns(m, n, z))
         return Matrix();
     Matrix x(n, QVector<double>(n));
     for (int r = 0; r < n; ++r)
