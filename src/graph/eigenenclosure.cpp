@@ -146,39 +146,46 @@ struct Splitter {
 
     double coupling(int i, int j) const { return i == j ? 0.0 : std::fabs(b[i][j]) + e[i][j]; }
 
-    void split(const std::vector<int> &s, int offset, double extra) const
+    // s[0..m-1]: the rows, contiguous in the sorted order, so that both
+    // parts of a cut are too.
+    void split(const int *s, int m, int offset, double extra) const
     {
-        const int m = int(s.size());
-        // Row a's coupling within s[0..t) and within s[t..m).
-        std::vector<double> before(size_t(m) * (m + 1)), after(size_t(m) * (m + 1));
-        for (int a = 0; a < m; ++a) {
-            double *p = &before[size_t(a) * (m + 1)], *q = &after[size_t(a) * (m + 1)];
-            p[0] = 0.0;
-            for (int t = 0; t < m; ++t)
-                p[t + 1] = p[t] + coupling(s[a], s[t]);
-            q[m] = 0.0;
-            for (int t = m - 1; t >= 0; --t)
-                q[t] = q[t + 1] + coupling(s[a], s[t]);
+        const auto centre = [this, s](int a) { return b[s[a]][s[a]]; };
+        const auto radius = [this, s](int a, double sum) { return up(e[s[a]][s[a]] + up(sum)); };
+        // Row a's coupling within s[0..c) is before[a] once the columns
+        // below c are added, in their order; within s[c..m) after[a], the
+        // columns added from the last down. top[c] and bottom[c]: the ends
+        // of the two unions of a cut at c.
+        double before[EigenEnclosure::MAX_ORDER] = {}, after[EigenEnclosure::MAX_ORDER] = {};
+        double top[EigenEnclosure::MAX_ORDER + 1], bottom[EigenEnclosure::MAX_ORDER + 1];
+        for (int c = 1; c <= m; ++c) {
+            for (int a = 0; a < m; ++a)
+                before[a] += coupling(s[a], s[c - 1]);
+            double t = -HUGE_VAL;
+            for (int a = 0; a < c; ++a)
+                t = std::max(t, up(centre(a) + radius(a, before[a])));
+            top[c] = t;
         }
-        const auto centre = [this, &s](int a) { return b[s[a]][s[a]]; };
-        const auto radius = [this, &s](int a, double sum) { return up(e[s[a]][s[a]] + up(sum)); };
+        for (int c = m - 1; c >= 1; --c) {
+            for (int a = 0; a < m; ++a)
+                after[a] += coupling(s[a], s[c]);
+            double t = HUGE_VAL;
+            for (int a = c; a < m; ++a)
+                t = std::min(t, down(centre(a) - radius(a, after[a])));
+            bottom[c] = t;
+        }
         int cut = -1;
         double gap = 0.0;
-        for (int c = 1; c < m; ++c) {
-            double top = -HUGE_VAL, bottom = HUGE_VAL;
-            for (int a = 0; a < c; ++a)
-                top = std::max(top, up(centre(a) + radius(a, before[size_t(a) * (m + 1) + c])));
-            for (int a = c; a < m; ++a)
-                bottom = std::min(bottom, down(centre(a) - radius(a, after[size_t(a) * (m + 1) + c])));
-            if (top < bottom && down(bottom - top) > gap) {
-                gap = down(bottom - top);
+        for (int c = 1; c < m; ++c)
+            if (top[c] < bottom[c] && down(bottom[c] - top[c]) > gap) {
+                gap = down(bottom[c] - top[c]);
                 cut = c;
             }
-        }
         if (cut < 0) {
+            // before[] holds whole rows now.
             double low = HUGE_VAL, high = -HUGE_VAL;
             for (int a = 0; a < m; ++a) {
-                const double r = radius(a, before[size_t(a) * (m + 1) + m]);
+                const double r = radius(a, before[a]);
                 low = std::min(low, down(centre(a) - r));
                 high = std::max(high, up(centre(a) + r));
             }
@@ -194,8 +201,8 @@ struct Splitter {
             for (int t = cut; t < m; ++t)
                 squares += coupling(s[a], s[t]) * coupling(s[a], s[t]);
         const double moved = up(extra + up(up(squares) / gap));
-        split(std::vector<int>(s.begin(), s.begin() + cut), offset, moved);
-        split(std::vector<int>(s.begin() + cut, s.end()), offset + cut, moved);
+        split(s, cut, offset, moved);
+        split(s + cut, m - cut, offset + cut, moved);
     }
 };
 
@@ -382,7 +389,7 @@ void EigenEnclosure::enclose(const QVector<QVector<double> > &m, const QVector<Q
     std::iota(rows.begin(), rows.end(), 0);
     std::sort(rows.begin(), rows.end(), [&b](int i, int j) { return b[i][i] < b[j][j]; });
     double low[MAX_ORDER], high[MAX_ORDER];
-    Splitter{b, e, low, high}.split(rows, 0, 0.0);
+    Splitter{b, e, low, high}.split(rows.data(), n, 0, 0.0);
     for (int j = 0; j < n; ++j) {
         double l = low[j], h = high[j];
         if (l >= 0.0) {
