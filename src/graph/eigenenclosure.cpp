@@ -1,6 +1,5 @@
 #include "graph/eigenenclosure.h"
 
-#include "graph/compensateddot.h"
 #include "graph/eig.h"
 #include "graph/householder.h"
 #include "graph/roundingnoise.h"
@@ -52,44 +51,88 @@ double dotError(int n, double result, double absSum)
 
 using Matrix = QVector<QVector<double> >;
 
+// Many compensated sums of products at once, each made as compensatedDot
+// makes it: term k of sum i is a[i] * factor, the terms of every sum added
+// in the same order, so that each comes out the same, bit for bit; side by
+// side, the sums do not wait on each other. size[i] sums the terms' sizes.
+struct Lanes {
+    double sum[EigenEnclosure::MAX_ORDER];
+    double error[EigenEnclosure::MAX_ORDER];
+    double size[EigenEnclosure::MAX_ORDER];
+
+    void clear(int count)
+    {
+        std::fill(sum, sum + count, 0.0);
+        std::fill(error, error + count, 0.0);
+        std::fill(size, size + count, 0.0);
+    }
+
+    void add(int from, int to, const double *a, double factor)
+    {
+        for (int i = from; i < to; ++i) {
+            const double x = a[i];
+            const double product = x * factor;
+            const double productError = std::fma(x, factor, -product);
+            const double s = sum[i] + product;
+            const double z = s - sum[i];
+            error[i] += ((sum[i] - (s - z)) + (product - z)) + productError;
+            sum[i] = s;
+            size[i] += std::fabs(product);
+        }
+    }
+
+    double value(int i) const { return sum[i] + error[i]; }
+};
+
+// Y = M X by compensated products into y (column j at y[j n ..]) with the
+// sizes of their terms into sizes, laid out alike: column j of Y is the sum
+// over k of column k of M times x[k][j].
+QVN_FMA_CLONES void product(const Matrix &m, const Matrix &x, int n, double *y, double *sizes)
+{
+    std::vector<double> columns(size_t(n) * n);
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < n; ++k)
+            columns[size_t(k) * n + i] = m[i][k];
+    Lanes lanes;
+    for (int j = 0; j < n; ++j) {
+        lanes.clear(n);
+        for (int k = 0; k < n; ++k)
+            lanes.add(0, n, &columns[size_t(k) * n], x[k][j]);
+        for (int i = 0; i < n; ++i) {
+            y[size_t(j) * n + i] = lanes.value(i);
+            sizes[size_t(j) * n + i] = lanes.size[i];
+        }
+    }
+}
+
 // B = X^T M X, with e[i][j] >= |b[i][j] - exact|: first Y = M X, then X^T Y
 // on the Y held, whose own error reaches B through |X|^T. False on a value
 // that is not finite.
 QVN_FMA_CLONES bool congruence(const Matrix &m, const Matrix &x, int n, Matrix &b, Matrix &e)
 {
-    // Flat copies, column by column, so that every product runs along
-    // contiguous memory.
-    std::vector<double> rows(size_t(n) * n), columns(size_t(n) * n), y(size_t(n) * n), ey(size_t(n) * n);
-    for (int i = 0; i < n; ++i)
-        for (int k = 0; k < n; ++k) {
-            rows[size_t(i) * n + k] = m[i][k];
-            columns[size_t(i) * n + k] = x[k][i];
-        }
-    for (int j = 0; j < n; ++j) {
-        const double *xj = &columns[size_t(j) * n];
-        for (int i = 0; i < n; ++i) {
-            const double *mi = &rows[size_t(i) * n];
-            double size = 0.0;
-            for (int k = 0; k < n; ++k)
-                size += std::fabs(mi[k] * xj[k]);
-            const double v = compensatedDot(n, [mi](int k) { return mi[k]; }, [xj](int k) { return xj[k]; });
-            y[size_t(j) * n + i] = v;
-            ey[size_t(j) * n + i] = dotError(n, v, size);
-        }
-    }
+    std::vector<double> y(size_t(n) * n), ey(size_t(n) * n);
+    product(m, x, n, y.data(), ey.data());
+    for (size_t i = 0; i < y.size(); ++i)
+        ey[i] = dotError(n, y[i], ey[i]);
     b = e = Matrix(n, QVector<double>(n));
-    for (int i = 0; i < n; ++i) {
-        const double *xi = &columns[size_t(i) * n];
-        for (int j = 0; j <= i; ++j) {
-            const double *yj = &y[size_t(j) * n], *eyj = &ey[size_t(j) * n];
-            double size = 0.0, carried = 0.0;
-            for (int k = 0; k < n; ++k) {
-                size += std::fabs(xi[k] * yj[k]);
-                carried += std::fabs(xi[k]) * eyj[k];
-            }
+    // Column j of B on and below the diagonal: row k of X times y[k][j],
+    // summed over k.
+    Lanes lanes;
+    double carried[EigenEnclosure::MAX_ORDER];
+    for (int j = 0; j < n; ++j) {
+        const double *yj = &y[size_t(j) * n], *eyj = &ey[size_t(j) * n];
+        lanes.clear(n);
+        std::fill(carried, carried + n, 0.0);
+        for (int k = 0; k < n; ++k) {
+            const double *xk = x[k].constData();
+            lanes.add(j, n, xk, yj[k]);
+            for (int i = j; i < n; ++i)
+                carried[i] += std::fabs(xk[i]) * eyj[k];
+        }
+        for (int i = j; i < n; ++i) {
             // Exact B is symmetric: the lower triangle serves for both.
-            const double v = compensatedDot(n, [xi](int k) { return xi[k]; }, [yj](int k) { return yj[k]; });
-            const double error = up(dotError(n, v, size) + up(carried));
+            const double v = lanes.value(i);
+            const double error = up(dotError(n, v, lanes.size[i]) + up(carried[i]));
             if (!std::isfinite(v) || !std::isfinite(error))
                 return false;
             b[i][j] = b[j][i] = v;
@@ -101,24 +144,19 @@ QVN_FMA_CLONES bool congruence(const Matrix &m, const Matrix &x, int n, Matrix &
 
 // An upper bound on ||X^T X - I||_2: the largest row sum of |X^T X - I|
 // bounds it (a symmetric matrix's 2-norm is at most its infinity norm).
+// X^T X is symmetric: each entry off the diagonal is worked out once, for
+// both of its rows.
 QVN_FMA_CLONES double departure(const Matrix &x, int n)
 {
-    std::vector<double> columns(size_t(n) * n);
-    for (int i = 0; i < n; ++i)
-        for (int k = 0; k < n; ++k)
-            columns[size_t(i) * n + k] = x[k][i];
-    // X^T X is symmetric: each entry off the diagonal is worked out once,
-    // for both of its rows.
     double rowSums[EigenEnclosure::MAX_ORDER] = {};
-    for (int i = 0; i < n; ++i) {
-        const double *xi = &columns[size_t(i) * n];
-        for (int j = 0; j <= i; ++j) {
-            const double *xj = &columns[size_t(j) * n];
-            double size = 0.0;
-            for (int k = 0; k < n; ++k)
-                size += std::fabs(xi[k] * xj[k]);
-            const double g = compensatedDot(n, [xi](int k) { return xi[k]; }, [xj](int k) { return xj[k]; });
-            const double term = up(std::fabs(g - (i == j ? 1.0 : 0.0)) + dotError(n, g, size));
+    Lanes lanes;
+    for (int j = 0; j < n; ++j) {
+        lanes.clear(n);
+        for (int k = 0; k < n; ++k)
+            lanes.add(j, n, x[k].constData(), x[k][j]);
+        for (int i = j; i < n; ++i) {
+            const double g = lanes.value(i);
+            const double term = up(std::fabs(g - (i == j ? 1.0 : 0.0)) + dotError(n, g, lanes.size[i]));
             rowSums[i] += term;
             if (j != i)
                 rowSums[j] += term;
@@ -241,37 +279,23 @@ bool tridiagonalVectors(const Matrix &m, int n, Columns z, double *d)
     return true;
 }
 
-// Turns the columns of z by Jacobi's rotations on B = Z^T M Z, computed by
+// Turns the columns of x by Jacobi's rotations on B = X^T M X, computed by
 // compensated products, until every entry off its diagonal is rounding
 // beside the geometric mean of its two diagonal entries; the turned columns
 // are again compensated products. Most entries already are: each sweep
 // rotates only the pairs left, and on nearly diagonal B two or three sweeps
 // end it. False on a value that is not finite.
-QVN_FMA_CLONES bool turnColumns(const Matrix &m, int n, Columns z)
+QVN_FMA_CLONES bool turnColumns(const Matrix &m, int n, Matrix &x)
 {
-    std::vector<double> rows(size_t(n) * n);
-    for (int i = 0; i < n; ++i)
-        for (int k = 0; k < n; ++k)
-            rows[size_t(i) * n + k] = m[i][k];
-    Columns y, b, v;
-    for (int a = 0; a < n; ++a) {
-        const double *xa = z[a];
-        for (int i = 0; i < n; ++i) {
-            const double *mi = &rows[size_t(i) * n];
-            y[a][i] = compensatedDot(n, [mi](int k) { return mi[k]; }, [xa](int k) { return xa[k]; });
-        }
-    }
-    for (int a = 0; a < n; ++a) {
-        const double *xa = z[a];
-        for (int c = 0; c <= a; ++c) {
-            const double *yc = y[c];
-            b[a][c] = b[c][a] = compensatedDot(n, [xa](int k) { return xa[k]; }, [yc](int k) { return yc[k]; });
-            if (!std::isfinite(b[a][c]))
-                return false;
-        }
-        for (int c = 0; c < n; ++c)
+    Matrix bm, e;
+    if (!congruence(m, x, n, bm, e))
+        return false;
+    Columns b, v;
+    for (int a = 0; a < n; ++a)
+        for (int c = 0; c < n; ++c) {
+            b[a][c] = bm[a][c];
             v[a][c] = a == c ? 1.0 : 0.0;
-    }
+        }
     for (int sweep = 0; sweep < 30; ++sweep) {
         bool rotated = false;
         for (int p = 0; p < n; ++p)
@@ -301,14 +325,18 @@ QVN_FMA_CLONES bool turnColumns(const Matrix &m, int n, Columns z)
         if (!rotated)
             break;
     }
-    Columns turned;
-    for (int c = 0; c < n; ++c)
-        for (int r = 0; r < n; ++r) {
-            turned[c][r] = compensatedDot(n, [z, r](int a) { return z[a][r]; }, [&v, c](int a) { return v[a][c]; });
-            if (!std::isfinite(turned[c][r]))
+    // Row r of X V: the sum over a of row a of V times x[r][a].
+    Lanes lanes;
+    for (int r = 0; r < n; ++r) {
+        lanes.clear(n);
+        for (int a = 0; a < n; ++a)
+            lanes.add(0, n, v[a], x[r][a]);
+        for (int c = 0; c < n; ++c) {
+            x[r][c] = lanes.value(c);
+            if (!std::isfinite(x[r][c]))
                 return false;
         }
-    std::copy(&turned[0][0], &turned[0][0] + size_t(EigenEnclosure::MAX_ORDER) * EigenEnclosure::MAX_ORDER, &z[0][0]);
+    }
     return true;
 }
 
@@ -363,12 +391,12 @@ QVector<QVector<double> > EigenEnclosure::vectors(const QVector<QVector<double> 
                 z[c][r] = v[r][c];
         }
     }
-    if (refined && n >= 2 && !turnColumns(m, n, z))
-        return Matrix();
     Matrix x(n, QVector<double>(n));
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c)
             x[r][c] = z[c][r];
+    if (refined && n >= 2 && !turnColumns(m, n, x))
+        return Matrix();
     return x;
 }
 
