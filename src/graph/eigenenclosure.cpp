@@ -179,37 +179,55 @@ QVN_FMA_CLONES double departure(const Matrix &x, int n)
 // their error. With no gap left, Gershgorin's union, one interval, holds
 // them all.
 struct Splitter {
-    const Matrix &b, &e;
     double *lower, *upper;
+    // In the sorted order: the diagonal, its error, and the coupling of two
+    // rows (|b| + e; 0 on the diagonal), symmetric as b and e are.
+    double centre[EigenEnclosure::MAX_ORDER];
+    double own[EigenEnclosure::MAX_ORDER];
+    double coupling[EigenEnclosure::MAX_ORDER][EigenEnclosure::MAX_ORDER];
 
-    double coupling(int i, int j) const { return i == j ? 0.0 : std::fabs(b[i][j]) + e[i][j]; }
-
-    // s[0..m-1]: the rows, contiguous in the sorted order, so that both
-    // parts of a cut are too.
-    void split(const int *s, int m, int offset, double extra) const
+    Splitter(const Matrix &b, const Matrix &e, const int *sorted, int n, double *low, double *high)
+        : lower(low), upper(high)
     {
-        const auto centre = [this, s](int a) { return b[s[a]][s[a]]; };
-        const auto radius = [this, s](int a, double sum) { return up(e[s[a]][s[a]] + up(sum)); };
-        // Row a's coupling within s[0..c) is before[a] once the columns
-        // below c are added, in their order; within s[c..m) after[a], the
-        // columns added from the last down. top[c] and bottom[c]: the ends
-        // of the two unions of a cut at c.
+        for (int a = 0; a < n; ++a) {
+            const int i = sorted[a];
+            centre[a] = b[i][i];
+            own[a] = e[i][i];
+            for (int t = 0; t < n; ++t) {
+                const int j = sorted[t];
+                coupling[a][t] = i == j ? 0.0 : std::fabs(b[i][j]) + e[i][j];
+            }
+        }
+    }
+
+    double radius(int a, double sum) const { return up(own[a] + up(sum)); }
+
+    // Rows from..from + m - 1 of the sorted order, contiguous, so that both
+    // parts of a cut are too.
+    void split(int from, int m, int offset, double extra) const
+    {
+        // Row a's coupling within the rows below c is before[a] once those
+        // are added, in their order; within the rows from c on after[a],
+        // added from the last down. top[c] and bottom[c]: the ends of the
+        // two unions of a cut at c.
         double before[EigenEnclosure::MAX_ORDER] = {}, after[EigenEnclosure::MAX_ORDER] = {};
         double top[EigenEnclosure::MAX_ORDER + 1], bottom[EigenEnclosure::MAX_ORDER + 1];
         for (int c = 1; c <= m; ++c) {
+            const double *added = &coupling[from + c - 1][from];
             for (int a = 0; a < m; ++a)
-                before[a] += coupling(s[a], s[c - 1]);
+                before[a] += added[a];
             double t = -HUGE_VAL;
             for (int a = 0; a < c; ++a)
-                t = std::max(t, up(centre(a) + radius(a, before[a])));
+                t = std::max(t, up(centre[from + a] + radius(from + a, before[a])));
             top[c] = t;
         }
         for (int c = m - 1; c >= 1; --c) {
+            const double *added = &coupling[from + c][from];
             for (int a = 0; a < m; ++a)
-                after[a] += coupling(s[a], s[c]);
+                after[a] += added[a];
             double t = HUGE_VAL;
             for (int a = c; a < m; ++a)
-                t = std::min(t, down(centre(a) - radius(a, after[a])));
+                t = std::min(t, down(centre[from + a] - radius(from + a, after[a])));
             bottom[c] = t;
         }
         int cut = -1;
@@ -223,9 +241,9 @@ struct Splitter {
             // before[] holds whole rows now.
             double low = HUGE_VAL, high = -HUGE_VAL;
             for (int a = 0; a < m; ++a) {
-                const double r = radius(a, before[a]);
-                low = std::min(low, down(centre(a) - r));
-                high = std::max(high, up(centre(a) + r));
+                const double r = radius(from + a, before[a]);
+                low = std::min(low, down(centre[from + a] - r));
+                high = std::max(high, up(centre[from + a] + r));
             }
             for (int t = 0; t < m; ++t) {
                 lower[offset + t] = down(low - extra);
@@ -237,10 +255,10 @@ struct Splitter {
         double squares = 0.0;
         for (int a = 0; a < cut; ++a)
             for (int t = cut; t < m; ++t)
-                squares += coupling(s[a], s[t]) * coupling(s[a], s[t]);
+                squares += coupling[from + a][from + t] * coupling[from + a][from + t];
         const double moved = up(extra + up(up(squares) / gap));
-        split(s, cut, offset, moved);
-        split(s + cut, m - cut, offset + cut, moved);
+        split(from, cut, offset, moved);
+        split(from + cut, m - cut, offset + cut, moved);
     }
 };
 
@@ -417,7 +435,7 @@ void EigenEnclosure::enclose(const QVector<QVector<double> > &m, const QVector<Q
     std::iota(rows.begin(), rows.end(), 0);
     std::sort(rows.begin(), rows.end(), [&b](int i, int j) { return b[i][i] < b[j][j]; });
     double low[MAX_ORDER], high[MAX_ORDER];
-    Splitter{b, e, low, high}.split(rows.data(), n, 0, 0.0);
+    Splitter(b, e, rows.data(), n, low, high).split(0, n, 0, 0.0);
     for (int j = 0; j < n; ++j) {
         double l = low[j], h = high[j];
         if (l >= 0.0) {
