@@ -266,13 +266,13 @@ struct Splitter {
 using Columns = double[EigenEnclosure::MAX_ORDER][EigenEnclosure::MAX_ORDER];
 
 // Eigenvectors of the symmetric m (its lower triangle read) into the
-// columns of z, eigenvalues into d: Householder's reduction to tridiagonal
-// form and QL with implicit shifts, as the solver's, every transformation
-// accumulated. False when QL does not converge or a value is not finite.
-bool tridiagonalVectors(const Matrix &m, int n, Columns z, double *d)
+// columns of z: Householder's reduction to tridiagonal form and QL with
+// implicit shifts, as the solver's, every transformation accumulated. False
+// when QL does not converge or an eigenvalue is not finite.
+bool tridiagonalVectors(const Matrix &m, int n, Columns z)
 {
     double a[EigenEnclosure::MAX_ORDER][EigenEnclosure::MAX_ORDER];
-    double e[EigenEnclosure::MAX_ORDER];
+    double d[EigenEnclosure::MAX_ORDER], e[EigenEnclosure::MAX_ORDER];
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j)
             a[i][j] = m[i][j];
@@ -390,8 +390,7 @@ QVector<QVector<double> > EigenEnclosure::vectors(const QVector<QVector<double> 
     // are small beside the geometric means of their diagonal ones keeps its
     // small eigenvalues under Jacobi's rotations).
     Columns z;
-    double d[MAX_ORDER];
-    if (!tridiagonalVectors(m, n, z, d)) {
+    if (!tridiagonalVectors(m, n, z)) {
         // Rotations instead, to the rounding of n times the largest entry,
         // a bound on the norm.
         double largest = 0.0;
@@ -403,11 +402,9 @@ QVector<QVector<double> > EigenEnclosure::vectors(const QVector<QVector<double> 
         if (!rotations.succeeded())
             return Matrix();
         const Matrix v = rotations.eigvecs();
-        for (int c = 0; c < n; ++c) {
-            d[c] = rotations.eigval(c);
+        for (int c = 0; c < n; ++c)
             for (int r = 0; r < n; ++r)
                 z[c][r] = v[r][c];
-        }
     }
     Matrix x(n, QVector<double>(n));
     for (int r = 0; r < n; ++r)
