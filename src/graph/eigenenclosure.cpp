@@ -410,7 +410,12 @@ QVector<QVector<double> > EigenEnclosure::vectors(const QVector<QVector<double> 
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c)
             x[r][c] = z[c][r];
-    if (refined && n >= 2 && !turnColumns(m, n, x))
+    return refined ? refine(m, x, n) : x;
+}
+
+QVector<QVector<double> > EigenEnclosure::refine(const QVector<QVector<double> > &m, QVector<QVector<double> > x, int n)
+{
+    if (x.size() < n || (n >= 2 && !turnColumns(m, n, x)))
         return Matrix();
     return x;
 }

@@ -31,6 +31,9 @@ public:
     // for an eigenvalue apart from the others, not for a cluster of small
     // ones.
     static QVector<QVector<double> > vectors(const QVector<QVector<double> > &m, int n, bool refined = true);
+    // Unrefined vectors x of m refined, as vectors() refines them: what it
+    // gives refined, without working them out again. Empty when x is.
+    static QVector<QVector<double> > refine(const QVector<QVector<double> > &m, QVector<QVector<double> > x, int n);
 
     // Eigenvalue k from the largest (decreasing, as SpectrumSolver): whether
     // it is enclosed, and then low <= it <= high.

@@ -240,14 +240,15 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver)
         // times the work) only when an eigenvalue the bound refuses is not
         // yet shown by them. shownEigenvalue reads these enclosures now, as
         // sharpened is set.
-        prove(scaled, n, widening, false);
+        const QVector<QVector<double> > vectors = EigenEnclosure::vectors(scaled, n, false);
+        prove(scaled, vectors, n, widening);
         bool enough = true;
         for (int k = 0; enough && k < n; ++k) {
             double shown = 0.0;
             enough = shownEigenvalue(solver, k, shown);
         }
         if (!enough)
-            prove(scaled, n, widening, true);
+            prove(scaled, EigenEnclosure::refine(scaled, vectors, n), n, widening);
         std::copy(provedFound, provedFound + n, proved.found);
         std::copy(provedLow, provedLow + n, proved.low);
         std::copy(provedHigh, provedHigh + n, proved.high);
@@ -260,9 +261,10 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver)
     return any;
 }
 
-void SpectralOperator::prove(const QVector<QVector<double> > &scaled, int n, double widening, bool refined)
+void SpectralOperator::prove(const QVector<QVector<double> > &scaled, const QVector<QVector<double> > &vectors, int n,
+                             double widening)
 {
-    const EigenEnclosure enclosure(scaled, EigenEnclosure::vectors(scaled, n, refined), n);
+    const EigenEnclosure enclosure(scaled, vectors, n);
     for (int k = 0; k < n; ++k) {
         provedFound[k] = enclosure.enclosed(k);
         provedMiddle[k] = enclosure.low(k) + (enclosure.high(k) - enclosure.low(k)) / 2.0;

@@ -72,9 +72,9 @@ private:
     // Whether eigenvalue k's proved enclosure is narrower than the
     // solver's bound, and so serves instead.
     bool narrowed(const SpectrumSolver &solver, int k) const;
-    // The enclosures of scaled, the matrix the solver saw, with vectors
-    // refined or not (EigenEnclosure::vectors), each widened by widening.
-    void prove(const QVector<QVector<double> > &scaled, int n, double widening, bool refined);
+    // The enclosures of scaled, the matrix the solver saw, with the vectors
+    // given (EigenEnclosure::vectors), each widened by widening.
+    void prove(const QVector<QVector<double> > &scaled, const QVector<QVector<double> > &vectors, int n, double widening);
 
     // The power of two the last eigenvalues-only decompose scaled by.
     int spectrumShift = 0;
