@@ -1,5 +1,6 @@
 #include "graph/spectrumsolver.h"
 
+#include "graph/householder.h"
 #include "graph/roundingnoise.h"
 
 #include <algorithm>
@@ -7,24 +8,6 @@
 #include <climits>
 #include <cmath>
 #include <functional>
-
-namespace {
-
-// sqrt(x^2 + y^2) without overflow, for the shift, whose ratio may be large.
-double pythag(double x, double y)
-{
-    const double ax = std::fabs(x), ay = std::fabs(y);
-    if (ax > ay) {
-        const double r = ay / ax;
-        return ax * std::sqrt(1.0 + r * r);
-    }
-    if (ay == 0.0)
-        return 0.0;
-    const double r = ax / ay;
-    return ay * std::sqrt(1.0 + r * r);
-}
-
-} // namespace
 
 bool SpectrumSolver::solve(const QVector<QVector<double> > &m, int n)
 {
@@ -258,114 +241,14 @@ void SpectrumSolver::solveBlock(int k, const int *member, double *out, double *b
 // diagonal into d, the subdiagonal into e[1..n-1].
 void SpectrumSolver::tridiagonalise(int n)
 {
-    for (int i = n - 1; i > 0; --i) {
-        const int l = i - 1;
-        double h = 0.0;
-        if (l > 0) {
-            double scale = 0.0;
-            for (int k = 0; k <= l; ++k)
-                scale += std::fabs(a[i][k]);
-            if (scale == 0.0) {
-                e[i] = a[i][l];
-            } else {
-                for (int k = 0; k <= l; ++k) {
-                    a[i][k] /= scale;
-                    h += a[i][k] * a[i][k];
-                }
-                double f = a[i][l];
-                double g = f >= 0.0 ? -std::sqrt(h) : std::sqrt(h);
-                e[i] = scale * g;
-                h -= f * g;
-                a[i][l] = f - g;
-                f = 0.0;
-                for (int j = 0; j <= l; ++j) {
-                    g = 0.0;
-                    for (int k = 0; k <= j; ++k)
-                        g += a[j][k] * a[i][k];
-                    for (int k = j + 1; k <= l; ++k)
-                        g += a[k][j] * a[i][k];
-                    e[j] = g / h;
-                    f += e[j] * a[i][j];
-                }
-                const double hh = f / (h + h);
-                for (int j = 0; j <= l; ++j) {
-                    f = a[i][j];
-                    g = e[j] - hh * f;
-                    e[j] = g;
-                    for (int k = 0; k <= j; ++k)
-                        a[j][k] -= f * e[k] + g * a[i][k];
-                }
-            }
-        } else {
-            e[i] = a[i][l];
-        }
-    }
-    e[0] = 0.0;
-    for (int i = 0; i < n; ++i)
-        d[i] = a[i][i];
+    householderTridiagonal(a, n, d, e, false);
 }
 
 // Implicit QL with shifts on the tridiagonal (d, e); false when an
-// eigenvalue does not converge within 30 iterations. An off-diagonal entry
-// splits the matrix once it is rounding beside the norm of the whole
-// tridiagonal, as in the EISPACK and LAPACK codes: a test beside its two
-// neighbouring diagonal entries alone is never met on a block of zero
-// eigenvalues, where d and e shrink together (to 1e-193 on K15,16).
+// eigenvalue does not converge within 30 iterations.
 bool SpectrumSolver::diagonalise(int n)
 {
-    for (int i = 1; i < n; ++i)
-        e[i - 1] = e[i];
-    e[n - 1] = 0.0;
-    double norm = 0.0;
-    for (int i = 0; i < n; ++i)
-        norm = std::max(norm, std::fabs(d[i]) + std::fabs(e[i]) + (i > 0 ? std::fabs(e[i - 1]) : 0.0));
-    const double negligible = DBL_EPSILON * norm;
-    for (int l = 0; l < n; ++l) {
-        int iterations = 0;
-        int m;
-        do {
-            for (m = l; m < n - 1; ++m)
-                if (std::fabs(e[m]) <= negligible)
-                    break;
-            if (m == l)
-                break;
-            if (++iterations > 30)
-                return false;
-            double g = (d[l + 1] - d[l]) / (2.0 * e[l]);
-            double r = pythag(g, 1.0);
-            g = d[m] - d[l] + e[l] / (g + (g >= 0.0 ? r : -r));
-            double s = 1.0, c = 1.0, p = 0.0;
-            int i;
-            bool deflated = false;
-            for (i = m - 1; i >= l; --i) {
-                const double f = s * e[i];
-                const double b = c * e[i];
-                r = std::sqrt(f * f + g * g);
-                e[i + 1] = r;
-                if (r == 0.0) {
-                    // An underflow split the matrix: restart on the shorter part.
-                    d[i + 1] -= p;
-                    e[m] = 0.0;
-                    deflated = true;
-                    break;
-                }
-                const double inverse = 1.0 / r;
-                s = f * inverse;
-                c = g * inverse;
-                g = d[i + 1] - p;
-                r = (d[i] - g) * s + 2.0 * c * b;
-                p = s * r;
-                d[i + 1] = g + p;
-                g = c * r - b;
-            }
-            if (deflated)
-                continue;
-            d[l] -= p;
-            e[l] = g;
-            e[m] = 0.0;
-        } while (true);
-    }
-    return true;
+    return tridiagonalQL(n, d, e, [](int, double, double) {});
 }
 
 namespace {

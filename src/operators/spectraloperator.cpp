@@ -233,8 +233,43 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver)
     // matrix meant too, not only for the rounded one (A^16 of K20, whose
     // rounding alone makes eigenvalues of 4096 where 1 is meant).
     const double widening = integers ? 0.0 : std::ldexp(std::sqrt(squares) * (1.0 + 0x1p-40), -500) + 0x1p-1060;
-    const EigenEnclosure enclosure(scaled, EigenEnclosure::vectors(scaled, n), n);
+    EnclosureMemory::Enclosures proved;
+    if (memory.recall(scaled, n, spectrumShift, proved)) {
+        std::copy(proved.found, proved.found + n, provedFound);
+        std::copy(proved.low, proved.low + n, provedLow);
+        std::copy(proved.high, proved.high + n, provedHigh);
+        std::copy(proved.middle, proved.middle + n, provedMiddle);
+    } else {
+        // First with the vectors as Householder and QL leave them, which
+        // serve every eigenvalue apart from the others; refined (three
+        // times the work) only when an eigenvalue the bound refuses is not
+        // yet shown by them. shownEigenvalue reads these enclosures now, as
+        // sharpened is set.
+        const QVector<QVector<double> > vectors = EigenEnclosure::vectors(scaled, n, false);
+        prove(scaled, vectors, n, widening);
+        bool enough = true;
+        for (int k = 0; enough && k < n; ++k) {
+            double shown = 0.0;
+            enough = shownEigenvalue(solver, k, shown);
+        }
+        if (!enough)
+            prove(scaled, EigenEnclosure::refine(scaled, vectors, n), n, widening);
+        std::copy(provedFound, provedFound + n, proved.found);
+        std::copy(provedLow, provedLow + n, proved.low);
+        std::copy(provedHigh, provedHigh + n, proved.high);
+        std::copy(provedMiddle, provedMiddle + n, proved.middle);
+        memory.keep(scaled, n, spectrumShift, proved);
+    }
     bool any = false;
+    for (int k = 0; k < n; ++k)
+        any = any || narrowed(solver, k);
+    return any;
+}
+
+void SpectralOperator::prove(const QVector<QVector<double> > &scaled, const QVector<QVector<double> > &vectors, int n,
+                             double widening)
+{
+    const EigenEnclosure enclosure(scaled, vectors, n);
     for (int k = 0; k < n; ++k) {
         provedFound[k] = enclosure.enclosed(k);
         provedMiddle[k] = enclosure.low(k) + (enclosure.high(k) - enclosure.low(k)) / 2.0;
@@ -243,9 +278,7 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver)
         // The sums round: one ulp further.
         provedLow[k] -= std::fabs(provedLow[k]) * 0x1p-52;
         provedHigh[k] += std::fabs(provedHigh[k]) * 0x1p-52;
-        any = any || narrowed(solver, k);
     }
-    return any;
 }
 
 void SpectralOperator::failUndecided(const QString &prefix)

@@ -4,6 +4,7 @@
 #include "operators/slotoperator.h"
 
 #include "graph/eig.h"
+#include "graph/enclosurememory.h"
 #include "graph/integermatrix.h"
 #include "graph/spectrumsolver.h"
 
@@ -73,6 +74,9 @@ private:
     // Whether eigenvalue k's proved enclosure is narrower than the
     // solver's bound, and so serves instead.
     bool narrowed(const SpectrumSolver &solver, int k) const;
+    // The enclosures of scaled, the matrix the solver saw, with the vectors
+    // given (EigenEnclosure::vectors), each widened by widening.
+    void prove(const QVector<QVector<double> > &scaled, const QVector<QVector<double> > &vectors, int n, double widening);
 
     // The power of two the last eigenvalues-only decompose scaled by.
     int spectrumShift = 0;
@@ -82,6 +86,8 @@ private:
     double provedLow[SpectrumSolver::MAX_ORDER] = {};
     double provedHigh[SpectrumSolver::MAX_ORDER] = {};
     double provedMiddle[SpectrumSolver::MAX_ORDER] = {};
+    // Those of the last few matrices proved.
+    EnclosureMemory memory;
 };
 
 #endif
