@@ -473,13 +473,13 @@ void TestDataLoader::refusedWhileRunning()
     std::unique_ptr<Problem> p(AnalysisKit::reportProblem(&board, {"ORDER", "ENERGY"}, true));
     DataLoader l(p.get(), &board, nullptr);
     const QString big = write(manyLines(200000));
+    AnalysisKit::LoadGate gate(l, false);
     captureStderr([&] {
         QVERIFY(l.setFilename(big));
         QVERIFY(l.startLoad());
-        if (l.isRunning()) {
-            QVERIFY(!l.startLoad());
-            QVERIFY(!l.setFilename(big));
-        }
+        QVERIFY(gate.reached());
+        QVERIFY(!l.startLoad());
+        QVERIFY(!l.setFilename(big));
         l.slot_cancel();
         QVERIFY(l.join(HangLimit::ms));
     });
