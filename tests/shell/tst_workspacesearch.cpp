@@ -30,6 +30,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QSpinBox>
@@ -39,8 +40,10 @@
 #include <QToolBox>
 #include <QtTest>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include <grp.h>
 #include <sys/resource.h>
@@ -171,6 +174,40 @@ void TestWorkspaceSearch::choose(const QString &entry, QPoint at)
     QFAIL(qPrintable(entry));
 }
 
+namespace {
+// Holds the next search's thread where it starts until open(), or until the
+// gate goes; a search made on the GUI thread is not held but noted.
+struct StartGate {
+    struct State {
+        QSemaphore reached;
+        QSemaphore go;
+        std::atomic<bool> onGuiThread{false};
+    };
+    // Shared with the search's thread, which may come after the gate went.
+    std::shared_ptr<State> state = std::make_shared<State>();
+    QMetaObject::Connection held;
+
+    explicit StartGate(OPTManager *m)
+    {
+        const std::shared_ptr<State> s = state;
+        held = QObject::connect(m, &OPTManager::signal_optimization_starts, m, [s] {
+            if (QThread::currentThread() == qApp->thread()) {
+                s->onGuiThread = true;
+                return;
+            }
+            s->reached.release();
+            s->go.tryAcquire(1, HangLimit::ms);
+        }, Qt::DirectConnection);
+    }
+    ~StartGate() { open(); }
+    void open()
+    {
+        QObject::disconnect(held);
+        state->go.release();
+    }
+};
+} // namespace
+
 void TestWorkspaceSearch::searchReachesBoardAndTables()
 {
     DialogRecorder dialogs;
@@ -204,9 +241,14 @@ void TestWorkspaceSearch::searchReachesBoardAndTables()
         labels.append(w->jobsLabel()->isHidden() ? QStringLiteral("hidden") : w->jobsLabel()->text());
     });
     QSignalSpy complete(m, &OPTManager::signal_optimization_complete);
-
+    // The search's thread waits at its start until this one has looked, so
+    // that it still runs when asked however late this thread comes.
+    StartGate gate(m);
     w->slot_start_vns();
+    QVERIFY(!gate.state->onGuiThread);
     QVERIFY(m->isRunning());
+    QVERIFY(gate.state->reached.tryAcquire(1, HangLimit::ms));
+    gate.open();
     QTRY_VERIFY_WITH_TIMEOUT(!complete.isEmpty(), HangLimit::ms);
     QTRY_VERIFY_WITH_TIMEOUT(w->graphTable()->nbRows() > 0 && w->vertexTable()->nbRows() > 0, HangLimit::ms);
     QVERIFY(m->join(HangLimit::ms));
