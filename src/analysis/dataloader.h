@@ -62,6 +62,9 @@ public:
     // made (ThreadStart::failure says why): the list is then as it was.
     bool startLoad();
     int skippedLines() const { return skipped.load(); }
+    // Whether the running load has been asked to stop (slot_cancel, or the
+    // loader being deleted); it stops after the line in hand.
+    bool cancelRequested() const { return cancel.load(); }
     // Waits for the thread like wait(), then takes over everything the load
     // wrote through the acquired end flag (visible to thread checkers).
     bool join(unsigned long ms = ULONG_MAX);

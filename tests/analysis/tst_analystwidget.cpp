@@ -563,14 +563,14 @@ void TestAnalystWidget::loadRefusedWhileRunning()
     DialogRecorder dialogs;
     dialogs.queueFileName(path);
     QSignalSpy console(&s.widget, &AnalystWidget::signal_console);
+    AnalysisKit::LoadGate gate(s.loader, false);
     captureStderr([&] {
         s.widget.slot_load_data();
-        if (s.loader.isRunning()) {
-            s.widget.slot_load_data();
-            QCOMPARE(dialogs.of(DialogSeam::OpenFile).size(), 1);
-            QCOMPARE(console.count(), 1);
-            QCOMPARE(console.first().at(0).toString(), QString("A graph list is still loading."));
-        }
+        QVERIFY(gate.reached());
+        s.widget.slot_load_data();
+        QCOMPARE(dialogs.of(DialogSeam::OpenFile).size(), 1);
+        QCOMPARE(console.count(), 1);
+        QCOMPARE(console.first().at(0).toString(), QString("A graph list is still loading."));
         s.loader.slot_cancel();
         QVERIFY(s.loader.join(HangLimit::ms));
     });

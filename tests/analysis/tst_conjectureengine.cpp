@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 class TestConjectureEngine : public QObject
@@ -469,6 +470,8 @@ void TestConjectureEngine::cancelStopsPromptly()
     QSignalSpy complete(&e, &ConjectureEngine::signal_complete);
     e.cancel(); // a cancel while idle does not carry over into the next job
     feed(e, t, {1, 1, 1, 1, 1});
+    // No limit: only the cancel ends the run, however late this thread comes.
+    e.setTimeLimit(std::numeric_limits<int>::max());
     e.start();
     // The search is under way however long a busy machine takes to start it.
     QTRY_VERIFY_WITH_TIMEOUT(e.getEvaluations() > 1, HangLimit::ms);

@@ -188,7 +188,10 @@ void TestConjectureWidget::jobList()
 void TestConjectureWidget::searchRunsEveryJobAndCollects()
 {
     Fixture f;
-    f.fill(2, 12, 5);
+    // The first two rows span an edge of the points' hull, v0 + v1 <= 10,
+    // and a job begins with the support of the first two points: one of the
+    // jobs (1, 1) and (-1, -1) finds it in its first step.
+    f.fill({"v0", "v1"}, {{0, 10}, {10, 0}, {1, 2}, {3, 4}, {2, 6}, {5, 1}, {7, 2}, {4, 4}, {6, 3}, {1, 7}, {8, 1}, {2, 2}});
     f.widget.setTimeLimit(300);
     QSignalSpy console(&f.widget, &ConjectureWidget::signal_console);
     f.widget.getSearchButton()->click();
@@ -200,6 +203,11 @@ void TestConjectureWidget::searchRunsEveryJobAndCollects()
     QVERIFY(!f.widget.getSearchButton()->isEnabled());
     QVERIFY(f.widget.getCancelButton()->isEnabled());
     QVERIFY(f.widget.timerActive());
+    // No event is turned here until every engine has ended by its own limit,
+    // which it tests after a step: the window's timer cannot stop a job before
+    // its first step, however late its thread comes.
+    for (ConjectureEngine *engine : f.widget.getEngines())
+        QVERIFY(engine->wait(HangLimit::ms));
     QTRY_VERIFY_WITH_TIMEOUT(f.idle(), HangLimit::ms);
     QVERIFY(f.widget.getEngines().isEmpty());
     QVERIFY(!f.widget.timerActive());

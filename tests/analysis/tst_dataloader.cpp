@@ -6,13 +6,11 @@
 #include "stderrcapture.h"
 
 #include <QBuffer>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <atomic>
 #include <memory>
 
 // Loads run on a private copy of the problem; the board problem here is the
@@ -475,13 +473,13 @@ void TestDataLoader::refusedWhileRunning()
     std::unique_ptr<Problem> p(AnalysisKit::reportProblem(&board, {"ORDER", "ENERGY"}, true));
     DataLoader l(p.get(), &board, nullptr);
     const QString big = write(manyLines(200000));
+    AnalysisKit::LoadGate gate(l, false);
     captureStderr([&] {
         QVERIFY(l.setFilename(big));
         QVERIFY(l.startLoad());
-        if (l.isRunning()) {
-            QVERIFY(!l.startLoad());
-            QVERIFY(!l.setFilename(big));
-        }
+        QVERIFY(gate.reached());
+        QVERIFY(!l.startLoad());
+        QVERIFY(!l.setFilename(big));
         l.slot_cancel();
         QVERIFY(l.join(HangLimit::ms));
     });
@@ -530,21 +528,11 @@ void TestDataLoader::destroyDuringLoad()
     bool seen = false;
     const QByteArray err = captureStderr([&] {
         auto *l = new DataLoader(p.get(), &board, nullptr);
-        // Deleted once the load is under way, its end not yet come.
-        std::atomic<bool> underWay{false};
-        connect(
-            l, &DataLoader::signal_progress, l,
-            [&underWay](int, qint64 v, qint64 total) {
-                if (v > 0 && v < total)
-                    underWay.store(true);
-            },
-            Qt::DirectConnection);
+        // Deleted while the load is held under way, its end not yet come.
+        AnalysisKit::LoadGate gate(*l, true);
         QVERIFY(l->setFilename(big));
         QVERIFY(l->startLoad());
-        QDeadlineTimer hang(HangLimit::ms);
-        while (!underWay.load() && !hang.hasExpired())
-            QThread::msleep(1);
-        seen = underWay.load();
+        seen = gate.reached();
         delete l;
     });
     QVERIFY2(seen, "the load never got under way");

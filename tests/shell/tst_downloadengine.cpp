@@ -2,11 +2,13 @@
 
 #include "common/progressbar.h"
 #include "dialogrecorder.h"
+#include "hanglimit.h"
 #include "httpstestserver.h"
 #include "stderrcapture.h"
 
 #include <QDir>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -36,6 +38,7 @@ private:
         QString windowName;
         QList<qint64> lastProgress;
         QByteArray err;
+        bool cancelled = false;
     };
     // Runs one engine to its end; `cancelAtFirstBytes` presses "Cancel" once data flows.
     Outcome download(const QUrl &url, bool cancelAtFirstBytes = false, qint64 maxSize = 0);
@@ -53,7 +56,8 @@ void TestDownloadEngine::initTestCase()
     QRandomGenerator gen(30);
     gen.fillRange(reinterpret_cast<quint32 *>(big.data()), big.size() / 4);
     server.put("rel/big.bin", big);
-    server.put("rel/slow.bin", big, 200, true);
+    // Its first bytes come, the rest only once the test lets them.
+    server.put("rel/held.bin", big, 200, true);
 }
 
 QByteArray TestDownloadEngine::readFile(const QString &path)
@@ -74,15 +78,23 @@ TestDownloadEngine::Outcome TestDownloadEngine::download(const QUrl &address, bo
     connect(engine.data(), &DownloadEngine::signal_progress, this, [&](int index, qint64 received, qint64 total) {
         out.lastProgress = {index, received, total};
         out.windowName = window->name();
-        if (cancelAtFirstBytes && received > 0 && window->isVisible()) {
-            cancelAtFirstBytes = false;
-            window->cancelButton()->click();
-        }
     });
     connect(engine.data(), &DownloadEngine::signal_done, this, [&] { out.hiddenAtEnd = window->isHidden(); });
+    // Only a hang meets the time-out: a held reply ends by the Cancel alone.
+    engine->setTimeout(2 * HangLimit::ms);
     StderrCapture capture;
     engine->slot_start();
-    out.finished = waitUntilDeleted(engine, 20000);
+    // The first bytes come as one read of the reply the start made; its
+    // progress may be held back, so the read itself triggers the Cancel.
+    QNetworkReply *reply = manager.findChild<QNetworkReply *>();
+    if (cancelAtFirstBytes && reply)
+        connect(reply, &QNetworkReply::readyRead, this, [&out, window] {
+            if (!out.cancelled && window->isVisible()) {
+                out.cancelled = true;
+                window->cancelButton()->click();
+            }
+        });
+    out.finished = waitUntilDeleted(engine, HangLimit::ms);
     delete engine.data();
     out.err = capture.text();
     return out;
@@ -149,8 +161,10 @@ void TestDownloadEngine::cancelLeavesNoFile()
 {
     QTemporaryDir target;
     DialogRecorder dialogs;
-    dialogs.queueFileName(target.filePath("slow.bin"));
-    const Outcome out = download(url(server.port(HttpsTestServer::Good), "rel/slow.bin"), true);
+    dialogs.queueFileName(target.filePath("held.bin"));
+    const Outcome out = download(url(server.port(HttpsTestServer::Good), "rel/held.bin"), true);
+    server.release("rel/held.bin");
+    QVERIFY(out.cancelled);
     QVERIFY(out.finished);
     QVERIFY(out.hiddenAtEnd);
     QVERIFY(out.lastProgress.value(1) < big.size());

@@ -98,7 +98,11 @@ int scenario(int argc, char **argv, const QString &name)
     // As main() keeps the session.
     if (!name.contains(QLatin1String("without a keeper")))
         LimitWatch::setKeeper([] { say(QStringLiteral("keeping")); });
-    LimitWatch::setKeeperWait(2000);
+    // A failed worker waits for the window's thread to keep the session:
+    // for as long as the run allows where that thread is free to, and
+    // shortly where it waits for the worker and never can.
+    if (name.contains(QLatin1String("waits for it")))
+        LimitWatch::setKeeperWait(2000);
     const auto fail = [] { throw std::bad_alloc(); };
     if (name.startsWith(QLatin1String("thread"))) {
         QThread thread;

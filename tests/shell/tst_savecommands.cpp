@@ -252,7 +252,7 @@ Command download(const QString &file)
         QPointer<DownloadEngine> engine = new DownloadEngine(&manager, address);
         engine->setCaCertificates(server->caCertificates());
         engine->slot_start();
-        if (!waitUntilDeleted(engine, 20000)) {
+        if (!waitUntilDeleted(engine, HangLimit::ms)) {
             delete engine.data();
             answers->warnings << QStringLiteral("the download did not end");
         }

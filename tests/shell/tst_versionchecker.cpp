@@ -30,7 +30,7 @@ private:
         QByteArray err;
         bool finished = false;
     };
-    Outcome check(const QString &dir, bool privateCa = true, int timeoutMs = 10000);
+    Outcome check(const QString &dir, bool privateCa = true, int timeoutMs = HangLimit::ms);
     QString dir(int port, const QString &sub) const { return QStringLiteral("https://127.0.0.1:%1/%2/").arg(port).arg(sub); }
 
     HttpsTestServer server;
@@ -59,7 +59,7 @@ TestVersionChecker::Outcome TestVersionChecker::check(const QString &dir, bool p
     Outcome out;
     StderrCapture capture;
     checker->slot_start();
-    out.finished = waitUntilDeleted(checker, 20000);
+    out.finished = waitUntilDeleted(checker, HangLimit::ms);
     delete checker.data();
     out.err = capture.text();
     for (const QList<QVariant> &args : qAsConst(names))
@@ -178,15 +178,16 @@ void TestVersionChecker::httpDirectoryRefused()
     QVERIFY(!plain.waitForNewConnection(300));
 }
 
+// The server answers only once the checker has ended: its own time-out is
+// the one way it can end, quietly and offering nothing.
 void TestVersionChecker::timeOut()
 {
     server.put("hang/new_version_3_2.php", "quelvan-3.3.tar.gz", 200, false, true);
-    QElapsedTimer clock;
-    clock.start();
     const Outcome out = check(dir(goodPort, "hang"), true, 300);
+    server.release("hang/new_version_3_2.php");
     QVERIFY(out.finished);
-    QVERIFY(clock.elapsed() < 4000);
     QVERIFY(out.names.isEmpty());
+    QVERIFY2(out.err.isEmpty(), out.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestVersionChecker)

@@ -30,7 +30,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QSignalSpy>
+#include <QSemaphore>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextEdit>
@@ -39,12 +39,28 @@
 #include <QToolBox>
 #include <QtTest>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include <grp.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+namespace {
+// Counts a signal of the search's thread on this one, where it is read: a
+// signal spy would be written by the search's thread while this one reads.
+struct SignalCount {
+    QObject scope;
+    int count = 0;
+    template <typename Signal>
+    SignalCount(OPTManager *m, Signal signal)
+    {
+        QObject::connect(m, signal, &scope, [this] { ++count; }, Qt::QueuedConnection);
+    }
+};
+} // namespace
 
 // A short search started from the workspace, seen from the GUI.
 class TestWorkspaceSearch : public QObject
@@ -130,9 +146,9 @@ QVector<QString> TestWorkspaceSearch::runToEnd()
     optimizationBox(8)->setValue(1);
     optimizationBox(10)->setValue(2);
     OPTManager *m = w->jobManager();
-    QSignalSpy complete(m, &OPTManager::signal_optimization_complete);
+    const SignalCount complete(m, &OPTManager::signal_optimization_complete);
     w->slot_start_vns();
-    if (!QTest::qWaitFor([&] { return !complete.isEmpty(); }, HangLimit::ms) || !m->join(HangLimit::ms))
+    if (!QTest::qWaitFor([&] { return complete.count > 0; }, HangLimit::ms) || !m->join(HangLimit::ms))
         return {QStringLiteral("no end")};
     QCoreApplication::processEvents();
     QVector<QString> found;
@@ -171,6 +187,40 @@ void TestWorkspaceSearch::choose(const QString &entry, QPoint at)
     QFAIL(qPrintable(entry));
 }
 
+namespace {
+// Holds the next search's thread where it starts until open(), or until the
+// gate goes; a search made on the GUI thread is not held but noted.
+struct StartGate {
+    struct State {
+        QSemaphore reached;
+        QSemaphore go;
+        std::atomic<bool> onGuiThread{false};
+    };
+    // Shared with the search's thread, which may come after the gate went.
+    std::shared_ptr<State> state = std::make_shared<State>();
+    QMetaObject::Connection held;
+
+    explicit StartGate(OPTManager *m)
+    {
+        const std::shared_ptr<State> s = state;
+        held = QObject::connect(m, &OPTManager::signal_optimization_starts, m, [s] {
+            if (QThread::currentThread() == qApp->thread()) {
+                s->onGuiThread = true;
+                return;
+            }
+            s->reached.release();
+            s->go.tryAcquire(1, HangLimit::ms);
+        }, Qt::DirectConnection);
+    }
+    ~StartGate() { open(); }
+    void open()
+    {
+        QObject::disconnect(held);
+        state->go.release();
+    }
+};
+} // namespace
+
 void TestWorkspaceSearch::searchReachesBoardAndTables()
 {
     DialogRecorder dialogs;
@@ -203,11 +253,16 @@ void TestWorkspaceSearch::searchReachesBoardAndTables()
     const QMetaObject::Connection counted = connect(m, &OPTManager::signal_jobs_remaining, this, [&] {
         labels.append(w->jobsLabel()->isHidden() ? QStringLiteral("hidden") : w->jobsLabel()->text());
     });
-    QSignalSpy complete(m, &OPTManager::signal_optimization_complete);
-
+    const SignalCount complete(m, &OPTManager::signal_optimization_complete);
+    // The search's thread waits at its start until this one has looked, so
+    // that it still runs when asked however late this thread comes.
+    StartGate gate(m);
     w->slot_start_vns();
+    QVERIFY(!gate.state->onGuiThread);
     QVERIFY(m->isRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(!complete.isEmpty(), HangLimit::ms);
+    QVERIFY(gate.state->reached.tryAcquire(1, HangLimit::ms));
+    gate.open();
+    QTRY_VERIFY_WITH_TIMEOUT(complete.count > 0, HangLimit::ms);
     QTRY_VERIFY_WITH_TIMEOUT(w->graphTable()->nbRows() > 0 && w->vertexTable()->nbRows() > 0, HangLimit::ms);
     QVERIFY(m->join(HangLimit::ms));
     disconnect(shown);
@@ -423,10 +478,10 @@ int searchUnderALimit(int argc, char **argv)
     auto *add = qobject_cast<QPushButton *>(grid->itemAtPosition(3, 1)->widget());
     OPTManager *m = w.jobManager();
     const auto search = [&w, m] {
-        QSignalSpy complete(m, &OPTManager::signal_optimization_complete);
-        QSignalSpy refused(m, &OPTManager::signal_jobs_not_run);
+        const SignalCount complete(m, &OPTManager::signal_optimization_complete);
+        const SignalCount refused(m, &OPTManager::signal_jobs_not_run);
         w.slot_start_vns();
-        if (!QTest::qWaitFor([&] { return !complete.isEmpty() || (!refused.isEmpty() && !m->isRunning()); }, HangLimit::ms))
+        if (!QTest::qWaitFor([&] { return complete.count > 0 || (refused.count > 0 && !m->isRunning()); }, HangLimit::ms))
             return false;
         m->join();
         QCoreApplication::processEvents();

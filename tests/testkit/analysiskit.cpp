@@ -1,5 +1,6 @@
 #include "analysiskit.h"
 #include "filekit.h"
+#include "hanglimit.h"
 #include "stderrcapture.h"
 
 #include "items/buildcalculus.h"
@@ -7,9 +8,11 @@
 #include "problem/problem.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTableWidget>
+#include <QThread>
 
 Problem *AnalysisKit::reportProblem(Graph *graph, const QStringList &keywords, bool connected)
 {
@@ -39,6 +42,28 @@ bool AnalysisKit::writeFile(const QString &path, const QByteArray &bytes)
 QByteArray AnalysisKit::readFile(const QString &path)
 {
     return FileKit::read(path);
+}
+
+AnalysisKit::LoadGate::LoadGate(DataLoader &loader, bool underWay)
+{
+    DataLoader *l = &loader;
+    const std::shared_ptr<State> s = state;
+    QObject::connect(
+        l, &DataLoader::signal_progress, l,
+        [l, s, underWay](int, qint64 value, qint64 maximum) {
+            if (value >= maximum || (underWay && value <= 0) || s->taken.exchange(true))
+                return;
+            s->arrived.release();
+            QDeadlineTimer hang(HangLimit::ms);
+            while (!l->cancelRequested() && !hang.hasExpired())
+                QThread::msleep(1);
+        },
+        Qt::DirectConnection);
+}
+
+bool AnalysisKit::LoadGate::reached()
+{
+    return state->arrived.tryAcquire(1, HangLimit::ms);
 }
 
 bool AnalysisKit::finishBuilds(const QVector<AnalystWidget *> &stacks)

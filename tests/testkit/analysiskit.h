@@ -12,10 +12,12 @@
 #include "problem/problem.h"
 
 #include <QByteArray>
+#include <QSemaphore>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include <atomic>
 #include <memory>
 
 namespace AnalysisKit {
@@ -35,6 +37,26 @@ QByteArray readFile(const QString &path);
 // own thread, often before anyone could wait for the signal, so this waits
 // for the thread instead. False when the load does not end in time.
 bool finishLoad(DataLoader &loader);
+
+// Holds a load on the loader's thread at its first progress report (with
+// `underWay`, the first past the start and short of the end) until the load
+// is asked to stop: slot_cancel, or the loader deleted. A test that must act
+// while a load runs waits for reached() and knows it still runs.
+class LoadGate
+{
+public:
+    LoadGate(DataLoader &loader, bool underWay);
+    // False when the load was never held: it ended first, or hung.
+    bool reached();
+
+private:
+    struct State {
+        QSemaphore arrived;
+        std::atomic<bool> taken{false};
+    };
+    // Shared with the loader's thread, which may outlive the gate.
+    std::shared_ptr<State> state = std::make_shared<State>();
+};
 
 // Lets the event loop run until none of the stacks is rebuilding on worker
 // threads. False when they do not end in time.

@@ -39,19 +39,21 @@ class Handler(BaseHTTPRequestHandler):
         if os.path.isfile(p + '.status'):
             with open(p + '.status') as f:
                 status = int(f.read())
-        slow = os.path.isfile(p + '.slow')
-        if os.path.isfile(p + '.hang'):
-            time.sleep(5)
+        # Held until the test lets it go, whatever the client does meanwhile.
+        def held(marker):
+            while os.path.isfile(p + marker):
+                time.sleep(0.05)
+        held('.holdall')
         try:
             self.send_response(status)
             self.send_header('Content-Length', str(len(body)))
             self.end_headers()
-            step = 16384 if slow else max(len(body), 1)
-            for i in range(0, len(body), step):
-                self.wfile.write(body[i:i + step])
-                if slow:
-                    self.wfile.flush()
-                    time.sleep(0.05)
+            if os.path.isfile(p + '.holdbody'):
+                self.wfile.write(body[:16384])
+                self.wfile.flush()
+                held('.holdbody')
+                body = body[16384:]
+            self.wfile.write(body)
         except OSError:
             pass
 
@@ -203,17 +205,24 @@ QList<QSslCertificate> HttpsTestServer::caCertificates() const
     return QSslCertificate::fromPath(dir.filePath("ca.pem"));
 }
 
-void HttpsTestServer::put(const QString &path, const QByteArray &body, int status, bool slow, bool hang)
+void HttpsTestServer::put(const QString &path, const QByteArray &body, int status, bool holdBody, bool holdAll)
 {
     const QString file = root() + QLatin1Char('/') + path;
     QDir().mkpath(QFileInfo(file).path());
     writeFile(file, body);
     if (status != 200)
         writeFile(file + ".status", QByteArray::number(status));
-    if (slow)
-        writeFile(file + ".slow", QByteArray());
-    if (hang)
-        writeFile(file + ".hang", QByteArray());
+    if (holdBody)
+        writeFile(file + ".holdbody", QByteArray());
+    if (holdAll)
+        writeFile(file + ".holdall", QByteArray());
+}
+
+void HttpsTestServer::release(const QString &path)
+{
+    const QString file = root() + QLatin1Char('/') + path;
+    QFile::remove(file + QStringLiteral(".holdbody"));
+    QFile::remove(file + QStringLiteral(".holdall"));
 }
 
 QStringList HttpsTestServer::requests() const

@@ -54,8 +54,10 @@ public:
     QList<QSslCertificate> caCertificates() const;
 
     // A file served under `path` (relative, "/" separated) with the given
-    // status; `slow` sends it in small chunks with pauses, `hang` waits 5 s first.
-    void put(const QString &path, const QByteArray &body, int status = 200, bool slow = false, bool hang = false);
+    // status. Until release(path), `holdBody` sends the headers and the first
+    // 16 KiB only, and `holdAll` nothing: the test decides when the rest comes.
+    void put(const QString &path, const QByteArray &body, int status = 200, bool holdBody = false, bool holdAll = false);
+    void release(const QString &path);
     // The request lines ("/dir/file?query") seen by every server so far.
     QStringList requests() const;
 
