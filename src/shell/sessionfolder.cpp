@@ -89,41 +89,35 @@ SessionFolder::SessionFolder(const QString &dir)
         return;
     problemDigest = SessionStamp::digest(problem);
     graphDigest = SessionStamp::digest(graph);
-    if (problemRead == CappedRead::Read && graphRead == CappedRead::Read)
-        for (const SessionStamp &stamp : stamps)
-            if (stamp.counter > copy.counter && stamp.problemDigest == problemDigest
-                && stamp.graphDigest == graphDigest)
-                copy = stamp;
-    if (!copy.isSet())
-        takePending();
+    takeNewestPair();
 }
 
-void SessionFolder::takePending()
+void SessionFolder::takeNewestPair()
 {
-    // A save cut short between its two files: the new copy of the other
-    // one waits beside it, whole.
+    // Every whole pair the folder holds (both files in place, or one or both
+    // still pending from a save cut short) is ranked by its stamp: a save
+    // that changed one file only leaves the other in place unchanged, and
+    // the pair in place then matches the save before.
     struct File {
         QByteArray bytes;
         QByteArray digest;
-        bool pending;
     };
     QList<File> problems, graphs;
     if (problemRead == CappedRead::Read)
-        problems << File{problem, problemDigest, false};
+        problems << File{problem, problemDigest};
     if (graphRead == CappedRead::Read)
-        graphs << File{graph, graphDigest, false};
+        graphs << File{graph, graphDigest};
     QByteArray bytes;
     if (CappedRead::read(pendingPath(Problem::autosavePath(dir)), Problem::maxAutosaveSize, bytes) == CappedRead::Read)
-        problems << File{bytes, SessionStamp::digest(bytes), true};
+        problems << File{bytes, SessionStamp::digest(bytes)};
     if (CappedRead::read(pendingPath(Graph::autosavePath(dir)), Graph::maxFileSize, bytes) == CappedRead::Read)
-        graphs << File{bytes, SessionStamp::digest(bytes), true};
+        graphs << File{bytes, SessionStamp::digest(bytes)};
     const File *problemTaken = nullptr;
     const File *graphTaken = nullptr;
     for (const File &p : problems)
         for (const File &g : graphs)
             for (const SessionStamp &stamp : stamps)
-                if ((p.pending || g.pending) && stamp.counter > copy.counter && stamp.problemDigest == p.digest
-                    && stamp.graphDigest == g.digest) {
+                if (stamp.counter > copy.counter && stamp.problemDigest == p.digest && stamp.graphDigest == g.digest) {
                     copy = stamp;
                     problemTaken = &p;
                     graphTaken = &g;

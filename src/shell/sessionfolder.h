@@ -19,8 +19,9 @@
 // hold. The new files are written whole beside the old ones (".pending"),
 // then each takes its file's place: a run cut short anywhere leaves either
 // the old pair or, with a pending file, the new one. The files are a whole
-// copy when both match one of its stamps; files without a side file are an
-// earlier release's.
+// copy when both match one of its stamps (a pending file standing for its
+// twin): the newest such pair is the folder's copy. Files without a side
+// file are an earlier release's.
 class SessionFolder
 {
 public:
@@ -121,9 +122,9 @@ public:
 private:
     // Takes what the side file's text says; false when it is damaged.
     bool readSide(const QByteArray &side);
-    // Takes a pending file (see above) in place of its twin when that makes
-    // a whole copy the side file dates.
-    void takePending();
+    // Takes the newest whole copy the side file dates, of the files in
+    // place and the pending ones (see above).
+    void takeNewestPair();
 
     QByteArray problemDigest;
     QByteArray graphDigest;

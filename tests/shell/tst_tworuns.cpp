@@ -49,15 +49,21 @@ const int hangMs = 120000;
 
 using Session = QPair<QString, QString>;
 
-// A one-objective problem and a named graph, vertex i at (10 i, 5 i + shift).
-bool putSession(MainWidget &w, const QString &invariant, const QString &graphName, int shift)
+// A named graph on the graph board alone, vertex i at (10 i, 5 i + shift).
+bool putGraph(MainWidget &w, const QString &graphName, int shift)
 {
-    if (!w.problem()->openString(ProblemTexts::single(invariant, QStringLiteral("min")))
-        || !GraphFixtures::load(*w.graph(), graphName))
+    if (!GraphFixtures::load(*w.graph(), graphName))
         return false;
     for (int i = 0; i < w.graph()->getBestNbNodes(); ++i)
         w.graph()->setNodePosition(i, 10.0 * i, 5.0 * i + shift);
     return true;
+}
+
+// A one-objective problem and a named graph.
+bool putSession(MainWidget &w, const QString &invariant, const QString &graphName, int shift)
+{
+    return w.problem()->openString(ProblemTexts::single(invariant, QStringLiteral("min")))
+           && putGraph(w, graphName, shift);
 }
 
 void tick(MainWidget &w)
@@ -85,6 +91,8 @@ void tick(MainWidget &w)
 //   "killmid INVARIANT GRAPH SHIFT"  "put", then the autosave timer's
 //                                tick, killed as the first file of its
 //                                save is in place (answers "saving" first)
+//   "killgraph GRAPH SHIFT"      the same with "graph": the problem file
+//                                that is in place is the one it replaced
 int childRun(const QString &store)
 {
     ShellSandbox::joinStore(QLatin1String(applicationName), store);
@@ -123,10 +131,7 @@ int childRun(const QString &store)
                         ? "put"
                         : "refused");
             } else if (command == "graph" && words.size() == 3) {
-                bool loaded = GraphFixtures::load(*w->graph(), QString::fromLatin1(words[1]));
-                for (int i = 0; loaded && i < w->graph()->getBestNbNodes(); ++i)
-                    w->graph()->setNodePosition(i, 10.0 * i, 5.0 * i + words[2].toInt());
-                say(loaded ? "put" : "refused");
+                say(putGraph(*w, QString::fromLatin1(words[1]), words[2].toInt()) ? "put" : "refused");
             } else if (command == "tick") {
                 tick(*w);
                 say("ticked");
@@ -162,10 +167,12 @@ int childRun(const QString &store)
                 say("quitting");
                 dialogs.queueButton(QMessageBox::Ok);
                 window->quitQVN();
-            } else if (command == "killmid" && words.size() == 4) {
-                say(putSession(*w, QString::fromLatin1(words[1]), QString::fromLatin1(words[2]), words[3].toInt())
-                        ? "saving"
-                        : "refused");
+            } else if ((command == "killmid" && words.size() == 4) || (command == "killgraph" && words.size() == 3)) {
+                const bool put = command == "killmid"
+                                     ? putSession(*w, QString::fromLatin1(words[1]), QString::fromLatin1(words[2]),
+                                                  words[3].toInt())
+                                     : putGraph(*w, QString::fromLatin1(words[1]), words[2].toInt());
+                say(put ? "saving" : "refused");
                 SessionFolder::setPairHook([] { ::raise(SIGKILL); });
                 tick(*w);
                 say("ticked");
@@ -404,6 +411,8 @@ private slots:
     void seededThreeRuns();
     void killedBetweenItsFiles_data();
     void killedBetweenItsFiles();
+    void graphOnlyCutBetweenItsFiles_data();
+    void graphOnlyCutBetweenItsFiles();
 
 private:
     QString runApart(std::unique_ptr<Run> &a, std::unique_ptr<Run> &b);
@@ -1560,6 +1569,58 @@ void TestTwoRuns::killedBetweenItsFiles()
         QVERIFY2(back == earlier || back == later, qPrintable(back.first + "\n" + told));
         QVERIFY2(told.isEmpty(), qPrintable(told));
     }
+}
+
+void TestTwoRuns::graphOnlyCutBetweenItsFiles_data()
+{
+    // Where the newer save is read back: a start, or the folder chosen as
+    // working directory by a run that found nothing to bring back.
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("brought back by a start") << false;
+    QTest::newRow("opened from the folder chosen") << true;
+}
+
+// Only the graph changed, and the run was killed once its problem file (the
+// same bytes as before) was in place and before its graph file was, with the
+// settings' lock held elsewhere so that the files alone hold the save: the
+// newer save is read back, and the next save keeps it.
+void TestTwoRuns::graphOnlyCutBetweenItsFiles()
+{
+    QFETCH(bool, chosen);
+    const QString w1 = workDir->filePath("W1");
+    QVERIFY(QDir().mkpath(w1));
+    startShared(w1);
+    {
+        Run a(sandbox->store.path());
+        QVERIFY(a.started && a.send("put ORDER Petersen 0", "put") && a.quit());
+    }
+    Run a(sandbox->store.path());
+    QVERIFY(a.started);
+    const Session earlier = a.board();
+    const QByteArray problemBefore = FileKit::read(Problem::autosavePath(w1));
+    QProcess holder;
+    QVERIFY(holdStopped(holder, true));
+    QVERIFY(a.send("killgraph C6 3", "saving"));
+    const Session later = a.board();
+    QVERIFY(a.crashed());
+    release(holder);
+    QCOMPARE(later.first, earlier.first);
+    QVERIFY(later.second != earlier.second);
+    QCOMPARE(FileKit::read(Problem::autosavePath(w1)), problemBefore);
+    QVERIFY(QFileInfo::exists(SessionFolder::pendingPath(Graph::autosavePath(w1))));
+    if (chosen) {
+        ShellSandbox::clearSettings();
+        QDir(ShellSandbox::dataFolder()).removeRecursively();
+        QDir().mkpath(ShellSandbox::dataFolder());
+    }
+    Run b(sandbox->store.path());
+    QVERIFY(b.started);
+    if (chosen)
+        QVERIFY(b.send("wd " + QFile::encodeName(w1), "chosen"));
+    QCOMPARE(b.board(), later);
+    QVERIFY(b.send("tick", "ticked"));
+    QVERIFY(b.quit());
+    QVERIFY(holdsSession(w1, later));
 }
 
 int main(int argc, char **argv)
