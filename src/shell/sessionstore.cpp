@@ -563,11 +563,19 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
         autosaveFailureTold = false;
         result.filesIn = autosaveFolder();
     } else if (!wd.isEmpty()) {
-        const QStringList alsoFailed = writeAutosaves(data, board, stamp, wd);
-        if (alsoFailed.isEmpty())
-            result.filesIn = data;
-        else
-            failed += alsoFailed;
+        // The data folder may hold a session the boards left (opened from
+        // the working directory chosen), said to stay saved there.
+        QString why;
+        if (!keepOtherAside(data, &board, why)) {
+            failed << data + QStringLiteral(" (the session saved there could not be kept aside: ") + why
+                          + QLatin1Char(')');
+        } else {
+            const QStringList alsoFailed = writeAutosaves(data, board, stamp, wd);
+            if (alsoFailed.isEmpty())
+                result.filesIn = data;
+            else
+                failed += alsoFailed;
+        }
     }
     if (result.filesIn.isEmpty())
         result.filesFailed = failed;

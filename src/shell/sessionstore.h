@@ -278,6 +278,11 @@ private:
     // them, the files another run left in dir (listed for the next start to
     // name); false, said once with `otherwise`, when they could not be.
     bool keepLeftBehind(const QString &dir, const QString &otherwise);
+    // Before the board's save goes into dir: the files there that are not
+    // this run's last save there (nor, with a board, that very session) are
+    // kept aside, listed for the next start to name; false, with why, when
+    // they could not be, and nothing may be written there.
+    bool keepOtherAside(const QString &dir, const Board *board, QString &why);
     // Leaves the working directory chosen that another run held; `forget`:
     // its line in the list of folders kept aside goes too.
     void leaveChosenWaiting(bool forget);

@@ -149,23 +149,29 @@ QString SessionStore::ownFolderNow()
 
 bool SessionStore::keepLeftBehind(const QString &dir, const QString &otherwise)
 {
-    const SessionFolder found(dir);
-    if (!found.holdsFiles() || lastWrittenHere(found))
-        return true;
     QString why;
+    if (keepOtherAside(dir, nullptr, why))
+        return true;
+    if (!autosaveFailureTold)
+        log(QStringLiteral("The files another run of the program left in ") + dir
+                + QStringLiteral(" could not be kept aside (") + why + QStringLiteral("): ") + otherwise
+                + QLatin1Char('.'),
+            LogKind::Error);
+    autosaveFailureTold = true;
+    return false;
+}
+
+bool SessionStore::keepOtherAside(const QString &dir, const Board *board, QString &why)
+{
+    const SessionFolder found(dir);
+    if (!found.holdsFiles() || lastWrittenHere(found) || (board && found.sessionPrint() == board->print()))
+        return true;
     const QString kept = keepFilesAside(dir, SessionFolder::keptName(keptParentFor(dir)), why);
-    if (kept.isEmpty()) {
-        if (!autosaveFailureTold)
-            log(QStringLiteral("The files another run of the program left in ") + dir
-                    + QStringLiteral(" could not be kept aside (") + why + QStringLiteral("): ") + otherwise
-                    + QLatin1Char('.'),
-                LogKind::Error);
-        autosaveFailureTold = true;
+    if (kept.isEmpty())
         return false;
-    }
     KeptNotes::add(dataFolder(), kept,
-                   QStringLiteral("the session another run of the program left in ") + dir
-                       + QStringLiteral(", before a run that chose that folder wrote its own there"));
+                   QStringLiteral("the session saved in ") + dir
+                       + QStringLiteral(" before this program's saves of another session went there"));
     return true;
 }
 

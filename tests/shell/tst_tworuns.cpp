@@ -16,6 +16,7 @@
 #include "shell/preferencewindow.h"
 #include "shell/sessionfolder.h"
 #include "shellsandbox.h"
+#include "smalldisk.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -44,6 +45,9 @@ const char *const storeVariable = "QVN_TWORUNS_STORE";
 const char *const applicationName = "tst_tworuns";
 // Set for a start killed as its first warning box opens.
 const char *const killAtBoxVariable = "QVN_TWORUNS_KILL_AT_BOX";
+// Set when this process has a mount namespace of its own: the runs it
+// starts then share the small disks it mounts.
+bool smallDisks = false;
 // Long enough for any machine: a child that has not answered by then never will.
 const int hangMs = 120000;
 
@@ -413,6 +417,8 @@ private slots:
     void killedBetweenItsFiles();
     void graphOnlyCutBetweenItsFiles_data();
     void graphOnlyCutBetweenItsFiles();
+    void sessionLeftStaysSavedOnFullDisk_data();
+    void sessionLeftStaysSavedOnFullDisk();
 
 private:
     QString runApart(std::unique_ptr<Run> &a, std::unique_ptr<Run> &b);
@@ -1623,8 +1629,79 @@ void TestTwoRuns::graphOnlyCutBetweenItsFiles()
     QVERIFY(holdsSession(w1, later));
 }
 
+namespace {
+// A working directory on a small disk of its own, gone with the test.
+struct SmallFolder {
+    explicit SmallFolder(const QString &path)
+        : path(path)
+    {
+        if (QDir().mkpath(path))
+            fault = SmallDisk::mountHere(path, 512);
+        else
+            fault = QStringLiteral("cannot make ") + path;
+    }
+    ~SmallFolder() { SmallDisk::unmount(path); }
+    // It takes no file more: full, or read-only (root's writes refused too).
+    bool fail(bool readOnly) const
+    {
+        return readOnly ? SmallDisk::setReadOnly(path, true) : SmallDisk::fill(path + QStringLiteral("/filler"));
+    }
+    QString path;
+    QString fault;
+};
+
+void diskFailures()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("full") << false;
+    QTest::newRow("read-only") << true;
+}
+} // namespace
+
+void TestTwoRuns::sessionLeftStaysSavedOnFullDisk_data()
+{
+    diskFailures();
+}
+
+// The session the boards left for one opened from the working directory
+// chosen stays where the question said it stays, when that directory fills
+// or turns read-only and the saves go to the per-user folder instead: a
+// start names it.
+void TestTwoRuns::sessionLeftStaysSavedOnFullDisk()
+{
+    QFETCH(bool, readOnly);
+    if (!smallDisks)
+        QSKIP("a disk that fills needs a mount namespace of this test's own (root)");
+    const SmallFolder w1(workDir->filePath("W1"));
+    QVERIFY2(w1.fault.isEmpty(), qPrintable(w1.fault));
+    QString otherProblem, otherGraph;
+    QVERIFY(ShellSandbox::writeSession(w1.path, QStringLiteral("SIZE"), 9, otherProblem, otherGraph));
+    QSettings().setValue("reload", true);
+    Run a(sandbox->store.path());
+    QVERIFY(a.started && a.send("put ORDER Petersen 0", "put") && a.send("tick", "ticked"));
+    const Session left = a.board();
+    QVERIFY(a.send("wd " + QFile::encodeName(w1.path), "chosen"));
+    QVERIFY(a.told.value("asked").contains("stays saved in " + ShellSandbox::dataFolder()));
+    QCOMPARE(a.board().second, otherGraph);
+    QVERIFY(w1.fail(readOnly));
+    QVERIFY(a.send("graph C6 2", "put") && a.send("tick", "ticked"));
+    const Session last = a.board();
+    QVERIFY(a.quit());
+    const QString log = a.told.value("log");
+    Session back;
+    const QString told = startHere(calculus.get(), back);
+    QCOMPARE(back, last);
+    bool kept = false;
+    for (const QString &folder : foldersNamed(told))
+        kept = kept || holdsSession(folder, left);
+    QVERIFY2(kept, qPrintable(told + "\n" + log));
+}
+
 int main(int argc, char **argv)
 {
+    // Before any thread starts; the runs, its children, share its mounts.
+    if (qEnvironmentVariableIsEmpty(storeVariable))
+        smallDisks = SmallDisk::ownMounts();
     QApplication app(argc, argv);
     const QString store = qEnvironmentVariable(storeVariable);
     if (!store.isEmpty() && qEnvironmentVariableIsSet(killAtBoxVariable))
