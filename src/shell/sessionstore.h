@@ -268,6 +268,8 @@ private:
     // run wrote, in a folder it made) and the folder go; `forget`: it leaves
     // the list of folders kept aside.
     void leaveOwnFolder(bool remove, bool forget = true);
+    // Leaves the run's own folder once a save could not be written there.
+    void leaveFailedFolder();
     void dropFormerOwn();
     void dropOwnCopy(const QString &folder, bool remove, bool forget, FolderHold *hold);
     // The working directory chosen once no other run holds it: true when it

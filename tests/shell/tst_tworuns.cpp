@@ -419,6 +419,8 @@ private slots:
     void graphOnlyCutBetweenItsFiles();
     void sessionLeftStaysSavedOnFullDisk_data();
     void sessionLeftStaysSavedOnFullDisk();
+    void runApartOnFullDisk_data();
+    void runApartOnFullDisk();
 
 private:
     QString runApart(std::unique_ptr<Run> &a, std::unique_ptr<Run> &b);
@@ -1663,6 +1665,11 @@ void TestTwoRuns::sessionLeftStaysSavedOnFullDisk_data()
     diskFailures();
 }
 
+void TestTwoRuns::runApartOnFullDisk_data()
+{
+    diskFailures();
+}
+
 // The session the boards left for one opened from the working directory
 // chosen stays where the question said it stays, when that directory fills
 // or turns read-only and the saves go to the per-user folder instead: a
@@ -1695,6 +1702,39 @@ void TestTwoRuns::sessionLeftStaysSavedOnFullDisk()
     for (const QString &folder : foldersNamed(told))
         kept = kept || holdsSession(folder, left);
     QVERIFY2(kept, qPrintable(told + "\n" + log));
+}
+
+// A run apart from the one that holds the place, whose own folder is in the
+// working directory they share when that directory fills or turns
+// read-only: its saves go to the per-user folder, and its last board is
+// named at the next start.
+void TestTwoRuns::runApartOnFullDisk()
+{
+    QFETCH(bool, readOnly);
+    if (!smallDisks)
+        QSKIP("a disk that fills needs a mount namespace of this test's own (root)");
+    const SmallFolder w1(workDir->filePath("W1"));
+    QVERIFY2(w1.fault.isEmpty(), qPrintable(w1.fault));
+    startShared(w1.path);
+    Run a(sandbox->store.path());
+    QVERIFY(a.started && a.send("put ORDER Petersen 0", "put") && a.send("tick", "ticked"));
+    Run b(sandbox->store.path());
+    QVERIFY(b.started && b.send("put SIZE paw 3", "put") && b.send("tick", "ticked"));
+    QVERIFY(b.send("wd " + QFile::encodeName(w1.path), "chosen"));
+    QVERIFY(b.send("graph diamond 4", "put") && b.send("tick", "ticked"));
+    QVERIFY2(!keptBelow(w1.path).isEmpty(), qPrintable(b.told.value("log")));
+    QVERIFY(w1.fail(readOnly));
+    QVERIFY(b.send("graph K4 5", "put"));
+    const Session last = b.board();
+    QVERIFY(b.end(SIGTERM));
+    QVERIFY(a.quit());
+    Session back;
+    const QString told = startHere(calculus.get(), back);
+    QCOMPARE(back, a.board());
+    bool kept = false;
+    for (const QString &folder : foldersNamed(told))
+        kept = kept || holdsSession(folder, last);
+    QVERIFY2(kept, qPrintable(told));
 }
 
 int main(int argc, char **argv)
