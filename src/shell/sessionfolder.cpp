@@ -15,6 +15,7 @@
 #include <QPair>
 #include <QUrl>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
@@ -210,7 +211,8 @@ QString SessionFolder::pendingPath(const QString &file)
 }
 
 namespace {
-std::function<void()> pairHook;
+// Read by every save, on any thread: set once by a test before its saves.
+std::atomic<void (*)()> pairHook{nullptr};
 
 // Whether a save may replace `file`, as SafeWrite judges it (a link that
 // loops, a folder, a pipe, a file this user may not write are refused).
@@ -244,9 +246,9 @@ bool putInPlace(const QString &pending, const QString &file, const QByteArray &b
 }
 } // namespace
 
-void SessionFolder::setPairHook(std::function<void()> hook)
+void SessionFolder::setPairHook(void (*hook)())
 {
-    pairHook = std::move(hook);
+    pairHook.store(hook);
 }
 
 QString SessionFolder::writePair(const QString &dir, const QByteArray &problem, const QByteArray &graph, QString *why)
@@ -270,8 +272,9 @@ QString SessionFolder::writePair(const QString &dir, const QByteArray &problem, 
     }
     // Both new files are whole: from here on one of the pairs reads whole.
     for (int i = 0; i < pair.size(); ++i) {
-        if (i > 0 && pairHook)
-            pairHook();
+        void (*const hook)() = pairHook.load();
+        if (i > 0 && hook)
+            hook();
         if (!putInPlace(pendingPath(pair.at(i).first), pair.at(i).first, pair.at(i).second, why))
             return pair.at(i).first;
     }
@@ -473,19 +476,35 @@ QByteArray SessionFolder::sessionPrint() const
     return filesPrint(problem, graph);
 }
 
-QString SessionFolder::keptAlready(const QString &parent, const QByteArray &problem, const QByteArray &graph)
+QString SessionFolder::keptAlready(const QString &parent, const QByteArray &problem, const QByteArray &graph,
+                                   const QStringList &besides, const QString &graphText)
 {
+    if (problem.isEmpty() && graph.isEmpty() && graphText.isEmpty())
+        return QString();
+    const auto same = [](const QString &a, const QString &b) {
+        const QString canonical = QFileInfo(a).canonicalFilePath();
+        return !b.isEmpty() && (canonical.isEmpty() ? QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath()
+                                                    : canonical == QFileInfo(b).canonicalFilePath());
+    };
+    // Each file the copy has, whole; one it lacks holds nothing to keep.
+    const auto holds = [](CappedRead::Result read, const QByteArray &bytes, const QByteArray &wanted) {
+        return (read == CappedRead::Read || read == CappedRead::Missing) && (wanted.isEmpty() || bytes == wanted);
+    };
     const QDir dir(parent);
     for (const QString &name : dir.entryList({keptPattern()}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden)) {
         const QString kept = dir.filePath(name);
+        bool passed = false;
+        for (const QString &folder : besides)
+            passed = passed || same(kept, folder);
         // A folder a run autosaves into keeps nothing for good.
-        if (FolderHold::heldByARun(kept))
+        if (passed || FolderHold::heldByARun(kept))
             continue;
         const SessionFolder found(kept);
-        // A file the copy lacks (or that holds nothing) is no news.
-        if ((found.problemRead == CappedRead::Read || found.problemRead == CappedRead::Missing)
-            && (found.graphRead == CappedRead::Read || found.graphRead == CappedRead::Missing)
-            && (problem.isEmpty() || found.problem == problem) && (graph.isEmpty() || found.graph == graph))
+        // Keys hold no layout: a graph file of their graph holds all of it.
+        const bool graphHeld = graph.isEmpty() && !graphText.isEmpty()
+                                   ? found.graphRead == CappedRead::Read && graphString(found.graph) == graphText
+                                   : holds(found.graphRead, found.graph, graph);
+        if (holds(found.problemRead, found.problem, problem) && graphHeld)
             return kept;
     }
     return QString();

@@ -10,8 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 // The autosave files of one folder as a start finds them: ".qvnpb", ".qvngr"
 // and the side file ".qvnsave", which dates them and keeps the preferences in
 // force when it was written. The side file is written before the two files
@@ -47,7 +45,7 @@ public:
     // file that could not be written and `why`, or an empty text.
     static QString writePair(const QString &dir, const QByteArray &problem, const QByteArray &graph, QString *why);
     // For tests: called once the first file of a pair is in its place.
-    static void setPairHook(std::function<void()> hook);
+    static void setPairHook(void (*hook)());
     // A new folder inside parent, named for now, for session files kept
     // aside before anything replaces them; a name no file takes yet.
     static QString keptName(const QString &parent);
@@ -84,9 +82,14 @@ public:
     static QByteArray filesPrint(const QByteArray &problem, const QByteArray &graphFile);
     // That of the session the folder's files hold; empty without files.
     QByteArray sessionPrint() const;
-    // A folder kept aside in parent, that no run autosaves into, holding
-    // these two files as they are (an empty one left out); empty when none does.
-    static QString keptAlready(const QString &parent, const QByteArray &problem, const QByteArray &graph);
+    // Whether a copy is kept already, the one test every keep makes: a
+    // folder kept aside in parent, but those `besides`, that no run
+    // autosaves into, that holds each file the copy has (empty bytes for one
+    // it lacks) byte for byte; empty when none does. A copy from the
+    // settings keys gives its graph string as `graphText`, with no graph
+    // file: a graph file of that graph holds it.
+    static QString keptAlready(const QString &parent, const QByteArray &problem, const QByteArray &graph,
+                               const QStringList &besides = QStringList(), const QString &graphText = QString());
 
     // Whether the folder holds a problem or a graph autosave file.
     bool holdsFiles() const { return problemRead != CappedRead::Missing || graphRead != CappedRead::Missing; }

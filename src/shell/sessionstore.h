@@ -291,12 +291,9 @@ private:
     // Folders kept aside from this run's earlier saves, which the save just
     // made outdates, go while no start named them.
     void dropOutdatedKept();
-    // A folder kept aside in `parent`, other than `besides`, that holds this
-    // problem file and this graph file byte for byte (without one, a graph
-    // file of this graph string), and that no run writes into nor this run
-    // may remove; empty when none.
-    QString keptWith(const QString &parent, const QByteArray &problem, const QByteArray &graphFile,
-                     const QString &graphText, const QString &besides) const;
+    // The folders that keep no copy for good, whatever they hold: `besides`
+    // and those this run autosaves into or may remove.
+    QStringList notKeptIn(const QString &besides) const;
     bool ownSettingsCopy(const QString &file) const;
     // Whether the folder's files are, whole or in part, this run's last save there.
     bool lastWrittenHere(const SessionFolder &folder) const;
