@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <cerrno>
@@ -15,6 +16,50 @@ int openFolder(const QString &folder)
     // Never through a link: the hold is on the folder itself.
     return ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
+
+// Taken by every run around each exclusive lock on a folder it holds or
+// looks at: Linux drops a shared lock whose conversion to an exclusive one
+// is refused, until it is taken back, and in between another run's
+// conversion would be granted, or its look find no run there. A lock on the
+// first byte of the run mark (".qvnrun" of the per-user data folder, which
+// every run holds open with flock(), a lock of another kind that this one
+// leaves alone); without the mark no run holds anything to guard.
+class Gate
+{
+public:
+    Gate()
+    {
+        const QString mark = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                             + QStringLiteral("/.qvnrun");
+        fd = ::open(QFile::encodeName(mark).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        struct flock byte = {};
+        byte.l_type = F_WRLCK;
+        byte.l_whence = SEEK_SET;
+        byte.l_len = 1;
+        // Held for an instant by each run: waited for a little while, never unbounded.
+        QElapsedTimer waited;
+        waited.start();
+        while (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &byte) != 0) {
+            if ((errno != EAGAIN && errno != EACCES) || waited.elapsed() >= gateWaitMs) {
+                ::close(fd);
+                fd = -1;
+                return;
+            }
+            QThread::usleep(200);
+        }
+    }
+    ~Gate()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Gate(const Gate &) = delete;
+    Gate &operator=(const Gate &) = delete;
+
+private:
+    static constexpr int gateWaitMs = 100;
+    int fd = -1;
+};
 } // namespace
 
 FolderHold::FolderHold(const QString &folder)
@@ -50,9 +95,10 @@ bool FolderHold::alone()
 {
     if (fd < 0)
         return false;
+    const Gate gate;
     // Exclusive only while asked, shared again at once; a conversion refused
-    // drops the lock, which is taken again as at the start (another run's
-    // own look may hold it exclusively for an instant).
+    // drops the lock until share() takes it back, and the gate keeps every
+    // other run's look and conversion out until then.
     const bool only = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     if (only)
         ::flock(fd, LOCK_SH | LOCK_NB);
@@ -66,6 +112,7 @@ bool FolderHold::heldByARun(const QString &folder)
     const int probe = openFolder(folder);
     if (probe < 0)
         return false;
+    const Gate gate;
     const bool held = ::flock(probe, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(probe);
     return held;
