@@ -377,6 +377,44 @@ QString startHere(BuildCalculus *calculus, Session &back)
         boxes << box.text;
     return boxes.join("\n");
 }
+// A working directory on a small disk of its own, gone with the test.
+struct SmallFolder {
+    explicit SmallFolder(const QString &path)
+        : path(path)
+    {
+        if (QDir().mkpath(path))
+            fault = SmallDisk::mountHere(path, 512);
+        else
+            fault = QStringLiteral("cannot make ") + path;
+    }
+    ~SmallFolder() { SmallDisk::unmount(path); }
+    // It takes no file more: full, or read-only (root's writes refused too).
+    bool fail(bool readOnly) { return setState(readOnly ? 2 : 1); }
+    // 0 takes files, 1 is full, 2 is read-only.
+    bool setState(int next)
+    {
+        const QString filler = path + QStringLiteral("/filler");
+        bool done = state != 2 || SmallDisk::setReadOnly(path, false);
+        if (next != 1)
+            QFile::remove(filler);
+        if (next == 1 && state != 1)
+            done = done && SmallDisk::fill(filler);
+        if (next == 2)
+            done = done && SmallDisk::setReadOnly(path, true);
+        state = next;
+        return done;
+    }
+    int state = 0;
+    QString path;
+    QString fault;
+};
+
+void diskFailures()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("full") << false;
+    QTest::newRow("read-only") << true;
+}
 } // namespace
 
 // Two runs of the program open at once on one settings file and one data
@@ -1320,6 +1358,13 @@ void TestTwoRuns::seededThreeRuns_data()
         QTest::newRow("QVN_TWORUNS_SEED") << quint32(qEnvironmentVariableIntValue("QVN_TWORUNS_SEED"));
         return;
     }
+    // "A-B": every seed from A to B.
+    const QStringList range = qEnvironmentVariable("QVN_TWORUNS_SEEDS").split(QLatin1Char('-'));
+    if (range.size() == 2) {
+        for (quint32 seed = range.first().toUInt(); seed <= range.last().toUInt(); ++seed)
+            QTest::newRow(qPrintable(QString::number(seed))) << seed;
+        return;
+    }
     // Each but the first once lost a session: a run that ended had saved
     // it last into a working directory another run, still open, held or
     // wrote where the session is kept; the last, a run killed between the
@@ -1339,6 +1384,17 @@ void TestTwoRuns::seededThreeRuns()
         wds << workDir->filePath(name);
         QVERIFY(QDir().mkpath(wds.last()));
     }
+    // With a mount namespace of its own, each a small disk that fills up,
+    // turns read-only and takes files again.
+    std::vector<std::unique_ptr<SmallFolder>> disks;
+    if (smallDisks)
+        for (const QString &wd : wds) {
+            disks.emplace_back(new SmallFolder(wd));
+            QVERIFY2(disks.back()->fault.isEmpty(), qPrintable(disks.back()->fault));
+        }
+    // The acts added since the sequences above were drawn: from a stream of
+    // their own, so that each seed's draws above stay as they were.
+    QRandomGenerator extra(seed ^ 0x5eedu);
     startShared(wds.first());
     const QStringList invariants{"ORDER", "SIZE"};
     const QStringList graphs{"Petersen", "paw", "C5", "K4", "P5", "star5", "diamond", "C6"};
@@ -1437,7 +1493,65 @@ void TestTwoRuns::seededThreeRuns()
         }
         return QString();
     };
+    // A run has ended: every session it may have saved last is looked for.
+    const auto afterEnd = [&](Slot &slot) {
+        const QString lastLog = slot.run->told.value("log");
+        slot.run.reset();
+        ended << slot.saved;
+        QString fault = check(log.join(", "));
+        if (!fault.isEmpty()) {
+            fault += QStringLiteral("\nthe log of the run that ended:\n") + lastLog;
+            qWarning("%s%s", qPrintable(seedText), qPrintable(fault));
+        }
+        return fault;
+    };
     for (step = 0; step < 48; ++step) {
+        if (extra.bounded(6) == 0) {
+            const int which = extra.bounded(3);
+            const QList<int> open = live(-1);
+            if (which == 0 && !disks.empty()) {
+                // A working directory fills up, turns read-only or takes files again.
+                SmallFolder &disk = *disks.at(size_t(extra.bounded(int(disks.size()))));
+                const int state = extra.bounded(3);
+                log << QStringLiteral("%1 %2").arg(disk.path, state == 0 ? "free" : state == 1 ? "full" : "read-only");
+                SEEDED(disk.setState(state), log.join(", "));
+            } else if (which == 1 && !open.isEmpty()) {
+                // Killed between the two files of a save that changed only the graph.
+                const int i = open.at(extra.bounded(open.size()));
+                Slot &slot = runSlots[i];
+                const QByteArray graph = graphs.at(extra.bounded(graphs.size())).toLatin1();
+                log << QString::number(i) + QStringLiteral(" killgraph ") + QString::fromLatin1(graph);
+                SEEDED(slot.run->send("killgraph " + graph + ' ' + QByteArray::number(step), "saving"),
+                       log.join(", "));
+                const Session later = slot.run->board();
+                // A save that wrote no pair (no folder took one) leaves it alive.
+                if (slot.run->awaited("ticked"))
+                    SEEDED(slot.run->end(SIGKILL), log.join(", "));
+                else
+                    slot.saved << later;
+                const QString fault = afterEnd(slot);
+                SEEDED(fault.isEmpty(), fault);
+            } else if (which == 2 && !open.isEmpty()) {
+                // A folder kept aside reopened by any run, the one that
+                // writes where the session is kept or not.
+                QStringList kept;
+                for (const QString &folder : namedEver)
+                    if (QFileInfo(folder).isDir())
+                        kept << folder;
+                if (!kept.isEmpty()) {
+                    const int i = open.at(extra.bounded(open.size()));
+                    Slot &slot = runSlots[i];
+                    const QString dir = kept.at(extra.bounded(kept.size()));
+                    log << QString::number(i) + QStringLiteral(" wd ") + dir;
+                    const Session before = slot.run->board();
+                    SEEDED(slot.run->send("wd " + QFile::encodeName(dir), "chosen"), log.join(", "));
+                    if (slot.run->board() != before)
+                        wentOn(slot.run->board());
+                    slot.saved = {slot.run->board()};
+                }
+            }
+            continue;
+        }
         const int i = rng.bounded(3);
         Slot &slot = runSlots[i];
         if (!slot.run) {
@@ -1506,14 +1620,7 @@ void TestTwoRuns::seededThreeRuns()
                     slot.saved << slot.run->board();
             }
             SEEDED(done, log.join(", "));
-            const QString lastLog = slot.run->told.value("log");
-            slot.run.reset();
-            ended << slot.saved;
-            QString fault = check(log.join(", "));
-            if (!fault.isEmpty())
-                fault += QStringLiteral("\nthe log of the run that ended:\n") + lastLog;
-            if (!fault.isEmpty())
-                qWarning("%s%s", qPrintable(seedText), qPrintable(fault));
+            const QString fault = afterEnd(slot);
             SEEDED(fault.isEmpty(), fault);
         }
     }
@@ -1631,35 +1738,6 @@ void TestTwoRuns::graphOnlyCutBetweenItsFiles()
     QVERIFY(holdsSession(w1, later));
 }
 
-namespace {
-// A working directory on a small disk of its own, gone with the test.
-struct SmallFolder {
-    explicit SmallFolder(const QString &path)
-        : path(path)
-    {
-        if (QDir().mkpath(path))
-            fault = SmallDisk::mountHere(path, 512);
-        else
-            fault = QStringLiteral("cannot make ") + path;
-    }
-    ~SmallFolder() { SmallDisk::unmount(path); }
-    // It takes no file more: full, or read-only (root's writes refused too).
-    bool fail(bool readOnly) const
-    {
-        return readOnly ? SmallDisk::setReadOnly(path, true) : SmallDisk::fill(path + QStringLiteral("/filler"));
-    }
-    QString path;
-    QString fault;
-};
-
-void diskFailures()
-{
-    QTest::addColumn<bool>("readOnly");
-    QTest::newRow("full") << false;
-    QTest::newRow("read-only") << true;
-}
-} // namespace
-
 void TestTwoRuns::sessionLeftStaysSavedOnFullDisk_data()
 {
     diskFailures();
@@ -1679,7 +1757,7 @@ void TestTwoRuns::sessionLeftStaysSavedOnFullDisk()
     QFETCH(bool, readOnly);
     if (!smallDisks)
         QSKIP("a disk that fills needs a mount namespace of this test's own (root)");
-    const SmallFolder w1(workDir->filePath("W1"));
+    SmallFolder w1(workDir->filePath("W1"));
     QVERIFY2(w1.fault.isEmpty(), qPrintable(w1.fault));
     QString otherProblem, otherGraph;
     QVERIFY(ShellSandbox::writeSession(w1.path, QStringLiteral("SIZE"), 9, otherProblem, otherGraph));
@@ -1713,7 +1791,7 @@ void TestTwoRuns::runApartOnFullDisk()
     QFETCH(bool, readOnly);
     if (!smallDisks)
         QSKIP("a disk that fills needs a mount namespace of this test's own (root)");
-    const SmallFolder w1(workDir->filePath("W1"));
+    SmallFolder w1(workDir->filePath("W1"));
     QVERIFY2(w1.fault.isEmpty(), qPrintable(w1.fault));
     startShared(w1.path);
     Run a(sandbox->store.path());
