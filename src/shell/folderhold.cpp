@@ -1,10 +1,12 @@
 #include "shell/folderhold.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -36,11 +38,17 @@ public:
         byte.l_type = F_WRLCK;
         byte.l_whence = SEEK_SET;
         byte.l_len = 1;
-        // Held for an instant by each run: waited for a little while, never unbounded.
+        // Held for an instant by each run: waited for a little while, never
+        // unbounded. A run stopped holding it (a debugger, SIGSTOP) costs the
+        // others one such wait a second, not one at every look.
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const int waitMs = now < stuckUntil.load() ? 0 : gateWaitMs;
         QElapsedTimer waited;
         waited.start();
         while (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &byte) != 0) {
-            if ((errno != EAGAIN && errno != EACCES) || waited.elapsed() >= gateWaitMs) {
+            if ((errno != EAGAIN && errno != EACCES) || waited.elapsed() >= waitMs) {
+                if (errno == EAGAIN || errno == EACCES)
+                    stuckUntil.store(now + 1000);
                 ::close(fd);
                 fd = -1;
                 return;
@@ -58,8 +66,12 @@ public:
 
 private:
     static constexpr int gateWaitMs = 100;
+    // Until when the gate is tried without a wait: it was not had in time.
+    static std::atomic<qint64> stuckUntil;
     int fd = -1;
 };
+
+std::atomic<qint64> Gate::stuckUntil{0};
 } // namespace
 
 FolderHold::FolderHold(const QString &folder)
