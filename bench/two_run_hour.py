@@ -14,21 +14,32 @@ brought back nor a folder reopened opened (the researcher went on from
 those). With --wds N, now and then a run chooses one of N working
 directories, answering the question about the session found there Yes or No;
 every start's warning is read, and a folder it names that a run still holds
-(a live folder) is counted. The longest wait for a
-tick's or a choice's answer (the window held, plus the pipe) is given too.
+(a live folder) is counted. With --disks (root), each working directory is a
+small file system of its own that now and then fills up, turns read-only,
+and takes files again; a run is now and then killed between the two files of
+a save that changed only its graph; and a folder kept aside is reopened by
+any run, the one that writes where the session is kept or not. The longest
+wait for a tick's or a choice's answer (the window held, plus the pipe) is
+given too.
 
 The runs are the window the program makes (its main window, end signals and
 boxes, answered as a researcher answers them), driven line by line through the
 child mode of tst_tworuns:
 
     bench/two_run_hour.py build-test/tests/tst_tworuns [--minutes 60] [--seed 1] [--runs 3]
+
+Many seeds at once, each in a process of its own:
+
+    bench/two_run_hour.py build-test/tests/tst_tworuns --disks --wds 3 --minutes 16 --runs 0 --seeds 1-300 --jobs 3
 """
 import argparse
 import base64
 import fcntl
 import hashlib
+import itertools
 import os
 import random
+import shutil
 import signal
 import subprocess
 import sys
@@ -138,25 +149,66 @@ def kept_folders(root):
     return sorted(found)
 
 
+def read_file(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        return None
+
+
 def session_of(folder):
-    data = []
-    for name in (".qvnpb", ".qvngr"):
-        try:
-            with open(os.path.join(folder, name), "rb") as f:
-                data.append(f.read())
-        except OSError:
-            return None
-    return session_key(data[0], data[1])
+    problem = read_file(os.path.join(folder, ".qvnpb"))
+    graph = read_file(os.path.join(folder, ".qvngr"))
+    if problem is None or graph is None:
+        return None
+    return session_key(problem, graph)
 
 
 def sessions_below(top):
+    """Every session a pair of files holds below top: both files in place,
+    or one or both still pending from a save cut short."""
     found = set()
     for path, _, files in os.walk(top):
-        if ".qvnpb" in files:
-            session = session_of(path)
-            if session:
-                found.add(session)
+        problems = [read_file(os.path.join(path, n)) for n in (".qvnpb", ".qvnpb.pending") if n in files]
+        graphs = [read_file(os.path.join(path, n)) for n in (".qvngr", ".qvngr.pending") if n in files]
+        for problem, graph in itertools.product(problems, graphs):
+            if problem is not None and graph is not None:
+                found.add(session_key(problem, graph))
     return found
+
+
+class Disk:
+    """A working directory that is a small file system of its own: it fills
+    up, turns read-only, and takes files again."""
+
+    def __init__(self, folder, kib=512):
+        self.folder = folder
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%dk" % kib, "tmpfs", folder], check=True)
+        self.state = "free"
+
+    def act(self, rng):
+        self.set(rng.choice([s for s in ("free", "full", "read-only") if s != self.state]))
+
+    def set(self, state):
+        filler = os.path.join(self.folder, ".filler")
+        if self.state == "read-only":
+            subprocess.run(["mount", "-o", "remount,rw", self.folder], check=True)
+        if state != "full" and os.path.exists(filler):
+            os.remove(filler)
+        if state == "full":
+            fd = os.open(filler, os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o600)
+            try:
+                for block in (4096, 1):
+                    while True:
+                        os.write(fd, b"f" * block)
+            except OSError:
+                pass
+            finally:
+                os.close(fd)
+        if state == "read-only":
+            subprocess.run(["mount", "-o", "remount,ro", self.folder], check=True)
+        self.state = state
 
 
 def main():
@@ -170,18 +222,34 @@ def main():
     parser.add_argument("--no-reopen", action="store_true")
     parser.add_argument("--wds", type=int, default=1,
                         help="working directories chosen now and then (answered Yes or No) beside W1")
+    parser.add_argument("--disks", action="store_true",
+                        help="working directories that fill up and turn read-only; runs killed inside a save (root)")
+    parser.add_argument("--seeds", help="A-B: every seed from A to B, each a process of its own, with a summary "
+                        "(--runs 0: two to four runs, by seed)")
+    parser.add_argument("--jobs", type=int, default=1, help="seeds run at once, with --seeds")
     args = parser.parse_args()
+    if args.seeds:
+        return many_seeds(args)
+    if args.disks and os.environ.get("QVN_BENCH_MOUNTS") != "own":
+        if os.geteuid() != 0:
+            print("--disks needs root (small file systems of their own)", file=sys.stderr)
+            return 2
+        # Mounts of its own, gone with the last of its processes.
+        env = dict(os.environ, QVN_BENCH_MOUNTS="own")
+        return subprocess.call(["unshare", "--mount", "--propagation", "private", sys.executable] + sys.argv, env=env)
     rng = random.Random(args.seed)
     top = tempfile.mkdtemp(prefix="two-run-hour-")
     wds = [os.path.join(top, "W%d" % (k + 1)) for k in range(max(1, args.wds))]
     for wd in wds:
         os.makedirs(wd)
+    disks = [Disk(wd) for wd in wds] if args.disks else []
     w1 = wds[0]
     env = dict(os.environ)
     env.update({"QVN_TWORUNS_STORE": os.path.join(top, "store"), "XDG_DATA_HOME": os.path.join(top, "data"),
                 "QT_QPA_PLATFORM": "offscreen"})
     counts = {"starts": args.runs, "quit": 0, "term": 0, "int": 0, "kill": 0, "ticks": 0, "edits": 0, "stops": 0,
-              "reopened": 0, "chosen yes": 0, "chosen no": 0, "named": 0, "live named": 0}
+              "reopened": 0, "chosen yes": 0, "chosen no": 0, "named": 0, "live named": 0, "killgraph": 0,
+              "full": 0, "read-only": 0}
     # The sessions the runs ended with (or last autosaved before a kill).
     ended = []
     # The sessions a start brought back, or a folder reopened opened: the
@@ -209,6 +277,11 @@ def main():
 
     for minute in range(args.minutes):
         stopped = None
+        if disks and minute % 3 == 0:
+            disk = rng.choice(disks)
+            disk.act(rng)
+            if disk.state in counts:
+                counts[disk.state] += 1
         if minute % 7 == 5 and not args.no_stops:
             # Stopped in the middle of a tick, held a few seconds while the others go on.
             stopped = rng.randrange(len(runs))
@@ -251,14 +324,27 @@ def main():
             runs[stopped].saved = runs[stopped].session()
         if minute % 4 == 3:
             which = rng.randrange(len(runs))
-            how = rng.choice(["quit", "quit", "term", "int", "kill"])
+            how = rng.choice(["quit", "quit", "term", "int", "kill"] + (["killgraph"] if args.disks else []))
             run = runs[which]
-            if how == "kill":
+            if how == "killgraph":
+                # Only the graph changed, killed between the two files of its
+                # save; a save that wrote nothing leaves it alive, killed then.
+                run.send("killgraph %s %d" % (rng.choice(GRAPHS), minute), "saving")
+                later = run.session()
+                try:
+                    run.wait_for(b"ticked")
+                    ended.append(run.saved)
+                    run.end("kill")
+                except RuntimeError:
+                    ended.append(later)
+                    run.child.wait(timeout=300)
+            elif how == "kill":
                 ended.append(run.saved)
             else:
                 run.send("tick", "ticked")
                 ended.append(run.session())
-            run.end(how)
+            if how != "killgraph":
+                run.end(how)
             counts[how] += 1
             began = time.monotonic()
             runs[which] = Run(args.program, env)
@@ -266,6 +352,8 @@ def main():
             started(runs[which])
             went_on.add(runs[which].saved)
             counts["starts"] += 1
+    for disk in disks:
+        disk.set("free")
     for run in runs:
         run.send("tick", "ticked")
         ended.append(run.session())
@@ -291,7 +379,62 @@ def main():
     print("longest answer: tick %.2f s, working directory chosen %.2f s, start %.2f s"
           % (longest["tick"], longest["wd"], longest["start"]))
     print("in", top)
+    for disk in disks:
+        subprocess.run(["umount", "-l", disk.folder])
+    if not lost and os.environ.get("QVN_BENCH_KEEP") != "1":
+        shutil.rmtree(top, ignore_errors=True)
     return 1 if lost else 0
+
+
+def many_seeds(args):
+    """Each seed a process of its own, --jobs at once; the seeds that lost a
+    session (or failed) are listed."""
+    first, _, last = args.seeds.partition("-")
+    seeds = list(range(int(first), int(last or first) + 1))
+    argv = [args.program, "--minutes", str(args.minutes), "--stop-seconds", str(args.stop_seconds),
+            "--wds", str(args.wds)]
+    argv += [flag for flag, on in (("--no-stops", args.no_stops), ("--no-reopen", args.no_reopen),
+                                   ("--disks", args.disks)) if on]
+    running = {}
+    results = {}
+    acts = {}
+    lost_total = 0
+    ended_total = 0
+    while seeds or running:
+        while seeds and len(running) < args.jobs:
+            seed = seeds.pop(0)
+            # --runs 0: two to four runs, by seed.
+            runs = args.runs or 2 + seed % 3
+            running[seed] = subprocess.Popen([sys.executable, sys.argv[0]] + argv
+                                             + ["--seed", str(seed), "--runs", str(runs)],
+                                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        for seed, child in list(running.items()):
+            if child.poll() is None:
+                continue
+            out = child.stdout.read().decode(errors="replace")
+            del running[seed]
+            results[seed] = child.returncode
+            for line in out.splitlines():
+                if line.startswith("starts="):
+                    for pair in line.replace("chosen yes", "chosen-yes").replace("chosen no", "chosen-no")\
+                            .replace("live named", "live-named").split():
+                        name, _, value = pair.partition("=")
+                        acts[name] = acts.get(name, 0) + int(value)
+                if line.startswith("sessions ended:"):
+                    words = line.replace(",", "").split()
+                    ended_total += int(words[2])
+                    lost_total += int(words[-1])
+            print("seed %d: %s" % (seed, "ok" if child.returncode == 0 else "FAILED (%d)" % child.returncode),
+                  " | ".join(l for l in out.splitlines() if l.startswith(("sessions", "longest", "kept", "live"))),
+                  flush=True)
+            if child.returncode != 0:
+                print(out, flush=True)
+        time.sleep(0.2)
+    failed = sorted(s for s, rc in results.items() if rc != 0)
+    print(" ".join("%s=%d" % kv for kv in acts.items()))
+    print("seeds: %d, failed: %d %s; sessions ended: %d, lost: %d" % (len(results), len(failed), failed,
+                                                                        ended_total, lost_total))
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":

@@ -15,6 +15,7 @@
 #include <QPair>
 #include <QUrl>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
@@ -89,41 +90,35 @@ SessionFolder::SessionFolder(const QString &dir)
         return;
     problemDigest = SessionStamp::digest(problem);
     graphDigest = SessionStamp::digest(graph);
-    if (problemRead == CappedRead::Read && graphRead == CappedRead::Read)
-        for (const SessionStamp &stamp : stamps)
-            if (stamp.counter > copy.counter && stamp.problemDigest == problemDigest
-                && stamp.graphDigest == graphDigest)
-                copy = stamp;
-    if (!copy.isSet())
-        takePending();
+    takeNewestPair();
 }
 
-void SessionFolder::takePending()
+void SessionFolder::takeNewestPair()
 {
-    // A save cut short between its two files: the new copy of the other
-    // one waits beside it, whole.
+    // Every whole pair the folder holds (both files in place, or one or both
+    // still pending from a save cut short) is ranked by its stamp: a save
+    // that changed one file only leaves the other in place unchanged, and
+    // the pair in place then matches the save before.
     struct File {
         QByteArray bytes;
         QByteArray digest;
-        bool pending;
     };
     QList<File> problems, graphs;
     if (problemRead == CappedRead::Read)
-        problems << File{problem, problemDigest, false};
+        problems << File{problem, problemDigest};
     if (graphRead == CappedRead::Read)
-        graphs << File{graph, graphDigest, false};
+        graphs << File{graph, graphDigest};
     QByteArray bytes;
     if (CappedRead::read(pendingPath(Problem::autosavePath(dir)), Problem::maxAutosaveSize, bytes) == CappedRead::Read)
-        problems << File{bytes, SessionStamp::digest(bytes), true};
+        problems << File{bytes, SessionStamp::digest(bytes)};
     if (CappedRead::read(pendingPath(Graph::autosavePath(dir)), Graph::maxFileSize, bytes) == CappedRead::Read)
-        graphs << File{bytes, SessionStamp::digest(bytes), true};
+        graphs << File{bytes, SessionStamp::digest(bytes)};
     const File *problemTaken = nullptr;
     const File *graphTaken = nullptr;
     for (const File &p : problems)
         for (const File &g : graphs)
             for (const SessionStamp &stamp : stamps)
-                if ((p.pending || g.pending) && stamp.counter > copy.counter && stamp.problemDigest == p.digest
-                    && stamp.graphDigest == g.digest) {
+                if (stamp.counter > copy.counter && stamp.problemDigest == p.digest && stamp.graphDigest == g.digest) {
                     copy = stamp;
                     problemTaken = &p;
                     graphTaken = &g;
@@ -216,7 +211,8 @@ QString SessionFolder::pendingPath(const QString &file)
 }
 
 namespace {
-std::function<void()> pairHook;
+// Read by every save, on any thread: set once by a test before its saves.
+std::atomic<void (*)()> pairHook{nullptr};
 
 // Whether a save may replace `file`, as SafeWrite judges it (a link that
 // loops, a folder, a pipe, a file this user may not write are refused).
@@ -250,9 +246,9 @@ bool putInPlace(const QString &pending, const QString &file, const QByteArray &b
 }
 } // namespace
 
-void SessionFolder::setPairHook(std::function<void()> hook)
+void SessionFolder::setPairHook(void (*hook)())
 {
-    pairHook = std::move(hook);
+    pairHook.store(hook);
 }
 
 QString SessionFolder::writePair(const QString &dir, const QByteArray &problem, const QByteArray &graph, QString *why)
@@ -276,8 +272,9 @@ QString SessionFolder::writePair(const QString &dir, const QByteArray &problem, 
     }
     // Both new files are whole: from here on one of the pairs reads whole.
     for (int i = 0; i < pair.size(); ++i) {
-        if (i > 0 && pairHook)
-            pairHook();
+        void (*const hook)() = pairHook.load();
+        if (i > 0 && hook)
+            hook();
         if (!putInPlace(pendingPath(pair.at(i).first), pair.at(i).first, pair.at(i).second, why))
             return pair.at(i).first;
     }
@@ -479,19 +476,35 @@ QByteArray SessionFolder::sessionPrint() const
     return filesPrint(problem, graph);
 }
 
-QString SessionFolder::keptAlready(const QString &parent, const QByteArray &problem, const QByteArray &graph)
+QString SessionFolder::keptAlready(const QString &parent, const QByteArray &problem, const QByteArray &graph,
+                                   const QStringList &besides, const QString &graphText)
 {
+    if (problem.isEmpty() && graph.isEmpty() && graphText.isEmpty())
+        return QString();
+    const auto same = [](const QString &a, const QString &b) {
+        const QString canonical = QFileInfo(a).canonicalFilePath();
+        return !b.isEmpty() && (canonical.isEmpty() ? QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath()
+                                                    : canonical == QFileInfo(b).canonicalFilePath());
+    };
+    // Each file the copy has, whole; one it lacks holds nothing to keep.
+    const auto holds = [](CappedRead::Result read, const QByteArray &bytes, const QByteArray &wanted) {
+        return (read == CappedRead::Read || read == CappedRead::Missing) && (wanted.isEmpty() || bytes == wanted);
+    };
     const QDir dir(parent);
     for (const QString &name : dir.entryList({keptPattern()}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden)) {
         const QString kept = dir.filePath(name);
+        bool passed = false;
+        for (const QString &folder : besides)
+            passed = passed || same(kept, folder);
         // A folder a run autosaves into keeps nothing for good.
-        if (FolderHold::heldByARun(kept))
+        if (passed || FolderHold::heldByARun(kept))
             continue;
         const SessionFolder found(kept);
-        // A file the copy lacks (or that holds nothing) is no news.
-        if ((found.problemRead == CappedRead::Read || found.problemRead == CappedRead::Missing)
-            && (found.graphRead == CappedRead::Read || found.graphRead == CappedRead::Missing)
-            && (problem.isEmpty() || found.problem == problem) && (graph.isEmpty() || found.graph == graph))
+        // Keys hold no layout: a graph file of their graph holds all of it.
+        const bool graphHeld = graph.isEmpty() && !graphText.isEmpty()
+                                   ? found.graphRead == CappedRead::Read && graphString(found.graph) == graphText
+                                   : holds(found.graphRead, found.graph, graph);
+        if (holds(found.problemRead, found.problem, problem) && graphHeld)
             return kept;
     }
     return QString();

@@ -10,8 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 // The autosave files of one folder as a start finds them: ".qvnpb", ".qvngr"
 // and the side file ".qvnsave", which dates them and keeps the preferences in
 // force when it was written. The side file is written before the two files
@@ -19,8 +17,9 @@
 // hold. The new files are written whole beside the old ones (".pending"),
 // then each takes its file's place: a run cut short anywhere leaves either
 // the old pair or, with a pending file, the new one. The files are a whole
-// copy when both match one of its stamps; files without a side file are an
-// earlier release's.
+// copy when both match one of its stamps (a pending file standing for its
+// twin): the newest such pair is the folder's copy. Files without a side
+// file are an earlier release's.
 class SessionFolder
 {
 public:
@@ -46,7 +45,7 @@ public:
     // file that could not be written and `why`, or an empty text.
     static QString writePair(const QString &dir, const QByteArray &problem, const QByteArray &graph, QString *why);
     // For tests: called once the first file of a pair is in its place.
-    static void setPairHook(std::function<void()> hook);
+    static void setPairHook(void (*hook)());
     // A new folder inside parent, named for now, for session files kept
     // aside before anything replaces them; a name no file takes yet.
     static QString keptName(const QString &parent);
@@ -83,9 +82,14 @@ public:
     static QByteArray filesPrint(const QByteArray &problem, const QByteArray &graphFile);
     // That of the session the folder's files hold; empty without files.
     QByteArray sessionPrint() const;
-    // A folder kept aside in parent, that no run autosaves into, holding
-    // these two files as they are (an empty one left out); empty when none does.
-    static QString keptAlready(const QString &parent, const QByteArray &problem, const QByteArray &graph);
+    // Whether a copy is kept already, the one test every keep makes: a
+    // folder kept aside in parent, but those `besides`, that no run
+    // autosaves into, that holds each file the copy has (empty bytes for one
+    // it lacks) byte for byte; empty when none does. A copy from the
+    // settings keys gives its graph string as `graphText`, with no graph
+    // file: a graph file of that graph holds it.
+    static QString keptAlready(const QString &parent, const QByteArray &problem, const QByteArray &graph,
+                               const QStringList &besides = QStringList(), const QString &graphText = QString());
 
     // Whether the folder holds a problem or a graph autosave file.
     bool holdsFiles() const { return problemRead != CappedRead::Missing || graphRead != CappedRead::Missing; }
@@ -121,9 +125,9 @@ public:
 private:
     // Takes what the side file's text says; false when it is damaged.
     bool readSide(const QByteArray &side);
-    // Takes a pending file (see above) in place of its twin when that makes
-    // a whole copy the side file dates.
-    void takePending();
+    // Takes the newest whole copy the side file dates, of the files in
+    // place and the pending ones (see above).
+    void takeNewestPair();
 
     QByteArray problemDigest;
     QByteArray graphDigest;

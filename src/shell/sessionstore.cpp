@@ -398,31 +398,17 @@ QString SessionStore::keepFilesAside(const QString &from, const QString &kept, Q
 {
     // Kept once: another folder that already holds these very files serves.
     const SessionFolder found(from);
-    const QString already = keptWith(QFileInfo(kept).absolutePath(), found.problem, found.graph, QString(), from);
+    const QString already =
+        SessionFolder::keptAlready(QFileInfo(kept).absolutePath(), found.problem, found.graph, notKeptIn(from));
     if (!already.isEmpty())
         return already;
     why = SessionFolder::copyAside(from, kept);
     return why.isEmpty() ? kept : QString();
 }
 
-QString SessionStore::keptWith(const QString &parent, const QByteArray &problem, const QByteArray &graphFile,
-                               const QString &graphText, const QString &besides) const
+QStringList SessionStore::notKeptIn(const QString &besides) const
 {
-    if (problem.isEmpty())
-        return QString();
-    const QDir dir(parent);
-    for (const QString &name : dir.entryList({SessionFolder::keptPattern()}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden)) {
-        const QString path = dir.filePath(name);
-        // Not a folder this run may remove, nor one a run writes into.
-        if ((!besides.isEmpty() && samePath(path, besides)) || samePath(path, ownFolder)
-            || samePath(path, formerOwn) || samePath(path, chosenWaiting) || FolderHold::heldByARun(path))
-            continue;
-        const SessionFolder kept(path);
-        if (kept.problemRead == CappedRead::Read && kept.problem == problem
-            && (graphFile.isEmpty() ? SessionFolder::graphString(kept.graph) == graphText : kept.graph == graphFile))
-            return kept.dir;
-    }
-    return QString();
+    return {besides, ownFolder, formerOwn, chosenWaiting};
 }
 
 // Only the run that holds the place writes there (see the rules): the keys
@@ -563,11 +549,19 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
         autosaveFailureTold = false;
         result.filesIn = autosaveFolder();
     } else if (!wd.isEmpty()) {
-        const QStringList alsoFailed = writeAutosaves(data, board, stamp, wd);
-        if (alsoFailed.isEmpty())
-            result.filesIn = data;
-        else
-            failed += alsoFailed;
+        // The data folder may hold a session the boards left (opened from
+        // the working directory chosen), said to stay saved there.
+        QString why;
+        if (!keepOtherAside(data, &board, why)) {
+            failed << data + QStringLiteral(" (the session saved there could not be kept aside: ") + why
+                          + QLatin1Char(')');
+        } else {
+            const QStringList alsoFailed = writeAutosaves(data, board, stamp, wd);
+            if (alsoFailed.isEmpty())
+                result.filesIn = data;
+            else
+                failed += alsoFailed;
+        }
     }
     if (result.filesIn.isEmpty())
         result.filesFailed = failed;
@@ -635,7 +629,8 @@ bool SessionStore::keepPlaceAside(const QByteArray &settingsBytes, const Session
         // Kept once: a folder kept aside that holds these very files serves
         // (the folder kept in is never the place itself).
         const QByteArray problem = copy.files ? copy.files->problem : settingsProblem.toLatin1();
-        if (!keptWith(parent, problem, copy.files ? copy.files->graph : QByteArray(), settingsGraph, files.dir)
+        if (!SessionFolder::keptAlready(parent, problem, copy.files ? copy.files->graph : QByteArray(),
+                                        notKeptIn(files.dir), copy.files ? QString() : settingsGraph)
                  .isEmpty())
             continue;
         const QString folder = SessionFolder::keptName(parent);

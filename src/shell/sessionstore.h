@@ -268,6 +268,8 @@ private:
     // run wrote, in a folder it made) and the folder go; `forget`: it leaves
     // the list of folders kept aside.
     void leaveOwnFolder(bool remove, bool forget = true);
+    // Leaves the run's own folder once a save could not be written there.
+    void leaveFailedFolder();
     void dropFormerOwn();
     void dropOwnCopy(const QString &folder, bool remove, bool forget, FolderHold *hold);
     // The working directory chosen once no other run holds it: true when it
@@ -278,18 +280,20 @@ private:
     // them, the files another run left in dir (listed for the next start to
     // name); false, said once with `otherwise`, when they could not be.
     bool keepLeftBehind(const QString &dir, const QString &otherwise);
+    // Before the board's save goes into dir: the files there that are not
+    // this run's last save there (nor, with a board, that very session) are
+    // kept aside, listed for the next start to name; false, with why, when
+    // they could not be, and nothing may be written there.
+    bool keepOtherAside(const QString &dir, const Board *board, QString &why);
     // Leaves the working directory chosen that another run held; `forget`:
     // its line in the list of folders kept aside goes too.
     void leaveChosenWaiting(bool forget);
     // Folders kept aside from this run's earlier saves, which the save just
     // made outdates, go while no start named them.
     void dropOutdatedKept();
-    // A folder kept aside in `parent`, other than `besides`, that holds this
-    // problem file and this graph file byte for byte (without one, a graph
-    // file of this graph string), and that no run writes into nor this run
-    // may remove; empty when none.
-    QString keptWith(const QString &parent, const QByteArray &problem, const QByteArray &graphFile,
-                     const QString &graphText, const QString &besides) const;
+    // The folders that keep no copy for good, whatever they hold: `besides`
+    // and those this run autosaves into or may remove.
+    QStringList notKeptIn(const QString &besides) const;
     bool ownSettingsCopy(const QString &file) const;
     // Whether the folder's files are, whole or in part, this run's last save there.
     bool lastWrittenHere(const SessionFolder &folder) const;

@@ -149,23 +149,29 @@ QString SessionStore::ownFolderNow()
 
 bool SessionStore::keepLeftBehind(const QString &dir, const QString &otherwise)
 {
-    const SessionFolder found(dir);
-    if (!found.holdsFiles() || lastWrittenHere(found))
-        return true;
     QString why;
+    if (keepOtherAside(dir, nullptr, why))
+        return true;
+    if (!autosaveFailureTold)
+        log(QStringLiteral("The files another run of the program left in ") + dir
+                + QStringLiteral(" could not be kept aside (") + why + QStringLiteral("): ") + otherwise
+                + QLatin1Char('.'),
+            LogKind::Error);
+    autosaveFailureTold = true;
+    return false;
+}
+
+bool SessionStore::keepOtherAside(const QString &dir, const Board *board, QString &why)
+{
+    const SessionFolder found(dir);
+    if (!found.holdsFiles() || lastWrittenHere(found) || (board && found.sessionPrint() == board->print()))
+        return true;
     const QString kept = keepFilesAside(dir, SessionFolder::keptName(keptParentFor(dir)), why);
-    if (kept.isEmpty()) {
-        if (!autosaveFailureTold)
-            log(QStringLiteral("The files another run of the program left in ") + dir
-                    + QStringLiteral(" could not be kept aside (") + why + QStringLiteral("): ") + otherwise
-                    + QLatin1Char('.'),
-                LogKind::Error);
-        autosaveFailureTold = true;
+    if (kept.isEmpty())
         return false;
-    }
     KeptNotes::add(dataFolder(), kept,
-                   QStringLiteral("the session another run of the program left in ") + dir
-                       + QStringLiteral(", before a run that chose that folder wrote its own there"));
+                   QStringLiteral("the session saved in ") + dir
+                       + QStringLiteral(" before this program's saves of another session went there"));
     return true;
 }
 
@@ -220,36 +226,54 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
     if (lock.busy())
         waitLeft.setRemainingTime(0);
     const bool first = ownFolder.isEmpty();
-    const QString folder = ownFolderNow();
+    QString folder = ownFolderNow();
     QStringList failed;
-    if (folder.isEmpty()) {
-        failed << keptParent() + QStringLiteral(" (a folder for this run's session cannot be made there)");
-    } else {
+    const auto write = [&] {
         const SessionFolder found(folder);
-        const bool fresh = !found.holdsFiles() && !ownFolderChosen;
         // Above every save where the session is kept: the newest copy of all.
         saveCounter = qMax(saveCounter, qMax(SessionFolder(storedPlace()).newestCounter(), found.newestCounter()));
         ++saveCounter;
-        failed = writeAutosaves(folder, board,
-                                SessionStamp::of(saveCounter, board.problemText.toLatin1(), board.graphFile), folder);
-        if (failed.isEmpty()) {
-            result.filesIn = folder;
-            ownFolderSettled = false;
-            // Named at a start once this run has ended, unless its quit saves
-            // the session where it is kept.
-            KeptNotes::add(data, folder,
-                           QStringLiteral("the session of a run open beside another, autosaved there while the "
-                                          "other wrote where the session is kept"),
-                           KeptNotes::Open);
-            // The folder this run autosaved in before it chose this one
-            // holds an earlier save of the same session.
-            dropFormerOwn();
-        } else if (fresh) {
-            // Nothing of a copy that could not be written stays behind.
-            SessionFolder::dropKept(folder);
-            ownHold.reset();
-            ownFolder.clear();
+        return writeAutosaves(folder, board, SessionStamp::of(saveCounter, board.problemText.toLatin1(), board.graphFile),
+                              folder);
+    };
+    if (folder.isEmpty())
+        failed << keptParent() + QStringLiteral(" (a folder for this run's session cannot be made there)");
+    else
+        failed = write();
+    // A disk that is full or read-only passes the folder's permissions: the
+    // session goes to a folder made in the per-user folder instead.
+    if (!failed.isEmpty() && (folder.isEmpty() || !samePath(QFileInfo(folder).absolutePath(), data))) {
+        const QString spare = SessionFolder::keptName(data);
+        if (FileOwner::makePath(spare)) {
+            if (!folder.isEmpty())
+                leaveFailedFolder();
+            ownFolder = folder = spare;
+            ownHold.reset(new FolderHold(spare));
+            const QStringList alsoFailed = write();
+            if (alsoFailed.isEmpty())
+                log(QStringLiteral("Cannot write ") + failed.join(QStringLiteral(", "))
+                        + QStringLiteral(": this run's session is autosaved in ") + spare + QStringLiteral(" instead."),
+                    LogKind::Error);
+            failed = alsoFailed.isEmpty() ? QStringList() : failed + alsoFailed;
         }
+    }
+    if (failed.isEmpty()) {
+        result.filesIn = folder;
+        ownFolderSettled = false;
+        // Named at a start once this run has ended, unless its quit saves
+        // the session where it is kept.
+        KeptNotes::add(data, folder,
+                       QStringLiteral("the session of a run open beside another, autosaved there while the "
+                                      "other wrote where the session is kept"),
+                       KeptNotes::Open);
+        // The folder this run autosaved in before it chose this one (or
+        // before its disk failed) holds an earlier save of the same session.
+        dropFormerOwn();
+    } else {
+        result.filesFailed = failed;
+        // Nothing of a copy that could not be written stays behind.
+        if (!folder.isEmpty())
+            leaveFailedFolder();
     }
     if (first && failed.isEmpty())
         log(QStringLiteral("Another run of the program writes where the session is kept: this run's session is "
@@ -264,6 +288,26 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
         log(QStringLiteral("Cannot write ") + failed.join(QStringLiteral(", ")), LogKind::Error);
     autosaveFailureTold = !failed.isEmpty();
     return result;
+}
+
+void SessionStore::leaveFailedFolder()
+{
+    const SessionFolder found(ownFolder);
+    if (!found.holdsFiles() && !ownFolderChosen) {
+        // Made for this save: nothing of it stays.
+        SessionFolder::dropKept(ownFolder);
+        ownHold.reset();
+    } else if (!ownFolderChosen) {
+        // Holds an earlier save of this run's: dropped once another folder took a later one.
+        dropFormerOwn();
+        formerOwn = ownFolder;
+        formerHold = std::move(ownHold);
+    } else {
+        // A folder chosen keeps what it holds.
+        ownHold.reset();
+    }
+    ownFolder.clear();
+    ownFolderChosen = false;
 }
 
 void SessionStore::leaveOwnFolder(bool remove, bool forget)

@@ -16,6 +16,7 @@
 #include "shell/preferencewindow.h"
 #include "shell/sessionfolder.h"
 #include "shellsandbox.h"
+#include "smalldisk.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -44,20 +45,29 @@ const char *const storeVariable = "QVN_TWORUNS_STORE";
 const char *const applicationName = "tst_tworuns";
 // Set for a start killed as its first warning box opens.
 const char *const killAtBoxVariable = "QVN_TWORUNS_KILL_AT_BOX";
+// Set when this process has a mount namespace of its own: the runs it
+// starts then share the small disks it mounts.
+bool smallDisks = false;
 // Long enough for any machine: a child that has not answered by then never will.
 const int hangMs = 120000;
 
 using Session = QPair<QString, QString>;
 
-// A one-objective problem and a named graph, vertex i at (10 i, 5 i + shift).
-bool putSession(MainWidget &w, const QString &invariant, const QString &graphName, int shift)
+// A named graph on the graph board alone, vertex i at (10 i, 5 i + shift).
+bool putGraph(MainWidget &w, const QString &graphName, int shift)
 {
-    if (!w.problem()->openString(ProblemTexts::single(invariant, QStringLiteral("min")))
-        || !GraphFixtures::load(*w.graph(), graphName))
+    if (!GraphFixtures::load(*w.graph(), graphName))
         return false;
     for (int i = 0; i < w.graph()->getBestNbNodes(); ++i)
         w.graph()->setNodePosition(i, 10.0 * i, 5.0 * i + shift);
     return true;
+}
+
+// A one-objective problem and a named graph.
+bool putSession(MainWidget &w, const QString &invariant, const QString &graphName, int shift)
+{
+    return w.problem()->openString(ProblemTexts::single(invariant, QStringLiteral("min")))
+           && putGraph(w, graphName, shift);
 }
 
 void tick(MainWidget &w)
@@ -85,6 +95,8 @@ void tick(MainWidget &w)
 //   "killmid INVARIANT GRAPH SHIFT"  "put", then the autosave timer's
 //                                tick, killed as the first file of its
 //                                save is in place (answers "saving" first)
+//   "killgraph GRAPH SHIFT"      the same with "graph": the problem file
+//                                that is in place is the one it replaced
 int childRun(const QString &store)
 {
     ShellSandbox::joinStore(QLatin1String(applicationName), store);
@@ -123,10 +135,7 @@ int childRun(const QString &store)
                         ? "put"
                         : "refused");
             } else if (command == "graph" && words.size() == 3) {
-                bool loaded = GraphFixtures::load(*w->graph(), QString::fromLatin1(words[1]));
-                for (int i = 0; loaded && i < w->graph()->getBestNbNodes(); ++i)
-                    w->graph()->setNodePosition(i, 10.0 * i, 5.0 * i + words[2].toInt());
-                say(loaded ? "put" : "refused");
+                say(putGraph(*w, QString::fromLatin1(words[1]), words[2].toInt()) ? "put" : "refused");
             } else if (command == "tick") {
                 tick(*w);
                 say("ticked");
@@ -162,10 +171,12 @@ int childRun(const QString &store)
                 say("quitting");
                 dialogs.queueButton(QMessageBox::Ok);
                 window->quitQVN();
-            } else if (command == "killmid" && words.size() == 4) {
-                say(putSession(*w, QString::fromLatin1(words[1]), QString::fromLatin1(words[2]), words[3].toInt())
-                        ? "saving"
-                        : "refused");
+            } else if ((command == "killmid" && words.size() == 4) || (command == "killgraph" && words.size() == 3)) {
+                const bool put = command == "killmid"
+                                     ? putSession(*w, QString::fromLatin1(words[1]), QString::fromLatin1(words[2]),
+                                                  words[3].toInt())
+                                     : putGraph(*w, QString::fromLatin1(words[1]), words[2].toInt());
+                say(put ? "saving" : "refused");
                 SessionFolder::setPairHook([] { ::raise(SIGKILL); });
                 tick(*w);
                 say("ticked");
@@ -366,6 +377,44 @@ QString startHere(BuildCalculus *calculus, Session &back)
         boxes << box.text;
     return boxes.join("\n");
 }
+// A working directory on a small disk of its own, gone with the test.
+struct SmallFolder {
+    explicit SmallFolder(const QString &path)
+        : path(path)
+    {
+        if (QDir().mkpath(path))
+            fault = SmallDisk::mountHere(path, 512);
+        else
+            fault = QStringLiteral("cannot make ") + path;
+    }
+    ~SmallFolder() { SmallDisk::unmount(path); }
+    // It takes no file more: full, or read-only (root's writes refused too).
+    bool fail(bool readOnly) { return setState(readOnly ? 2 : 1); }
+    // 0 takes files, 1 is full, 2 is read-only.
+    bool setState(int next)
+    {
+        const QString filler = path + QStringLiteral("/filler");
+        bool done = state != 2 || SmallDisk::setReadOnly(path, false);
+        if (next != 1)
+            QFile::remove(filler);
+        if (next == 1 && state != 1)
+            done = done && SmallDisk::fill(filler);
+        if (next == 2)
+            done = done && SmallDisk::setReadOnly(path, true);
+        state = next;
+        return done;
+    }
+    int state = 0;
+    QString path;
+    QString fault;
+};
+
+void diskFailures()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("full") << false;
+    QTest::newRow("read-only") << true;
+}
 } // namespace
 
 // Two runs of the program open at once on one settings file and one data
@@ -404,6 +453,12 @@ private slots:
     void seededThreeRuns();
     void killedBetweenItsFiles_data();
     void killedBetweenItsFiles();
+    void graphOnlyCutBetweenItsFiles_data();
+    void graphOnlyCutBetweenItsFiles();
+    void sessionLeftStaysSavedOnFullDisk_data();
+    void sessionLeftStaysSavedOnFullDisk();
+    void runApartOnFullDisk_data();
+    void runApartOnFullDisk();
 
 private:
     QString runApart(std::unique_ptr<Run> &a, std::unique_ptr<Run> &b);
@@ -1303,6 +1358,13 @@ void TestTwoRuns::seededThreeRuns_data()
         QTest::newRow("QVN_TWORUNS_SEED") << quint32(qEnvironmentVariableIntValue("QVN_TWORUNS_SEED"));
         return;
     }
+    // "A-B": every seed from A to B.
+    const QStringList range = qEnvironmentVariable("QVN_TWORUNS_SEEDS").split(QLatin1Char('-'));
+    if (range.size() == 2) {
+        for (quint32 seed = range.first().toUInt(); seed <= range.last().toUInt(); ++seed)
+            QTest::newRow(qPrintable(QString::number(seed))) << seed;
+        return;
+    }
     // Each but the first once lost a session: a run that ended had saved
     // it last into a working directory another run, still open, held or
     // wrote where the session is kept; the last, a run killed between the
@@ -1322,6 +1384,17 @@ void TestTwoRuns::seededThreeRuns()
         wds << workDir->filePath(name);
         QVERIFY(QDir().mkpath(wds.last()));
     }
+    // With a mount namespace of its own, each a small disk that fills up,
+    // turns read-only and takes files again.
+    std::vector<std::unique_ptr<SmallFolder>> disks;
+    if (smallDisks)
+        for (const QString &wd : wds) {
+            disks.emplace_back(new SmallFolder(wd));
+            QVERIFY2(disks.back()->fault.isEmpty(), qPrintable(disks.back()->fault));
+        }
+    // The acts added since the sequences above were drawn: from a stream of
+    // their own, so that each seed's draws above stay as they were.
+    QRandomGenerator extra(seed ^ 0x5eedu);
     startShared(wds.first());
     const QStringList invariants{"ORDER", "SIZE"};
     const QStringList graphs{"Petersen", "paw", "C5", "K4", "P5", "star5", "diamond", "C6"};
@@ -1420,7 +1493,65 @@ void TestTwoRuns::seededThreeRuns()
         }
         return QString();
     };
+    // A run has ended: every session it may have saved last is looked for.
+    const auto afterEnd = [&](Slot &slot) {
+        const QString lastLog = slot.run->told.value("log");
+        slot.run.reset();
+        ended << slot.saved;
+        QString fault = check(log.join(", "));
+        if (!fault.isEmpty()) {
+            fault += QStringLiteral("\nthe log of the run that ended:\n") + lastLog;
+            qWarning("%s%s", qPrintable(seedText), qPrintable(fault));
+        }
+        return fault;
+    };
     for (step = 0; step < 48; ++step) {
+        if (extra.bounded(6) == 0) {
+            const int which = extra.bounded(3);
+            const QList<int> open = live(-1);
+            if (which == 0 && !disks.empty()) {
+                // A working directory fills up, turns read-only or takes files again.
+                SmallFolder &disk = *disks.at(size_t(extra.bounded(int(disks.size()))));
+                const int state = extra.bounded(3);
+                log << QStringLiteral("%1 %2").arg(disk.path, state == 0 ? "free" : state == 1 ? "full" : "read-only");
+                SEEDED(disk.setState(state), log.join(", "));
+            } else if (which == 1 && !open.isEmpty()) {
+                // Killed between the two files of a save that changed only the graph.
+                const int i = open.at(extra.bounded(open.size()));
+                Slot &slot = runSlots[i];
+                const QByteArray graph = graphs.at(extra.bounded(graphs.size())).toLatin1();
+                log << QString::number(i) + QStringLiteral(" killgraph ") + QString::fromLatin1(graph);
+                SEEDED(slot.run->send("killgraph " + graph + ' ' + QByteArray::number(step), "saving"),
+                       log.join(", "));
+                const Session later = slot.run->board();
+                // A save that wrote no pair (no folder took one) leaves it alive.
+                if (slot.run->awaited("ticked"))
+                    SEEDED(slot.run->end(SIGKILL), log.join(", "));
+                else
+                    slot.saved << later;
+                const QString fault = afterEnd(slot);
+                SEEDED(fault.isEmpty(), fault);
+            } else if (which == 2 && !open.isEmpty()) {
+                // A folder kept aside reopened by any run, the one that
+                // writes where the session is kept or not.
+                QStringList kept;
+                for (const QString &folder : namedEver)
+                    if (QFileInfo(folder).isDir())
+                        kept << folder;
+                if (!kept.isEmpty()) {
+                    const int i = open.at(extra.bounded(open.size()));
+                    Slot &slot = runSlots[i];
+                    const QString dir = kept.at(extra.bounded(kept.size()));
+                    log << QString::number(i) + QStringLiteral(" wd ") + dir;
+                    const Session before = slot.run->board();
+                    SEEDED(slot.run->send("wd " + QFile::encodeName(dir), "chosen"), log.join(", "));
+                    if (slot.run->board() != before)
+                        wentOn(slot.run->board());
+                    slot.saved = {slot.run->board()};
+                }
+            }
+            continue;
+        }
         const int i = rng.bounded(3);
         Slot &slot = runSlots[i];
         if (!slot.run) {
@@ -1489,14 +1620,7 @@ void TestTwoRuns::seededThreeRuns()
                     slot.saved << slot.run->board();
             }
             SEEDED(done, log.join(", "));
-            const QString lastLog = slot.run->told.value("log");
-            slot.run.reset();
-            ended << slot.saved;
-            QString fault = check(log.join(", "));
-            if (!fault.isEmpty())
-                fault += QStringLiteral("\nthe log of the run that ended:\n") + lastLog;
-            if (!fault.isEmpty())
-                qWarning("%s%s", qPrintable(seedText), qPrintable(fault));
+            const QString fault = afterEnd(slot);
             SEEDED(fault.isEmpty(), fault);
         }
     }
@@ -1562,8 +1686,140 @@ void TestTwoRuns::killedBetweenItsFiles()
     }
 }
 
+void TestTwoRuns::graphOnlyCutBetweenItsFiles_data()
+{
+    // Where the newer save is read back: a start, or the folder chosen as
+    // working directory by a run that found nothing to bring back.
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("brought back by a start") << false;
+    QTest::newRow("opened from the folder chosen") << true;
+}
+
+// Only the graph changed, and the run was killed once its problem file (the
+// same bytes as before) was in place and before its graph file was, with the
+// settings' lock held elsewhere so that the files alone hold the save: the
+// newer save is read back, and the next save keeps it.
+void TestTwoRuns::graphOnlyCutBetweenItsFiles()
+{
+    QFETCH(bool, chosen);
+    const QString w1 = workDir->filePath("W1");
+    QVERIFY(QDir().mkpath(w1));
+    startShared(w1);
+    {
+        Run a(sandbox->store.path());
+        QVERIFY(a.started && a.send("put ORDER Petersen 0", "put") && a.quit());
+    }
+    Run a(sandbox->store.path());
+    QVERIFY(a.started);
+    const Session earlier = a.board();
+    const QByteArray problemBefore = FileKit::read(Problem::autosavePath(w1));
+    QProcess holder;
+    QVERIFY(holdStopped(holder, true));
+    QVERIFY(a.send("killgraph C6 3", "saving"));
+    const Session later = a.board();
+    QVERIFY(a.crashed());
+    release(holder);
+    QCOMPARE(later.first, earlier.first);
+    QVERIFY(later.second != earlier.second);
+    QCOMPARE(FileKit::read(Problem::autosavePath(w1)), problemBefore);
+    QVERIFY(QFileInfo::exists(SessionFolder::pendingPath(Graph::autosavePath(w1))));
+    if (chosen) {
+        ShellSandbox::clearSettings();
+        QDir(ShellSandbox::dataFolder()).removeRecursively();
+        QDir().mkpath(ShellSandbox::dataFolder());
+    }
+    Run b(sandbox->store.path());
+    QVERIFY(b.started);
+    if (chosen)
+        QVERIFY(b.send("wd " + QFile::encodeName(w1), "chosen"));
+    QCOMPARE(b.board(), later);
+    QVERIFY(b.send("tick", "ticked"));
+    QVERIFY(b.quit());
+    QVERIFY(holdsSession(w1, later));
+}
+
+void TestTwoRuns::sessionLeftStaysSavedOnFullDisk_data()
+{
+    diskFailures();
+}
+
+void TestTwoRuns::runApartOnFullDisk_data()
+{
+    diskFailures();
+}
+
+// The session the boards left for one opened from the working directory
+// chosen stays where the question said it stays, when that directory fills
+// or turns read-only and the saves go to the per-user folder instead: a
+// start names it.
+void TestTwoRuns::sessionLeftStaysSavedOnFullDisk()
+{
+    QFETCH(bool, readOnly);
+    if (!smallDisks)
+        QSKIP("a disk that fills needs a mount namespace of this test's own (root)");
+    SmallFolder w1(workDir->filePath("W1"));
+    QVERIFY2(w1.fault.isEmpty(), qPrintable(w1.fault));
+    QString otherProblem, otherGraph;
+    QVERIFY(ShellSandbox::writeSession(w1.path, QStringLiteral("SIZE"), 9, otherProblem, otherGraph));
+    QSettings().setValue("reload", true);
+    Run a(sandbox->store.path());
+    QVERIFY(a.started && a.send("put ORDER Petersen 0", "put") && a.send("tick", "ticked"));
+    const Session left = a.board();
+    QVERIFY(a.send("wd " + QFile::encodeName(w1.path), "chosen"));
+    QVERIFY(a.told.value("asked").contains("stays saved in " + ShellSandbox::dataFolder()));
+    QCOMPARE(a.board().second, otherGraph);
+    QVERIFY(w1.fail(readOnly));
+    QVERIFY(a.send("graph C6 2", "put") && a.send("tick", "ticked"));
+    const Session last = a.board();
+    QVERIFY(a.quit());
+    const QString log = a.told.value("log");
+    Session back;
+    const QString told = startHere(calculus.get(), back);
+    QCOMPARE(back, last);
+    bool kept = false;
+    for (const QString &folder : foldersNamed(told))
+        kept = kept || holdsSession(folder, left);
+    QVERIFY2(kept, qPrintable(told + "\n" + log));
+}
+
+// A run apart from the one that holds the place, whose own folder is in the
+// working directory they share when that directory fills or turns
+// read-only: its saves go to the per-user folder, and its last board is
+// named at the next start.
+void TestTwoRuns::runApartOnFullDisk()
+{
+    QFETCH(bool, readOnly);
+    if (!smallDisks)
+        QSKIP("a disk that fills needs a mount namespace of this test's own (root)");
+    SmallFolder w1(workDir->filePath("W1"));
+    QVERIFY2(w1.fault.isEmpty(), qPrintable(w1.fault));
+    startShared(w1.path);
+    Run a(sandbox->store.path());
+    QVERIFY(a.started && a.send("put ORDER Petersen 0", "put") && a.send("tick", "ticked"));
+    Run b(sandbox->store.path());
+    QVERIFY(b.started && b.send("put SIZE paw 3", "put") && b.send("tick", "ticked"));
+    QVERIFY(b.send("wd " + QFile::encodeName(w1.path), "chosen"));
+    QVERIFY(b.send("graph diamond 4", "put") && b.send("tick", "ticked"));
+    QVERIFY2(!keptBelow(w1.path).isEmpty(), qPrintable(b.told.value("log")));
+    QVERIFY(w1.fail(readOnly));
+    QVERIFY(b.send("graph K4 5", "put"));
+    const Session last = b.board();
+    QVERIFY(b.end(SIGTERM));
+    QVERIFY(a.quit());
+    Session back;
+    const QString told = startHere(calculus.get(), back);
+    QCOMPARE(back, a.board());
+    bool kept = false;
+    for (const QString &folder : foldersNamed(told))
+        kept = kept || holdsSession(folder, last);
+    QVERIFY2(kept, qPrintable(told));
+}
+
 int main(int argc, char **argv)
 {
+    // Before any thread starts; the runs, its children, share its mounts.
+    if (qEnvironmentVariableIsEmpty(storeVariable))
+        smallDisks = SmallDisk::ownMounts();
     QApplication app(argc, argv);
     const QString store = qEnvironmentVariable(storeVariable);
     if (!store.isEmpty() && qEnvironmentVariableIsSet(killAtBoxVariable))

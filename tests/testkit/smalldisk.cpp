@@ -62,3 +62,28 @@ QStringList SmallDisk::shellOn(const QString &folder, int kib, const QString &sc
                        folder}
            + arguments;
 }
+
+bool SmallDisk::ownMounts()
+{
+    return ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0
+           && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+QString SmallDisk::mountHere(const QString &folder, int kib)
+{
+    const QByteArray options = "size=" + QByteArray::number(kib) + "k";
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return QString();
+}
+
+bool SmallDisk::setReadOnly(const QString &folder, bool readOnly)
+{
+    const unsigned long flags = MS_REMOUNT | (readOnly ? MS_RDONLY : 0);
+    return ::mount(nullptr, QFile::encodeName(folder).constData(), nullptr, flags, nullptr) == 0;
+}
+
+void SmallDisk::unmount(const QString &folder)
+{
+    ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+}

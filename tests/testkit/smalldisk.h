@@ -29,6 +29,19 @@ bool fill(const QString &path);
 // file system of `kib` KiB there. A script that ends in exec runs the
 // program in the same process: a signal to it reaches the program.
 QStringList shellOn(const QString &folder, int kib, const QString &script, const QStringList &arguments = {});
+
+// For runs in child processes that share a small disk: this process takes a
+// mount namespace of its own, which its children inherit and which goes with
+// the last of them; call it before any thread starts. False without root.
+bool ownMounts();
+// In that namespace: `folder` becomes a fresh file system of `kib` KiB;
+// gives why it could not, or an empty text.
+QString mountHere(const QString &folder, int kib);
+// The file system mounted there refuses every write (root's too), or takes
+// them again; false when it could not be remounted.
+bool setReadOnly(const QString &folder, bool readOnly);
+// What mountHere() mounted there goes, with what it holds.
+void unmount(const QString &folder);
 } // namespace SmallDisk
 
 #endif
