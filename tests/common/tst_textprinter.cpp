@@ -70,6 +70,8 @@ private slots:
     void generatedAsQt();
     void wordsBesideAListNumber_data();
     void wordsBesideAListNumber();
+    void tallTablesEveryRow_data();
+    void tallTablesEveryRow();
 };
 
 using Build = std::function<void(QTextDocument &)>;
@@ -1738,6 +1740,94 @@ void TestTextPrinter::wordsBesideAListNumber()
         QCOMPARE(pages.size(), 1);
         QCOMPARE(pages.at(0).words(), QStringList({"w209x", "w212xx", "w213", "1.", "w218xx", "1"}));
     }
+}
+
+namespace {
+// A text that is mostly one table, its rows made tall by their cells'
+// padding so that the table passes 2^25 pixels (where Qt's fixed-point
+// positions wrap round) at `dpi` with a few hundred rows: rows "R<row>C<k>",
+// header rows "H<row>C<k>", the table alone or in a one-cell table, a line
+// before and after or not, as `seed` draws.
+void tallTable(QTextDocument &d, quint32 seed, int dpi, int *rowsOut)
+{
+    QRandomGenerator random(seed);
+    const int columns = 1 + int(random.bounded(4));
+    const int header = int(random.bounded(3));
+    const bool nested = random.bounded(3) == 0;
+    const bool around = random.bounded(2) == 0;
+    const int rows = 250 + int(random.bounded(250));
+    // Some 2.05 to 2.85 times 2^25 pixels in all: a height that wraps
+    // round to a positive one.
+    const double times = 2.05 + random.bounded(0.8);
+    const double padding = times * 33554432.0 * 96 / (double(dpi) * rows);
+    QTextCursor c(&d);
+    if (around)
+        c.insertText(QStringLiteral("Before"), look(12, false));
+    if (nested) {
+        c.insertTable(1, 1, QTextTableFormat());
+    }
+    QTextTableFormat format;
+    format.setHeaderRowCount(header);
+    format.setBorder(1);
+    format.setCellPadding(1 + int(random.bounded(3)));
+    QTextTable *t = c.insertTable(header + rows, columns, format);
+    QTextTableCellFormat tall;
+    tall.setBottomPadding(padding);
+    for (int r = 0; r < header + rows; ++r)
+        for (int k = 0; k < columns; ++k) {
+            QTextTableCell cell = t->cellAt(r, k);
+            if (r >= header)
+                cell.setFormat(tall);
+            cell.firstCursorPosition().insertText(r < header ? QStringLiteral("H%1C%2").arg(r).arg(k)
+                                       : QStringLiteral("R%1C%2").arg(r - header).arg(k),
+                            look(10, false));
+        }
+    if (around) {
+        c.movePosition(QTextCursor::End);
+        c.insertBlock();
+        c.insertText(QStringLiteral("After"), look(12, false));
+    }
+    *rowsOut = rows;
+}
+} // namespace
+
+void TestTextPrinter::tallTablesEveryRow_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("dpi");
+    const int resolutions[] = {153600, 307200, 614400};
+    for (quint32 seed = 1; seed <= 6; ++seed)
+        QTest::addRow("seed %u", seed) << seed << resolutions[seed % 3];
+}
+
+// A table taller than Qt's fixed-point positions hold at the device's
+// resolution, in any frame: every row once and in order, the header rows at
+// the top of the first page, never the rows a wrapped height leaves.
+void TestTextPrinter::tallTablesEveryRow()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, dpi);
+    QTextDocument document;
+    int rows = 0;
+    tallTable(document, seed, dpi, &rows);
+    const bool header = document.toPlainText().contains(QStringLiteral("H0C0"));
+    QString why;
+    const QByteArray pdf = printedPdfWith(document, PagePlan(), &why, dpi);
+    QCOMPARE(why, QString());
+    QStringList seen;
+    const QVector<PdfPage> pages = PdfPage::readAll(pdf);
+    QVERIFY(!pages.isEmpty());
+    for (const PdfPage &page : pages)
+        for (const QString &word : page.words())
+            if (word.startsWith(QLatin1Char('R')) && word.endsWith(QStringLiteral("C0")))
+                seen << word;
+    QStringList expected;
+    for (int r = 0; r < rows; ++r)
+        expected << QStringLiteral("R%1C0").arg(r);
+    QCOMPARE(seen.size(), expected.size());
+    QCOMPARE(seen, expected);
+    if (header)
+        QVERIFY(pages.first().words().contains(QStringLiteral("H0C0")));
 }
 
 QTEST_MAIN(TestTextPrinter)
