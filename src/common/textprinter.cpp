@@ -490,6 +490,62 @@ namespace {
 // Paragraphs of the root frame laid out a step: the progress moves, and a
 // stop is seen, between steps.
 constexpr int STEP_BLOCKS = 500;
+
+bool frameInOrder(const QAbstractTextDocumentLayout *layout, QTextFrame *frame, double &top);
+
+// Whether the paragraphs and frames from `it` on stand each at or below the
+// one before, from `top` on (left at the lowest top met). Qt's positions are
+// fixed-point: past 2^25 pixels they wrap round, in whatever frame, to a
+// height that may look small and whole.
+bool flowInOrder(const QAbstractTextDocumentLayout *layout, QTextFrame::iterator it, double &top)
+{
+    for (; !it.atEnd(); ++it) {
+        if (QTextFrame *child = it.currentFrame()) {
+            // A frame that floats stands beside what follows it.
+            const bool floats = child->frameFormat().position() != QTextFrameFormat::InFlow;
+            double below = top;
+            if (!frameInOrder(layout, child, below))
+                return false;
+            if (!floats)
+                top = below;
+        } else if (it.currentBlock().isValid()) {
+            const double y = layout->blockBoundingRect(it.currentBlock()).top();
+            if (y < top)
+                return false;
+            top = y;
+        }
+    }
+    return true;
+}
+
+// The same for a frame: a table's rows each begin at or below where the
+// cells of the row before that span no further began.
+bool frameInOrder(const QAbstractTextDocumentLayout *layout, QTextFrame *frame, double &top)
+{
+    auto *table = qobject_cast<QTextTable *>(frame);
+    if (!table)
+        return flowInOrder(layout, frame->begin(), top);
+    double floor = top;
+    double lowest = top;
+    for (int r = 0; r < table->rows(); ++r) {
+        double next = floor;
+        for (int k = 0; k < table->columns(); ++k) {
+            const QTextTableCell cell = table->cellAt(r, k);
+            if (cell.row() != r || cell.column() != k)
+                continue;
+            double in = floor;
+            const double first = layout->blockBoundingRect(table->document()->findBlock(cell.firstPosition())).top();
+            if (!flowInOrder(layout, cell.begin(), in))
+                return false;
+            lowest = qMax(lowest, in);
+            if (cell.rowSpan() == 1)
+                next = qMax(next, first);
+        }
+        floor = next;
+    }
+    top = lowest;
+    return true;
+}
 } // namespace
 
 TextPrinter::Layout::Outcome TextPrinter::Layout::layOutAt(int at, QSizeF body, int deviceDpi, double &height)
@@ -526,7 +582,8 @@ TextPrinter::Layout::Outcome TextPrinter::Layout::layOutAt(int at, QSizeF body, 
     height = layout->documentSize().height();
     if (stopped())
         return Stopped;
-    if (height < last || text->pageCount() < 1)
+    double lowest = 0;
+    if (height < last || text->pageCount() < 1 || !frameInOrder(layout, text->rootFrame(), lowest) || height < lowest)
         return Backwards;
     return height > qtDraws ? Tall : Fits;
 }
