@@ -72,6 +72,8 @@ private slots:
     void wordsBesideAListNumber();
     void tallTablesEveryRow_data();
     void tallTablesEveryRow();
+    void endsWithinATable_data();
+    void endsWithinATable();
 };
 
 using Build = std::function<void(QTextDocument &)>;
@@ -1828,6 +1830,71 @@ void TestTextPrinter::tallTablesEveryRow()
     QCOMPARE(seen, expected);
     if (header)
         QVERIFY(pages.first().words().contains(QStringLiteral("H0C0")));
+}
+
+namespace {
+// The threads of this process.
+int threads()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+} // namespace
+
+void TestTextPrinter::endsWithinATable_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("afterMs");
+    for (const char *how : {"cancel", "close the progress window", "quit", "delete"})
+        for (int ms : {0, 500})
+            QTest::addRow("%s, %d ms into the layout", how, ms) << QString::fromLatin1(how) << ms;
+}
+
+// Cancel and every end of the program stop a long table's layout, which
+// Qt makes in one call, and join its thread before they return.
+void TestTextPrinter::endsWithinATable()
+{
+    QFETCH(QString, how);
+    QFETCH(int, afterMs);
+    QTextDocument document;
+    QTextCursor c(&document);
+    paragraph(c, QStringLiteral("Before"), look(12, false));
+    longTable(c, 0, 8000, 4, 1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.pdf"));
+    DialogRecorder dialogs;
+    auto *pages = new TextPrinter(document);
+    bool taken = false;
+    pages->setOnTaken([&taken] { taken = true; });
+    auto *run = new PrintRun(nullptr, olderPdf(path), std::unique_ptr<PrintRun::Pages>(pages), QStringLiteral("Printing"));
+    QSignalSpy ended(run, &PrintRun::signal_ended);
+    const int before = threads();
+    run->start();
+    QTRY_VERIFY_WITH_TIMEOUT(taken, HangLimit::ms);
+    // The layout's thread is made once the text is taken.
+    QTRY_VERIFY_WITH_TIMEOUT(threads() > before, HangLimit::ms);
+    QTest::qWait(afterMs);
+    if (how == QLatin1String("cancel")) {
+        run->cancel();
+    } else if (how == QLatin1String("close the progress window")) {
+        run->progressWindow()->close();
+    } else if (how == QLatin1String("quit")) {
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        qApp->exec();
+    } else {
+        delete run;
+        run = nullptr;
+    }
+    // Ended: Qt's wait returns as the thread's last step begins, before the
+    // system has taken it off its list; a layout left to go on runs for
+    // many seconds more.
+    QTRY_VERIFY_WITH_TIMEOUT(threads() == before, 2000);
+    if (run) {
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended.first().first().toBool(), false);
+        delete run;
+    }
+    QCOMPARE(FileKit::read(path), QByteArray("older"));
+    QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
 }
 
 QTEST_MAIN(TestTextPrinter)
