@@ -132,6 +132,7 @@ void PrintRun::drop()
     timer.stop();
     running = false;
     window->hide();
+    pages->halt();
     abandon();
     writer.reset();
     if (file) {

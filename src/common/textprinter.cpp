@@ -19,6 +19,10 @@
 #include <QThread>
 #include <QVector>
 
+#include <atomic>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -30,6 +34,11 @@
 extern Q_GUI_EXPORT int qt_defaultDpiY();
 
 namespace {
+// Thrown out of Qt's layout once the print is told to stop: Qt lays a table
+// out in one call, which may run for many seconds.
+struct LayoutHalted {
+};
+
 // Nothing scrolls on paper: a word wider than the line breaks where the line
 // ends, whatever the view on screen does.
 QTextOption paperOption(QTextOption option)
@@ -413,16 +422,20 @@ void TextPrinter::takeCell(const QTextTableCell &cell, QTextCursor &to)
 
 
 // A device of the layout's resolution, for the layout alone: Qt lays text
-// out from a device's resolution only.
+// out from a device's resolution only, and asks for it in every cell and
+// paragraph it lays out. Once `halt` is set, the layout is ended there; the
+// copy it leaves is only deleted.
 class TextPrinter::Resolution : public QPaintDevice
 {
 public:
-    explicit Resolution(int dpi) : dpi(dpi) {}
+    Resolution(int dpi, const std::atomic<bool> &halt) : dpi(dpi), halt(halt) {}
     QPaintEngine *paintEngine() const override { return nullptr; }
 
 protected:
     int metric(PaintDeviceMetric metric) const override
     {
+        if (halt.load(std::memory_order_relaxed))
+            throw LayoutHalted();
         switch (metric) {
         case PdmDpiX:
         case PdmDpiY:
@@ -442,6 +455,7 @@ protected:
 
 private:
     int dpi;
+    const std::atomic<bool> &halt;
 };
 
 // The copy and the outcome of its layout, shared between the window's
@@ -458,6 +472,8 @@ public:
     std::unique_ptr<QTextDocument> text;
     std::unique_ptr<Resolution> device;
     bool stop = false;
+    // Set with stop: read in the layout's every step.
+    std::atomic<bool> halt{false};
     bool finished = false;
     bool released = false;
     // Once finished: the pages, the layout's resolution, or why not.
@@ -470,6 +486,7 @@ public:
     qint64 total = 1;
     double height = 0;
 
+    // Lays the text out once told to, then waits, idle, to be released.
     void layOut(QSizeF body, int deviceDpi, int margin);
 
 private:
@@ -479,6 +496,9 @@ private:
     // told to stop.
     enum Outcome { Fits, Tall, Backwards, Stopped };
     Outcome layOutAt(int dpi, QSizeF body, int deviceDpi, double &height);
+    // Lays the text out at the highest resolution that fits, from `at` on,
+    // or says why it cannot be printed.
+    void fit(QSizeF body, int deviceDpi, int margin, int &at, QString &failure);
     bool stopped()
     {
         std::lock_guard<std::mutex> hold(lock);
@@ -491,20 +511,22 @@ namespace {
 // stop is seen, between steps.
 constexpr int STEP_BLOCKS = 500;
 
-bool frameInOrder(const QAbstractTextDocumentLayout *layout, QTextFrame *frame, double &top);
+bool frameInOrder(const QAbstractTextDocumentLayout *layout, QTextFrame *frame, double &top,
+                  const std::atomic<bool> &halt);
 
 // Whether the paragraphs and frames from `it` on stand each at or below the
 // one before, from `top` on (left at the lowest top met). Qt's positions are
 // fixed-point: past 2^25 pixels they wrap round, in whatever frame, to a
 // height that may look small and whole.
-bool flowInOrder(const QAbstractTextDocumentLayout *layout, QTextFrame::iterator it, double &top)
+bool flowInOrder(const QAbstractTextDocumentLayout *layout, QTextFrame::iterator it, double &top,
+                 const std::atomic<bool> &halt)
 {
     for (; !it.atEnd(); ++it) {
         if (QTextFrame *child = it.currentFrame()) {
             // A frame that floats stands beside what follows it.
             const bool floats = child->frameFormat().position() != QTextFrameFormat::InFlow;
             double below = top;
-            if (!frameInOrder(layout, child, below))
+            if (!frameInOrder(layout, child, below, halt))
                 return false;
             if (!floats)
                 top = below;
@@ -520,14 +542,17 @@ bool flowInOrder(const QAbstractTextDocumentLayout *layout, QTextFrame::iterator
 
 // The same for a frame: a table's rows each begin at or below where the
 // cells of the row before that span no further began.
-bool frameInOrder(const QAbstractTextDocumentLayout *layout, QTextFrame *frame, double &top)
+bool frameInOrder(const QAbstractTextDocumentLayout *layout, QTextFrame *frame, double &top,
+                  const std::atomic<bool> &halt)
 {
     auto *table = qobject_cast<QTextTable *>(frame);
     if (!table)
-        return flowInOrder(layout, frame->begin(), top);
+        return flowInOrder(layout, frame->begin(), top, halt);
     double floor = top;
     double lowest = top;
     for (int r = 0; r < table->rows(); ++r) {
+        if (halt.load(std::memory_order_relaxed))
+            throw LayoutHalted();
         double next = floor;
         for (int k = 0; k < table->columns(); ++k) {
             const QTextTableCell cell = table->cellAt(r, k);
@@ -535,7 +560,7 @@ bool frameInOrder(const QAbstractTextDocumentLayout *layout, QTextFrame *frame, 
                 continue;
             double in = floor;
             const double first = layout->blockBoundingRect(table->document()->findBlock(cell.firstPosition())).top();
-            if (!flowInOrder(layout, cell.begin(), in))
+            if (!flowInOrder(layout, cell.begin(), in, halt))
                 return false;
             lowest = qMax(lowest, in);
             if (cell.rowSpan() == 1)
@@ -551,7 +576,7 @@ bool frameInOrder(const QAbstractTextDocumentLayout *layout, QTextFrame *frame, 
 TextPrinter::Layout::Outcome TextPrinter::Layout::layOutAt(int at, QSizeF body, int deviceDpi, double &height)
 {
     QAbstractTextDocumentLayout *layout = text->documentLayout();
-    std::unique_ptr<Resolution> next(new Resolution(at));
+    std::unique_ptr<Resolution> next(new Resolution(at, halt));
     layout->setPaintDevice(next.get());
     device = std::move(next);
     const double s = double(at) / deviceDpi;
@@ -583,7 +608,7 @@ TextPrinter::Layout::Outcome TextPrinter::Layout::layOutAt(int at, QSizeF body, 
     if (stopped())
         return Stopped;
     double lowest = 0;
-    if (height < last || text->pageCount() < 1 || !frameInOrder(layout, text->rootFrame(), lowest) || height < lowest)
+    if (height < last || text->pageCount() < 1 || !frameInOrder(layout, text->rootFrame(), lowest, halt) || height < lowest)
         return Backwards;
     return height > qtDraws ? Tall : Fits;
 }
@@ -629,7 +654,7 @@ void tablesIn(QTextFrame *frame, QVector<const QTextTable *> &out)
 }
 } // namespace
 
-void TextPrinter::Layout::layOut(QSizeF body, int deviceDpi, int margin)
+void TextPrinter::Layout::fit(QSizeF body, int deviceDpi, int margin, int &at, QString &failure)
 {
     text->setDefaultTextOption(paperOption(text->defaultTextOption()));
     breakLongLines(text.get());
@@ -637,13 +662,11 @@ void TextPrinter::Layout::layOut(QSizeF body, int deviceDpi, int margin)
     frame.setMargin(margin);
     text->rootFrame()->setFrameFormat(frame);
     total = qMax(1, text->characterCount());
-    int at = deviceDpi;
     bool wentBack = false;
-    QString failure;
     QVector<const QTextTable *> tables;
     tablesIn(text->rootFrame(), tables);
     {
-        Resolution here(deviceDpi);
+        Resolution here(deviceDpi, halt);
         const double deviceMargin = margin * double(deviceDpi) / qt_defaultDpiY();
         for (const QTextTable *table : qAsConst(tables))
             if (headerTallerThan(table, body.height() - 2 * deviceMargin, body.width() - 2 * deviceMargin, &here))
@@ -693,8 +716,28 @@ void TextPrinter::Layout::layOut(QSizeF body, int deviceDpi, int margin)
         }
         at = lower;
     }
+}
+
+void TextPrinter::Layout::layOut(QSizeF body, int deviceDpi, int margin)
+{
+    int at = deviceDpi;
+    QString failure;
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // What Qt's own frames hold when the layout is ended within them is
+        // never freed (Qt is built without unwinding's cleanups): some
+        // kilobytes a stopped print, which the leak checker is not to count.
+        __lsan::ScopedDisabler uncounted;
+#endif
+        try {
+            fit(body, deviceDpi, margin, at, failure);
+        } catch (const LayoutHalted &) {
+            // Told to stop within Qt's layout: the copy is left as it stands.
+        }
+    }
     std::unique_lock<std::mutex> hold(lock);
     if (stop) {
+        halt = false;
         text.reset();
     } else {
         pages = text->pageCount();
@@ -704,50 +747,39 @@ void TextPrinter::Layout::layOut(QSizeF body, int deviceDpi, int margin)
     finished = true;
     ended.notify_all();
     ended.wait(hold, [this] { return released; });
-    // Deleted here, whose it is, while its layout's fonts are still there.
+    // Deleted here, whose it is, while its layout's fonts are still there;
+    // nothing is laid out any more.
+    halt = false;
     text.reset();
 }
 
 TextPrinter::~TextPrinter()
 {
+    halt();
+}
+
+void TextPrinter::halt()
+{
+    halted = true;
     if (!thread)
         return;
-    bool laid;
     {
         std::lock_guard<std::mutex> hold(layout->lock);
         layout->stop = true;
+        layout->halt = true;
         layout->released = true;
-        laid = layout->finished;
         layout->ended.notify_all();
     }
     // Joined, and its last hold of the lock taken after it, so that what it
     // did is seen as done before what comes next (Qt's join alone is not
-    // seen by the thread checker).
-    const std::shared_ptr<Layout> shared = layout;
-    const auto joined = [shared](QThread *ended) {
-        ended->wait();
-        std::lock_guard<std::mutex> hold(shared->lock);
-    };
-    // Once laid out, the thread only deletes the copy.
-    if (laid || thread->wait(0)) {
-        joined(thread);
-        delete thread;
-        return;
+    // seen by the thread checker). A layout told to stop ends at the next
+    // paragraph or cell it lays out.
+    thread->wait();
+    {
+        std::lock_guard<std::mutex> hold(layout->lock);
     }
-    // The layout ends by itself at its next step: its thread goes then, or
-    // is waited for when the program ends.
-    QThread *going = thread;
-    QObject::connect(going, &QThread::finished, going, [going, joined] {
-        joined(going);
-        going->deleteLater();
-    });
-    if (going->isFinished()) {
-        joined(going);
-        delete going;
-        return;
-    }
-    if (QCoreApplication *app = QCoreApplication::instance())
-        QObject::connect(app, &QCoreApplication::aboutToQuit, going, [going] { going->wait(); });
+    delete thread;
+    thread = nullptr;
 }
 
 const QTextDocument &TextPrinter::textCopy() const
@@ -815,6 +847,7 @@ void TextPrinter::startLayout()
     const int dpi = device->logicalDpiY();
     const int m = margin;
     thread = QThread::create([shared, page, dpi, m] { shared->layOut(page, dpi, m); });
+    thread->setObjectName(QStringLiteral("qvn text layout"));
     // The copy is the thread's from now on: its layout's timers are.
     layout->text->moveToThread(thread);
     if (!ThreadStart::start(thread)) {
@@ -865,7 +898,7 @@ bool TextPrinter::pagesKnown() const
 
 bool TextPrinter::paintNext()
 {
-    if (!why.isEmpty())
+    if (!why.isEmpty() || halted)
         return false;
     if (!taken) {
         takeText();
