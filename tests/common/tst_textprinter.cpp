@@ -74,6 +74,8 @@ private slots:
     void tallTablesEveryRow();
     void endsWithinATable_data();
     void endsWithinATable();
+    void narrowTablesAsQt_data();
+    void narrowTablesAsQt();
 };
 
 using Build = std::function<void(QTextDocument &)>;
@@ -1895,6 +1897,57 @@ void TestTextPrinter::endsWithinATable()
     }
     QCOMPARE(FileKit::read(path), QByteArray("older"));
     QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
+}
+
+void TestTextPrinter::narrowTablesAsQt_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("dpi");
+    const int resolutions[] = {300, 1200, 9600};
+    for (quint32 seed = 1; seed <= 6; ++seed)
+        QTest::addRow("seed %u", seed) << seed << resolutions[seed % 3];
+}
+
+// Tables narrower than the page, of the report's names and numbers, with a
+// header row or not: every word and number whole, page for page as Qt's own
+// print, never a column shrunk to a letter.
+void TestTextPrinter::narrowTablesAsQt()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, dpi);
+    QRandomGenerator random(seed);
+    const QStringList names = {QStringLiteral("Independence number"), QStringLiteral("Algebraic connectivity"),
+                               QStringLiteral("Order"), QStringLiteral("Size"), QStringLiteral("Energy"),
+                               QStringLiteral("Chromatic number")};
+    QString html = QStringLiteral("<p>%1</p>").arg(words(0, 60));
+    for (int t = 0; t < 3; ++t) {
+        const int columns = 2 + int(random.bounded(2));
+        html += QStringLiteral("<table border=\"1\" cellpadding=\"%1\" width=\"%2\">")
+                    .arg(random.bounded(4))
+                    .arg(QString::number(30 + 10 * random.bounded(4)) + QLatin1Char('%'));
+        if (random.bounded(2))
+            html += QStringLiteral("<thead><tr><th>Graph</th><th>Invariant</th>")
+                    + (columns == 3 ? QStringLiteral("<th>Value</th>") : QString()) + QStringLiteral("</tr></thead>");
+        for (int r = 0; r < 40 + int(random.bounded(80)); ++r) {
+            html += QStringLiteral("<tr><td>G%1</td><td>%2</td>").arg(r).arg(names.at(int(random.bounded(names.size()))));
+            if (columns == 3)
+                html += QStringLiteral("<td>%1</td>").arg(random.bounded(10.0), 0, 'f', 10);
+            html += QStringLiteral("</tr>");
+        }
+        html += QStringLiteral("</table><p>%1</p>").arg(words(100 * (t + 1), 30));
+    }
+    QTextDocument document;
+    QTextOption wrap = document.defaultTextOption();
+    wrap.setWrapMode(QTextOption::WordWrap);
+    document.setDefaultTextOption(wrap);
+    QTextCursor(&document).insertHtml(html);
+    const QVector<QStringList> expected = pageLines(printed(document, dpi, true), true);
+    QString why;
+    const QVector<QStringList> ours = printedWith(document, PagePlan(), &why, dpi, true);
+    QCOMPARE(why, QString());
+    QCOMPARE(ours.size(), expected.size());
+    for (int p = 0; p < ours.size(); ++p)
+        QCOMPARE(ours.at(p), expected.at(p));
 }
 
 QTEST_MAIN(TestTextPrinter)
