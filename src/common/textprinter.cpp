@@ -39,13 +39,30 @@ namespace {
 struct LayoutHalted {
 };
 
-// Nothing scrolls on paper: a word wider than the line breaks where the line
-// ends, whatever the view on screen does.
+// Nothing scrolls on paper: lines that the view on screen keeps wrap at
+// blanks. Words stay whole, as Qt's print and the screen show them, also in
+// the cells of a table, whose columns Qt makes as wide as their widest
+// word (see breakWords).
 QTextOption paperOption(QTextOption option)
 {
-    if (option.wrapMode() != QTextOption::WrapAnywhere)
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    if (option.wrapMode() == QTextOption::NoWrap || option.wrapMode() == QTextOption::ManualWrap)
+        option.setWrapMode(QTextOption::WordWrap);
     return option;
+}
+
+// Where a layout of whole words is wider than the page (a word wider than a
+// line, a table whose words side by side are), words break where a line
+// ends, so that nothing runs off the page: true when the text is to be laid
+// out again so.
+bool breakWords(QTextDocument *text)
+{
+    QTextOption option = text->defaultTextOption();
+    if (option.wrapMode() != QTextOption::WordWrap
+        || text->documentLayout()->documentSize().width() <= text->pageSize().width() + 0.5)
+        return false;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    text->setDefaultTextOption(option);
+    return true;
 }
 
 // Preformatted paragraphs keep their lines on screen; on paper a line wider
@@ -694,8 +711,11 @@ void TextPrinter::Layout::fit(QSizeF body, int deviceDpi, int margin, int &at, Q
         // device's.
         const int fits = int(qMin<double>(deviceDpi, at * 0.9 * qtDraws / qMax(height, 1.0)));
         if (outcome == Fits) {
-            if (!wentBack || fits <= at)
+            if (!wentBack || fits <= at) {
+                if (breakWords(text.get()))
+                    continue;
                 break;
+            }
             wentBack = false;
             at = fits;
             continue;
