@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -76,6 +77,7 @@ private slots:
     void endsWithinATable();
     void narrowTablesAsQt_data();
     void narrowTablesAsQt();
+    void progressWithinATable();
 };
 
 using Build = std::function<void(QTextDocument &)>;
@@ -1948,6 +1950,29 @@ void TestTextPrinter::narrowTablesAsQt()
     QCOMPARE(ours.size(), expected.size());
     for (int p = 0; p < ours.size(); ++p)
         QCOMPARE(ours.at(p), expected.at(p));
+}
+
+// While a long table is laid out (one call of Qt's), the progress window
+// moves: its bar leaves 0 before the pages are known.
+void TestTextPrinter::progressWithinATable()
+{
+    QTextDocument document;
+    QTextCursor c(&document);
+    paragraph(c, QStringLiteral("Before"), look(12, false));
+    longTable(c, 0, 6000, 4, 1);
+    QTemporaryDir dir;
+    auto *pages = new TextPrinter(document);
+    PrintRun run(nullptr, olderPdf(dir.filePath(QStringLiteral("t.pdf"))), std::unique_ptr<PrintRun::Pages>(pages),
+                 QStringLiteral("Printing"));
+    bool taken = false;
+    pages->setOnTaken([&taken] { taken = true; });
+    run.start();
+    QTRY_VERIFY_WITH_TIMEOUT(taken, HangLimit::ms);
+    const QProgressBar *bar = run.progressWindow()->bar(0);
+    QTRY_VERIFY_WITH_TIMEOUT(pages->pagesKnown() || bar->value() > 0, HangLimit::ms);
+    QVERIFY(!pages->pagesKnown());
+    QVERIFY2(bar->value() < bar->maximum(), qPrintable(bar->text()));
+    run.cancel();
 }
 
 QTEST_MAIN(TestTextPrinter)
