@@ -93,6 +93,7 @@ private:
     Q_DISABLE_COPY(PrintRun)
 
     void slice();
+    void showProgress();
     bool failed() const;
     void finish(bool whole);
     void drop();

@@ -39,6 +39,18 @@ namespace {
 struct LayoutHalted {
 };
 
+// What Qt's own frames hold when a layout is ended within them is never
+// released (Qt is built without unwinding's cleanups): some kilobytes of the
+// copy's formats and fonts a stopped print, which the leak checker is not to
+// count. So the copy is made, and laid out, where it does not count.
+#if defined(__SANITIZE_ADDRESS__)
+using Uncounted = __lsan::ScopedDisabler;
+#else
+struct Uncounted {
+    Uncounted() {}
+};
+#endif
+
 // Nothing scrolls on paper: lines that the view on screen keeps wrap at
 // blanks. Words stay whole, as Qt's print and the screen show them, also in
 // the cells of a table, whose columns Qt makes as wide as their widest
@@ -216,8 +228,10 @@ void appendJoined(QTextDocument *document, const QTextDocumentFragment &text, co
 // piece. Here only the settings and the pictures added to the document are
 // taken, with where the parts end.
 TextPrinter::TextPrinter(const QTextDocument &document)
-    : source(new QTextDocument), origin(const_cast<QTextDocument *>(&document)), watch(new QObject)
+    : origin(const_cast<QTextDocument *>(&document)), watch(new QObject)
 {
+    const Uncounted uncounted;
+    source.reset(new QTextDocument);
     source->setUndoRedoEnabled(false);
     source->setDefaultFont(document.defaultFont());
     source->setDefaultTextOption(document.defaultTextOption());
@@ -275,6 +289,7 @@ TextPrinter::TextPrinter(const QTextDocument &document)
 
 void TextPrinter::takeText()
 {
+    const Uncounted uncounted;
     if (!origin || changed) {
         why = QStringLiteral("the text changed before it was copied");
         return;
@@ -445,7 +460,11 @@ void TextPrinter::takeCell(const QTextTableCell &cell, QTextCursor &to)
 class TextPrinter::Resolution : public QPaintDevice
 {
 public:
-    Resolution(int dpi, const std::atomic<bool> &halt) : dpi(dpi), halt(halt) {}
+    // `asked`, when given, counts the layout's questions: its progress.
+    Resolution(int dpi, const std::atomic<bool> &halt, std::atomic<qint64> *asked = nullptr)
+        : dpi(dpi), halt(halt), asked(asked)
+    {
+    }
     QPaintEngine *paintEngine() const override { return nullptr; }
 
 protected:
@@ -453,6 +472,8 @@ protected:
     {
         if (halt.load(std::memory_order_relaxed))
             throw LayoutHalted();
+        if (asked)
+            asked->fetch_add(1, std::memory_order_relaxed);
         switch (metric) {
         case PdmDpiX:
         case PdmDpiY:
@@ -473,6 +494,7 @@ protected:
 private:
     int dpi;
     const std::atomic<bool> &halt;
+    std::atomic<qint64> *asked;
 };
 
 // The copy and the outcome of its layout, shared between the window's
@@ -491,6 +513,11 @@ public:
     bool stop = false;
     // Set with stop: read in the layout's every step.
     std::atomic<bool> halt{false};
+    // The questions the layout under way has asked of its device, and
+    // about how many it will ask in all: Qt asks some 16 a cell and 5 a
+    // paragraph, and a layout again as many as the one before.
+    std::atomic<qint64> asked{0};
+    std::atomic<qint64> expected{1};
     bool finished = false;
     bool released = false;
     // Once finished: the pages, the layout's resolution, or why not.
@@ -593,7 +620,10 @@ bool frameInOrder(const QAbstractTextDocumentLayout *layout, QTextFrame *frame, 
 TextPrinter::Layout::Outcome TextPrinter::Layout::layOutAt(int at, QSizeF body, int deviceDpi, double &height)
 {
     QAbstractTextDocumentLayout *layout = text->documentLayout();
-    std::unique_ptr<Resolution> next(new Resolution(at, halt));
+    if (asked > 0)
+        expected = asked.load();
+    asked = 0;
+    std::unique_ptr<Resolution> next(new Resolution(at, halt, &asked));
     layout->setPaintDevice(next.get());
     device = std::move(next);
     const double s = double(at) / deviceDpi;
@@ -682,6 +712,10 @@ void TextPrinter::Layout::fit(QSizeF body, int deviceDpi, int margin, int &at, Q
     bool wentBack = false;
     QVector<const QTextTable *> tables;
     tablesIn(text->rootFrame(), tables);
+    qint64 cells = 0;
+    for (const QTextTable *table : qAsConst(tables))
+        cells += qint64(table->rows()) * table->columns();
+    expected = qMax<qint64>(1, 16 * cells + 5 * qint64(text->blockCount()));
     {
         Resolution here(deviceDpi, halt);
         const double deviceMargin = margin * double(deviceDpi) / qt_defaultDpiY();
@@ -743,12 +777,7 @@ void TextPrinter::Layout::layOut(QSizeF body, int deviceDpi, int margin)
     int at = deviceDpi;
     QString failure;
     {
-#if defined(__SANITIZE_ADDRESS__)
-        // What Qt's own frames hold when the layout is ended within them is
-        // never freed (Qt is built without unwinding's cleanups): some
-        // kilobytes a stopped print, which the leak checker is not to count.
-        __lsan::ScopedDisabler uncounted;
-#endif
+        const Uncounted uncounted;
         try {
             fit(body, deviceDpi, margin, at, failure);
         } catch (const LayoutHalted &) {
@@ -909,6 +938,23 @@ int TextPrinter::pagesToDo() const
     const double pagesSoFar = layout->height / body.height();
     const int likely = int(std::ceil(pagesSoFar * double(layout->total) / double(layout->reached)));
     return int(qBound<qint64>(0, plan.count(qMax(1, likely)), std::numeric_limits<int>::max()));
+}
+
+int TextPrinter::progressDone() const
+{
+    if (ready || !layout)
+        return pagesDone();
+    return int(qMin<qint64>(990, 1000 * layout->asked.load() / qMax<qint64>(1, layout->expected.load())));
+}
+
+int TextPrinter::progressToDo() const
+{
+    return ready || !layout ? pagesToDo() : 1000;
+}
+
+QString TextPrinter::progressFormat() const
+{
+    return ready || !layout ? QString() : QStringLiteral("Laying out the text: %p%");
 }
 
 bool TextPrinter::pagesKnown() const

@@ -66,6 +66,11 @@ public:
     // fill at the rate so far (0 before the layout begins).
     int pagesToDo() const override;
     bool pagesKnown() const override;
+    // While the text is laid out, how far the layout has come, in
+    // thousandths; the pages before and after.
+    int progressDone() const override;
+    int progressToDo() const override;
+    QString progressFormat() const override;
     QString failure() const override { return why; }
     // Stops the layout within a cell or paragraph and joins its thread:
     // nothing more is painted.
