@@ -677,15 +677,21 @@ bool headerTallerThan(const QTextTable *table, double room, double width, QPaint
     probe.setDefaultFont(table->document()->defaultFont());
     probe.setUseDesignMetrics(table->document()->useDesignMetrics());
     probe.documentLayout()->setPaintDevice(device);
-    probe.setTextWidth(width);
-    QTextCursor(&probe).insertFragment(selection.selection());
-    for (QTextFrame *frame : probe.rootFrame()->childFrames()) {
-        if (auto *copy = qobject_cast<QTextTable *>(frame)) {
-            QTextTableFormat format = table->format();
-            format.setHeaderRowCount(0);
-            copy->setFormat(format);
-            return probe.documentLayout()->frameBoundingRect(copy).height() > room;
+    try {
+        probe.setTextWidth(width);
+        QTextCursor(&probe).insertFragment(selection.selection());
+        for (QTextFrame *frame : probe.rootFrame()->childFrames()) {
+            if (auto *copy = qobject_cast<QTextTable *>(frame)) {
+                QTextTableFormat format = table->format();
+                format.setHeaderRowCount(0);
+                copy->setFormat(format);
+                return probe.documentLayout()->frameBoundingRect(copy).height() > room;
+            }
         }
+    } catch (const LayoutHalted &) {
+        // The probe goes without asking the device, which asks to stop.
+        probe.documentLayout()->setPaintDevice(nullptr);
+        throw;
     }
     return false;
 }
