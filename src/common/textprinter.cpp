@@ -562,8 +562,9 @@ bool frameInOrder(const QAbstractTextDocumentLayout *layout, QTextFrame *frame, 
 // one before, from `top` on (left at the lowest top met). Qt's positions are
 // fixed-point: past 2^25 pixels they wrap round, in whatever frame, to a
 // height that may look small and whole.
+// `first`, when given, is set to the first paragraph's top.
 bool flowInOrder(const QAbstractTextDocumentLayout *layout, QTextFrame::iterator it, double &top,
-                 const std::atomic<bool> &halt)
+                 const std::atomic<bool> &halt, double *first = nullptr)
 {
     for (; !it.atEnd(); ++it) {
         if (QTextFrame *child = it.currentFrame()) {
@@ -579,6 +580,10 @@ bool flowInOrder(const QAbstractTextDocumentLayout *layout, QTextFrame::iterator
             if (y < top)
                 return false;
             top = y;
+            if (first) {
+                *first = y;
+                first = nullptr;
+            }
         }
     }
     return true;
@@ -603,8 +608,8 @@ bool frameInOrder(const QAbstractTextDocumentLayout *layout, QTextFrame *frame, 
             if (cell.row() != r || cell.column() != k)
                 continue;
             double in = floor;
-            const double first = layout->blockBoundingRect(table->document()->findBlock(cell.firstPosition())).top();
-            if (!flowInOrder(layout, cell.begin(), in, halt))
+            double first = floor;
+            if (!flowInOrder(layout, cell.begin(), in, halt, &first))
                 return false;
             lowest = qMax(lowest, in);
             if (cell.rowSpan() == 1)
