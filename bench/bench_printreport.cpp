@@ -281,28 +281,31 @@ int main(int argc, char **argv)
             clock.start();
             report.slot_print();
         });
-        QTimer::singleShot(qEnvironmentVariableIntValue("QVN_BENCH_END_MS"), [&] {
-            QElapsedTimer ending;
-            ending.start();
-            if (end == "cancel") {
-                if (report.printRun())
-                    report.printRun()->cancel();
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            } else {
-                QTimer::singleShot(0, &app, &QCoreApplication::quit);
-                app.exec();
-            }
+        QElapsedTimer ending;
+        double at = 0;
+        const auto ended = [&] {
             const double returned = ending.nsecsElapsed() / 1e6;
             while (threads() > threadsBefore && ending.elapsed() < 120000)
                 QThread::msleep(1);
             std::printf("%s at %.0f ms after the click (%s): returned in %.0f ms, the print's threads ended %.0f ms "
                         "after it\n",
-                        end.constData(), clock.nsecsElapsed() / 1e6, qPrintable(line), returned,
-                        ending.nsecsElapsed() / 1e6);
+                        end.constData(), at, qPrintable(line), returned, ending.nsecsElapsed() / 1e6);
             std::fflush(stdout);
             std::_Exit(0);
+        };
+        QTimer::singleShot(qEnvironmentVariableIntValue("QVN_BENCH_END_MS"), [&] {
+            at = clock.nsecsElapsed() / 1e6;
+            ending.start();
+            if (end == "cancel") {
+                if (report.printRun())
+                    report.printRun()->cancel();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                ended();
+            }
+            QCoreApplication::quit();
         });
         app.exec();
+        ended();
         return 0;
     }
     QTimer::singleShot(0, [&] {
