@@ -23,7 +23,9 @@
 //   listcells <n>  - a table of n rows whose second cells are the items of
 //                    one numbered list;
 //   header <n>     - a table of n rows under a header row taller than a
-//                    page.
+//                    page;
+//   nested <n>     - a table of n rows of three cells (a header row) in
+//                    the one cell of another table.
 // Qt's own print of the same text (QTextDocument::print on a printer set as
 // the report's) goes beside it as bench_printreport_qt.pdf, for the pages
 // it holds where it holds them.
@@ -38,6 +40,10 @@
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 // Usage: bench_printreport relations|lines|table|list|bullets|listtext|listtable|cellists|spans|merged|tall|wide|twopara|listbig|listcells|header <n> [folder [settings]]
 // (QVN_BENCH_QT_PRINT=1: also Qt's own print)
+// QVN_BENCH_END=cancel|quit with QVN_BENCH_END_MS=<ms>: the print is
+// cancelled, or the program quits (the event loop's quit, as every end of
+// the program comes to), that long after the click; gives how long after
+// that the print's threads had all ended.
 #include "analysis/analyst.h"
 #include "analysis/conjecture.h"
 #include "analysis/conjecturesdisplay.h"
@@ -45,12 +51,15 @@
 #include "analysis/conjecturewidget.h"
 #include "analysis/report.h"
 #include "common/dialogseam.h"
+#include "common/printrun.h"
 #include "common/progressbar.h"
 #include "loopstall.h"
 #include "widerelation.h"
 #include "processfigures.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QThread>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -171,6 +180,14 @@ int main(int argc, char **argv)
         }
         report.textView()->clear();
         report.textView()->textCursor().insertFragment(QTextDocumentFragment(&built));
+    } else if (mode == QLatin1String("nested")) {
+        QString html = QStringLiteral("<p>Before</p><table border=\"1\"><tr><td><table border=\"1\" cellspacing=\"0\">"
+                                      "<thead><tr><th>Graph</th><th>Invariant</th><th>Value</th></tr></thead>");
+        for (int i = 1; i <= count; ++i)
+            html += QStringLiteral("<tr><td>G%1</td><td>Independence number</td><td>%2</td></tr>").arg(i).arg(i * 0.5);
+        html += QStringLiteral("</table></td></tr></table><p>After the table</p>");
+        report.textView()->clear();
+        report.textView()->insertHtml(html);
     } else if (mode == QLatin1String("table")) {
         QString html = QStringLiteral("<p>Before the table</p><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">");
         for (int i = 1; i <= count; ++i)
@@ -254,6 +271,43 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     const double cpu0 = cpuSeconds();
     double shown = -1;
+    const auto threads = [] {
+        return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    };
+    const int threadsBefore = threads();
+    const QByteArray end = qgetenv("QVN_BENCH_END");
+    if (!end.isEmpty()) {
+        QTimer::singleShot(0, [&] {
+            clock.start();
+            report.slot_print();
+        });
+        QElapsedTimer ending;
+        double at = 0;
+        const auto ended = [&] {
+            const double returned = ending.nsecsElapsed() / 1e6;
+            while (threads() > threadsBefore && ending.elapsed() < 120000)
+                QThread::msleep(1);
+            std::printf("%s at %.0f ms after the click (%s): returned in %.0f ms, the print's threads ended %.0f ms "
+                        "after it\n",
+                        end.constData(), at, qPrintable(line), returned, ending.nsecsElapsed() / 1e6);
+            std::fflush(stdout);
+            std::_Exit(0);
+        };
+        QTimer::singleShot(qEnvironmentVariableIntValue("QVN_BENCH_END_MS"), [&] {
+            at = clock.nsecsElapsed() / 1e6;
+            ending.start();
+            if (end == "cancel") {
+                if (report.printRun())
+                    report.printRun()->cancel();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                ended();
+            }
+            QCoreApplication::quit();
+        });
+        app.exec();
+        ended();
+        return 0;
+    }
     QTimer::singleShot(0, [&] {
         clock.start();
         report.slot_print();

@@ -57,18 +57,23 @@ void PrintRun::start()
         device = writer.get();
     }
     running = true;
-    const QString format = pages->progressFormat();
-    if (!format.isEmpty())
-        window->bar(0)->setFormat(format);
     pages->prepare(device);
     if (!painter.begin(device)) {
         finish(false);
         return;
     }
     pages->begin(device, &painter);
-    window->slot_progress(0, pages->progressDone(), pages->progressToDo());
+    showProgress();
     window->show();
     timer.start();
+}
+
+// What the pieces count may change as the run goes on (a layout, then pages).
+void PrintRun::showProgress()
+{
+    const QString format = pages->progressFormat();
+    window->bar(0)->setFormat(format.isEmpty() ? tr("%v of %m pages") : format);
+    window->slot_progress(0, pages->progressDone(), pages->progressToDo());
 }
 
 bool PrintRun::failed() const
@@ -92,7 +97,7 @@ void PrintRun::slice()
             return;
         }
     } while (more && clock.elapsed() < sliceMs);
-    window->slot_progress(0, pages->progressDone(), pages->progressToDo());
+    showProgress();
     if (!more)
         finish(true);
 }
@@ -132,6 +137,7 @@ void PrintRun::drop()
     timer.stop();
     running = false;
     window->hide();
+    pages->halt();
     abandon();
     writer.reset();
     if (file) {

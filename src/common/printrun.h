@@ -54,6 +54,9 @@ public:
         // Why the pages cannot all be painted, once that is found: the run
         // then ends unprinted and its box says so. Empty while all is well.
         virtual QString failure() const { return QString(); }
+        // Ends at once whatever works for the pages beside the run (a
+        // thread), once the run is dropped: nothing more is painted.
+        virtual void halt() {}
     };
 
     // Reports go to `parent`, which also owns the run.
@@ -90,6 +93,7 @@ private:
     Q_DISABLE_COPY(PrintRun)
 
     void slice();
+    void showProgress();
     bool failed() const;
     void finish(bool whole);
     void drop();

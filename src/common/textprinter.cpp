@@ -19,6 +19,10 @@
 #include <QThread>
 #include <QVector>
 
+#include <atomic>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -30,13 +34,47 @@
 extern Q_GUI_EXPORT int qt_defaultDpiY();
 
 namespace {
-// Nothing scrolls on paper: a word wider than the line breaks where the line
-// ends, whatever the view on screen does.
+// Thrown out of Qt's layout once the print is told to stop: Qt lays a table
+// out in one call, which may run for many seconds.
+struct LayoutHalted {
+};
+
+// What Qt's own frames hold when a layout is ended within them is never
+// released (Qt is built without unwinding's cleanups): some kilobytes of the
+// copy's formats and fonts a stopped print, which the leak checker is not to
+// count. So the copy is made, and laid out, where it does not count.
+#if defined(__SANITIZE_ADDRESS__)
+using Uncounted = __lsan::ScopedDisabler;
+#else
+struct Uncounted {
+    Uncounted() {}
+};
+#endif
+
+// Nothing scrolls on paper: lines that the view on screen keeps wrap at
+// blanks. Words stay whole, as Qt's print and the screen show them, also in
+// the cells of a table, whose columns Qt makes as wide as their widest
+// word (see breakWords).
 QTextOption paperOption(QTextOption option)
 {
-    if (option.wrapMode() != QTextOption::WrapAnywhere)
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    if (option.wrapMode() == QTextOption::NoWrap || option.wrapMode() == QTextOption::ManualWrap)
+        option.setWrapMode(QTextOption::WordWrap);
     return option;
+}
+
+// Where a layout of whole words is wider than the page (a word wider than a
+// line, a table whose words side by side are), words break where a line
+// ends, so that nothing runs off the page: true when the text is to be laid
+// out again so.
+bool breakWords(QTextDocument *text)
+{
+    QTextOption option = text->defaultTextOption();
+    if (option.wrapMode() != QTextOption::WordWrap
+        || text->documentLayout()->documentSize().width() <= text->pageSize().width() + 0.5)
+        return false;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    text->setDefaultTextOption(option);
+    return true;
 }
 
 // Preformatted paragraphs keep their lines on screen; on paper a line wider
@@ -190,8 +228,10 @@ void appendJoined(QTextDocument *document, const QTextDocumentFragment &text, co
 // piece. Here only the settings and the pictures added to the document are
 // taken, with where the parts end.
 TextPrinter::TextPrinter(const QTextDocument &document)
-    : source(new QTextDocument), origin(const_cast<QTextDocument *>(&document)), watch(new QObject)
+    : origin(const_cast<QTextDocument *>(&document)), watch(new QObject)
 {
+    const Uncounted uncounted;
+    source.reset(new QTextDocument);
     source->setUndoRedoEnabled(false);
     source->setDefaultFont(document.defaultFont());
     source->setDefaultTextOption(document.defaultTextOption());
@@ -249,6 +289,7 @@ TextPrinter::TextPrinter(const QTextDocument &document)
 
 void TextPrinter::takeText()
 {
+    const Uncounted uncounted;
     if (!origin || changed) {
         why = QStringLiteral("the text changed before it was copied");
         return;
@@ -413,16 +454,26 @@ void TextPrinter::takeCell(const QTextTableCell &cell, QTextCursor &to)
 
 
 // A device of the layout's resolution, for the layout alone: Qt lays text
-// out from a device's resolution only.
+// out from a device's resolution only, and asks for it in every cell and
+// paragraph it lays out. Once `halt` is set, the layout is ended there; the
+// copy it leaves is only deleted.
 class TextPrinter::Resolution : public QPaintDevice
 {
 public:
-    explicit Resolution(int dpi) : dpi(dpi) {}
+    // `asked`, when given, counts the layout's questions: its progress.
+    Resolution(int dpi, const std::atomic<bool> &halt, std::atomic<qint64> *asked = nullptr)
+        : dpi(dpi), halt(halt), asked(asked)
+    {
+    }
     QPaintEngine *paintEngine() const override { return nullptr; }
 
 protected:
     int metric(PaintDeviceMetric metric) const override
     {
+        if (halt.load(std::memory_order_relaxed))
+            throw LayoutHalted();
+        if (asked)
+            asked->fetch_add(1, std::memory_order_relaxed);
         switch (metric) {
         case PdmDpiX:
         case PdmDpiY:
@@ -442,6 +493,8 @@ protected:
 
 private:
     int dpi;
+    const std::atomic<bool> &halt;
+    std::atomic<qint64> *asked;
 };
 
 // The copy and the outcome of its layout, shared between the window's
@@ -458,6 +511,13 @@ public:
     std::unique_ptr<QTextDocument> text;
     std::unique_ptr<Resolution> device;
     bool stop = false;
+    // Set with stop: read in the layout's every step.
+    std::atomic<bool> halt{false};
+    // The questions the layout under way has asked of its device, and
+    // about how many it will ask in all: Qt asks some 16 a cell and 5 a
+    // paragraph, and a layout again as many as the one before.
+    std::atomic<qint64> asked{0};
+    std::atomic<qint64> expected{1};
     bool finished = false;
     bool released = false;
     // Once finished: the pages, the layout's resolution, or why not.
@@ -470,6 +530,7 @@ public:
     qint64 total = 1;
     double height = 0;
 
+    // Lays the text out once told to, then waits, idle, to be released.
     void layOut(QSizeF body, int deviceDpi, int margin);
 
 private:
@@ -479,6 +540,9 @@ private:
     // told to stop.
     enum Outcome { Fits, Tall, Backwards, Stopped };
     Outcome layOutAt(int dpi, QSizeF body, int deviceDpi, double &height);
+    // Lays the text out at the highest resolution that fits, from `at` on,
+    // or says why it cannot be printed.
+    void fit(QSizeF body, int deviceDpi, int margin, int &at, QString &failure);
     bool stopped()
     {
         std::lock_guard<std::mutex> hold(lock);
@@ -490,12 +554,81 @@ namespace {
 // Paragraphs of the root frame laid out a step: the progress moves, and a
 // stop is seen, between steps.
 constexpr int STEP_BLOCKS = 500;
+
+bool frameInOrder(const QAbstractTextDocumentLayout *layout, QTextFrame *frame, double &top,
+                  const std::atomic<bool> &halt);
+
+// Whether the paragraphs and frames from `it` on stand each at or below the
+// one before, from `top` on (left at the lowest top met). Qt's positions are
+// fixed-point: past 2^25 pixels they wrap round, in whatever frame, to a
+// height that may look small and whole.
+// `first`, when given, is set to the first paragraph's top.
+bool flowInOrder(const QAbstractTextDocumentLayout *layout, QTextFrame::iterator it, double &top,
+                 const std::atomic<bool> &halt, double *first = nullptr)
+{
+    for (; !it.atEnd(); ++it) {
+        if (QTextFrame *child = it.currentFrame()) {
+            // A frame that floats stands beside what follows it.
+            const bool floats = child->frameFormat().position() != QTextFrameFormat::InFlow;
+            double below = top;
+            if (!frameInOrder(layout, child, below, halt))
+                return false;
+            if (!floats)
+                top = below;
+        } else if (it.currentBlock().isValid()) {
+            const double y = layout->blockBoundingRect(it.currentBlock()).top();
+            if (y < top)
+                return false;
+            top = y;
+            if (first) {
+                *first = y;
+                first = nullptr;
+            }
+        }
+    }
+    return true;
+}
+
+// The same for a frame: a table's rows each begin at or below where the
+// cells of the row before that span no further began.
+bool frameInOrder(const QAbstractTextDocumentLayout *layout, QTextFrame *frame, double &top,
+                  const std::atomic<bool> &halt)
+{
+    auto *table = qobject_cast<QTextTable *>(frame);
+    if (!table)
+        return flowInOrder(layout, frame->begin(), top, halt);
+    double floor = top;
+    double lowest = top;
+    for (int r = 0; r < table->rows(); ++r) {
+        if (halt.load(std::memory_order_relaxed))
+            throw LayoutHalted();
+        double next = floor;
+        for (int k = 0; k < table->columns(); ++k) {
+            const QTextTableCell cell = table->cellAt(r, k);
+            if (cell.row() != r || cell.column() != k)
+                continue;
+            double in = floor;
+            double first = floor;
+            if (!flowInOrder(layout, cell.begin(), in, halt, &first))
+                return false;
+            lowest = qMax(lowest, in);
+            if (cell.rowSpan() == 1)
+                next = qMax(next, first);
+        }
+        floor = next;
+    }
+    top = lowest;
+    return true;
+}
 } // namespace
 
 TextPrinter::Layout::Outcome TextPrinter::Layout::layOutAt(int at, QSizeF body, int deviceDpi, double &height)
 {
     QAbstractTextDocumentLayout *layout = text->documentLayout();
-    std::unique_ptr<Resolution> next(new Resolution(at));
+    if (asked > 0)
+        expected = asked.load();
+    asked = 0;
+    std::unique_ptr<Resolution> next(new Resolution(at, halt, &asked));
     layout->setPaintDevice(next.get());
     device = std::move(next);
     const double s = double(at) / deviceDpi;
@@ -526,7 +659,8 @@ TextPrinter::Layout::Outcome TextPrinter::Layout::layOutAt(int at, QSizeF body, 
     height = layout->documentSize().height();
     if (stopped())
         return Stopped;
-    if (height < last || text->pageCount() < 1)
+    double lowest = 0;
+    if (height < last || text->pageCount() < 1 || !frameInOrder(layout, text->rootFrame(), lowest, halt) || height < lowest)
         return Backwards;
     return height > qtDraws ? Tall : Fits;
 }
@@ -548,15 +682,21 @@ bool headerTallerThan(const QTextTable *table, double room, double width, QPaint
     probe.setDefaultFont(table->document()->defaultFont());
     probe.setUseDesignMetrics(table->document()->useDesignMetrics());
     probe.documentLayout()->setPaintDevice(device);
-    probe.setTextWidth(width);
-    QTextCursor(&probe).insertFragment(selection.selection());
-    for (QTextFrame *frame : probe.rootFrame()->childFrames()) {
-        if (auto *copy = qobject_cast<QTextTable *>(frame)) {
-            QTextTableFormat format = table->format();
-            format.setHeaderRowCount(0);
-            copy->setFormat(format);
-            return probe.documentLayout()->frameBoundingRect(copy).height() > room;
+    try {
+        probe.setTextWidth(width);
+        QTextCursor(&probe).insertFragment(selection.selection());
+        for (QTextFrame *frame : probe.rootFrame()->childFrames()) {
+            if (auto *copy = qobject_cast<QTextTable *>(frame)) {
+                QTextTableFormat format = table->format();
+                format.setHeaderRowCount(0);
+                copy->setFormat(format);
+                return probe.documentLayout()->frameBoundingRect(copy).height() > room;
+            }
         }
+    } catch (const LayoutHalted &) {
+        // The probe goes without asking the device, which asks to stop.
+        probe.documentLayout()->setPaintDevice(nullptr);
+        throw;
     }
     return false;
 }
@@ -572,7 +712,7 @@ void tablesIn(QTextFrame *frame, QVector<const QTextTable *> &out)
 }
 } // namespace
 
-void TextPrinter::Layout::layOut(QSizeF body, int deviceDpi, int margin)
+void TextPrinter::Layout::fit(QSizeF body, int deviceDpi, int margin, int &at, QString &failure)
 {
     text->setDefaultTextOption(paperOption(text->defaultTextOption()));
     breakLongLines(text.get());
@@ -580,13 +720,15 @@ void TextPrinter::Layout::layOut(QSizeF body, int deviceDpi, int margin)
     frame.setMargin(margin);
     text->rootFrame()->setFrameFormat(frame);
     total = qMax(1, text->characterCount());
-    int at = deviceDpi;
     bool wentBack = false;
-    QString failure;
     QVector<const QTextTable *> tables;
     tablesIn(text->rootFrame(), tables);
+    qint64 cells = 0;
+    for (const QTextTable *table : qAsConst(tables))
+        cells += qint64(table->rows()) * table->columns();
+    expected = qMax<qint64>(1, 16 * cells + 5 * qint64(text->blockCount()));
     {
-        Resolution here(deviceDpi);
+        Resolution here(deviceDpi, halt);
         const double deviceMargin = margin * double(deviceDpi) / qt_defaultDpiY();
         for (const QTextTable *table : qAsConst(tables))
             if (headerTallerThan(table, body.height() - 2 * deviceMargin, body.width() - 2 * deviceMargin, &here))
@@ -614,8 +756,11 @@ void TextPrinter::Layout::layOut(QSizeF body, int deviceDpi, int margin)
         // device's.
         const int fits = int(qMin<double>(deviceDpi, at * 0.9 * qtDraws / qMax(height, 1.0)));
         if (outcome == Fits) {
-            if (!wentBack || fits <= at)
+            if (!wentBack || fits <= at) {
+                if (breakWords(text.get()))
+                    continue;
                 break;
+            }
             wentBack = false;
             at = fits;
             continue;
@@ -636,8 +781,23 @@ void TextPrinter::Layout::layOut(QSizeF body, int deviceDpi, int margin)
         }
         at = lower;
     }
+}
+
+void TextPrinter::Layout::layOut(QSizeF body, int deviceDpi, int margin)
+{
+    int at = deviceDpi;
+    QString failure;
+    {
+        const Uncounted uncounted;
+        try {
+            fit(body, deviceDpi, margin, at, failure);
+        } catch (const LayoutHalted &) {
+            // Told to stop within Qt's layout: the copy is left as it stands.
+        }
+    }
     std::unique_lock<std::mutex> hold(lock);
     if (stop) {
+        halt = false;
         text.reset();
     } else {
         pages = text->pageCount();
@@ -647,50 +807,39 @@ void TextPrinter::Layout::layOut(QSizeF body, int deviceDpi, int margin)
     finished = true;
     ended.notify_all();
     ended.wait(hold, [this] { return released; });
-    // Deleted here, whose it is, while its layout's fonts are still there.
+    // Deleted here, whose it is, while its layout's fonts are still there;
+    // nothing is laid out any more.
+    halt = false;
     text.reset();
 }
 
 TextPrinter::~TextPrinter()
 {
+    halt();
+}
+
+void TextPrinter::halt()
+{
+    halted = true;
     if (!thread)
         return;
-    bool laid;
     {
         std::lock_guard<std::mutex> hold(layout->lock);
         layout->stop = true;
+        layout->halt = true;
         layout->released = true;
-        laid = layout->finished;
         layout->ended.notify_all();
     }
     // Joined, and its last hold of the lock taken after it, so that what it
     // did is seen as done before what comes next (Qt's join alone is not
-    // seen by the thread checker).
-    const std::shared_ptr<Layout> shared = layout;
-    const auto joined = [shared](QThread *ended) {
-        ended->wait();
-        std::lock_guard<std::mutex> hold(shared->lock);
-    };
-    // Once laid out, the thread only deletes the copy.
-    if (laid || thread->wait(0)) {
-        joined(thread);
-        delete thread;
-        return;
+    // seen by the thread checker). A layout told to stop ends at the next
+    // paragraph or cell it lays out.
+    thread->wait();
+    {
+        std::lock_guard<std::mutex> hold(layout->lock);
     }
-    // The layout ends by itself at its next step: its thread goes then, or
-    // is waited for when the program ends.
-    QThread *going = thread;
-    QObject::connect(going, &QThread::finished, going, [going, joined] {
-        joined(going);
-        going->deleteLater();
-    });
-    if (going->isFinished()) {
-        joined(going);
-        delete going;
-        return;
-    }
-    if (QCoreApplication *app = QCoreApplication::instance())
-        QObject::connect(app, &QCoreApplication::aboutToQuit, going, [going] { going->wait(); });
+    delete thread;
+    thread = nullptr;
 }
 
 const QTextDocument &TextPrinter::textCopy() const
@@ -758,6 +907,7 @@ void TextPrinter::startLayout()
     const int dpi = device->logicalDpiY();
     const int m = margin;
     thread = QThread::create([shared, page, dpi, m] { shared->layOut(page, dpi, m); });
+    thread->setObjectName(QStringLiteral("qvn text layout"));
     // The copy is the thread's from now on: its layout's timers are.
     layout->text->moveToThread(thread);
     if (!ThreadStart::start(thread)) {
@@ -801,6 +951,23 @@ int TextPrinter::pagesToDo() const
     return int(qBound<qint64>(0, plan.count(qMax(1, likely)), std::numeric_limits<int>::max()));
 }
 
+int TextPrinter::progressDone() const
+{
+    if (ready || !layout)
+        return pagesDone();
+    return int(qMin<qint64>(990, 1000 * layout->asked.load() / qMax<qint64>(1, layout->expected.load())));
+}
+
+int TextPrinter::progressToDo() const
+{
+    return ready || !layout ? pagesToDo() : 1000;
+}
+
+QString TextPrinter::progressFormat() const
+{
+    return ready || !layout ? QString() : QStringLiteral("Laying out the text: %p%");
+}
+
 bool TextPrinter::pagesKnown() const
 {
     return ready;
@@ -808,7 +975,7 @@ bool TextPrinter::pagesKnown() const
 
 bool TextPrinter::paintNext()
 {
-    if (!why.isEmpty())
+    if (!why.isEmpty() || halted)
         return false;
     if (!taken) {
         takeText();

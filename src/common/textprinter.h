@@ -66,7 +66,15 @@ public:
     // fill at the rate so far (0 before the layout begins).
     int pagesToDo() const override;
     bool pagesKnown() const override;
+    // While the text is laid out, how far the layout has come, in
+    // thousandths; the pages before and after.
+    int progressDone() const override;
+    int progressToDo() const override;
+    QString progressFormat() const override;
     QString failure() const override { return why; }
+    // Stops the layout within a cell or paragraph and joins its thread:
+    // nothing more is painted.
+    void halt() override;
     // Called once the whole text is copied, before it is laid out.
     void setOnTaken(std::function<void()> call) { onTaken = std::move(call); }
     // The copy printed, until it is handed to its layout (in the call
@@ -143,6 +151,7 @@ private:
     // Shared with the layout's thread, which ends by itself once told to.
     std::shared_ptr<Layout> layout;
     QThread *thread = nullptr;
+    bool halted = false;
     bool ready = false; // the layout is done and its pages known
     int pages = 0;
     double scale = 1;   // from the device's pixels to the layout's

@@ -853,10 +853,11 @@ void TestReport::printCancelled()
     QCOMPARE(rec.of(DialogSeam::Print).size(), 1);
     QCOMPARE(console.size(), 1);
     QCOMPARE(console.first().at(0).toString(), QStringLiteral("A print of the report is still running."));
-    // Cancelled between two slices, whatever the speed of the machine.
+    // Cancelled between two slices, whatever the speed of the machine, once
+    // the bar counts pages (it counts the layout's progress before).
     ProgressBar *window = run->progressWindow();
     connect(window->bar(0), &QProgressBar::valueChanged, window, [window](int pages) {
-        if (pages >= 2)
+        if (pages >= 2 && window->bar(0)->format().contains(QStringLiteral("pages")))
             window->cancelButton()->click();
     });
     QVERIFY(printEnded(r));

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -70,6 +71,13 @@ private slots:
     void generatedAsQt();
     void wordsBesideAListNumber_data();
     void wordsBesideAListNumber();
+    void tallTablesEveryRow_data();
+    void tallTablesEveryRow();
+    void endsWithinATable_data();
+    void endsWithinATable();
+    void narrowTablesAsQt_data();
+    void narrowTablesAsQt();
+    void progressWithinATable();
 };
 
 using Build = std::function<void(QTextDocument &)>;
@@ -1738,6 +1746,233 @@ void TestTextPrinter::wordsBesideAListNumber()
         QCOMPARE(pages.size(), 1);
         QCOMPARE(pages.at(0).words(), QStringList({"w209x", "w212xx", "w213", "1.", "w218xx", "1"}));
     }
+}
+
+namespace {
+// A text that is mostly one table, its rows made tall by their cells'
+// padding so that the table passes 2^25 pixels (where Qt's fixed-point
+// positions wrap round) at `dpi` with a few hundred rows: rows "R<row>C<k>",
+// header rows "H<row>C<k>", the table alone or in a one-cell table, a line
+// before and after or not, as `seed` draws.
+void tallTable(QTextDocument &d, quint32 seed, int dpi, int *rowsOut)
+{
+    QRandomGenerator random(seed);
+    const int columns = 1 + int(random.bounded(4));
+    const int header = int(random.bounded(3));
+    const bool nested = random.bounded(3) == 0;
+    const bool around = random.bounded(2) == 0;
+    const int rows = 250 + int(random.bounded(250));
+    // Some 2.05 to 2.85 times 2^25 pixels in all: a height that wraps
+    // round to a positive one.
+    const double times = 2.05 + random.bounded(0.8);
+    const double padding = times * 33554432.0 * 96 / (double(dpi) * rows);
+    QTextCursor c(&d);
+    if (around)
+        c.insertText(QStringLiteral("Before"), look(12, false));
+    if (nested) {
+        c.insertTable(1, 1, QTextTableFormat());
+    }
+    QTextTableFormat format;
+    format.setHeaderRowCount(header);
+    format.setBorder(1);
+    format.setCellPadding(1 + int(random.bounded(3)));
+    QTextTable *t = c.insertTable(header + rows, columns, format);
+    QTextTableCellFormat tall;
+    tall.setBottomPadding(padding);
+    for (int r = 0; r < header + rows; ++r)
+        for (int k = 0; k < columns; ++k) {
+            QTextTableCell cell = t->cellAt(r, k);
+            if (r >= header)
+                cell.setFormat(tall);
+            cell.firstCursorPosition().insertText(r < header ? QStringLiteral("H%1C%2").arg(r).arg(k)
+                                       : QStringLiteral("R%1C%2").arg(r - header).arg(k),
+                            look(10, false));
+        }
+    if (around) {
+        c.movePosition(QTextCursor::End);
+        c.insertBlock();
+        c.insertText(QStringLiteral("After"), look(12, false));
+    }
+    *rowsOut = rows;
+}
+} // namespace
+
+void TestTextPrinter::tallTablesEveryRow_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("dpi");
+    const int resolutions[] = {153600, 307200, 614400};
+    for (quint32 seed = 1; seed <= 6; ++seed)
+        QTest::addRow("seed %u", seed) << seed << resolutions[seed % 3];
+}
+
+// A table taller than Qt's fixed-point positions hold at the device's
+// resolution, in any frame: every row once and in order, the header rows at
+// the top of the first page, never the rows a wrapped height leaves.
+void TestTextPrinter::tallTablesEveryRow()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, dpi);
+    QTextDocument document;
+    int rows = 0;
+    tallTable(document, seed, dpi, &rows);
+    const bool header = document.toPlainText().contains(QStringLiteral("H0C0"));
+    QString why;
+    const QByteArray pdf = printedPdfWith(document, PagePlan(), &why, dpi);
+    QCOMPARE(why, QString());
+    QStringList seen;
+    const QVector<PdfPage> pages = PdfPage::readAll(pdf);
+    QVERIFY(!pages.isEmpty());
+    for (const PdfPage &page : pages)
+        for (const QString &word : page.words())
+            if (word.startsWith(QLatin1Char('R')) && word.endsWith(QStringLiteral("C0")))
+                seen << word;
+    QStringList expected;
+    for (int r = 0; r < rows; ++r)
+        expected << QStringLiteral("R%1C0").arg(r);
+    QCOMPARE(seen.size(), expected.size());
+    QCOMPARE(seen, expected);
+    if (header)
+        QVERIFY(pages.first().words().contains(QStringLiteral("H0C0")));
+}
+
+namespace {
+// The threads of this process.
+int threads()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+} // namespace
+
+void TestTextPrinter::endsWithinATable_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("afterMs");
+    for (const char *how : {"cancel", "close the progress window", "quit", "delete"})
+        for (int ms : {0, 500})
+            QTest::addRow("%s, %d ms into the layout", how, ms) << QString::fromLatin1(how) << ms;
+}
+
+// Cancel and every end of the program stop a long table's layout, which
+// Qt makes in one call, and join its thread before they return.
+void TestTextPrinter::endsWithinATable()
+{
+    QFETCH(QString, how);
+    QFETCH(int, afterMs);
+    QTextDocument document;
+    QTextCursor c(&document);
+    paragraph(c, QStringLiteral("Before"), look(12, false));
+    longTable(c, 0, 8000, 4, 1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.pdf"));
+    DialogRecorder dialogs;
+    auto *pages = new TextPrinter(document);
+    bool taken = false;
+    pages->setOnTaken([&taken] { taken = true; });
+    auto *run = new PrintRun(nullptr, olderPdf(path), std::unique_ptr<PrintRun::Pages>(pages), QStringLiteral("Printing"));
+    QSignalSpy ended(run, &PrintRun::signal_ended);
+    const int before = threads();
+    run->start();
+    QTRY_VERIFY_WITH_TIMEOUT(taken, HangLimit::ms);
+    // The layout's thread is made once the text is taken.
+    QTRY_VERIFY_WITH_TIMEOUT(threads() > before, HangLimit::ms);
+    QTest::qWait(afterMs);
+    if (how == QLatin1String("cancel")) {
+        run->cancel();
+    } else if (how == QLatin1String("close the progress window")) {
+        run->progressWindow()->close();
+    } else if (how == QLatin1String("quit")) {
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        qApp->exec();
+    } else {
+        delete run;
+        run = nullptr;
+    }
+    // Ended: Qt's wait returns as the thread's last step begins, before the
+    // system has taken it off its list; a layout left to go on runs for
+    // many seconds more.
+    QTRY_VERIFY_WITH_TIMEOUT(threads() == before, 2000);
+    if (run) {
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended.first().first().toBool(), false);
+        delete run;
+    }
+    QCOMPARE(FileKit::read(path), QByteArray("older"));
+    QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
+}
+
+void TestTextPrinter::narrowTablesAsQt_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("dpi");
+    const int resolutions[] = {300, 1200, 9600};
+    for (quint32 seed = 1; seed <= 6; ++seed)
+        QTest::addRow("seed %u", seed) << seed << resolutions[seed % 3];
+}
+
+// Tables narrower than the page, of the report's names and numbers, with a
+// header row or not: every word and number whole, page for page as Qt's own
+// print, never a column shrunk to a letter.
+void TestTextPrinter::narrowTablesAsQt()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, dpi);
+    QRandomGenerator random(seed);
+    const QStringList names = {QStringLiteral("Independence number"), QStringLiteral("Algebraic connectivity"),
+                               QStringLiteral("Order"), QStringLiteral("Size"), QStringLiteral("Energy"),
+                               QStringLiteral("Chromatic number")};
+    QString html = QStringLiteral("<p>%1</p>").arg(words(0, 60));
+    for (int t = 0; t < 3; ++t) {
+        const int columns = 2 + int(random.bounded(2));
+        html += QStringLiteral("<table border=\"1\" cellpadding=\"%1\" width=\"%2\">")
+                    .arg(random.bounded(4))
+                    .arg(QString::number(30 + 10 * random.bounded(4)) + QLatin1Char('%'));
+        if (random.bounded(2))
+            html += QStringLiteral("<thead><tr><th>Graph</th><th>Invariant</th>")
+                    + (columns == 3 ? QStringLiteral("<th>Value</th>") : QString()) + QStringLiteral("</tr></thead>");
+        for (int r = 0; r < 40 + int(random.bounded(80)); ++r) {
+            html += QStringLiteral("<tr><td>G%1</td><td>%2</td>").arg(r).arg(names.at(int(random.bounded(names.size()))));
+            if (columns == 3)
+                html += QStringLiteral("<td>%1</td>").arg(random.bounded(10.0), 0, 'f', 10);
+            html += QStringLiteral("</tr>");
+        }
+        html += QStringLiteral("</table><p>%1</p>").arg(words(100 * (t + 1), 30));
+    }
+    QTextDocument document;
+    QTextOption wrap = document.defaultTextOption();
+    wrap.setWrapMode(QTextOption::WordWrap);
+    document.setDefaultTextOption(wrap);
+    QTextCursor(&document).insertHtml(html);
+    const QVector<QStringList> expected = pageLines(printed(document, dpi, true), true);
+    QString why;
+    const QVector<QStringList> ours = printedWith(document, PagePlan(), &why, dpi, true);
+    QCOMPARE(why, QString());
+    QCOMPARE(ours.size(), expected.size());
+    for (int p = 0; p < ours.size(); ++p)
+        QCOMPARE(ours.at(p), expected.at(p));
+}
+
+// While a long table is laid out (one call of Qt's), the progress window
+// moves: its bar leaves 0 before the pages are known.
+void TestTextPrinter::progressWithinATable()
+{
+    QTextDocument document;
+    QTextCursor c(&document);
+    paragraph(c, QStringLiteral("Before"), look(12, false));
+    longTable(c, 0, 6000, 4, 1);
+    QTemporaryDir dir;
+    auto *pages = new TextPrinter(document);
+    PrintRun run(nullptr, olderPdf(dir.filePath(QStringLiteral("t.pdf"))), std::unique_ptr<PrintRun::Pages>(pages),
+                 QStringLiteral("Printing"));
+    bool taken = false;
+    pages->setOnTaken([&taken] { taken = true; });
+    run.start();
+    QTRY_VERIFY_WITH_TIMEOUT(taken, HangLimit::ms);
+    const QProgressBar *bar = run.progressWindow()->bar(0);
+    QTRY_VERIFY_WITH_TIMEOUT(pages->pagesKnown() || bar->value() > 0, HangLimit::ms);
+    QVERIFY(!pages->pagesKnown());
+    QVERIFY2(bar->value() < bar->maximum(), qPrintable(bar->text()));
+    run.cancel();
 }
 
 QTEST_MAIN(TestTextPrinter)
