@@ -45,7 +45,7 @@ void operDETERMINANT::recompute()
     // unknown, the proved enclosures (the slow way) once more.
     for (int pass = 0;; ++pass) {
         const Verdict v = product(n, lambda);
-        if (v != Unknown || pass > 0 || !sharpen(solver)) {
+        if (v != Unknown || pass > 0 || !sharpen(solver, [&]() { return product(n, lambda) != Unknown; })) {
             if (v == Unknown)
                 failWith(QStringLiteral("DETERMINANT cannot be computed accurately"));
             else if (v == OutOfRange)

@@ -34,15 +34,19 @@ void operINERTIA::recompute()
             // Beyond exact elimination: the signs the proved enclosures
             // give; the eigenvalues they leave on both sides of 0 are the
             // zeros when as many as the exact nullity.
-            sharpen(solver);
-            negative = zero = positive = 0;
-            for (int i = 0; i < n; ++i) {
-                double low = 0.0, high = 0.0, miss = 0.0;
-                sizeRange(solver, i, low, high);
-                const double v = eigenvalueValue(solver, i, miss);
-                ++(low > 0.0 ? (v > 0.0 ? positive : negative) : zero);
-            }
-            if (zero != exact.nullity()) {
+            const int nullity = exact.nullity();
+            const auto byEnclosures = [&]() {
+                negative = zero = positive = 0;
+                for (int i = 0; i < n; ++i) {
+                    double low = 0.0, high = 0.0, miss = 0.0;
+                    sizeRange(solver, i, low, high);
+                    const double v = eigenvalueValue(solver, i, miss);
+                    ++(low > 0.0 ? (v > 0.0 ? positive : negative) : zero);
+                }
+                return zero == nullity;
+            };
+            sharpen(solver, byEnclosures);
+            if (!byEnclosures()) {
                 failUndecided(QStringLiteral("INERTIA"));
                 return;
             }
@@ -51,11 +55,9 @@ void operINERTIA::recompute()
         // An eigenvalue within 1e-6 of 0 counts as zero: each must be proved
         // within the line or beyond it, by the solver's bounds or else by
         // the proved enclosures (the slow way).
-        bool decided = false;
-        for (int pass = 0; !decided && (pass == 0 || (pass == 1 && sharpen(solver))); ++pass) {
+        const auto byLine = [&]() {
             negative = zero = positive = 0;
-            decided = true;
-            for (int i = 0; i < n && decided; ++i) {
+            for (int i = 0; i < n; ++i) {
                 double low = 0.0, high = 0.0;
                 sizeRange(solver, i, low, high);
                 double miss = 0.0;
@@ -64,9 +66,13 @@ void operINERTIA::recompute()
                 else if (low > 1e-6)
                     ++(eigenvalueValue(solver, i, miss) > 0.0 ? positive : negative);
                 else
-                    decided = false;
+                    return false;
             }
-        }
+            return true;
+        };
+        bool decided = byLine();
+        if (!decided && sharpen(solver, byLine))
+            decided = byLine();
         if (!decided) {
             failUndecided(QStringLiteral("INERTIA"));
             return;

@@ -197,7 +197,7 @@ double SpectralOperator::eigenvalueValue(const SpectrumSolver &solver, int k, do
     return std::ldexp(value, shift);
 }
 
-bool SpectralOperator::sharpen(const SpectrumSolver &solver)
+bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function<bool()> &enough)
 {
     if (sharpened)
         return false;
@@ -242,17 +242,18 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver)
     } else {
         // First with the vectors as Householder and QL leave them, which
         // serve every eigenvalue apart from the others; refined (three
-        // times the work) only when an eigenvalue the bound refuses is not
-        // yet shown by them. shownEigenvalue reads these enclosures now, as
-        // sharpened is set.
+        // times the work) only when they leave the item undecided. What
+        // decides reads these enclosures now, as sharpened is set.
         const QVector<QVector<double> > vectors = EigenEnclosure::vectors(scaled, n, false);
         prove(scaled, vectors, n, widening);
-        bool enough = true;
-        for (int k = 0; enough && k < n; ++k) {
+        bool decided = true;
+        if (enough)
+            decided = enough();
+        for (int k = 0; !enough && decided && k < n; ++k) {
             double shown = 0.0;
-            enough = shownEigenvalue(solver, k, shown);
+            decided = shownEigenvalue(solver, k, shown);
         }
-        if (!enough)
+        if (!decided)
             prove(scaled, EigenEnclosure::refine(scaled, vectors, n), n, widening);
         std::copy(provedFound, provedFound + n, proved.found);
         std::copy(provedLow, provedLow + n, proved.low);

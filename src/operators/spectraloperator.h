@@ -8,6 +8,7 @@
 #include "graph/integermatrix.h"
 #include "graph/spectrumsolver.h"
 
+#include <functional>
 #include <optional>
 
 // A one-argument operator read from the eigen-decomposition of a square
@@ -61,8 +62,10 @@ protected:
     // eigenvalues (EigenEnclosure), which from then on serve every
     // eigenvalue whose enclosure is narrower than the solver's bound. For
     // the values the bound alone refuses: it costs hundreds of solves. True
-    // when it narrowed any.
-    bool sharpen(const SpectrumSolver &solver);
+    // when it narrowed any. The quick enclosures are refined only when they
+    // leave the item undecided: by enough, what the item needs (by default
+    // every eigenvalue shown).
+    bool sharpen(const SpectrumSolver &solver, const std::function<bool()> &enough = {});
     // The error protocol for a value that rests on such an eigenvalue.
     void failUndecided(const QString &prefix);
     // Argument 1 into exact when its entries are all integers (a graph
