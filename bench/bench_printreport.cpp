@@ -43,7 +43,8 @@
 // QVN_BENCH_END=cancel|quit with QVN_BENCH_END_MS=<ms>: the print is
 // cancelled, or the program quits (the event loop's quit, as every end of
 // the program comes to), that long after the click; gives how long after
-// that the print's threads had all ended.
+// that the print's threads had all ended, and the window's longest block
+// until then.
 #include "analysis/analyst.h"
 #include "analysis/conjecture.h"
 #include "analysis/conjecturesdisplay.h"
@@ -293,17 +294,20 @@ int main(int argc, char **argv)
             std::fflush(stdout);
             std::_Exit(0);
         };
-        QTimer::singleShot(qEnvironmentVariableIntValue("QVN_BENCH_END_MS"), [&] {
-            at = clock.nsecsElapsed() / 1e6;
-            ending.start();
-            if (end == "cancel") {
-                if (report.printRun())
-                    report.printRun()->cancel();
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                ended();
-            }
-            QCoreApplication::quit();
-        });
+        // The window's longest block until then, the copy of the text
+        // included.
+        const int endMs = qEnvironmentVariableIntValue("QVN_BENCH_END_MS");
+        const double stall = longestStallUntil([&] { return clock.isValid() && clock.elapsed() >= endMs; });
+        std::printf("longest stall %.0f ms in the first %d ms\n", stall, endMs);
+        at = clock.nsecsElapsed() / 1e6;
+        ending.start();
+        if (end == "cancel") {
+            if (report.printRun())
+                report.printRun()->cancel();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ended();
+        }
+        QTimer::singleShot(0, &QCoreApplication::quit);
         app.exec();
         ended();
         return 0;

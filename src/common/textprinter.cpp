@@ -146,6 +146,39 @@ QSet<const QTextList *> listsAcross(const QTextDocument &document, const QTextTa
     return across;
 }
 
+// The cells of `table` and of every table within it: what copying it at
+// once takes time in proportion to.
+qint64 cellsWithin(const QTextTable *table)
+{
+    qint64 cells = qint64(table->rows()) * table->columns();
+    for (QTextFrame *frame : table->childFrames())
+        if (const auto *inner = qobject_cast<const QTextTable *>(frame))
+            cells += cellsWithin(inner);
+    return cells;
+}
+
+// The rows of a long table copied a piece each, from where to where: some
+// cells a piece, and some items of lists across cells, which are joined to
+// their list one by one.
+QVector<QPair<int, int>> rowPieces(const QTextDocument &document, const QTextTable *table, int cells, int mostItems)
+{
+    const QSet<const QTextList *> across = listsAcross(document, table);
+    QVector<int> items(table->rows(), 0);
+    for (QTextBlock b = document.findBlock(table->firstPosition());
+         !across.isEmpty() && b.isValid() && b.position() <= table->lastPosition(); b = b.next())
+        if (across.contains(b.textList()))
+            ++items[table->cellAt(b.position()).row()];
+    QVector<QPair<int, int>> pieces;
+    for (int r = 0; r < table->rows();) {
+        int end = r + 1, taken = items.at(r);
+        while (end < table->rows() && (end - r + 1) * table->columns() <= cells && taken + items.at(end) <= mostItems)
+            taken += items.at(end++);
+        pieces.append({r, end});
+        r = end;
+    }
+    return pieces;
+}
+
 // Whether the cell is of paragraphs alone, which are copied one by one;
 // other cells (lists, tables) are copied as a fragment.
 bool plainCell(const QTextDocument &document, const QTextTable *table, const QTextTableCell &cell)
@@ -260,25 +293,11 @@ TextPrinter::TextPrinter(const QTextDocument &document)
     int from = 0;
     for (QTextFrame *frame : document.rootFrame()->childFrames()) {
         const auto *table = qobject_cast<const QTextTable *>(frame);
-        if (!table || qint64(table->rows()) * table->columns() <= cells)
+        if (!table || cellsWithin(table) <= cells)
             continue;
         textTo(from, table->firstPosition() - 1);
-        // Some cells a piece, and some items of lists across cells, which
-        // are joined to their list one by one.
-        const QSet<const QTextList *> across = listsAcross(document, table);
-        QVector<int> items(table->rows(), 0);
-        for (QTextBlock b = document.findBlock(table->firstPosition());
-             !across.isEmpty() && b.isValid() && b.position() <= table->lastPosition(); b = b.next())
-            if (across.contains(b.textList()))
-                ++items[table->cellAt(b.position()).row()];
-        for (int r = 0; r < table->rows();) {
-            int end = r + 1, taken = items.at(r);
-            while (end < table->rows() && (end - r + 1) * table->columns() <= cells
-                   && taken + items.at(end) <= mostItems)
-                taken += items.at(end++);
-            parts.append({r, end, table->firstPosition()});
-            r = end;
-        }
+        for (const auto &rows : rowPieces(document, table, cells, mostItems))
+            parts.append({rows.first, rows.second, table->firstPosition()});
         from = textAfter(document, table->lastPosition() + 1);
     }
     textTo(from, document.characterCount() - 1);
@@ -294,27 +313,38 @@ void TextPrinter::takeText()
         why = QStringLiteral("the text changed before it was copied");
         return;
     }
-    const Part &at = parts.at(partsTaken);
-    if (at.table >= 0) {
-        takeRows(at.table, at.from, at.to);
-    } else if (!copied) {
-        QTextCursor selection(origin);
-        selection.setPosition(at.from);
-        selection.setPosition(at.to, QTextCursor::KeepAnchor);
-        part = QTextDocumentFragment(selection);
-        partLists.clear();
-        // A part that ends before a table ends with the paragraph before it,
-        // also an empty one.
-        for (QTextBlock b = origin->findBlock(at.from); b.isValid() && b.position() <= at.to; b = b.next())
-            partLists.append(b.textList() ? listId(b.textList()) : -1);
-        copied = true;
-        return;
+    if (!steps.empty()) {
+        const std::function<void()> step = std::move(steps.front());
+        steps.pop_front();
+        step();
+        if (steps.empty()) {
+            QTextCursor(source.get()).endEditBlock();
+            stepsEdit = false;
+        }
     } else {
-        appendJoined(source.get(), part, partLists, listCopies);
-        part = QTextDocumentFragment();
-        copied = false;
+        const Part &at = parts.at(partsTaken);
+        if (at.table >= 0) {
+            takeRows(at.table, at.from, at.to);
+        } else if (!copied) {
+            QTextCursor selection(origin);
+            selection.setPosition(at.from);
+            selection.setPosition(at.to, QTextCursor::KeepAnchor);
+            part = QTextDocumentFragment(selection);
+            partLists.clear();
+            // A part that ends before a table ends with the paragraph before
+            // it, also an empty one.
+            for (QTextBlock b = origin->findBlock(at.from); b.isValid() && b.position() <= at.to; b = b.next())
+                partLists.append(b.textList() ? listId(b.textList()) : -1);
+            copied = true;
+            return;
+        } else {
+            appendJoined(source.get(), part, partLists, listCopies);
+            part = QTextDocumentFragment();
+            copied = false;
+        }
+        ++partsTaken;
     }
-    if (++partsTaken < parts.size())
+    if (partsTaken < parts.size() || !steps.empty())
         return;
     listCopies.clear();
     ids.clear();
@@ -354,55 +384,15 @@ void TextPrinter::takeRows(int at, int first, int last)
     // One edit block for the whole table: at its end Qt goes over the whole
     // document again, which each piece would otherwise do.
     QTextCursor edit(source.get());
-    if (first == 0)
-        edit.beginEditBlock();
-    // The rows the cells of these rows span to.
-    int reach = last;
-    for (int r = first; r < last; ++r)
-        for (int k = 0; k < table->columns(); ++k) {
-            const QTextTableCell cell = table->cellAt(r, k);
-            if (cell.row() == r && cell.column() == k)
-                reach = qMax(reach, r + cell.rowSpan());
-        }
     if (first == 0) {
+        edit.beginEditBlock();
         // A table first in the text: the empty paragraph before it is no
         // part's.
         if (at == 1)
             takeBlockFormat(origin->begin());
         edit.movePosition(QTextCursor::End);
-        rowsCopy = edit.insertTable(reach, table->columns(), table->format());
-    } else if (reach > rowsCopy->rows()) {
-        rowsCopy->appendRows(reach - rowsCopy->rows());
     }
-    for (int r = first; r < last; ++r)
-        for (int k = 0; k < table->columns(); ++k) {
-            const QTextTableCell cell = table->cellAt(r, k);
-            if (cell.row() == r && cell.column() == k && (cell.rowSpan() > 1 || cell.columnSpan() > 1))
-                rowsCopy->mergeCells(r, k, cell.rowSpan(), cell.columnSpan());
-        }
-    for (int r = first; r < last; ++r)
-        for (int k = 0; k < table->columns(); ++k) {
-            const QTextTableCell cell = table->cellAt(r, k);
-            if (cell.row() != r || cell.column() != k)
-                continue;
-            QTextTableCell copy = rowsCopy->cellAt(r, k);
-            // The cell's format is its first paragraph's character format.
-            copy.setFormat(cell.format());
-            QTextCursor to = copy.firstCursorPosition();
-            if (!plainCell(*origin, table, cell)) {
-                takeCell(cell, to);
-                continue;
-            }
-            for (QTextBlock b = origin->findBlock(cell.firstPosition()); b.isValid() && b.position() <= cell.lastPosition();
-                 b = b.next()) {
-                if (b.position() == cell.firstPosition())
-                    to.setBlockFormat(b.blockFormat());
-                else
-                    to.insertBlock(b.blockFormat(), b.charFormat());
-                for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it)
-                    to.insertText(it.fragment().text(), it.fragment().charFormat());
-            }
-        }
+    copyRows(table, first, last, rowsCopy, edit);
     if (last == table->rows()) {
         // The paragraphs after the table up to where the next part goes on
         // (Qt would not carry the first one's format, nor begin a list item
@@ -424,17 +414,102 @@ void TextPrinter::takeRows(int at, int first, int last)
     }
 }
 
-// A cell of lists or tables, copied as a fragment: Qt puts a paragraph
-// break before one that begins with a list item, which goes, and does not
-// carry the first paragraph's format.
-void TextPrinter::takeCell(const QTextTableCell &cell, QTextCursor &to)
+void TextPrinter::copyRows(const QTextTable *table, int first, int last, QTextTable *&copy, QTextCursor at)
+{
+    // The rows the cells of these rows span to.
+    int reach = last;
+    for (int r = first; r < last; ++r)
+        for (int k = 0; k < table->columns(); ++k) {
+            const QTextTableCell cell = table->cellAt(r, k);
+            if (cell.row() == r && cell.column() == k)
+                reach = qMax(reach, r + cell.rowSpan());
+        }
+    if (!copy)
+        copy = at.insertTable(reach, table->columns(), table->format());
+    else if (reach > copy->rows())
+        copy->appendRows(reach - copy->rows());
+    for (int r = first; r < last; ++r)
+        for (int k = 0; k < table->columns(); ++k) {
+            const QTextTableCell cell = table->cellAt(r, k);
+            if (cell.row() == r && cell.column() == k && (cell.rowSpan() > 1 || cell.columnSpan() > 1))
+                copy->mergeCells(r, k, cell.rowSpan(), cell.columnSpan());
+        }
+    for (int r = first; r < last; ++r)
+        for (int k = 0; k < table->columns(); ++k) {
+            const QTextTableCell cell = table->cellAt(r, k);
+            if (cell.row() != r || cell.column() != k)
+                continue;
+            QTextTableCell cellCopy = copy->cellAt(r, k);
+            // The cell's format is its first paragraph's character format.
+            cellCopy.setFormat(cell.format());
+            if (!plainCell(*origin, table, cell)) {
+                takeCell(cell, copy);
+                continue;
+            }
+            QTextCursor to = cellCopy.firstCursorPosition();
+            for (QTextBlock b = origin->findBlock(cell.firstPosition()); b.isValid() && b.position() <= cell.lastPosition();
+                 b = b.next()) {
+                if (b.position() == cell.firstPosition())
+                    to.setBlockFormat(b.blockFormat());
+                else
+                    to.insertBlock(b.blockFormat(), b.charFormat());
+                for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it)
+                    to.insertText(it.fragment().text(), it.fragment().charFormat());
+            }
+        }
+}
+
+// A cell of lists or tables, copied as a fragment; a long table within it
+// is copied some rows a piece in the pieces to come, with the text before
+// and after it, into the cell's copy in `copy`.
+void TextPrinter::takeCell(const QTextTableCell &cell, QTextTable *copy)
+{
+    const int r = cell.row(), k = cell.column();
+    QVector<const QTextTable *> longTables;
+    for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it)
+        if (const auto *inner = qobject_cast<const QTextTable *>(it.currentFrame()))
+            if (cellsWithin(inner) > cellsTakenAPiece)
+                longTables.append(inner);
+    if (longTables.isEmpty()) {
+        QTextCursor to = copy->cellAt(r, k).firstCursorPosition();
+        takeRange(cell.firstPosition(), cell.lastPosition(), to);
+        return;
+    }
+    // The pieces to come are one edit block, as a long table of the text is.
+    if (!stepsEdit) {
+        QTextCursor(source.get()).beginEditBlock();
+        stepsEdit = true;
+    }
+    const auto cellEnd = [copy, r, k] { return copy->cellAt(r, k).lastCursorPosition(); };
+    int from = cell.firstPosition();
+    for (const QTextTable *inner : longTables) {
+        const int to = inner->firstPosition() - 1;
+        steps.push_back([this, from, to, cellEnd] {
+            QTextCursor at = cellEnd();
+            takeRange(from, to, at);
+        });
+        const auto innerCopy = std::make_shared<QTextTable *>(nullptr);
+        for (const auto &rows : rowPieces(*origin, inner, cellsTakenAPiece, PART_ITEMS))
+            steps.push_back(
+                [this, inner, rows, innerCopy, cellEnd] { copyRows(inner, rows.first, rows.second, *innerCopy, cellEnd()); });
+        from = inner->lastPosition() + 1;
+    }
+    steps.push_back([this, from, last = cell.lastPosition(), cellEnd] {
+        QTextCursor at = cellEnd();
+        takeRange(from, last, at);
+    });
+}
+
+// Qt puts a paragraph break before a fragment that begins with a list item,
+// which goes, and does not carry the first paragraph's format.
+void TextPrinter::takeRange(int from, int last, QTextCursor &to)
 {
     QTextCursor selection(origin);
-    selection.setPosition(cell.firstPosition());
-    selection.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+    selection.setPosition(from);
+    selection.setPosition(last, QTextCursor::KeepAnchor);
     const int start = to.position();
     to.insertFragment(QTextDocumentFragment(selection));
-    const QTextBlock first = origin->findBlock(cell.firstPosition());
+    const QTextBlock first = origin->findBlock(from);
     if (first.textList()) {
         if (source->characterAt(start) == QChar::ParagraphSeparator) {
             QTextCursor extra(source.get());
@@ -447,7 +522,7 @@ void TextPrinter::takeCell(const QTextTableCell &cell, QTextCursor &to)
     }
     // A list of several cells is one list in the copy too.
     QVector<int> lists;
-    for (QTextBlock b = first; b.isValid() && b.position() <= cell.lastPosition(); b = b.next())
+    for (QTextBlock b = first; b.isValid() && b.position() <= last; b = b.next())
         lists.append(b.textList() ? listId(b.textList()) : -1);
     joinLists(source.get(), start, lists, listCopies);
 }

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTextDocument>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -111,7 +112,14 @@ private:
     // `at` of the text into the source; the last rows also the start of the
     // text after the table.
     void takeRows(int at, int first, int last);
-    void takeCell(const QTextTableCell &cell, QTextCursor &to);
+    // Copies rows `first` to `last` (not included) of `table` into `copy`,
+    // made at `at` when null.
+    void copyRows(const QTextTable *table, int first, int last, QTextTable *&copy, QTextCursor at);
+    // Copies `cell` into its copy in `copy`, a long table within it in the
+    // pieces to come.
+    void takeCell(const QTextTableCell &cell, QTextTable *copy);
+    // Copies the text from `from` to `last` to `to`.
+    void takeRange(int from, int last, QTextCursor &to);
     // Sets the source's last paragraph as `block` of the text is, its list
     // joined to the list's copy.
     void takeBlockFormat(const QTextBlock &block);
@@ -147,6 +155,10 @@ private:
     QHash<int, int> listCopies;
     // The copy of the long table being taken.
     QTextTable *rowsCopy = nullptr;
+    // The copy of long tables within cells, a step a piece, before the
+    // parts that follow; within one edit block.
+    std::deque<std::function<void()>> steps;
+    bool stepsEdit = false;
     bool taken = false;
     // Shared with the layout's thread, which ends by itself once told to.
     std::shared_ptr<Layout> layout;

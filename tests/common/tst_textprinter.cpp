@@ -78,6 +78,7 @@ private slots:
     void narrowTablesAsQt_data();
     void narrowTablesAsQt();
     void progressWithinATable();
+    void nestedTableTakenInPieces();
 };
 
 using Build = std::function<void(QTextDocument &)>;
@@ -1396,7 +1397,49 @@ void TestTextPrinter::tableTakenInRows_data()
         c.insertText(QStringLiteral("x"), look(16, true));
         longTable(c, 1, ROWS, 3, 0);
     });
+    // A long table within a cell is copied some rows a piece too, with the
+    // text around it in the cell.
+    QTest::newRow("in the one cell of another, text around") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        paragraph(c, QStringLiteral("Before"), look(12, false));
+        QTextTable *outer = c.insertTable(1, 1);
+        QTextCursor in = outer->cellAt(0, 0).firstCursorPosition();
+        in.insertText(QStringLiteral("Above"), look(14, true));
+        in.insertBlock();
+        longTable(in, 0, ROWS, 3, 1);
+        in = outer->cellAt(0, 0).lastCursorPosition();
+        in.insertText(QStringLiteral("Below"), look(12, false));
+        list(in, 0, 3, QTextListFormat::ListDecimal);
+        c.movePosition(QTextCursor::End);
+        paragraph(c, QStringLiteral("After"), look(12, false));
+    });
+    QTest::newRow("two, first in a cell beside others, three deep") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        QTextTable *outer = c.insertTable(2, 2);
+        outer->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("left"), look(12, false));
+        QTextCursor in = outer->cellAt(0, 1).firstCursorPosition();
+        longTable(in, 0, ROWS / 2, 3, 0);
+        in = outer->cellAt(0, 1).lastCursorPosition();
+        longTable(in, 1, ROWS / 2, 3, 0);
+        QTextTable *middle = outer->cellAt(1, 0).firstCursorPosition().insertTable(1, 2);
+        middle->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("middle"), look(12, true));
+        in = middle->cellAt(0, 1).firstCursorPosition();
+        longTable(in, 2, ROWS, 3, 0);
+        outer->cellAt(1, 1).firstCursorPosition().insertText(QStringLiteral("right"), look(12, false));
+    });
 }
+
+namespace {
+// The cells of `table` and of every table within it.
+int cellsWithin(const QTextTable *table)
+{
+    int cells = table->rows() * table->columns();
+    for (QTextFrame *f : table->childFrames())
+        if (const auto *t = qobject_cast<const QTextTable *>(f))
+            cells += cellsWithin(t);
+    return cells;
+}
+} // namespace
 
 // A long table is copied some rows a piece (a copy at once blocks the window
 // in proportion to its cells): the copy holds what the text does, spans,
@@ -1412,7 +1455,7 @@ void TestTextPrinter::tableTakenInRows()
     int cells = 0;
     for (QTextFrame *f : document.rootFrame()->childFrames())
         if (auto *t = qobject_cast<QTextTable *>(f))
-            cells = qMax(cells, t->rows() * t->columns());
+            cells = qMax(cells, cellsWithin(t));
     int pieces = 0;
     bool taken = false;
     QString why;
@@ -1432,7 +1475,8 @@ void TestTextPrinter::tableTakenInRows()
         why = printer.failure();
     }));
     QCOMPARE(why, QString());
-    // The longest table alone takes a piece for each of its rows' parts.
+    // The longest table (with those within it) alone takes a piece for each
+    // of its rows' parts.
     const int aPiece = TextPrinter::cellsTakenAPiece;
     QVERIFY2(pieces >= (cells + aPiece - 1) / aPiece, qPrintable(QStringLiteral("%1 pieces").arg(pieces)));
     std::unique_ptr<QTextDocument> whole(document.clone());
@@ -1973,6 +2017,50 @@ void TestTextPrinter::progressWithinATable()
     QVERIFY(!pages->pagesKnown());
     QVERIFY2(bar->value() < bar->maximum(), qPrintable(bar->text()));
     run.cancel();
+}
+
+// A long table in the one cell of another is copied some rows a piece, as
+// one in the text is (a copy at once blocks the window over a second for
+// 60,000 rows): no piece adds more than a piece's cells to the copy, and the
+// copy holds every row once, in order.
+void TestTextPrinter::nestedTableTakenInPieces()
+{
+    constexpr int ROWS = TextPrinter::cellsTakenAPiece + 10;
+    QTextDocument document;
+    QTextCursor c(&document);
+    paragraph(c, QStringLiteral("Before"), look(12, false));
+    QTextTable *outer = c.insertTable(1, 1);
+    QTextCursor in = outer->cellAt(0, 0).firstCursorPosition();
+    longTable(in, 0, ROWS, 3, 1);
+    c.movePosition(QTextCursor::End);
+    paragraph(c, QStringLiteral("After"), look(12, false));
+    int pieces = 0, blocks = 0, most = 0;
+    QString copied;
+    bool taken = false;
+    onA4(300, [&](QPdfWriter &writer) {
+        TextPrinter printer(document);
+        const auto grown = [&] {
+            const int now = printer.textCopy().blockCount();
+            most = qMax(most, now - blocks);
+            blocks = now;
+        };
+        printer.setOnTaken([&] {
+            taken = true;
+            grown();
+            copied = printer.textCopy().toPlainText();
+        });
+        QPainter painter(&writer);
+        printer.begin(&writer, &painter);
+        while (!taken && printer.paintNext()) {
+            ++pieces;
+            if (!taken)
+                grown();
+        }
+    });
+    QVERIFY(taken);
+    QVERIFY2(pieces >= 3 * ROWS / TextPrinter::cellsTakenAPiece, qPrintable(QString::number(pieces)));
+    QVERIFY2(most <= TextPrinter::cellsTakenAPiece + 3, qPrintable(QString::number(most)));
+    QCOMPARE(copied, document.toPlainText());
 }
 
 QTEST_MAIN(TestTextPrinter)
