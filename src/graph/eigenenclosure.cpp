@@ -12,8 +12,10 @@
 
 // The compensated products lean on std::fma: where the processor has it,
 // the loops that make them are compiled a second time to use it inline (the
-// results are the same, bit for bit: fma rounds once either way).
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+// results are the same, bit for bit: fma rounds once either way). Not under
+// the thread checker, whose runtime is not up yet when the loader picks a
+// clone.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define QVN_FMA_CLONES __attribute__((target_clones("fma", "default")))
 #else
 #define QVN_FMA_CLONES
