@@ -2,6 +2,7 @@
 
 #include "compensateddot.h"
 #include "integermatrix.h"
+#include "poweroftwo.h"
 
 #include <QVarLengthArray>
 
@@ -121,7 +122,7 @@ bool accurate(const Square &h, const Square &l, int n, const int *exponent, doub
         if (!(spread * factor <= 1e-3))
             return false;
         // Exact: a power of two that keeps the factor's entries in range.
-        rowScale[i] = Cholesky::timesPowerOfTwo(1.0, exponent[i]);
+        rowScale[i] = timesPowerOfTwo(1.0, exponent[i]);
         rowMax[i] = 0.0;
         for (int j = 0; j <= i; ++j) {
             const double shown = std::fabs(l[i][j]) * rowScale[i];
@@ -158,7 +159,7 @@ int halfExponent(int s)
 double scaledBack(double x, int exponent, int shift)
 {
     const int half = shift >= 0 ? shift / 2 : -((1 - shift) / 2);
-    return Cholesky::timesPowerOfTwo(shift - 2 * half ? x * std::sqrt(2.0) : x, exponent + half);
+    return timesPowerOfTwo(shift - 2 * half ? x * std::sqrt(2.0) : x, exponent + half);
 }
 
 // The exact matrix, loaded on first need.
@@ -207,13 +208,13 @@ Cholesky::Outcome decide(const double *const *M, int n, Cholesky::Balanced &b, L
         int e = 0;
         std::frexp(M[i][i], &e);
         b.exponent[i] = halfExponent(e - b.shift);
-        b.h[i][i] = Cholesky::timesPowerOfTwo(M[i][i], -b.shift - 2 * b.exponent[i]);
+        b.h[i][i] = timesPowerOfTwo(M[i][i], -b.shift - 2 * b.exponent[i]);
         trace += b.h[i][i];
         top = std::fmax(top, b.h[i][i]);
     }
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < i; ++j) {
-            b.h[i][j] = Cholesky::timesPowerOfTwo(M[i][j], -b.shift - b.exponent[i] - b.exponent[j]);
+            b.h[i][j] = timesPowerOfTwo(M[i][j], -b.shift - b.exponent[i] - b.exponent[j]);
             // A principal 2 x 2 minor below 0 (beyond the rounding of this test).
             if (std::fabs(b.h[i][j]) > std::sqrt(b.h[i][i]) * std::sqrt(b.h[j][j]) * (1.0 + 8.0 * UNIT))
                 return Cholesky::NotPositiveDefinite;

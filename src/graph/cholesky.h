@@ -74,18 +74,6 @@ public:
     // with at least one of them odd; false when A is not of such integers.
     static bool loadScaledIntegers(const double *const *rows, int n, IntegerMatrix &exact, int &shift);
 
-    // x 2^k, as std::ldexp gives it, by one product where 2^k is a normal
-    // double (a library call for each entry cost more than the factor).
-    static double timesPowerOfTwo(double x, int k)
-    {
-        if (k < -1022 || k > 1023)
-            return std::ldexp(x, k);
-        const quint64 bits = quint64(k + 1023) << 52;
-        double p;
-        std::memcpy(&p, &bits, sizeof p);
-        return x * p;
-    }
-
 private:
     static void clear(double *const *rows, int n);
 

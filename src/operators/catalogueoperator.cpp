@@ -1,5 +1,8 @@
 #include "operators/catalogueoperator.h"
 
+#include "graph/poweroftwo.h"
+
+#include <cfloat>
 #include <cmath>
 
 CatalogueOperator::~CatalogueOperator() = default;
@@ -208,14 +211,16 @@ QString CatalogueOperator::symmetricArgumentProblem(const QString &prefix, const
     // entry's binade, where it is compared.
     double largest = 0.0;
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            if (std::isfinite(m[i][j]))
-                largest = std::fmax(largest, std::fabs(m[i][j]));
+        for (int j = 0; j < n; ++j) {
+            const double size = std::fabs(m[i][j]);
+            if (size > largest && size <= DBL_MAX)
+                largest = size;
+        }
     int binade = 0;
     const double line = 1e-6 * std::frexp(largest, &binade);
     for (int i = 0; i < n; ++i)
         for (int j = i + 1; j < n; ++j)
-            if (std::ldexp(std::fabs(m[i][j] - m[j][i]), -binade) > line)
+            if (timesPowerOfTwo(std::fabs(m[i][j] - m[j][i]), -binade) > line)
                 return prefix + QStringLiteral(" needs a ") + symmetricWord + QStringLiteral(" matrix");
     // NaN passes the symmetry test; no numerical routine gets it.
     for (int i = 0; i < n && finiteOnly; ++i)

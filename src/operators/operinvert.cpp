@@ -1,6 +1,7 @@
 #include "operators/operinvert.h"
 
 #include "graph/graph.h"
+#include "graph/poweroftwo.h"
 
 #include <QVarLengthArray>
 
@@ -53,7 +54,7 @@ void operINVERT::recompute()
         bool finite = true;
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) {
-                value[i][j] = Cholesky::timesPowerOfTwo(value[i][j], -shift);
+                value[i][j] = timesPowerOfTwo(value[i][j], -shift);
                 finite = finite && std::isfinite(value[i][j]);
             }
         if (finite)
@@ -97,13 +98,13 @@ bool operINVERT::inverseShown(int n, bool &outOfRange)
         for (int j = 0; j < n; ++j) {
             // Exact within the range of doubles.
             const int scale = -b.shift - b.exponent[i] - b.exponent[j];
-            const double x = Cholesky::timesPowerOfTwo(y[i][j], scale);
+            const double x = timesPowerOfTwo(y[i][j], scale);
             if (!std::isfinite(x)) {
                 outOfRange = true;
                 return false;
             }
             value[i][j] = x;
-            work->bound[i][j] = Cholesky::timesPowerOfTwo(work->bound[i][j], scale);
+            work->bound[i][j] = timesPowerOfTwo(work->bound[i][j], scale);
             rowMax[i] = std::max(rowMax[i], std::fabs(x));
             columnMax[j] = std::max(columnMax[j], std::fabs(x));
         }

@@ -1,6 +1,7 @@
 #include "operators/spectraloperator.h"
 
 #include "graph/eigenenclosure.h"
+#include "graph/poweroftwo.h"
 #include "graph/roundingnoise.h"
 
 #include <algorithm>
@@ -101,7 +102,7 @@ bool SpectralOperator::decompose(const QString &prefix, const QString &success, 
     double largest = 0.0;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j)
-            largest = std::fmax(largest, std::fabs(m[i][j]));
+            largest = std::max(largest, std::fabs(m[i][j]));
     int shift = 0;
     if (largest > 0.0 && std::isfinite(largest))
         std::frexp(largest, &shift);
@@ -109,12 +110,12 @@ bool SpectralOperator::decompose(const QString &prefix, const QString &success, 
     sharpened = false;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j)
-            solver.at(i, j) = std::ldexp(m[i][j], -shift);
+            solver.at(i, j) = timesPowerOfTwo(m[i][j], -shift);
     // An eigenvalue beyond the range of doubles is infinite in lambda: each
     // item says what it can of it.
     const bool ok = solver.solve(n, shift);
     for (int i = 0; ok && i < n; ++i)
-        lambda[i] = std::ldexp(solver.eigenvalue(i), shift);
+        lambda[i] = timesPowerOfTwo(solver.eigenvalue(i), shift);
     if (!ok)
         failWith(prefix + QStringLiteral(" eigen-decomposition failed"));
     return ok;
@@ -124,7 +125,7 @@ bool SpectralOperator::shownEigenvalue(const SpectrumSolver &solver, int k, doub
 {
     const double v = std::fabs(solver.eigenvalue(k)), b = solver.bound(k);
     if (b == 0.0 || b <= 1e-7 * (v - b)) {
-        shown = std::ldexp(solver.eigenvalue(k), spectrumShift);
+        shown = timesPowerOfTwo(solver.eigenvalue(k), spectrumShift);
         return true;
     }
     double low = 0.0, high = 0.0;
@@ -155,13 +156,13 @@ void SpectralOperator::sizeRange(const SpectrumSolver &solver, int k, double &lo
 {
     if (!narrowed(solver, k)) {
         const double v = std::fabs(solver.eigenvalue(k)), b = solver.bound(k);
-        low = std::ldexp(std::fmax(v - b, 0.0), spectrumShift);
-        high = std::ldexp(v + b, spectrumShift);
+        low = timesPowerOfTwo(std::fmax(v - b, 0.0), spectrumShift);
+        high = timesPowerOfTwo(v + b, spectrumShift);
         return;
     }
     const double l = provedLow[k], h = provedHigh[k];
-    low = l > 0.0 || h < 0.0 ? std::ldexp(std::fmin(std::fabs(l), std::fabs(h)), spectrumShift) : 0.0;
-    high = std::ldexp(std::fmax(std::fabs(l), std::fabs(h)), spectrumShift);
+    low = l > 0.0 || h < 0.0 ? timesPowerOfTwo(std::fmin(std::fabs(l), std::fabs(h)), spectrumShift) : 0.0;
+    high = timesPowerOfTwo(std::fmax(std::fabs(l), std::fabs(h)), spectrumShift);
 }
 
 double SpectralOperator::eigenvalueValue(const SpectrumSolver &solver, int k, double &relativeMiss, int *exponent) const
@@ -173,7 +174,7 @@ double SpectralOperator::eigenvalueValue(const SpectrumSolver &solver, int k, do
     if (!narrowed(solver, k)) {
         const double v = std::fabs(value), b = solver.bound(k);
         relativeMiss = b == 0.0 ? 0.0 : v - b > 0.0 ? b / (v - b) : HUGE_VAL;
-        return std::ldexp(value, shift);
+        return timesPowerOfTwo(value, shift);
     }
     const double l = provedLow[k], h = provedHigh[k];
     // A value misses the true one by at most its distance to the farther
@@ -194,7 +195,7 @@ double SpectralOperator::eigenvalueValue(const SpectrumSolver &solver, int k, do
         value = provedMiddle[k];
         relativeMiss = missOf(value);
     }
-    return std::ldexp(value, shift);
+    return timesPowerOfTwo(value, shift);
 }
 
 bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function<bool()> &enough)
@@ -214,8 +215,8 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
         for (int j = 0; j < n; ++j) {
             // The symmetric matrix of the lower triangle, as the solver read.
             const double x = i >= j ? m[i][j] : m[j][i];
-            scaled[i][j] = std::ldexp(x, -spectrumShift);
-            if (std::ldexp(scaled[i][j], spectrumShift) != x)
+            scaled[i][j] = timesPowerOfTwo(x, -spectrumShift);
+            if (timesPowerOfTwo(scaled[i][j], spectrumShift) != x)
                 return false;
             integers = integers && std::fabs(x) <= 9007199254740992.0 && std::floor(x) == x;
             // Half an ulp of the scaled entry, times 2^500 so that its
@@ -223,7 +224,7 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
             // 2^-1060 added at the end).
             int e = 0;
             std::frexp(scaled[i][j], &e);
-            const double half = x == 0.0 ? 0.0 : std::ldexp(1.0, e - 54 + 500);
+            const double half = x == 0.0 ? 0.0 : timesPowerOfTwo(1.0, e - 54 + 500);
             squares += half * half;
         }
     // A matrix not of integers (up to 2^53) may hold rounded values: the one
