@@ -299,17 +299,14 @@ bool tridiagonalVectors(const Matrix &m, int n, Columns z)
     return true;
 }
 
-// Turns the columns of x by Jacobi's rotations on B = X^T M X, computed by
-// compensated products, until every entry off its diagonal is rounding
+// Turns the columns of x by Jacobi's rotations on bm = X^T M X, as
+// congruence() gives it, until every entry off its diagonal is rounding
 // beside the geometric mean of its two diagonal entries; the turned columns
 // are again compensated products. Most entries already are: each sweep
 // rotates only the pairs left, and on nearly diagonal B two or three sweeps
 // end it. False on a value that is not finite.
-QVN_FMA_CLONES bool turnColumns(const Matrix &m, int n, Matrix &x)
+QVN_FMA_CLONES bool turnColumns(const Matrix &bm, int n, Matrix &x)
 {
-    Matrix bm, e;
-    if (!congruence(m, x, n, bm, e))
-        return false;
     Columns b, v;
     for (int a = 0; a < n; ++a)
         for (int c = 0; c < n; ++c) {
@@ -363,6 +360,7 @@ QVN_FMA_CLONES bool turnColumns(const Matrix &m, int n, Matrix &x)
 } // namespace
 
 EigenEnclosure::EigenEnclosure(const QVector<QVector<double> > &m, const QVector<QVector<double> > &x, int n)
+    : given(x)
 {
     if (n < 1 || n > MAX_ORDER || m.size() < n || x.size() < n)
         return;
@@ -417,7 +415,22 @@ QVector<QVector<double> > EigenEnclosure::vectors(const QVector<QVector<double> 
 
 QVector<QVector<double> > EigenEnclosure::refine(const QVector<QVector<double> > &m, QVector<QVector<double> > x, int n)
 {
-    if (x.size() < n || (n >= 2 && !turnColumns(m, n, x)))
+    if (x.size() < n)
+        return Matrix();
+    Matrix b, e;
+    if (n >= 2 && !(congruence(m, x, n, b, e) && turnColumns(b, n, x)))
+        return Matrix();
+    return x;
+}
+
+QVector<QVector<double> > EigenEnclosure::refined(const QVector<QVector<double> > &m, int n) const
+{
+    if (!tried)
+        return refine(m, given, n);
+    if (n < 2)
+        return given;
+    Matrix x = given;
+    if (congruent.isEmpty() || !turnColumns(congruent, n, x))
         return Matrix();
     return x;
 }
@@ -426,8 +439,10 @@ void EigenEnclosure::enclose(const QVector<QVector<double> > &m, const QVector<Q
 {
     const int n = order;
     Matrix b, e;
+    tried = true;
     if (!congruence(m, x, n, b, e))
         return;
+    congruent = b;
     // M = X^-T B X^-1: by Ostrowski's theorem eigenvalue j of M (in order) is
     // theta_j times eigenvalue j of B, theta_j between the extreme
     // eigenvalues of (X^T X)^-1, within 1 / (1 + eta) and 1 / (1 - eta).

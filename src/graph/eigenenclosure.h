@@ -34,6 +34,9 @@ public:
     // Unrefined vectors x of m refined, as vectors() refines them: what it
     // gives refined, without working them out again. Empty when x is.
     static QVector<QVector<double> > refine(const QVector<QVector<double> > &m, QVector<QVector<double> > x, int n);
+    // The same of the x this enclosure was made with (m and n as given it),
+    // from the X^T M X it worked out already, not again.
+    QVector<QVector<double> > refined(const QVector<QVector<double> > &m, int n) const;
 
     // Eigenvalue k from the largest (decreasing, as SpectrumSolver): whether
     // it is enclosed, and then low <= it <= high.
@@ -44,6 +47,10 @@ public:
 private:
     void enclose(const QVector<QVector<double> > &m, const QVector<QVector<double> > &x);
 
+    // The vectors given, and X^T M X once tried (empty when not finite),
+    // for refined().
+    QVector<QVector<double> > given, congruent;
+    bool tried = false;
     int order = 0;
     bool found[MAX_ORDER] = {};
     double lower[MAX_ORDER] = {};

@@ -245,8 +245,8 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
         // serve every eigenvalue apart from the others; refined (three
         // times the work) only when they leave the item undecided. What
         // decides reads these enclosures now, as sharpened is set.
-        const QVector<QVector<double> > vectors = EigenEnclosure::vectors(scaled, n, false);
-        prove(scaled, vectors, n, widening);
+        const EigenEnclosure quick(scaled, EigenEnclosure::vectors(scaled, n, false), n);
+        prove(quick, n, widening);
         bool decided = true;
         if (enough)
             decided = enough();
@@ -255,7 +255,7 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
             decided = shownEigenvalue(solver, k, shown);
         }
         if (!decided)
-            prove(scaled, EigenEnclosure::refine(scaled, vectors, n), n, widening);
+            prove(EigenEnclosure(scaled, quick.refined(scaled, n), n), n, widening);
         std::copy(provedFound, provedFound + n, proved.found);
         std::copy(provedLow, provedLow + n, proved.low);
         std::copy(provedHigh, provedHigh + n, proved.high);
@@ -268,10 +268,8 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
     return any;
 }
 
-void SpectralOperator::prove(const QVector<QVector<double> > &scaled, const QVector<QVector<double> > &vectors, int n,
-                             double widening)
+void SpectralOperator::prove(const EigenEnclosure &enclosure, int n, double widening)
 {
-    const EigenEnclosure enclosure(scaled, vectors, n);
     for (int k = 0; k < n; ++k) {
         provedFound[k] = enclosure.enclosed(k);
         provedMiddle[k] = enclosure.low(k) + (enclosure.high(k) - enclosure.low(k)) / 2.0;

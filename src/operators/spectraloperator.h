@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+class EigenEnclosure;
+
 // A one-argument operator read from the eigen-decomposition of a square
 // symmetric matrix of order 2 to 32 with finite entries.
 class SpectralOperator : public SlotOperator<1>
@@ -77,9 +79,9 @@ private:
     // Whether eigenvalue k's proved enclosure is narrower than the
     // solver's bound, and so serves instead.
     bool narrowed(const SpectrumSolver &solver, int k) const;
-    // The enclosures of scaled, the matrix the solver saw, with the vectors
-    // given (EigenEnclosure::vectors), each widened by widening.
-    void prove(const QVector<QVector<double> > &scaled, const QVector<QVector<double> > &vectors, int n, double widening);
+    // The enclosures of the matrix the solver saw, as enclosure gives them,
+    // each widened by widening.
+    void prove(const EigenEnclosure &enclosure, int n, double widening);
 
     // The power of two the last eigenvalues-only decompose scaled by.
     int spectrumShift = 0;
