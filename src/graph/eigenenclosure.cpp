@@ -8,7 +8,6 @@
 #include <cfloat>
 #include <cmath>
 #include <numeric>
-#include <vector>
 
 // The compensated products lean on std::fma: where the processor has it,
 // the loops that make them are compiled a second time to use it inline (the
@@ -52,6 +51,10 @@ double dotError(int n, double result, double absSum)
 }
 
 using Matrix = QVector<QVector<double> >;
+// An n x n matrix in the leading block, on the stack: the proofs run on
+// every evaluation of a search, and under a memory limit every thread's
+// allocations wait on one lock.
+using Square = double[EigenEnclosure::MAX_ORDER][EigenEnclosure::MAX_ORDER];
 
 // Many compensated sums of products at once, each made as compensatedDot
 // makes it: term k of sum i is a[i] * factor, the terms of every sum added
@@ -91,7 +94,7 @@ struct Lanes {
 // over k of column k of M times x[k][j].
 QVN_FMA_CLONES void product(const Matrix &m, const Matrix &x, int n, double *y, double *sizes)
 {
-    std::vector<double> columns(size_t(n) * n);
+    double columns[EigenEnclosure::MAX_ORDER * EigenEnclosure::MAX_ORDER];
     for (int i = 0; i < n; ++i)
         for (int k = 0; k < n; ++k)
             columns[size_t(k) * n + i] = m[i][k];
@@ -110,13 +113,13 @@ QVN_FMA_CLONES void product(const Matrix &m, const Matrix &x, int n, double *y, 
 // B = X^T M X, with e[i][j] >= |b[i][j] - exact|: first Y = M X, then X^T Y
 // on the Y held, whose own error reaches B through |X|^T. False on a value
 // that is not finite.
-QVN_FMA_CLONES bool congruence(const Matrix &m, const Matrix &x, int n, Matrix &b, Matrix &e)
+QVN_FMA_CLONES bool congruence(const Matrix &m, const Matrix &x, int n, Square &b, Square &e)
 {
-    std::vector<double> y(size_t(n) * n), ey(size_t(n) * n);
-    product(m, x, n, y.data(), ey.data());
-    for (size_t i = 0; i < y.size(); ++i)
+    double y[EigenEnclosure::MAX_ORDER * EigenEnclosure::MAX_ORDER];
+    double ey[EigenEnclosure::MAX_ORDER * EigenEnclosure::MAX_ORDER];
+    product(m, x, n, y, ey);
+    for (int i = 0; i < n * n; ++i)
         ey[i] = dotError(n, y[i], ey[i]);
-    b = e = Matrix(n, QVector<double>(n));
     // Column j of B on and below the diagonal: row k of X times y[k][j],
     // summed over k.
     Lanes lanes;
@@ -188,7 +191,7 @@ struct Splitter {
     double own[EigenEnclosure::MAX_ORDER];
     double coupling[EigenEnclosure::MAX_ORDER][EigenEnclosure::MAX_ORDER];
 
-    Splitter(const Matrix &b, const Matrix &e, const int *sorted, int n, double *low, double *high)
+    Splitter(const Square &b, const Square &e, const int *sorted, int n, double *low, double *high)
         : lower(low), upper(high)
     {
         for (int a = 0; a < n; ++a) {
@@ -305,7 +308,7 @@ bool tridiagonalVectors(const Matrix &m, int n, Columns z)
 // are again compensated products. Most entries already are: each sweep
 // rotates only the pairs left, and on nearly diagonal B two or three sweeps
 // end it. False on a value that is not finite.
-QVN_FMA_CLONES bool turnColumns(const Matrix &bm, int n, Matrix &x)
+QVN_FMA_CLONES bool turnColumns(const Square &bm, int n, Matrix &x)
 {
     Columns b, v;
     for (int a = 0; a < n; ++a)
@@ -417,7 +420,7 @@ QVector<QVector<double> > EigenEnclosure::refine(const QVector<QVector<double> >
 {
     if (x.size() < n)
         return Matrix();
-    Matrix b, e;
+    Square b, e;
     if (n >= 2 && !(congruence(m, x, n, b, e) && turnColumns(b, n, x)))
         return Matrix();
     return x;
@@ -430,7 +433,7 @@ QVector<QVector<double> > EigenEnclosure::refined(const QVector<QVector<double> 
     if (n < 2)
         return given;
     Matrix x = given;
-    if (congruent.isEmpty() || !turnColumns(congruent, n, x))
+    if (!congruenceMade || !turnColumns(congruent, n, x))
         return Matrix();
     return x;
 }
@@ -438,11 +441,12 @@ QVector<QVector<double> > EigenEnclosure::refined(const QVector<QVector<double> 
 void EigenEnclosure::enclose(const QVector<QVector<double> > &m, const QVector<QVector<double> > &x)
 {
     const int n = order;
-    Matrix b, e;
+    Square &b = congruent;
+    Square e;
     tried = true;
     if (!congruence(m, x, n, b, e))
         return;
-    congruent = b;
+    congruenceMade = true;
     // M = X^-T B X^-1: by Ostrowski's theorem eigenvalue j of M (in order) is
     // theta_j times eigenvalue j of B, theta_j between the extreme
     // eigenvalues of (X^T X)^-1, within 1 / (1 + eta) and 1 / (1 - eta).
@@ -450,11 +454,11 @@ void EigenEnclosure::enclose(const QVector<QVector<double> > &m, const QVector<Q
     if (!(eta < 0.5))
         return;
     const double thetaLow = down(1.0 / up(1.0 + eta)), thetaHigh = up(1.0 / down(1.0 - eta));
-    std::vector<int> rows(static_cast<size_t>(n));
-    std::iota(rows.begin(), rows.end(), 0);
-    std::sort(rows.begin(), rows.end(), [&b](int i, int j) { return b[i][i] < b[j][j]; });
+    int rows[MAX_ORDER];
+    std::iota(rows, rows + n, 0);
+    std::sort(rows, rows + n, [&b](int i, int j) { return b[i][i] < b[j][j]; });
     double low[MAX_ORDER], high[MAX_ORDER];
-    Splitter(b, e, rows.data(), n, low, high).split(0, n, 0, 0.0);
+    Splitter(b, e, rows, n, low, high).split(0, n, 0, 0.0);
     for (int j = 0; j < n; ++j) {
         double l = low[j], h = high[j];
         if (l >= 0.0) {

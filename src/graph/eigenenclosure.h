@@ -47,10 +47,12 @@ public:
 private:
     void enclose(const QVector<QVector<double> > &m, const QVector<QVector<double> > &x);
 
-    // The vectors given, and X^T M X once tried (empty when not finite),
+    // The vectors given, and X^T M X once tried (made unless not finite),
     // for refined().
-    QVector<QVector<double> > given, congruent;
+    QVector<QVector<double> > given;
+    double congruent[MAX_ORDER][MAX_ORDER];
     bool tried = false;
+    bool congruenceMade = false;
     int order = 0;
     bool found[MAX_ORDER] = {};
     double lower[MAX_ORDER] = {};

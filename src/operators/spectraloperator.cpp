@@ -208,25 +208,30 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
     const QVector<QVector<double> > &m = terms(argument1);
     // The matrix the solver saw, exactly: an entry that the scaling rounds
     // (below the doubles' normal range) leaves nothing to prove.
-    QVector<QVector<double> > scaled(n, QVector<double>(n));
+    // Kept from one call to the next, it is allocated once.
+    if (scaledWork.size() != n || (n > 0 && scaledWork[0].size() != n))
+        scaledWork = QVector<QVector<double> >(n, QVector<double>(n));
     bool integers = true;
     double squares = 0.0;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
+        double *row = scaledWork[i].data();
         for (int j = 0; j < n; ++j) {
             // The symmetric matrix of the lower triangle, as the solver read.
             const double x = i >= j ? m[i][j] : m[j][i];
-            scaled[i][j] = timesPowerOfTwo(x, -spectrumShift);
-            if (timesPowerOfTwo(scaled[i][j], spectrumShift) != x)
+            row[j] = timesPowerOfTwo(x, -spectrumShift);
+            if (timesPowerOfTwo(row[j], spectrumShift) != x)
                 return false;
             integers = integers && std::fabs(x) <= 9007199254740992.0 && std::floor(x) == x;
             // Half an ulp of the scaled entry, times 2^500 so that its
             // square does not underflow (what is still lost is below the
             // 2^-1060 added at the end).
             int e = 0;
-            std::frexp(scaled[i][j], &e);
+            std::frexp(row[j], &e);
             const double half = x == 0.0 ? 0.0 : timesPowerOfTwo(1.0, e - 54 + 500);
             squares += half * half;
         }
+    }
+    const QVector<QVector<double> > &scaled = scaledWork;
     // A matrix not of integers (up to 2^53) may hold rounded values: the one
     // meant may differ by half an ulp in each entry, which moves no
     // eigenvalue by more than the Frobenius norm of those (Weyl). Its

@@ -93,6 +93,8 @@ private:
     double provedMiddle[SpectrumSolver::MAX_ORDER] = {};
     // Those of the last few matrices proved.
     EnclosureMemory memory;
+    // The matrix the solver saw, as sharpen() proves it.
+    QVector<QVector<double> > scaledWork;
 };
 
 #endif
