@@ -2,6 +2,7 @@
 
 #include "graph/poweroftwo.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -207,26 +208,35 @@ QString CatalogueOperator::symmetricArgumentProblem(const QString &prefix, const
     const QVector<QVector<double> > &m = terms(argument1);
     // Symmetric to 1e-6 of the largest finite entry: the same verdict for
     // the matrix times any power of two. The difference of two entries is
-    // exact below the normal range, and so is scaling it up to the largest
-    // entry's binade, where it is compared.
-    double largest = 0.0;
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            const double size = std::fabs(m[i][j]);
-            if (size > largest && size <= DBL_MAX)
-                largest = size;
+    // exact below the normal range, and so is scaling the largest difference
+    // up to the largest entry's binade, where it is compared. One pass over
+    // the pairs: it runs on every evaluation of a search.
+    double largest = 0.0, apart = 0.0;
+    bool finite = true;
+    const auto take = [&largest, &finite](double x) {
+        const double size = std::fabs(x);
+        if (size <= DBL_MAX)
+            largest = std::max(largest, size);
+        else
+            finite = false; // infinite or NaN
+    };
+    for (int i = 0; i < n; ++i) {
+        const double *row = m[i].constData();
+        take(row[i]);
+        for (int j = i + 1; j < n; ++j) {
+            const double mirror = m[j].constData()[i];
+            take(row[j]);
+            take(mirror);
+            // NaN passes the symmetry test; no numerical routine gets it.
+            apart = std::max(apart, std::fabs(row[j] - mirror));
         }
+    }
     int binade = 0;
     const double line = 1e-6 * std::frexp(largest, &binade);
-    for (int i = 0; i < n; ++i)
-        for (int j = i + 1; j < n; ++j)
-            if (timesPowerOfTwo(std::fabs(m[i][j] - m[j][i]), -binade) > line)
-                return prefix + QStringLiteral(" needs a ") + symmetricWord + QStringLiteral(" matrix");
-    // NaN passes the symmetry test; no numerical routine gets it.
-    for (int i = 0; i < n && finiteOnly; ++i)
-        for (int j = 0; j < n; ++j)
-            if (!std::isfinite(m[i][j]))
-                return prefix + QStringLiteral(" needs finite entries");
+    if (timesPowerOfTwo(apart, -binade) > line)
+        return prefix + QStringLiteral(" needs a ") + symmetricWord + QStringLiteral(" matrix");
+    if (finiteOnly && !finite)
+        return prefix + QStringLiteral(" needs finite entries");
     return QString();
 }
 
