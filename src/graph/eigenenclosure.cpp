@@ -360,6 +360,20 @@ QVN_FMA_CLONES bool turnColumns(const Square &bm, int n, Matrix &x)
     return true;
 }
 
+// An n x n matrix kept by the thread for one use (slot): a result handed
+// out again. While a caller still holds the last one, the rows are shared
+// and writing them copies them first; once it is dropped, as the proofs of
+// a search drop theirs, the next use of the slot allocates nothing.
+Matrix &threadMatrix(int slot, int n)
+{
+    static thread_local Matrix kept[2];
+    Matrix &x = kept[slot];
+    x.resize(n);
+    for (QVector<double> &row : x)
+        row.resize(n);
+    return x;
+}
+
 } // namespace
 
 EigenEnclosure::EigenEnclosure(const QVector<QVector<double> > &m, const QVector<QVector<double> > &x, int n)
@@ -409,10 +423,12 @@ QVector<QVector<double> > EigenEnclosure::vectors(const QVector<QVector<double> 
             for (int r = 0; r < n; ++r)
                 z[c][r] = v[r][c];
     }
-    Matrix x(n, QVector<double>(n));
-    for (int r = 0; r < n; ++r)
+    Matrix &x = threadMatrix(0, n);
+    for (int r = 0; r < n; ++r) {
+        double *row = x[r].data();
         for (int c = 0; c < n; ++c)
-            x[r][c] = z[c][r];
+            row[c] = z[c][r];
+    }
     return refined ? refine(m, x, n) : x;
 }
 
@@ -432,8 +448,12 @@ QVector<QVector<double> > EigenEnclosure::refined(const QVector<QVector<double> 
         return refine(m, given, n);
     if (n < 2)
         return given;
-    Matrix x = given;
-    if (!congruenceMade || !turnColumns(congruent, n, x))
+    if (!congruenceMade)
+        return Matrix();
+    Matrix &x = threadMatrix(1, n);
+    for (int r = 0; r < n; ++r)
+        std::copy(given[r].constBegin(), given[r].constBegin() + n, x[r].begin());
+    if (!turnColumns(congruent, n, x))
         return Matrix();
     return x;
 }
