@@ -311,6 +311,7 @@ bool tridiagonalVectors(const Matrix &m, int n, Columns z)
 QVN_FMA_CLONES bool turnColumns(const Square &bm, int n, Matrix &x)
 {
     Columns b, v;
+    bool moved[EigenEnclosure::MAX_ORDER] = {};
     for (int a = 0; a < n; ++a)
         for (int c = 0; c < n; ++c) {
             b[a][c] = bm[a][c];
@@ -324,6 +325,7 @@ QVN_FMA_CLONES bool turnColumns(const Square &bm, int n, Matrix &x)
                 if (apq == 0.0 || std::fabs(apq) <= 0x1p-53 * std::sqrt(std::fabs(b[p][p])) * std::sqrt(std::fabs(b[q][q])))
                     continue;
                 rotated = true;
+                moved[p] = moved[q] = true;
                 const double theta = (b[q][q] - b[p][p]) / (2.0 * apq);
                 const double t = std::fabs(theta) > 1e150 ? 0.5 / theta
                                                            : (theta >= 0.0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
@@ -345,15 +347,26 @@ QVN_FMA_CLONES bool turnColumns(const Square &bm, int n, Matrix &x)
         if (!rotated)
             break;
     }
-    // Row r of X V: the sum over a of row a of V times x[r][a].
+    // Row r of X V: the sum over a of row a of V times x[r][a]. A column
+    // that no rotation turned is its own (V holds 1 on the diagonal and 0
+    // beside it in its row and column): only the turned ones are worked out.
+    int turned[EigenEnclosure::MAX_ORDER];
+    int t = 0;
+    for (int a = 0; a < n; ++a)
+        if (moved[a])
+            turned[t++] = a;
+    Columns w;
+    for (int a = 0; a < t; ++a)
+        for (int c = 0; c < t; ++c)
+            w[a][c] = v[turned[a]][turned[c]];
     Lanes lanes;
-    for (int r = 0; r < n; ++r) {
-        lanes.clear(n);
-        for (int a = 0; a < n; ++a)
-            lanes.add(0, n, v[a], x[r][a]);
-        for (int c = 0; c < n; ++c) {
-            x[r][c] = lanes.value(c);
-            if (!std::isfinite(x[r][c]))
+    for (int r = 0; t > 0 && r < n; ++r) {
+        lanes.clear(t);
+        for (int a = 0; a < t; ++a)
+            lanes.add(0, t, w[a], x[r][turned[a]]);
+        for (int c = 0; c < t; ++c) {
+            x[r][turned[c]] = lanes.value(c);
+            if (!std::isfinite(lanes.value(c)))
                 return false;
         }
     }
