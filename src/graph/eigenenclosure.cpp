@@ -147,13 +147,35 @@ QVN_FMA_CLONES bool congruence(const Matrix &m, const Matrix &x, int n, Square &
     return true;
 }
 
+// The largest row sum of a symmetric matrix of terms of at least 0, each
+// added once for both of its rows, rounded up: 1 when not finite, which
+// refuses every enclosure.
+struct RowSums {
+    double sum[EigenEnclosure::MAX_ORDER] = {};
+
+    void add(int i, int j, double term)
+    {
+        sum[i] += term;
+        if (j != i)
+            sum[j] += term;
+    }
+
+    double largest(int n) const
+    {
+        double most = 0.0;
+        for (int i = 0; i < n; ++i)
+            most = std::max(most, up(sum[i]));
+        return std::isfinite(most) ? most : 1.0;
+    }
+};
+
 // An upper bound on ||X^T X - I||_2: the largest row sum of |X^T X - I|
 // bounds it (a symmetric matrix's 2-norm is at most its infinity norm).
 // X^T X is symmetric: each entry off the diagonal is worked out once, for
 // both of its rows.
 QVN_FMA_CLONES double departure(const Matrix &x, int n)
 {
-    double rowSums[EigenEnclosure::MAX_ORDER] = {};
+    RowSums rowSums;
     Lanes lanes;
     for (int j = 0; j < n; ++j) {
         lanes.clear(n);
@@ -161,16 +183,153 @@ QVN_FMA_CLONES double departure(const Matrix &x, int n)
             lanes.add(j, n, x[k].constData(), x[k][j]);
         for (int i = j; i < n; ++i) {
             const double g = lanes.value(i);
-            const double term = up(std::fabs(g - (i == j ? 1.0 : 0.0)) + dotError(n, g, lanes.size[i]));
-            rowSums[i] += term;
-            if (j != i)
-                rowSums[j] += term;
+            rowSums.add(i, j, up(std::fabs(g - (i == j ? 1.0 : 0.0)) + dotError(n, g, lanes.size[i])));
         }
     }
-    double largest = 0.0;
-    for (int i = 0; i < n; ++i)
-        largest = std::max(largest, up(rowSums[i]));
-    return std::isfinite(largest) ? largest : 1.0;
+    return rowSums.largest(n);
+}
+
+// By how much a dot product of n terms in plain doubles may miss the exact
+// one, absSum being the sum of the terms' sizes: gamma_n absSum (each of the
+// n products and sums rounds by at most U of itself), and the products that
+// underflow.
+double plainError(int n, double absSum)
+{
+    const double gamma = n * U / (1.0 - n * U);
+    return up(gamma * absSum + n * 0x1p-1070);
+}
+
+// An upper bound on the 2-norm of the n doubles at v, stride apart.
+double normAbove(const double *v, int n, size_t stride = 1)
+{
+    double squares = 0.0;
+    for (int k = 0; k < n; ++k)
+        squares += v[k * stride] * v[k * stride];
+    return up(std::sqrt(up(squares)));
+}
+
+// The sum over k of row k of a times factor(k), in plain doubles, into
+// out[from..n-1].
+template <typename Factor>
+void plainSum(const Square &a, int n, Factor factor, double *out, int from = 0)
+{
+    std::fill(out + from, out + n, 0.0);
+    for (int k = 0; k < n; ++k) {
+        const double f = factor(k);
+        const double *row = a[k];
+        for (int i = from; i < n; ++i)
+            out[i] += row[i] * f;
+    }
+}
+
+// Column j of Y = M X by compensated products into y, the sizes of their
+// terms into sizes: the sum over k of column k of M times x[k][j], with
+// column k of M and row k of X at [k][..].
+QVN_FMA_CLONES void compensatedColumn(const Square &columns, const Square &rows, int n, int j, double *y, double *sizes)
+{
+    Lanes lanes;
+    lanes.clear(n);
+    for (int k = 0; k < n; ++k)
+        lanes.add(0, n, columns[k], rows[k][j]);
+    for (int i = 0; i < n; ++i) {
+        y[i] = lanes.value(i);
+        sizes[i] = lanes.size[i];
+    }
+}
+
+// B = X^T M X as congruence() gives it, at a third of the cost, but held to
+// twice the precision only where a small eigenvalue needs it: X^T Y in plain doubles
+// misses by gamma_n |X|^T |Y|, and where the column of Y is M x_j = mu_j x_j
+// + what x_j misses, small with mu_j, that is about n U times mu_j. So Y is
+// made in plain doubles, and again by compensated products for the columns
+// whose Rayleigh quotient is below 2^-12 of the norm (every value the
+// solver's bound refuses lies far below it); an entry of B is read from the
+// column of such a one, exact B being symmetric. The sums of sizes that
+// bound plain products are bounded in turn by Cauchy and Schwarz: the others
+// are enclosed to about n^2 U times the norm, as the solver's bound holds
+// them. Which columns are made twice decides only how narrow the enclosures
+// are, never whether they hold.
+bool smallCongruence(const Matrix &m, const Matrix &x, int n, Square &b, Square &e)
+{
+    const double gamma = n * U / (1.0 - n * U);
+    // Column k of M, row k of X and column j of Y, each at [k][..].
+    Square columns, rows, y, ey;
+    double rowNorm[EigenEnclosure::MAX_ORDER], xNorm[EigenEnclosure::MAX_ORDER], zNorm[EigenEnclosure::MAX_ORDER];
+    double norm = 0.0;
+    for (int i = 0; i < n; ++i) {
+        double rowSum = 0.0;
+        for (int k = 0; k < n; ++k) {
+            columns[k][i] = m[i][k];
+            rows[i][k] = x[i][k];
+            rowSum += std::fabs(m[i][k]);
+        }
+        norm = std::max(norm, rowSum);
+        rowNorm[i] = normAbove(m[i].constData(), n);
+    }
+    for (int j = 0; j < n; ++j)
+        xNorm[j] = normAbove(&rows[0][j], n, EigenEnclosure::MAX_ORDER);
+    bool twice[EigenEnclosure::MAX_ORDER];
+    for (int j = 0; j < n; ++j) {
+        double *yj = y[j], *eyj = ey[j];
+        plainSum(columns, n, [&rows, j](int k) { return rows[k][j]; }, yj);
+        double rayleigh = 0.0;
+        for (int k = 0; k < n; ++k)
+            rayleigh += rows[k][j] * yj[k];
+        twice[j] = !(std::fabs(rayleigh) > 0x1p-12 * norm * xNorm[j] * xNorm[j]);
+        if (twice[j]) {
+            compensatedColumn(columns, rows, n, j, yj, eyj);
+            for (int i = 0; i < n; ++i)
+                eyj[i] = dotError(n, yj[i], eyj[i]);
+        } else {
+            // The sizes of the terms of row i sum to at most |m_i| |x_j|.
+            for (int i = 0; i < n; ++i)
+                eyj[i] = plainError(n, up(rowNorm[i] * xNorm[j]));
+        }
+        // What reaches B from Y: the rounding of the plain sums of X^T Y,
+        // gamma_n |x_i| |y_j|, and the error of Y, |x_i| ey_j, both at most
+        // |x_i| times the norm of gamma_n |y_j| + ey_j.
+        for (int i = 0; i < n; ++i)
+            eyj[i] = up(gamma * std::fabs(yj[i]) + eyj[i]);
+        zNorm[j] = normAbove(eyj, n);
+    }
+    // c[j][i] is x_i^T y_j.
+    Square &c = ey;
+    for (int j = 0; j < n; ++j)
+        plainSum(rows, n, [&y, j](int k) { return y[j][k]; }, c[j]);
+    for (int j = 0; j < n; ++j)
+        for (int i = j; i < n; ++i) {
+            const bool fromJ = twice[j] || !twice[i];
+            const double v = fromJ ? c[j][i] : c[i][j];
+            const double error = up(up(fromJ ? xNorm[i] * zNorm[j] : xNorm[j] * zNorm[i]) + n * 0x1p-1070);
+            if (!std::isfinite(v) || !std::isfinite(error))
+                return false;
+            b[i][j] = b[j][i] = v;
+            e[i][j] = e[j][i] = error;
+        }
+    return true;
+}
+
+// The same bound as departure(), X^T X in plain doubles, entry (i, j) missing by at most gamma_n |x_i|
+// |x_j|: only a relative factor of every eigenvalue rests on it.
+double plainDeparture(const Matrix &x, int n)
+{
+    const double gamma = n * U / (1.0 - n * U);
+    Square rows, g;
+    double xNorm[EigenEnclosure::MAX_ORDER];
+    RowSums rowSums;
+    for (int k = 0; k < n; ++k)
+        std::copy(x[k].constBegin(), x[k].constBegin() + n, rows[k]);
+    for (int j = 0; j < n; ++j)
+        xNorm[j] = normAbove(&rows[0][j], n, EigenEnclosure::MAX_ORDER);
+    for (int j = 0; j < n; ++j) {
+        const double *gj = g[j];
+        plainSum(rows, n, [&rows, j](int k) { return rows[k][j]; }, g[j], j);
+        for (int i = j; i < n; ++i) {
+            const double error = up(gamma * up(xNorm[i] * xNorm[j]) + n * 0x1p-1070);
+            rowSums.add(i, j, up(std::fabs(gj[i] - (i == j ? 1.0 : 0.0)) + error));
+        }
+    }
+    return rowSums.largest(n);
 }
 
 // Encloses the eigenvalues of the block of b on the rows of s (sorted by
@@ -307,8 +466,9 @@ bool tridiagonalVectors(const Matrix &m, int n, Columns z)
 // beside the geometric mean of its two diagonal entries; the turned columns
 // are again compensated products. Most entries already are: each sweep
 // rotates only the pairs left, and on nearly diagonal B two or three sweeps
-// end it. False on a value that is not finite.
-QVN_FMA_CLONES bool turnColumns(const Square &bm, int n, Matrix &x)
+// end it. A pair is left alone too where its entry is within noise[p][q]
+// (the error bound of a SmallOnly one). False on a value that is not finite.
+QVN_FMA_CLONES bool turnColumns(const Square &bm, int n, Matrix &x, const Square *noise = nullptr)
 {
     Columns b, v;
     bool moved[EigenEnclosure::MAX_ORDER] = {};
@@ -322,7 +482,8 @@ QVN_FMA_CLONES bool turnColumns(const Square &bm, int n, Matrix &x)
         for (int p = 0; p < n; ++p)
             for (int q = p + 1; q < n; ++q) {
                 const double apq = b[p][q];
-                if (apq == 0.0 || std::fabs(apq) <= 0x1p-53 * std::sqrt(std::fabs(b[p][p])) * std::sqrt(std::fabs(b[q][q])))
+                if (apq == 0.0 || std::fabs(apq) <= 0x1p-53 * std::sqrt(std::fabs(b[p][p])) * std::sqrt(std::fabs(b[q][q]))
+                    || (noise && std::fabs(apq) <= (*noise)[p][q]))
                     continue;
                 rotated = true;
                 moved[p] = moved[q] = true;
@@ -389,8 +550,9 @@ Matrix &threadMatrix(int slot, int n)
 
 } // namespace
 
-EigenEnclosure::EigenEnclosure(const QVector<QVector<double> > &m, const QVector<QVector<double> > &x, int n)
-    : given(x)
+EigenEnclosure::EigenEnclosure(const QVector<QVector<double> > &m, const QVector<QVector<double> > &x, int n,
+                               Precision precision)
+    : given(x), cheap(precision == SmallOnly)
 {
     if (n < 1 || n > MAX_ORDER || m.size() < n || x.size() < n)
         return;
@@ -466,7 +628,7 @@ QVector<QVector<double> > EigenEnclosure::refined(const QVector<QVector<double> 
     Matrix &x = threadMatrix(1, n);
     for (int r = 0; r < n; ++r)
         std::copy(given[r].constBegin(), given[r].constBegin() + n, x[r].begin());
-    if (!turnColumns(congruent, n, x))
+    if (!turnColumns(congruent, n, x, cheap ? &congruentError : nullptr))
         return Matrix();
     return x;
 }
@@ -475,15 +637,15 @@ void EigenEnclosure::enclose(const QVector<QVector<double> > &m, const QVector<Q
 {
     const int n = order;
     Square &b = congruent;
-    Square e;
+    Square &e = congruentError;
     tried = true;
-    if (!congruence(m, x, n, b, e))
+    if (!(cheap ? smallCongruence(m, x, n, b, e) : congruence(m, x, n, b, e)))
         return;
     congruenceMade = true;
     // M = X^-T B X^-1: by Ostrowski's theorem eigenvalue j of M (in order) is
     // theta_j times eigenvalue j of B, theta_j between the extreme
     // eigenvalues of (X^T X)^-1, within 1 / (1 + eta) and 1 / (1 - eta).
-    const double eta = departure(x, n);
+    const double eta = cheap ? plainDeparture(x, n) : departure(x, n);
     if (!(eta < 0.5))
         return;
     const double thetaLow = down(1.0 / up(1.0 + eta)), thetaHigh = up(1.0 / down(1.0 - eta));

@@ -18,12 +18,20 @@ class EigenEnclosure
 public:
     static constexpr int MAX_ORDER = 32;
 
+    // Whole: every entry of X^T M X to twice the precision of doubles.
+    // SmallOnly: only where an eigenvalue below 2^-12 of the norm needs it,
+    // at about a third of the cost; the others are then enclosed to about
+    // n^2 eps times the norm, and a tiny eigenvalue (below eps^2 times the
+    // norm) may be enclosed less narrowly than by Whole. Both hold.
+    enum Precision { Whole, SmallOnly };
+
     // m: at least n x n, symmetric, finite, entries at most 1 in size (the
     // caller's matrix times a power of two, which changes no bound's
     // relative size); x: any n x n matrix whose columns are near the
     // eigenvectors (vectors()), which decides only how narrow the enclosures
     // are. An order out of 1..32 or other input encloses nothing.
-    EigenEnclosure(const QVector<QVector<double> > &m, const QVector<QVector<double> > &x, int n);
+    EigenEnclosure(const QVector<QVector<double> > &m, const QVector<QVector<double> > &x, int n,
+                   Precision precision = Whole);
 
     // Approximate eigenvectors of m as columns, as good as doubles hold them
     // for small eigenvalues too; empty when the rotations fail. Unrefined,
@@ -35,7 +43,8 @@ public:
     // gives refined, without working them out again. Empty when x is.
     static QVector<QVector<double> > refine(const QVector<QVector<double> > &m, QVector<QVector<double> > x, int n);
     // The same of the x this enclosure was made with (m and n as given it),
-    // from the X^T M X it worked out already, not again.
+    // from the X^T M X it worked out already, not again. A SmallOnly one's
+    // turn only the columns whose entries it holds to twice the precision.
     QVector<QVector<double> > refined(const QVector<QVector<double> > &m, int n) const;
 
     // Eigenvalue k from the largest (decreasing, as SpectrumSolver): whether
@@ -51,6 +60,8 @@ private:
     // for refined().
     QVector<QVector<double> > given;
     double congruent[MAX_ORDER][MAX_ORDER];
+    double congruentError[MAX_ORDER][MAX_ORDER];
+    bool cheap = false;
     bool tried = false;
     bool congruenceMade = false;
     int order = 0;

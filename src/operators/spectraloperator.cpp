@@ -247,20 +247,31 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
         std::copy(proved.middle, proved.middle + n, provedMiddle);
     } else {
         // First with the vectors as Householder and QL leave them, which
-        // serve every eigenvalue apart from the others; refined (three
-        // times the work) only when they leave the item undecided. What
-        // decides reads these enclosures now, as sharpened is set.
-        const EigenEnclosure quick(scaled, EigenEnclosure::vectors(scaled, n, false), n);
-        prove(quick, n, widening);
-        bool decided = true;
-        if (enough)
-            decided = enough();
-        for (int k = 0; !enough && decided && k < n; ++k) {
+        // serve every eigenvalue apart from the others, and twice the
+        // precision only where a small eigenvalue needs it; then refined
+        // (a cluster of small ones); then both again with twice the
+        // precision everywhere (a tiny one): each only when the last leaves
+        // the item undecided. What decides reads these enclosures now, as
+        // sharpened is set.
+        const auto decided = [&]() {
+            if (enough)
+                return enough();
             double shown = 0.0;
-            decided = shownEigenvalue(solver, k, shown);
+            for (int k = 0; k < n; ++k)
+                if (!shownEigenvalue(solver, k, shown))
+                    return false;
+            return true;
+        };
+        const QVector<QVector<double> > vectors = EigenEnclosure::vectors(scaled, n, false);
+        for (const EigenEnclosure::Precision precision : {EigenEnclosure::SmallOnly, EigenEnclosure::Whole}) {
+            const EigenEnclosure quick(scaled, vectors, n, precision);
+            prove(quick, n, widening);
+            if (decided())
+                break;
+            prove(EigenEnclosure(scaled, quick.refined(scaled, n), n, precision), n, widening);
+            if (decided())
+                break;
         }
-        if (!decided)
-            prove(EigenEnclosure(scaled, quick.refined(scaled, n), n), n, widening);
         std::copy(provedFound, provedFound + n, proved.found);
         std::copy(provedLow, provedLow + n, proved.low);
         std::copy(provedHigh, provedHigh + n, proved.high);

@@ -13,13 +13,26 @@
 // its eigenvalue whatever the vectors; with vectors that far off, each part
 // of the bound (the coupling squared over the gap, Ostrowski's factor) is
 // what keeps the eigenvalue inside, so a part loosened tenfold lets one out.
+// Each test runs with X^T M X to twice the precision everywhere and only
+// where a small eigenvalue needs it, whose plain products are bounded apart.
 class TestEigenEnclosure : public QObject
 {
     Q_OBJECT
 private slots:
+    void holdsForVectorsOff_data() { precisions(); }
     void holdsForVectorsOff();
+    void narrowForGoodVectors_data() { precisions(); }
     void narrowForGoodVectors();
+    void holdsBesideTinyEigenvalues_data() { precisions(); }
     void holdsBesideTinyEigenvalues();
+
+private:
+    static void precisions()
+    {
+        QTest::addColumn<int>("precision");
+        QTest::newRow("whole") << int(EigenEnclosure::Whole);
+        QTest::newRow("small only") << int(EigenEnclosure::SmallOnly);
+    }
 };
 
 namespace {
@@ -97,6 +110,7 @@ Matrix reflection(std::mt19937_64 &rng, int n, bool signs)
 
 void TestEigenEnclosure::holdsForVectorsOff()
 {
+    QFETCH(int, precision);
     std::mt19937_64 rng(4242);
     int enclosed = 0, narrow = 0, cases = 0;
     for (; cases < 3000; ++cases) {
@@ -104,7 +118,7 @@ void TestEigenEnclosure::holdsForVectorsOff()
         const Case c = diagonal(rng, n);
         const double angle = std::ldexp(1.0, -int(rng() % 14)) * 1e-2;
         const double stretch = rng() % 2 ? 0.0 : std::ldexp(1.0, -int(rng() % 10)) * 1e-3;
-        const EigenEnclosure e(c.m, turned(rng, n, angle, stretch), n);
+        const EigenEnclosure e(c.m, turned(rng, n, angle, stretch), n, EigenEnclosure::Precision(precision));
         for (int k = 0; k < n; ++k) {
             if (!e.enclosed(k))
                 continue;
@@ -129,6 +143,7 @@ void TestEigenEnclosure::holdsForVectorsOff()
 // enclosed to 1e-9 of itself, down to 2^-40 of the largest.
 void TestEigenEnclosure::narrowForGoodVectors()
 {
+    QFETCH(int, precision);
     std::mt19937_64 rng(77);
     for (int cases = 0; cases < 200; ++cases) {
         const int n = 4 + int(rng() % 29);
@@ -141,7 +156,7 @@ void TestEigenEnclosure::narrowForGoodVectors()
             for (int j = 0; j < n; ++j)
                 for (int k = 0; k < n; ++k)
                     m[i][j] += h[i][k] * c.m[k][k] * h[k][j];
-        const EigenEnclosure e(m, EigenEnclosure::vectors(m, n), n);
+        const EigenEnclosure e(m, EigenEnclosure::vectors(m, n), n, EigenEnclosure::Precision(precision));
         for (int k = 0; k < n; ++k) {
             const double x = c.exact[size_t(k)];
             QVERIFY2(e.enclosed(k) && e.low(k) <= x && x <= e.high(k) && e.high(k) - e.low(k) <= 1e-9 * std::fabs(x),
@@ -161,9 +176,13 @@ void TestEigenEnclosure::narrowForGoodVectors()
 // two: dense matrices whose small eigenvalues are 2^-80 to 2^-96 of the
 // largest and known to 1e-19 of themselves. Y = M X cancels down to them,
 // and its rounding, carried into X^T Y, is then as large as what is left:
-// a bound that leaves it out lets an eigenvalue out.
+// a bound that leaves it out lets an eigenvalue out. Only twice the
+// precision everywhere encloses them narrowly: with it only where they
+// need it, the rounding of the others' products, squared over their gaps,
+// is larger than they are.
 void TestEigenEnclosure::holdsBesideTinyEigenvalues()
 {
+    QFETCH(int, precision);
     std::mt19937_64 rng(9090);
     int narrow = 0, enclosed = 0;
     for (int cases = 0; cases < 400; ++cases) {
@@ -208,7 +227,7 @@ void TestEigenEnclosure::holdsBesideTinyEigenvalues()
         for (long double &x : exact)
             x = std::ldexp(x, -e);
         std::sort(exact.rbegin(), exact.rend());
-        const EigenEnclosure enclosure(m, EigenEnclosure::vectors(m, n), n);
+        const EigenEnclosure enclosure(m, EigenEnclosure::vectors(m, n), n, EigenEnclosure::Precision(precision));
         for (int k = 0; k < n; ++k) {
             if (!enclosure.enclosed(k))
                 continue;
@@ -226,7 +245,7 @@ void TestEigenEnclosure::holdsBesideTinyEigenvalues()
         }
     }
     // The small ones are enclosed narrowly: the test is about them.
-    QVERIFY2(enclosed > 400 * 3 && narrow > 100, qPrintable(QStringLiteral("%1, %2").arg(enclosed).arg(narrow)));
+    QVERIFY2(enclosed > 400 * 3 && (precision == EigenEnclosure::SmallOnly || narrow > 100), qPrintable(QStringLiteral("%1, %2").arg(enclosed).arg(narrow)));
 }
 
 QTEST_MAIN(TestEigenEnclosure)
