@@ -16,6 +16,12 @@ void operEIG::recompute()
     if (!decompose(QStringLiteral("EIG"), QStringLiteral("Eigenvalues"), solver, lambda))
         return;
     const int n = argument1->nbRows;
+    // Before any proof: one eigenvalue no proof can show refuses them all.
+    for (int i = 0; i < n; ++i)
+        if (!provable(solver, i)) {
+            failWith(QStringLiteral("EIG cannot be computed accurately"));
+            return;
+        }
     for (int i = 0; i < n; ++i) {
         if (!shownEigenvalue(solver, i, value[i][0])) {
             failWith(QStringLiteral("EIG cannot be computed accurately"));

@@ -108,6 +108,7 @@ bool SpectralOperator::decompose(const QString &prefix, const QString &success, 
         std::frexp(largest, &shift);
     spectrumShift = shift;
     sharpened = false;
+    scaledState = Unloaded;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j)
             solver.at(i, j) = timesPowerOfTwo(m[i][j], -shift);
@@ -133,7 +134,9 @@ bool SpectralOperator::shownEigenvalue(const SpectrumSolver &solver, int k, doub
     shown = 0.0;
     if (high <= 1e-7)
         return true;
-    // The slow way, only for what the bound refuses.
+    // The slow way, only for what the bound refuses and a proof may show.
+    if (!provable(solver, k))
+        return false;
     sharpen(solver);
     if (!narrowed(solver, k))
         return false;
@@ -198,13 +201,11 @@ double SpectralOperator::eigenvalueValue(const SpectrumSolver &solver, int k, do
     return timesPowerOfTwo(value, shift);
 }
 
-bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function<bool()> &enough)
+bool SpectralOperator::loadScaled(int n)
 {
-    if (sharpened)
-        return false;
-    sharpened = true;
-    std::fill(provedFound, provedFound + SpectrumSolver::MAX_ORDER, false);
-    const int n = solver.order();
+    if (scaledState != Unloaded)
+        return scaledState == Loaded;
+    scaledState = Unprovable;
     const QVector<QVector<double> > &m = terms(argument1);
     // The matrix the solver saw, exactly: an entry that the scaling rounds
     // (below the doubles' normal range) leaves nothing to prove.
@@ -231,14 +232,39 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
             squares += half * half;
         }
     }
-    const QVector<QVector<double> > &scaled = scaledWork;
     // A matrix not of integers (up to 2^53) may hold rounded values: the one
     // meant may differ by half an ulp in each entry, which moves no
     // eigenvalue by more than the Frobenius norm of those (Weyl). Its
     // enclosures take that in, so that a value shown is right for the
     // matrix meant too, not only for the rounded one (A^16 of K20, whose
     // rounding alone makes eigenvalues of 4096 where 1 is meant).
-    const double widening = integers ? 0.0 : std::ldexp(std::sqrt(squares) * (1.0 + 0x1p-40), -500) + 0x1p-1060;
+    scaledWidening = integers ? 0.0 : std::ldexp(std::sqrt(squares) * (1.0 + 0x1p-40), -500) + 0x1p-1060;
+    scaledState = Loaded;
+    return true;
+}
+
+bool SpectralOperator::provable(const SpectrumSolver &solver, int k)
+{
+    const double v = std::fabs(solver.eigenvalue(k)), b = solver.bound(k);
+    if (b == 0.0 || b <= 1e-7 * (v - b) || timesPowerOfTwo(std::fmax(v - b, 0.0), spectrumShift) <= 1e-7)
+        return true;
+    // Any enclosure holds the true eigenvalue of the matrix given, within
+    // [v - b, v + b], widened by the entries' rounding both ways: its value
+    // then misses by at least widening / (v + b) of itself.
+    return loadScaled(solver.order()) && !(scaledWidening > 1e-7 * (v + b) * (1.0 + 0x1p-40));
+}
+
+bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function<bool()> &enough)
+{
+    if (sharpened)
+        return false;
+    sharpened = true;
+    std::fill(provedFound, provedFound + SpectrumSolver::MAX_ORDER, false);
+    const int n = solver.order();
+    if (!loadScaled(n))
+        return false;
+    const QVector<QVector<double> > &scaled = scaledWork;
+    const double widening = scaledWidening;
     EnclosureMemory::Enclosures proved;
     if (memory.recall(scaled, n, spectrumShift, proved)) {
         std::copy(proved.found, proved.found + n, provedFound);

@@ -68,6 +68,11 @@ protected:
     // leave the item undecided: by enough, what the item needs (by default
     // every eigenvalue shown).
     bool sharpen(const SpectrumSolver &solver, const std::function<bool()> &enough = {});
+    // False when no proof can show eigenvalue k of the last decompose as
+    // shownEigenvalue() shows values: neither its bound nor any enclosure,
+    // which the entries' rounding widens, keeps it right to 1e-7 of itself,
+    // and it is too large to be shown as 0. Refused then without one.
+    bool provable(const SpectrumSolver &solver, int k);
     // The error protocol for a value that rests on such an eigenvalue.
     void failUndecided(const QString &prefix);
     // Argument 1 into exact when its entries are all integers (a graph
@@ -82,6 +87,10 @@ private:
     // The enclosures of the matrix the solver saw, as enclosure gives them,
     // each widened by widening.
     void prove(const EigenEnclosure &enclosure, int n, double widening);
+    // The matrix the solver saw into scaledWork, and by how much the
+    // rounding of its entries may move an eigenvalue into scaledWidening,
+    // once after each decompose; false when the scaling rounds an entry.
+    bool loadScaled(int n);
 
     // The power of two the last eigenvalues-only decompose scaled by.
     int spectrumShift = 0;
@@ -95,6 +104,8 @@ private:
     EnclosureMemory memory;
     // The matrix the solver saw, as sharpen() proves it.
     QVector<QVector<double> > scaledWork;
+    double scaledWidening = 0.0;
+    enum { Unloaded, Loaded, Unprovable } scaledState = Unloaded;
 };
 
 #endif
