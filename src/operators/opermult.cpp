@@ -39,12 +39,24 @@ void operMULT::recompute()
     const QVector<QVector<double> > &a = terms(argument1);
     const QVector<QVector<double> > &b = terms(argument2);
     // Row i of the product is built along k; each term still adds its
-    // products from 0 in increasing k.
+    // products from 0 in increasing k. A 0 times a finite row adds only
+    // zeros, which change no sum (none is -0: each starts at +0): graph
+    // matrices and their powers are mostly 0, and a search pays for each.
+    bool finiteRow[QVN_MAX_NODES];
+    for (int k = 0; k < q; ++k) {
+        const double *bk = b[k].constData();
+        double check = 0.0;
+        for (int j = 0; j < s; ++j)
+            check += bk[j] * 0.0;
+        finiteRow[k] = check == 0.0;
+    }
     for (int i = 0; i < p; ++i) {
         double sum[QVN_MAX_NODES] = {};
         const double *ai = a[i].constData();
         for (int k = 0; k < q; ++k) {
             const double aik = ai[k];
+            if (aik == 0.0 && finiteRow[k])
+                continue;
             const double *bk = b[k].constData();
             for (int j = 0; j < s; ++j)
                 sum[j] += aik * bk[j];

@@ -70,6 +70,9 @@ void TestArithmeticOperators::values_data()
     QTest::newRow("* scalar product") << "*" << "1,2,3|1|n & 4;5;6|n|1" << "32|1|1";
     QTest::newRow("* outer product") << "*" << "1;2|n|1 & 3,4,5|1|m" << "3,4,5;6,8,10|n|m";
     QTest::newRow("* 2x3 by 3x2") << "*" << "1,2,3;4,5,6 & 1,0;0,1;1,1" << "4,5;10,11";
+    // A 0 skipped must not hide 0 times an infinite term.
+    QTest::newRow("* zero times infinity") << "*" << "0,1 & inf,1;1,1" << "nan,1";
+    QTest::newRow("* zeros skipped") << "*" << "0,2;0,0 & 5,-1;3,4" << "6,8;0,0";
     QTest::newRow("* same shape is no product") << "*" << "1,2,3;4,5,6 & 1,2,3;4,5,6" << "!ARG SIZE DIFFER";
     QTest::newRow("* number and empty") << "*" << "2 & " << "!Argument error";
     QTest::newRow("* empty first") << "*" << " & 2" << "!Argument error";
