@@ -80,6 +80,17 @@ Matrix scaled(Matrix m, int e)
     return m;
 }
 
+// The spectrum of [[a, c], [c, d]] exactly as held, for entries in
+// [2^28, 2^29) (multiples of 2^-24): the small eigenvalue is the
+// determinant, worked out in integers, over the large one.
+Spectrum heldTwoByTwo(double a, double c, double d)
+{
+    const auto integer = [](double x) { return static_cast<__int128>(std::ldexp(x, 24)); };
+    const __int128 det = integer(a) * integer(d) - integer(c) * integer(c);
+    const long double big = (static_cast<long double>(a) + d + std::sqrt((static_cast<long double>(a) - d) * (a - d) + 4.0L * c * c)) / 2;
+    return Spectrum{big, std::ldexp(static_cast<long double>(det), -48) / big};
+}
+
 Spectrum scaledSpectrum(Spectrum s, int e)
 {
     for (long double &x : s)
@@ -458,6 +469,8 @@ void TestSpectralRule::refusedNotWrong_data()
     Spectrum s(32, 1.5L);
     s.front() = 32 * (1e14L + 0.5L) + 1.5L;
     QTest::newRow("(1e14 + 0.5) J32 + 1.5 I") << fill(32, [](int i, int j) { return 1e14 + 0.5 + (i == j ? 1.5 : 0.0); }) << s;
+    const double third = std::ldexp(1.0, 30) / 3, more = std::ldexp(1.0 + std::ldexp(1.0, -30), 30) / 3;
+    QTest::newRow("2^30 [[1, 1], [1, 1 + 2^-30]] / 3") << Matrix{{third, third}, {third, more}} << heldTwoByTwo(third, third, more);
     // 500000000.502 beside 500000000.5: 0.002 is beyond reach at any scale.
     const double big = 500000000.502, off = 500000000.5;
     for (int e : {0, -30, 30, -600})
@@ -488,6 +501,12 @@ void TestSpectralRule::shownRight_data()
     const Adjacency g = fromGraph6("G?`af{");
     QTest::newRow("A^8 of G?`af{") << adjacencyPower(g, 8) << powerSpectrum(g, 8);
     QTest::newRow("A^8 of G?`af{ times 2^-20") << scaled(adjacencyPower(g, 8), -20) << scaledSpectrum(powerSpectrum(g, 8), -20);
+    // 2^30 [[1, 1], [1, 1 + 2^-24]] / 3 as held, each entry rounded: its
+    // small eigenvalue, near 10.7, is beyond the solver's bound (4.7e-7 of
+    // it) but not beyond a proof (the rounding moves it by 5.6e-9 of it).
+    // With 2^-30 instead it is (3.6e-7), and refused: see refusedNotWrong.
+    const double a = std::ldexp(1.0, 30) / 3, d = std::ldexp(1.0 + std::ldexp(1.0, -24), 30) / 3;
+    QTest::newRow("2^30 [[1, 1], [1, 1 + 2^-24]] / 3") << Matrix{{a, a}, {a, d}} << heldTwoByTwo(a, a, d);
     // L(K8): 8 seven times and 0, at scales from 2^-1000 to 2^49.
     for (int e : {-1000, -997, -300, -1, 0, 7, 49}) {
         Spectrum s(8, std::ldexp(8.0L, e));
