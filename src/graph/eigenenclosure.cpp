@@ -1,5 +1,6 @@
 #include "graph/eigenenclosure.h"
 
+#include "graph/compensateddot.h"
 #include "graph/eig.h"
 #include "graph/householder.h"
 #include "graph/roundingnoise.h"
@@ -71,16 +72,8 @@ struct Lanes {
 
     void add(int from, int to, const double *a, double factor)
     {
-        for (int i = from; i < to; ++i) {
-            const double x = a[i];
-            const double product = x * factor;
-            const double productError = std::fma(x, factor, -product);
-            const double s = sum[i] + product;
-            const double z = s - sum[i];
-            error[i] += ((sum[i] - (s - z)) + (product - z)) + productError;
-            sum[i] = s;
-            size[i] += std::fabs(product);
-        }
+        for (int i = from; i < to; ++i)
+            size[i] += std::fabs(compensatedStep(sum[i], error[i], a[i], factor));
     }
 
     double value(int i) const { return sum[i] + error[i]; }
