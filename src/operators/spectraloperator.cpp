@@ -148,7 +148,7 @@ bool SpectralOperator::shownEigenvalue(const SpectrumSolver &solver, int k, doub
 
 bool SpectralOperator::narrowed(const SpectrumSolver &solver, int k) const
 {
-    return sharpened && provedFound[k] && provedHigh[k] - provedLow[k] < 2.0 * solver.bound(k);
+    return sharpened && proved.found[k] && proved.high[k] - proved.low[k] < 2.0 * solver.bound(k);
 }
 
 void SpectralOperator::sizeRange(const SpectrumSolver &solver, int k, double &low, double &high) const
@@ -159,7 +159,7 @@ void SpectralOperator::sizeRange(const SpectrumSolver &solver, int k, double &lo
         high = std::ldexp(v + b, spectrumShift);
         return;
     }
-    const double l = provedLow[k], h = provedHigh[k];
+    const double l = proved.low[k], h = proved.high[k];
     low = l > 0.0 || h < 0.0 ? std::ldexp(std::fmin(std::fabs(l), std::fabs(h)), spectrumShift) : 0.0;
     high = std::ldexp(std::fmax(std::fabs(l), std::fabs(h)), spectrumShift);
 }
@@ -175,7 +175,7 @@ double SpectralOperator::eigenvalueValue(const SpectrumSolver &solver, int k, do
         relativeMiss = b == 0.0 ? 0.0 : v - b > 0.0 ? b / (v - b) : HUGE_VAL;
         return std::ldexp(value, shift);
     }
-    const double l = provedLow[k], h = provedHigh[k];
+    const double l = proved.low[k], h = proved.high[k];
     // A value misses the true one by at most its distance to the farther
     // end; the true one is at least the nearer end in size. Rounded up.
     const auto missOf = [l, h](double x) {
@@ -191,7 +191,7 @@ double SpectralOperator::eigenvalueValue(const SpectrumSolver &solver, int k, do
     // matrix times any power of two.
     relativeMiss = missOf(value);
     if (!(relativeMiss <= 1e-7)) {
-        value = provedMiddle[k];
+        value = proved.middle[k];
         relativeMiss = missOf(value);
     }
     return std::ldexp(value, shift);
@@ -202,7 +202,7 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
     if (sharpened)
         return false;
     sharpened = true;
-    std::fill(provedFound, provedFound + SpectrumSolver::MAX_ORDER, false);
+    std::fill(proved.found, proved.found + EnclosureMemory::MAX_ORDER, false);
     const int n = solver.order();
     const QVector<QVector<double> > &m = terms(argument1);
     // The matrix the solver saw, exactly: an entry that the scaling rounds
@@ -233,13 +233,7 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
     // matrix meant too, not only for the rounded one (A^16 of K20, whose
     // rounding alone makes eigenvalues of 4096 where 1 is meant).
     const double widening = integers ? 0.0 : std::ldexp(std::sqrt(squares) * (1.0 + 0x1p-40), -500) + 0x1p-1060;
-    EnclosureMemory::Enclosures proved;
-    if (memory.recall(scaled, n, spectrumShift, proved)) {
-        std::copy(proved.found, proved.found + n, provedFound);
-        std::copy(proved.low, proved.low + n, provedLow);
-        std::copy(proved.high, proved.high + n, provedHigh);
-        std::copy(proved.middle, proved.middle + n, provedMiddle);
-    } else {
+    if (!memory.recall(scaled, n, spectrumShift, proved)) {
         // First with the vectors as Householder and QL leave them, which
         // serve every eigenvalue apart from the others; refined (three
         // times the work) only when they leave the item undecided. What
@@ -255,10 +249,6 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
         }
         if (!decided)
             prove(scaled, EigenEnclosure::refine(scaled, vectors, n), n, widening);
-        std::copy(provedFound, provedFound + n, proved.found);
-        std::copy(provedLow, provedLow + n, proved.low);
-        std::copy(provedHigh, provedHigh + n, proved.high);
-        std::copy(provedMiddle, provedMiddle + n, proved.middle);
         memory.keep(scaled, n, spectrumShift, proved);
     }
     bool any = false;
@@ -272,13 +262,13 @@ void SpectralOperator::prove(const QVector<QVector<double> > &scaled, const QVec
 {
     const EigenEnclosure enclosure(scaled, vectors, n);
     for (int k = 0; k < n; ++k) {
-        provedFound[k] = enclosure.enclosed(k);
-        provedMiddle[k] = enclosure.low(k) + (enclosure.high(k) - enclosure.low(k)) / 2.0;
-        provedLow[k] = enclosure.low(k) - widening;
-        provedHigh[k] = enclosure.high(k) + widening;
+        proved.found[k] = enclosure.enclosed(k);
+        proved.middle[k] = enclosure.low(k) + (enclosure.high(k) - enclosure.low(k)) / 2.0;
+        proved.low[k] = enclosure.low(k) - widening;
+        proved.high[k] = enclosure.high(k) + widening;
         // The sums round: one ulp further.
-        provedLow[k] -= std::fabs(provedLow[k]) * 0x1p-52;
-        provedHigh[k] += std::fabs(provedHigh[k]) * 0x1p-52;
+        proved.low[k] -= std::fabs(proved.low[k]) * 0x1p-52;
+        proved.high[k] += std::fabs(proved.high[k]) * 0x1p-52;
     }
 }
 
