@@ -1,3 +1,5 @@
+#include "generatorseed.h"
+
 #include "graph/eigenenclosure.h"
 
 #include <QtTest>
@@ -97,9 +99,9 @@ Matrix reflection(std::mt19937_64 &rng, int n, bool signs)
 
 void TestEigenEnclosure::holdsForVectorsOff()
 {
-    std::mt19937_64 rng(4242);
+    std::mt19937_64 rng(GeneratorSeed::seed(4242));
     int enclosed = 0, narrow = 0, cases = 0;
-    for (; cases < 3000; ++cases) {
+    for (const int count = GeneratorSeed::cases(3000); cases < count; ++cases) {
         const int n = 2 + int(rng() % 15);
         const Case c = diagonal(rng, n);
         const double angle = std::ldexp(1.0, -int(rng() % 14)) * 1e-2;
@@ -129,8 +131,8 @@ void TestEigenEnclosure::holdsForVectorsOff()
 // enclosed to 1e-9 of itself, down to 2^-40 of the largest.
 void TestEigenEnclosure::narrowForGoodVectors()
 {
-    std::mt19937_64 rng(77);
-    for (int cases = 0; cases < 200; ++cases) {
+    std::mt19937_64 rng(GeneratorSeed::seed(77));
+    for (int cases = 0; cases < GeneratorSeed::cases(200); ++cases) {
         const int n = 4 + int(rng() % 29);
         const Case c = diagonal(rng, n);
         // H D H: exact in doubles (entries of D have at most 8 significant
@@ -164,9 +166,10 @@ void TestEigenEnclosure::narrowForGoodVectors()
 // a bound that leaves it out lets an eigenvalue out.
 void TestEigenEnclosure::holdsBesideTinyEigenvalues()
 {
-    std::mt19937_64 rng(9090);
+    std::mt19937_64 rng(GeneratorSeed::seed(9090));
     int narrow = 0, enclosed = 0;
-    for (int cases = 0; cases < 400; ++cases) {
+    const int count = GeneratorSeed::cases(400);
+    for (int cases = 0; cases < count; ++cases) {
         const int blocks = 1 + int(rng() % 4), n = 2 * blocks + int(rng() % 3);
         Matrix m(n, QVector<double>(n, 0.0));
         std::vector<long double> exact;
@@ -226,7 +229,7 @@ void TestEigenEnclosure::holdsBesideTinyEigenvalues()
         }
     }
     // The small ones are enclosed narrowly: the test is about them.
-    QVERIFY2(enclosed > 400 * 3 && narrow > 100, qPrintable(QStringLiteral("%1, %2").arg(enclosed).arg(narrow)));
+    QVERIFY2(enclosed > count * 3 && narrow > count / 4, qPrintable(QStringLiteral("%1, %2").arg(enclosed).arg(narrow)));
 }
 
 QTEST_MAIN(TestEigenEnclosure)
