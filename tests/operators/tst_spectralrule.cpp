@@ -1,4 +1,5 @@
 #include "adjacencyrows.h"
+#include "generatorseed.h"
 #include "itemkit.h"
 #include "longreference.h"
 #include "quadreference.h"
@@ -642,12 +643,13 @@ void TestSpectralRule::scaledGraphMatrices()
 // spread over up to 40 bits (large and small together, zeros among them),
 // each at random power-of-two scales from 2^-1000 to near the largest double: every value
 // shown is within its promise, and while no eigenvalue lies within 1e-7 of
-// 0 the verdict and the values of EIGENVALUES follow the scale exactly.
+// 0 and the scale leaves integers integers and fractions fractions, the
+// verdict and the values of EIGENVALUES follow the scale exactly.
 void TestSpectralRule::knownSpectra()
 {
-    std::mt19937_64 rng(99);
+    std::mt19937_64 rng(GeneratorSeed::seed(99));
     int matrices = 0, shown = 0, refused = 0, compared = 0;
-    while (matrices < 300) {
+    while (matrices < GeneratorSeed::cases(300)) {
         const int n = 4 + int(rng() % 9);
         const int bits = 1 + int(rng() % 40);
         std::vector<qint64> lambda(static_cast<size_t>(n));
@@ -684,7 +686,10 @@ void TestSpectralRule::knownSpectra()
                 const QString problem = eigenvaluesRight(values, exact);
                 QVERIFY2(problem.isEmpty(), qPrintable(where + QStringLiteral(": ") + problem));
             }
-            if (smallest > 0 && std::ldexp(smallest, std::min(e, 0)) > 1e-7L) {
+            // Integers up to 2^53 are taken as exact, fractions as rounded
+            // (their enclosures widened): a scale that makes a matrix of
+            // fractions one of integers may show what the fractions refuse.
+            if (smallest > 0 && std::ldexp(smallest, std::min(e, 0)) > 1e-7L && allIntegers(m) == allIntegers(k.m)) {
                 ++compared;
                 QVERIFY2(values.error == plain.error, qPrintable(where + QStringLiteral(": the verdict changed")));
                 for (int i = 0; i < values.value.size(); ++i)
@@ -709,9 +714,9 @@ void TestSpectralRule::knownSpectra()
 // bound leaves room: a loosened bound or line shows a wrong value here.
 void TestSpectralRule::onesNearTheLines()
 {
-    std::mt19937_64 rng(7);
+    std::mt19937_64 rng(GeneratorSeed::seed(7));
     int shown[3] = {}, cases = 0;
-    for (; cases < 3000; ++cases) {
+    for (const int count = GeneratorSeed::cases(3000); cases < count; ++cases) {
         const int n = 8 << (rng() % 3);
         const int eb = int(rng() % 40);
         const double b = std::ldexp(double(rng() % (1u << 20) | 1u), eb - 20);
@@ -751,9 +756,9 @@ void TestSpectralRule::onesNearTheLines()
 // bound. Each value, determinant and inertia shown is within its promise.
 void TestSpectralRule::smallBesideLarge()
 {
-    std::mt19937_64 rng(2718);
+    std::mt19937_64 rng(GeneratorSeed::seed(2718));
     int matrices = 0, shown[2] = {};
-    while (matrices < 150) {
+    while (matrices < GeneratorSeed::cases(150)) {
         const int n = 16 + int(rng() % 17);
         std::vector<qint64> lambda(static_cast<size_t>(n));
         for (size_t i = 0; i < lambda.size(); ++i) {
@@ -846,9 +851,9 @@ void TestSpectralRule::powersOfGraphs()
 // solver's bound, 32 eps times the largest at least, refuses it) are shown.
 void TestSpectralRule::provedSpectra()
 {
-    std::mt19937_64 rng(31415);
+    std::mt19937_64 rng(GeneratorSeed::seed(31415));
     int matrices = 0, wide = 0, wideShown = 0;
-    while (matrices < 120) {
+    while (matrices < GeneratorSeed::cases(120)) {
         const int n = 8 + int(rng() % 25);
         std::vector<qint64> lambda(static_cast<size_t>(n));
         for (size_t i = 0; i < lambda.size(); ++i) {
@@ -928,10 +933,10 @@ void TestSpectralRule::symmetryAtEveryScale()
 // enclosure shows.
 void TestSpectralRule::oneMatrixForEveryItem()
 {
-    std::mt19937_64 rng(60606);
+    std::mt19937_64 rng(GeneratorSeed::seed(60606));
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     int shown = 0, sharpened = 0;
-    for (int cases = 0; cases < 150; ++cases) {
+    for (int cases = 0; cases < GeneratorSeed::cases(150); ++cases) {
         const int n = 2 + int(rng() % 7);
         Matrix lower(n, QVector<double>(n, 0.0));
         const bool wide = cases % 3 == 0;
@@ -977,8 +982,8 @@ void TestSpectralRule::oneMatrixForEveryItem()
 // as many as the exact nullity. (0, components, the rest), never undecided.
 void TestSpectralRule::laplacianPowersInertia()
 {
-    std::mt19937_64 rng(1212);
-    for (int cases = 0; cases < 40; ++cases) {
+    std::mt19937_64 rng(GeneratorSeed::seed(1212));
+    for (int cases = 0; cases < GeneratorSeed::cases(40); ++cases) {
         const int n = 14 + int(rng() % 15), k = 12;
         Adjacency l(size_t(n), std::vector<int>(size_t(n), 0));
         for (int e = 0; e < n + n / 3; ++e) {
