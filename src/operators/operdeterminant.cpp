@@ -43,18 +43,16 @@ void operDETERMINANT::recompute()
     // it: together they bound the product's miss, low and high.
     // The solver's bounds first; only where they leave the determinant
     // unknown, the proved enclosures (the slow way) once more.
-    for (int pass = 0;; ++pass) {
-        const Verdict v = product(n, lambda);
-        if (v != Unknown || pass > 0 || !sharpen(solver, [&]() { return product(n, lambda) != Unknown; })) {
-            if (v == Unknown)
-                failWith(QStringLiteral("DETERMINANT cannot be computed accurately"));
-            else if (v == OutOfRange)
-                failWith(QStringLiteral("DETERMINANT out of range"));
-            else
-                setShape(1, 1, QStringLiteral("1"), QStringLiteral("1"));
-            return;
-        }
-    }
+    const auto known = [&]() { return product(n, lambda) != Unknown; };
+    Verdict v = product(n, lambda);
+    if (v == Unknown && sharpen(solver, known))
+        v = product(n, lambda);
+    if (v == Unknown)
+        failWith(QStringLiteral("DETERMINANT cannot be computed accurately"));
+    else if (v == OutOfRange)
+        failWith(QStringLiteral("DETERMINANT out of range"));
+    else
+        setShape(1, 1, QStringLiteral("1"), QStringLiteral("1"));
 }
 
 operDETERMINANT::Verdict operDETERMINANT::product(int n, const double *lambda)
