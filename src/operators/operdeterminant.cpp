@@ -76,7 +76,10 @@ operDETERMINANT::Verdict operDETERMINANT::product(int n, const double *lambda)
         int shift = 0;
         const double factor = eigenvalueValue(solver, i, miss, &shift);
         miss += DBL_EPSILON;
-        low *= 1.0 - miss;
+        // A factor that may miss by its own size or more bounds the
+        // product above by nothing: its low end is 0, never negative (two
+        // negative ends would multiply to a bound again).
+        low *= std::fmax(0.0, 1.0 - miss);
         high *= 1.0 + miss;
         int e = 0;
         mantissa = std::frexp(mantissa * factor, &e);

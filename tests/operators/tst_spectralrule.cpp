@@ -435,6 +435,15 @@ void TestSpectralRule::refusedNotWrong_data()
         QTest::addRow("1e9 and 1e9 + %g", small) << Matrix{{big, big}, {big, big + s}}
                                                 << Spectrum{(2.0L * big + s + r) / 2, 2.0L * big * s / (2.0L * big + s + r)};
     }
+    // Two such factors, each missing by about four times itself: their
+    // lower ends (1 - miss) multiplied to a positive bound again, and the
+    // product was shown 3.5e-7 off (M^3 of a matrix typed with four digits,
+    // its lower triangle).
+    QTest::newRow("two small factors far off") << Matrix{{37785003045045.008, -3.3128413194962376e+18, -2.3742690383137109e+22, -126427629980205.31},
+                                                         {-3.3128413194962376e+18, -18854581409718.375, -67564132181459224.0, 2.2413695581148193e+19},
+                                                         {-2.3742690383137109e+22, -67564132181459224.0, 37924042365.572266, 1.6063595655888476e+23},
+                                                         {-126427629980205.31, 2.2413695581148193e+19, 1.6063595655888476e+23, -18854573550173.035}}
+                                               << Spectrum{1.6238111466420326915e+23L, 1424889213.4904140422L, -1423761698.3324628227L, -1.6238111466408949815e+23L};
     QTest::newRow("1e17 and 1e17 + 16") << Matrix{{1e17, 1e17}, {1e17, 1e17 + 16}}
                                        << Spectrum{(2e17L + 16 + std::sqrt(4e34L + 256)) / 2, 2e17L * 16 / (2e17L + 16 + std::sqrt(4e34L + 256))};
     // c L(K8) + t I: t once, 8 c + t seven times.
