@@ -370,7 +370,7 @@ EigenEnclosure::EigenEnclosure(const QVector<QVector<double> > &m, const QVector
     enclose(m, x);
 }
 
-QVector<QVector<double> > EigenEnclosure::vectors(const QVector<QVector<double> > &m, int n, bool refined)
+QVector<QVector<double> > EigenEnclosure::vectors(const QVector<QVector<double> > &m, int n)
 {
     if (n < 1 || n > MAX_ORDER || m.size() < n)
         return Matrix();
@@ -379,11 +379,6 @@ QVector<QVector<double> > EigenEnclosure::vectors(const QVector<QVector<double> 
             return Matrix();
     // Householder and QL give vectors right to about eps ||M||: for
     // eigenvalues below that they are only some basis of their space.
-    // Rotations on X^T M X, nearly diagonal where it matters and held to far
-    // better than eps ||M|| by the compensated products, then resolve each
-    // eigenvalue to about eps of itself (a matrix whose off-diagonal entries
-    // are small beside the geometric means of their diagonal ones keeps its
-    // small eigenvalues under Jacobi's rotations).
     Columns z;
     if (!tridiagonalVectors(m, n, z)) {
         // Rotations instead, to the rounding of n times the largest entry,
@@ -405,11 +400,16 @@ QVector<QVector<double> > EigenEnclosure::vectors(const QVector<QVector<double> 
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c)
             x[r][c] = z[c][r];
-    return refined ? refine(m, x, n) : x;
+    return x;
 }
 
 QVector<QVector<double> > EigenEnclosure::refine(const QVector<QVector<double> > &m, QVector<QVector<double> > x, int n)
 {
+    // Rotations on X^T M X, nearly diagonal where it matters and held to far
+    // better than eps ||M|| by the compensated products, resolve each
+    // eigenvalue to about eps of itself (a matrix whose off-diagonal entries
+    // are small beside the geometric means of their diagonal ones keeps its
+    // small eigenvalues under Jacobi's rotations).
     if (x.size() < n || (n >= 2 && !turnColumns(m, n, x)))
         return Matrix();
     return x;

@@ -238,7 +238,7 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
         // serve every eigenvalue apart from the others; refined (three
         // times the work) only when they leave the item undecided. What
         // decides reads these enclosures now, as sharpened is set.
-        const QVector<QVector<double> > vectors = EigenEnclosure::vectors(scaled, n, false);
+        const QVector<QVector<double> > vectors = EigenEnclosure::vectors(scaled, n);
         prove(scaled, vectors, n, widening);
         bool decided = true;
         if (enough)

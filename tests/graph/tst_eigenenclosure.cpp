@@ -143,7 +143,7 @@ void TestEigenEnclosure::narrowForGoodVectors()
             for (int j = 0; j < n; ++j)
                 for (int k = 0; k < n; ++k)
                     m[i][j] += h[i][k] * c.m[k][k] * h[k][j];
-        const EigenEnclosure e(m, EigenEnclosure::vectors(m, n), n);
+        const EigenEnclosure e(m, EigenEnclosure::refine(m, EigenEnclosure::vectors(m, n), n), n);
         for (int k = 0; k < n; ++k) {
             const double x = c.exact[size_t(k)];
             QVERIFY2(e.enclosed(k) && e.low(k) <= x && x <= e.high(k) && e.high(k) - e.low(k) <= 1e-9 * std::fabs(x),
@@ -211,7 +211,7 @@ void TestEigenEnclosure::holdsBesideTinyEigenvalues()
         for (long double &x : exact)
             x = std::ldexp(x, -e);
         std::sort(exact.rbegin(), exact.rend());
-        const EigenEnclosure enclosure(m, EigenEnclosure::vectors(m, n), n);
+        const EigenEnclosure enclosure(m, EigenEnclosure::refine(m, EigenEnclosure::vectors(m, n), n), n);
         for (int k = 0; k < n; ++k) {
             if (!enclosure.enclosed(k))
                 continue;
