@@ -16,16 +16,17 @@
 // the rows, or the bound on 0/1 matrices): a rank or a minor found modulo
 // them is then the one over the integers. Entries too large for eight primes
 // leave the answer undecided, for the caller's floating-point rule, except for
-// the determinant and the nullity, exact for every matrix that loads. No heap
-// use: the work space belongs to the object.
+// the determinant, the nullity and the inertia, exact for every matrix that
+// loads. No heap use: the work space belongs to the object (the inertia's,
+// 15 KB, is on the stack).
 class IntegerMatrix
 {
 public:
     static constexpr int MAX_ORDER = 32;
     static constexpr int MAX_PRIMES = 8;
-    // The determinant and the nullity, which keep nothing per prime, may take
-    // more: enough for every minor of an integer matrix of order 32 with
-    // entries up to 2^53 (Hadamard's bound, 2^1776).
+    // The determinant, the nullity and the inertia, which keep a few numbers
+    // per prime, may take more: enough for every minor of an integer matrix
+    // of order 32 with entries up to 2^53 (Hadamard's bound, 2^1776).
     static constexpr int EXACT_PRIMES = 29;
 
     // Reads the lower triangle (j <= i) of the n x n symmetric matrix through

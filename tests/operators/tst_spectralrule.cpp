@@ -1,4 +1,5 @@
 #include "adjacencyrows.h"
+#include "charpoly.h"
 #include "generatorseed.h"
 #include "itemkit.h"
 #include "longreference.h"
@@ -50,6 +51,7 @@ private slots:
     void symmetryAtEveryScale();
     void oneMatrixForEveryItem();
     void laplacianPowersInertia();
+    void integerPowersInertia();
     void eigenvectorsOrthonormal_data();
     void eigenvectorsOrthonormal();
 
@@ -985,10 +987,9 @@ void TestSpectralRule::oneMatrixForEveryItem()
 }
 
 // INERTIA of L^12 of sparse graphs of order 14 to 28, matrices of
-// integers whose minors are beyond exact elimination and whose small
-// eigenvalues the bounds leave on both sides of 0: the proved enclosures
-// give the signs, and the eigenvalues left on both sides are the zeros when
-// as many as the exact nullity. (0, components, the rest), never undecided.
+// integers whose minors take many primes and whose small eigenvalues the
+// bounds leave on both sides of 0: (0, components, the rest), never
+// undecided.
 void TestSpectralRule::laplacianPowersInertia()
 {
     std::mt19937_64 rng(GeneratorSeed::seed(1212));
@@ -1026,6 +1027,73 @@ void TestSpectralRule::laplacianPowersInertia()
         QVERIFY2(!out.error, qPrintable(QStringLiteral("case %1: %2").arg(cases).arg(out.toolTip)));
         QCOMPARE(out.value[0], (QVector<double>{0.0, double(components), double(n - components)}));
     }
+}
+
+// INERTIA of L^k, Q^k and A^k (k up to 16) of graphs of order 10 to 32 made
+// of random parts (trees, paths, complete bipartite and random graphs, so
+// that several eigenvalues are 0), while every entry is an integer up to
+// 2^53: the exact inertia, never undecided. L and Q are positive
+// semi-definite, so their powers are (0, nullity, rest); A^k keeps the signs
+// of A for odd k and is semi-definite for even k. The base's inertia comes
+// from its characteristic polynomial. Entries to 2^53 at order 32 take up
+// to 29 primes; eight served for at most about 2^494 (L^16 of a sparse
+// graph of order 30 was undecided).
+void TestSpectralRule::integerPowersInertia()
+{
+    std::mt19937_64 rng(GeneratorSeed::seed(1601));
+    int beyondEight = 0, cases = 0;
+    while (cases < GeneratorSeed::cases(60)) {
+        const int n = 10 + int(rng() % 23);
+        Adjacency a(size_t(n), std::vector<int>(size_t(n), 0));
+        const auto join = [&a](int i, int j) { a[size_t(i)][size_t(j)] = a[size_t(j)][size_t(i)] = 1; };
+        for (int start = 0; start < n;) {
+            const int size = std::min(n - start, 1 + int(rng() % std::max(1, n / int(1 + rng() % 3))));
+            const int how = int(rng() % 4), cut = start + 1 + int(rng() % std::max(1, size - 1));
+            for (int i = start + 1; i < start + size; ++i) {
+                if (how == 0)
+                    join(i, start + int(rng() % (i - start))); // a tree
+                else if (how == 1)
+                    join(i, i - 1); // a path
+                for (int j = start; j < i; ++j)
+                    if ((how == 2 && (j < cut) != (i < cut)) || (how == 3 && rng() % 4 == 0))
+                        join(i, j); // complete bipartite, random
+            }
+            start += size;
+        }
+        const int kind = int(rng() % 3), k = 1 + int(rng() % 16);
+        Adjacency base = a;
+        for (int i = 0; kind != 2 && i < n; ++i) {
+            int degree = 0;
+            for (int j = 0; j < n; ++j) {
+                degree += a[size_t(i)][size_t(j)];
+                base[size_t(i)][size_t(j)] = kind == 0 ? -a[size_t(i)][size_t(j)] : a[size_t(i)][size_t(j)];
+            }
+            base[size_t(i)][size_t(i)] = degree;
+        }
+        const Matrix power = adjacencyPower(base, k);
+        if (!allIntegers(power))
+            continue;
+        ++cases;
+        std::vector<std::vector<CharPoly::Int> > integers;
+        for (const std::vector<int> &row : base)
+            integers.emplace_back(row.begin(), row.end());
+        const CharPoly::Inertia of = CharPoly::inertia(integers);
+        QVERIFY(!of.overflow);
+        QVector<double> want{double(of.negative), double(of.zero), double(of.positive)};
+        if (k % 2 == 0)
+            want = {0.0, double(of.zero), double(n - of.zero)};
+        double largest = 0.0;
+        for (const QVector<double> &row : power)
+            for (double x : row)
+                largest = std::max(largest, std::fabs(x));
+        // Hadamard's bound on the minors, in bits, beside eight primes of 62.
+        beyondEight += n * std::log2(largest * std::sqrt(double(n))) > 8 * 62 - 2;
+        const ItemKit::Outcome out = run("INERTIA", power);
+        const QString where = QStringLiteral("case %1: %2^%3 of order %4").arg(cases).arg(QLatin1String(kind == 0 ? "L" : kind == 1 ? "Q" : "A")).arg(k).arg(n);
+        QVERIFY2(!out.error, qPrintable(where + QStringLiteral(": ") + out.toolTip));
+        QVERIFY2(out.value[0] == want, qPrintable(where));
+    }
+    QVERIFY2(beyondEight > cases / 4, qPrintable(QString::number(beyondEight)));
 }
 
 // EIGENVECTORS gives unit, orthogonal columns to the rounding of doubles,
