@@ -23,33 +23,16 @@ void operINERTIA::recompute()
     int negative = 0, zero = 0, positive = 0;
     if (loadIntegers(exact)) {
         // The exact inertia: every sign the bounds prove (a zero only where
-        // proved), else from the exact matrix, or undecided.
+        // proved), else from the exact matrix, whatever its entries.
         bool proved = true;
         for (int i = 0; i < n && proved; ++i)
             proved = solver.bound(i) == 0.0 || std::fabs(solver.eigenvalue(i)) > solver.bound(i);
-        if (proved)
+        if (proved) {
             for (int i = 0; i < n; ++i)
                 ++(lambda[i] > 0.0 ? positive : lambda[i] < 0.0 ? negative : zero);
-        else if (!exact.inertia(negative, zero, positive)) {
-            // Beyond exact elimination: the signs the proved enclosures
-            // give; the eigenvalues they leave on both sides of 0 are the
-            // zeros when as many as the exact nullity.
-            const int nullity = exact.nullity();
-            const auto byEnclosures = [&]() {
-                negative = zero = positive = 0;
-                for (int i = 0; i < n; ++i) {
-                    double low = 0.0, high = 0.0, miss = 0.0;
-                    sizeRange(solver, i, low, high);
-                    const double v = eigenvalueValue(solver, i, miss);
-                    ++(low > 0.0 ? (v > 0.0 ? positive : negative) : zero);
-                }
-                return zero == nullity;
-            };
-            sharpen(solver, byEnclosures);
-            if (!byEnclosures()) {
-                failUndecided(QStringLiteral("INERTIA"));
-                return;
-            }
+        } else if (!exact.inertia(negative, zero, positive)) {
+            failUndecided(QStringLiteral("INERTIA"));
+            return;
         }
     } else {
         // An eigenvalue within 1e-6 of 0 counts as zero: each must be proved
