@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 SpectralOperator::~SpectralOperator() = default;
 
@@ -202,7 +203,7 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
     if (sharpened)
         return false;
     sharpened = true;
-    std::fill(proved.found, proved.found + EnclosureMemory::MAX_ORDER, false);
+    std::fill(std::begin(proved.found), std::end(proved.found), false);
     const int n = solver.order();
     const QVector<QVector<double> > &m = terms(argument1);
     // The matrix the solver saw, exactly: an entry that the scaling rounds
