@@ -29,6 +29,10 @@ public:
     // of order 32 with entries up to 2^53 (Hadamard's bound, 2^1776).
     static constexpr int EXACT_PRIMES = 29;
 
+    // Whether x may be an entry of such a matrix: an integer of at most 2^53
+    // in size. Beyond that a double may be a rounded value.
+    static bool integral(double x) { return std::fabs(x) <= 9007199254740992.0 && std::floor(x) == x; }
+
     // Reads the lower triangle (j <= i) of the n x n symmetric matrix through
     // cell(i, j). False, and nothing to answer, when n is out of 0..32 or an
     // entry is no integer or beyond 2^53 in magnitude.
@@ -91,7 +95,7 @@ bool IntegerMatrix::load(int n, Cell cell)
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j) {
             const double x = cell(i, j);
-            if (!(std::fabs(x) <= 9007199254740992.0) || double(qint64(x)) != x)
+            if (!integral(x))
                 return false;
             const qint64 v = qint64(x);
             m[i][j] = m[j][i] = v;

@@ -142,15 +142,11 @@ void SpectrumSolver::merge(int n, const double *found, const double *below, cons
 // a search's invariants never ask, and every graph would pay it.
 bool SpectrumSolver::integers() const
 {
-    const auto integer = [](double x) {
-        x = std::fabs(x);
-        return x <= 9007199254740992.0 && std::floor(x) == x;
-    };
     for (int i = 0; i < count; ++i) {
-        if (!integer(diagonal[i]))
+        if (!IntegerMatrix::integral(diagonal[i]))
             return false;
         for (int j = 0; j < i; ++j)
-            if (!integer(a[j][i]))
+            if (!IntegerMatrix::integral(a[j][i]))
                 return false;
     }
     return true;

@@ -218,7 +218,7 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
             scaled[i][j] = std::ldexp(x, -spectrumShift);
             if (std::ldexp(scaled[i][j], spectrumShift) != x)
                 return false;
-            integers = integers && std::fabs(x) <= 9007199254740992.0 && std::floor(x) == x;
+            integers = integers && IntegerMatrix::integral(x);
             // Half an ulp of the scaled entry, times 2^500 so that its
             // square does not underflow (what is still lost is below the
             // 2^-1060 added at the end).
