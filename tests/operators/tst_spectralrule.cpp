@@ -1041,14 +1041,18 @@ void TestSpectralRule::laplacianPowersInertia()
 void TestSpectralRule::integerPowersInertia()
 {
     std::mt19937_64 rng(GeneratorSeed::seed(1601));
-    int beyondEight = 0, cases = 0;
+    int beyondEight = 0, beyondReference = 0, cases = 0;
     while (cases < GeneratorSeed::cases(60)) {
         const int n = 10 + int(rng() % 23);
         Adjacency a(size_t(n), std::vector<int>(size_t(n), 0));
         const auto join = [&a](int i, int j) { a[size_t(i)][size_t(j)] = a[size_t(j)][size_t(i)] = 1; };
         for (int start = 0; start < n;) {
-            const int size = std::min(n - start, 1 + int(rng() % std::max(1, n / int(1 + rng() % 3))));
-            const int how = int(rng() % 4), cut = start + 1 + int(rng() % std::max(1, size - 1));
+            // One draw a statement: the order of two in one expression is
+            // the compiler's.
+            const int parts = int(1 + rng() % 3);
+            const int size = std::min(n - start, 1 + int(rng() % std::max(1, n / parts)));
+            const int how = int(rng() % 4);
+            const int cut = start + 1 + int(rng() % std::max(1, size - 1));
             for (int i = start + 1; i < start + size; ++i) {
                 if (how == 0)
                     join(i, start + int(rng() % (i - start))); // a tree
@@ -1073,12 +1077,17 @@ void TestSpectralRule::integerPowersInertia()
         const Matrix power = adjacencyPower(base, k);
         if (!allIntegers(power))
             continue;
-        ++cases;
         std::vector<std::vector<CharPoly::Int> > integers;
         for (const std::vector<int> &row : base)
             integers.emplace_back(row.begin(), row.end());
+        // A base beyond the reference's 128 bits (a dense part of order
+        // near 32) is left out.
         const CharPoly::Inertia of = CharPoly::inertia(integers);
-        QVERIFY(!of.overflow);
+        if (of.overflow) {
+            ++beyondReference;
+            continue;
+        }
+        ++cases;
         QVector<double> want{double(of.negative), double(of.zero), double(of.positive)};
         if (k % 2 == 0)
             want = {0.0, double(of.zero), double(n - of.zero)};
@@ -1093,7 +1102,8 @@ void TestSpectralRule::integerPowersInertia()
         QVERIFY2(!out.error, qPrintable(where + QStringLiteral(": ") + out.toolTip));
         QVERIFY2(out.value[0] == want, qPrintable(where));
     }
-    QVERIFY2(beyondEight > cases / 4, qPrintable(QString::number(beyondEight)));
+    QVERIFY2(beyondEight > cases / 4 && beyondReference < cases / 4,
+             qPrintable(QStringLiteral("%1, %2").arg(beyondEight).arg(beyondReference)));
 }
 
 // EIGENVECTORS gives unit, orthogonal columns to the rounding of doubles,
