@@ -258,7 +258,8 @@ void TestEigenEnclosure::holdsWhereProductsCancel()
                 // + 2w is exact; the other entries of p down to 2^-90.
                 const bool weighted = j == i - 1 || rng() % 3 == 0;
                 const int binade = weighted ? int(rng() % 31) : int(rng() % 91);
-                const double x = std::ldexp(1.0 + double(rng() >> 13) * 0x1p-51, -binade) * (rng() % 2 ? 1 : -1);
+                const double significand = 1.0 + double(rng() >> 13) * 0x1p-51;
+                const double x = std::ldexp(significand, -binade) * (rng() % 2 ? 1 : -1);
                 p[i][j] = p[j][i] = x;
                 if (weighted)
                     weights[size_t(i * half + j)] = weights[size_t(j * half + i)] = std::ldexp(double(1 + rng() % 1023), -48);
