@@ -31,7 +31,7 @@ public:
 
     // Whether x may be an entry of such a matrix: an integer of at most 2^53
     // in size. Beyond that a double may be a rounded value.
-    static bool integral(double x) { return std::fabs(x) <= 9007199254740992.0 && std::floor(x) == x; }
+    static bool integral(double x) { return std::fabs(x) <= 9007199254740992.0 && double(qint64(x)) == x; }
 
     // Reads the lower triangle (j <= i) of the n x n symmetric matrix through
     // cell(i, j). False, and nothing to answer, when n is out of 0..32 or an
