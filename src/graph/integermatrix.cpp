@@ -472,7 +472,7 @@ IntegerMatrix::Definiteness IntegerMatrix::definiteness()
 // consecutive minors gives the signs the step adds, and what the pivots leave
 // is 0 (checked modulo every prime, so over the integers) and counts as
 // zeros.
-bool IntegerMatrix::inertia(int &negative, int &zero, int &positive)
+bool IntegerMatrix::inertia(int &negative, int &zero, int &positive, int most)
 {
     negative = zero = positive = 0;
     if (order < 0)
@@ -488,7 +488,7 @@ bool IntegerMatrix::inertia(int &negative, int &zero, int &positive)
         return true;
     }
     const int k = primesFor(minorBits(n) + 1.0);
-    if (k > EXACT_PRIMES)
+    if (k > std::min(most, int(EXACT_PRIMES)))
         return false;
     int first[MAX_ORDER], second[MAX_ORDER];
     int steps = 0;

@@ -49,8 +49,9 @@ public:
     // By the signs of the leading principal minors.
     Definiteness definiteness();
     // The numbers of negative, zero and positive eigenvalues; false when
-    // undecided.
-    bool inertia(int &negative, int &zero, int &positive);
+    // undecided, or when the minors take more than most primes (each costs
+    // an elimination).
+    bool inertia(int &negative, int &zero, int &positive, int most = EXACT_PRIMES);
     // For a matrix known positive definite: its Cholesky factor L (zeros
     // above the diagonal) into rows[0..n-1][0..n-1], each entry a quotient of
     // exact minors with a square root, good to a few units in the last place

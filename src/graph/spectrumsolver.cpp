@@ -207,8 +207,12 @@ void SpectrumSolver::solveBlock(int k, const int *member, double *out, double *b
     const int zeros = exact.nullity();
     int positive = first;
     if (last - first + 1 != zeros) {
+        // At most eight primes: every solve of such a block pays it, and
+        // beyond, the bounds hold whichever ranks the zeros take (INERTIA
+        // works out the rest itself).
         int negative = 0, zero = 0;
-        if (last - first + 1 < zeros || !exact.inertia(negative, zero, positive) || zero != zeros || positive < first
+        if (last - first + 1 < zeros || !exact.inertia(negative, zero, positive, IntegerMatrix::MAX_PRIMES)
+            || zero != zeros || positive < first
             || positive + zeros > last + 1)
             return;
     }

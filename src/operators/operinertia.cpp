@@ -30,9 +30,28 @@ void operINERTIA::recompute()
         if (proved) {
             for (int i = 0; i < n; ++i)
                 ++(lambda[i] > 0.0 ? positive : lambda[i] < 0.0 ? negative : zero);
-        } else if (!exact.inertia(negative, zero, positive)) {
-            failUndecided(QStringLiteral("INERTIA"));
-            return;
+        } else if (!exact.inertia(negative, zero, positive, IntegerMatrix::MAX_PRIMES)) {
+            // Minors beyond eight primes: the signs the proved enclosures
+            // give, the eigenvalues they leave on both sides of 0 being the
+            // zeros when as many as the exact nullity; else the elimination
+            // with every prime it takes, which costs more than the
+            // enclosures on most such matrices.
+            const int nullity = exact.nullity();
+            const auto byEnclosures = [&]() {
+                negative = zero = positive = 0;
+                for (int i = 0; i < n; ++i) {
+                    double low = 0.0, high = 0.0, miss = 0.0;
+                    sizeRange(solver, i, low, high);
+                    const double v = eigenvalueValue(solver, i, miss);
+                    ++(low > 0.0 ? (v > 0.0 ? positive : negative) : zero);
+                }
+                return zero == nullity;
+            };
+            sharpen(solver, byEnclosures);
+            if (!byEnclosures() && !exact.inertia(negative, zero, positive)) {
+                failUndecided(QStringLiteral("INERTIA"));
+                return;
+            }
         }
     } else {
         // An eigenvalue within 1e-6 of 0 counts as zero: each must be proved
