@@ -11,6 +11,11 @@
 // Values are written with 17 significant digits, which give back the double.
 // With --time the lines are not written: the seconds each item took in all
 // are printed at the end instead.
+// With --matrices each line of standard input is a matrix instead:
+//   <name> <kind> <power> <n> <v> ...          n x n values, row by row
+// and the items read that matrix raised to the power by the item "*" (the
+// squares and products a board makes of it); FIRST, SECOND and LAST of
+// EIGENVALUES are printed too.
 #include "graph/graph.h"
 #include "items/buildcalculus.h"
 #include "items/invariant.h"
@@ -24,6 +29,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,10 +47,109 @@ void print(const Calculus &c)
             std::printf(" %.17g", c.value[i][j]);
 }
 
+// A matrix typed in, whatever the graph.
+class Given : public Invariant
+{
+public:
+    Given()
+    {
+        name = QStringLiteral("M");
+        sRows = sCols = QStringLiteral("n");
+    }
+    std::vector<double> cells;
+    int order = 0;
+
+protected:
+    void recompute() override
+    {
+        for (int i = 0; i < order; ++i)
+            for (int j = 0; j < order; ++j)
+                value[i][j] = cells[size_t(i) * order + j];
+        nbRows = nbCols = order;
+    }
+};
+
+int runMatrices()
+{
+    Graph g(QStringLiteral("census"), false);
+    g.loadg6(QStringLiteral("C"), true);
+    std::vector<std::unique_ptr<Calculus> > owned;
+    const auto item = [&owned](const char *keyword, Calculus *argument, Calculus *second = nullptr) {
+        owned.push_back(make(keyword));
+        owned.back()->setArgSlot(1, argument);
+        if (second)
+            owned.back()->setArgSlot(2, second);
+        return owned.back().get();
+    };
+    const char *keywords[] = {"EIGENVALUES", "EIGENVECTORS", "DETERMINANT", "INERTIA", "INVERT", "CHOLESKY"};
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream in(line);
+        std::string name, kind;
+        int power = 0, n = 0;
+        if (!(in >> name >> kind >> power >> n) || n < 1 || n > 32 || power < 1 || power > 64)
+            continue;
+        // Items fresh for each matrix: nothing is kept from the last.
+        owned.clear();
+        Given given;
+        given.order = n;
+        given.cells.assign(size_t(n) * n, 0.0);
+        for (double &x : given.cells) {
+            std::string word;
+            in >> word;
+            x = std::strtod(word.c_str(), nullptr);
+        }
+        // The power by squares, as a board builds M^16 from M*M.
+        std::vector<Calculus *> chain{&given};
+        Calculus *result = nullptr, *square = &given;
+        for (int p = power; p > 0; p >>= 1) {
+            if (p & 1) {
+                result = result ? item("*", result, square) : square;
+                chain.push_back(result);
+            }
+            if (p > 1) {
+                square = item("*", square, square);
+                chain.push_back(square);
+            }
+        }
+        for (Calculus *c : chain) {
+            c->setGraph(&g);
+            c->compute(true);
+        }
+        std::printf("%s %s M", name.c_str(), kind.c_str());
+        if (result->getError()) {
+            std::printf(" !%s\n", qPrintable(result->getToolTipText()));
+            continue;
+        }
+        std::printf(" %d", result->nbRows);
+        print(*result);
+        std::printf("\n");
+        std::vector<std::pair<const char *, Calculus *> > items;
+        for (const char *keyword : keywords)
+            items.emplace_back(keyword, item(keyword, result));
+        for (const char *keyword : {"FIRST", "SECOND", "LAST"})
+            items.emplace_back(keyword, item(keyword, items.front().second));
+        for (const auto &named : items) {
+            Calculus *c = named.second;
+            c->setGraph(&g);
+            c->compute(true);
+            std::printf("%s %s %s", name.c_str(), kind.c_str(), named.first);
+            if (c->getError())
+                std::printf(" !%s", qPrintable(c->getToolTipText()));
+            else
+                print(*c);
+            std::printf("\n");
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--matrices") == 0)
+        return runMatrices();
     const bool timing = argc > 1 && std::strcmp(argv[1], "--time") == 0;
     Graph g(QStringLiteral("census"), false);
     Three three;

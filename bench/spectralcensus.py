@@ -8,9 +8,15 @@ For each item and matrix kind: how many values were shown, how many refused
 References: determinants, ranks and integer inertia exactly (the double
 matrix scaled by a power of two to integers, Bareiss in Python integers);
 eigenvalues, inverses and factors in doubles with an error allowance, and
-every case the allowance leaves undecided again with mpmath at 50 digits on
-the very matrix the item read.
+every case the allowance leaves undecided again with mpmath at 50 digits
+(QVN_CENSUS_DIGITS) on the very matrix the item read: the symmetric matrix
+of the lower triangle of what `bench_spectralcensus --matrices` printed,
+which also gives FIRST, SECOND and LAST. A matrix not symmetric is judged
+on whether it was refused as such, and a matrix named <id>@<scale> on
+whether every scale of it got the same verdict.
 """
+import math
+import os
 import sys
 from collections import defaultdict
 from fractions import Fraction
@@ -18,7 +24,7 @@ from fractions import Fraction
 import mpmath
 import numpy as np
 
-mpmath.mp.dps = 50
+mpmath.mp.dps = int(os.environ.get('QVN_CENSUS_DIGITS', '50'))
 EPS = 2.0 ** -52
 
 
@@ -82,6 +88,7 @@ class Judge:
         self.matrices = 0
         self.rechecked = 0
         self.base = {}
+        self.verdicts = defaultdict(set)
 
     def bad(self, key, text):
         self.wrong[key] += 1
@@ -130,9 +137,48 @@ class Judge:
                        reverse=True)
         return [p[0] for p in pairs], [p[1] for p in pairs]
 
+    def symmetry(self, g6, kind, m, items):
+        """Whether the items may read m: refused alike at every scale, and
+        only near the line 1e-6 of the largest entry otherwise than it says."""
+        n = len(m)
+        largest = max(abs(x) for row in m for x in row)
+        off = max(abs(Fraction(m[i][j]) - Fraction(m[j][i])) for i in range(n) for j in range(n))
+        refused = sorted(k for k, v in items.items() if isinstance(v, str) and 'needs a' in v)
+        if '@' in g6:
+            self.verdicts[g6.split('@')[0]].add(tuple(refused))
+        if off == 0:
+            return True
+        if refused and len(refused) < 6:
+            self.bad(('symmetry', kind), '%s refused by %s only' % (g6, refused))
+        ratio = off / Fraction(largest)
+        if (ratio > Fraction(11, 10 ** 7) and not refused) or (ratio < Fraction(9, 10 ** 7) and refused):
+            self.bad(('symmetry', kind), '%s off by %.3g of the largest entry, refused %s' % (g6, float(ratio), bool(refused)))
+        for key in refused:
+            self.refused[(key, kind)]['needs a symmetric matrix (right)'] += 1
+        return not refused
+
     def judge(self, g6, kind, m, items):
         self.matrices += 1
         n = len(m)
+        if not self.symmetry(g6, kind, m, items):
+            return
+        # What every item reads: the symmetric matrix of the lower triangle.
+        m = [[m[max(i, j)][min(i, j)] for j in range(n)] for i in range(n)]
+        eigen = items.get('EIGENVALUES')
+        for place, name in ((0, 'FIRST'), (1, 'SECOND'), (n - 1, 'LAST')):
+            if name not in items:
+                continue
+            key = (name, kind)
+            got = items.pop(name)
+            if isinstance(eigen, str) or isinstance(got, str):
+                if isinstance(eigen, str) != isinstance(got, str):
+                    self.bad(key, '%s %s beside EIGENVALUES %s' % (g6, got, eigen))
+                else:
+                    self.refused[key][got or eigen] += 1
+                continue
+            self.shown[key] += 1
+            if got != [eigen[place]]:
+                self.bad(key, '%s %s beside EIGENVALUES %s' % (g6, got, eigen[place]))
         cache = {}
         integers = is_integers(m)
         ref, allow = self.derived_reference(g6, kind, m)
@@ -168,9 +214,10 @@ class Judge:
                     self.bad(key, '%s %s (exact %s)' % (g6, values, want))
             elif name == 'EIGENVECTORS':
                 v = np.array(values).reshape(n, n)
-                a = np.array(m)
-                norm = max(abs(ref[0]), abs(ref[-1]), 1e-300)
-                residual = np.linalg.norm(a @ v - v * np.array(ref)[None, :], axis=0).max() / norm
+                # In the units of the largest eigenvalue: no overflow at 2^1000.
+                _, e = math.frexp(max(abs(ref[0]), abs(ref[-1]), 1e-300))
+                a = np.ldexp(np.array(m), -e)
+                residual = np.linalg.norm(a @ v - v * np.ldexp(np.array(ref), -e)[None, :], axis=0).max()
                 ortho = np.abs(v.T @ v - np.eye(n)).max()
                 if not (residual <= 1e-7 and ortho <= 1e-7):
                     self.bad(key, '%s residual %.3g orthogonality %.3g' % (g6, residual, ortho))
@@ -198,6 +245,13 @@ class Judge:
         return [sum(r < -1e-6 for r in ref), sum(abs(r) <= 1e-6 for r in ref), sum(r > 1e-6 for r in ref)]
 
     def inverse_or_factor(self, m, name, det):
+        # In the normal range, times an even power of two (subnormal entries
+        # lose their digits in numpy's products and under mpmath's tolerance).
+        _, e = math.frexp(max(abs(x) for row in m for x in row) or 1.0)
+        e -= e % 2
+        if e:
+            got = self.inverse_or_factor([[math.ldexp(x, -e) for x in row] for row in m], name, det)
+            return None if got is None else np.ldexp(got, -e if name == 'INVERT' else e // 2)
         a = np.array(m)
         if det == 0 or min(np.linalg.eigvalsh(a)) <= 0 and min(mp_eigenvalues(m)) <= 0:
             return None
@@ -242,13 +296,19 @@ def main():
             items[what] = [float(x) for x in parts[3:]]
     flush()
 
-    kinds = ['A', 'L', 'Q', 'NL', 'MODULARITY', 'D', 'Q/3', 'A8', 'A8/3', 'L4', 'L12']
-    names = ['EIGENVALUES', 'EIGENVECTORS', 'DETERMINANT', 'INERTIA', 'INVERT', 'CHOLESKY']
+    for base, seen in sorted(judge.verdicts.items()):
+        if len(seen) > 1:
+            judge.bad(('symmetry', 'scales'), '%s: verdicts %s' % (base, sorted(seen)))
+    kinds = sorted({key[1] for key in list(judge.shown) + list(judge.refused) + list(judge.wrong)})
+    names = ['EIGENVALUES', 'EIGENVECTORS', 'DETERMINANT', 'INERTIA', 'INVERT', 'CHOLESKY', 'FIRST', 'SECOND', 'LAST',
+             'symmetry']
     print('%d matrices judged, %d rechecked with mpmath' % (judge.matrices, judge.rechecked))
     print('%-12s %-10s %8s %8s %8s' % ('item', 'kind', 'shown', 'wrong', 'refused'))
     for name in names:
         for kind in kinds:
             key = (name, kind)
+            if not (judge.shown[key] or judge.wrong[key] or judge.refused[key]):
+                continue
             refused = sum(judge.refused[key].values())
             print('%-12s %-10s %8d %8d %8d' % (name, kind, judge.shown[key], judge.wrong[key], refused))
     print('refusals by message:')

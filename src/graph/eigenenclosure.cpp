@@ -1,5 +1,6 @@
 #include "graph/eigenenclosure.h"
 
+#include "graph/compensateddot.h"
 #include "graph/eig.h"
 #include "graph/householder.h"
 #include "graph/roundingnoise.h"
@@ -74,16 +75,8 @@ struct Lanes {
 
     void add(int from, int to, const double *a, double factor)
     {
-        for (int i = from; i < to; ++i) {
-            const double x = a[i];
-            const double product = x * factor;
-            const double productError = std::fma(x, factor, -product);
-            const double s = sum[i] + product;
-            const double z = s - sum[i];
-            error[i] += ((sum[i] - (s - z)) + (product - z)) + productError;
-            sum[i] = s;
-            size[i] += std::fabs(product);
-        }
+        for (int i = from; i < to; ++i)
+            size[i] += std::fabs(compensatedStep(sum[i], error[i], a[i], factor));
     }
 
     double value(int i) const { return sum[i] + error[i]; }
@@ -567,7 +560,7 @@ EigenEnclosure::EigenEnclosure(const QVector<QVector<double> > &m, const QVector
     enclose(m, x);
 }
 
-QVector<QVector<double> > EigenEnclosure::vectors(const QVector<QVector<double> > &m, int n, bool refined)
+QVector<QVector<double> > EigenEnclosure::vectors(const QVector<QVector<double> > &m, int n)
 {
     if (n < 1 || n > MAX_ORDER || m.size() < n)
         return Matrix();
@@ -576,11 +569,6 @@ QVector<QVector<double> > EigenEnclosure::vectors(const QVector<QVector<double> 
             return Matrix();
     // Householder and QL give vectors right to about eps ||M||: for
     // eigenvalues below that they are only some basis of their space.
-    // Rotations on X^T M X, nearly diagonal where it matters and held to far
-    // better than eps ||M|| by the compensated products, then resolve each
-    // eigenvalue to about eps of itself (a matrix whose off-diagonal entries
-    // are small beside the geometric means of their diagonal ones keeps its
-    // small eigenvalues under Jacobi's rotations).
     Columns z;
     if (!tridiagonalVectors(m, n, z)) {
         // Rotations instead, to the rounding of n times the largest entry,
@@ -604,11 +592,16 @@ QVector<QVector<double> > EigenEnclosure::vectors(const QVector<QVector<double> 
         for (int c = 0; c < n; ++c)
             row[c] = z[c][r];
     }
-    return refined ? refine(m, x, n) : x;
+    return x;
 }
 
 QVector<QVector<double> > EigenEnclosure::refine(const QVector<QVector<double> > &m, QVector<QVector<double> > x, int n)
 {
+    // Rotations on X^T M X, nearly diagonal where it matters and held to far
+    // better than eps ||M|| by the compensated products, resolve each
+    // eigenvalue to about eps of itself (a matrix whose off-diagonal entries
+    // are small beside the geometric means of their diagonal ones keeps its
+    // small eigenvalues under Jacobi's rotations).
     if (x.size() < n)
         return Matrix();
     Square b, e;

@@ -33,14 +33,12 @@ public:
     EigenEnclosure(const QVector<QVector<double> > &m, const QVector<QVector<double> > &x, int n,
                    Precision precision = Whole);
 
-    // Approximate eigenvectors of m as columns, as good as doubles hold them
-    // for small eigenvalues too; empty when the rotations fail. Unrefined,
-    // they are right to about eps ||M|| only: at a third of the cost, enough
-    // for an eigenvalue apart from the others, not for a cluster of small
-    // ones.
-    static QVector<QVector<double> > vectors(const QVector<QVector<double> > &m, int n, bool refined = true);
-    // Unrefined vectors x of m refined, as vectors() refines them: what it
-    // gives refined, without working them out again. Empty when x is.
+    // Approximate eigenvectors of m as columns, right to about eps ||M||:
+    // enough for an eigenvalue apart from the others, not for a cluster of
+    // small ones. Empty when the rotations fail.
+    static QVector<QVector<double> > vectors(const QVector<QVector<double> > &m, int n);
+    // Those vectors x refined, at three times their cost, as good as doubles
+    // hold them for small eigenvalues too. Empty when x is.
     static QVector<QVector<double> > refine(const QVector<QVector<double> > &m, QVector<QVector<double> > x, int n);
     // The same of the x this enclosure was made with (m and n as given it),
     // from the X^T M X it worked out already, not again. A SmallOnly one's

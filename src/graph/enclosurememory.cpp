@@ -25,7 +25,7 @@ bool EnclosureMemory::recall(const QVector<QVector<double> > &m, int n, int shif
 
 void EnclosureMemory::keep(const QVector<QVector<double> > &m, int n, int shift, const Enclosures &enclosures)
 {
-    if (n < 0 || n > MAX_ORDER)
+    if (n < 0 || n > EigenEnclosure::MAX_ORDER)
         return;
     if (entries.size() < size_t(CAPACITY)) {
         entries.emplace_back();

@@ -1,6 +1,8 @@
 #ifndef QVN_ENCLOSUREMEMORY_H
 #define QVN_ENCLOSUREMEMORY_H
 
+#include "graph/eigenenclosure.h"
+
 #include <QVector>
 
 #include <vector>
@@ -12,14 +14,14 @@
 class EnclosureMemory
 {
 public:
-    static constexpr int MAX_ORDER = 32;
     static constexpr int CAPACITY = 8;
 
+    // Those of one matrix, EigenEnclosure's as an item widens them.
     struct Enclosures {
-        bool found[MAX_ORDER];
-        double low[MAX_ORDER];
-        double high[MAX_ORDER];
-        double middle[MAX_ORDER];
+        bool found[EigenEnclosure::MAX_ORDER];
+        double low[EigenEnclosure::MAX_ORDER];
+        double high[EigenEnclosure::MAX_ORDER];
+        double middle[EigenEnclosure::MAX_ORDER];
     };
 
     // Whether the n x n matrix m, scaled by 2^-shift, was kept; then its

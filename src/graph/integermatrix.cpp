@@ -472,7 +472,7 @@ IntegerMatrix::Definiteness IntegerMatrix::definiteness()
 // consecutive minors gives the signs the step adds, and what the pivots leave
 // is 0 (checked modulo every prime, so over the integers) and counts as
 // zeros.
-bool IntegerMatrix::inertia(int &negative, int &zero, int &positive)
+bool IntegerMatrix::inertia(int &negative, int &zero, int &positive, int most)
 {
     negative = zero = positive = 0;
     if (order < 0)
@@ -488,14 +488,14 @@ bool IntegerMatrix::inertia(int &negative, int &zero, int &positive)
         return true;
     }
     const int k = primesFor(minorBits(n) + 1.0);
-    if (k > MAX_PRIMES)
+    if (k > std::min(most, int(EXACT_PRIMES)))
         return false;
     int first[MAX_ORDER], second[MAX_ORDER];
     int steps = 0;
     // Per prime: the minor after each step, and before a 2 x 2 step the minor
     // of the set with the block's first row alone.
-    quint64 minor[MAX_PRIMES][MAX_ORDER + 1];
-    quint64 side[MAX_PRIMES][MAX_ORDER];
+    quint64 minor[EXACT_PRIMES][MAX_ORDER + 1];
+    quint64 side[EXACT_PRIMES][MAX_ORDER];
     const quint32 all = n == 32 ? ~0u : (1u << n) - 1u;
     for (int p = 0; p < k; ++p) {
         const Modulus &mod = MODULI[p];
@@ -582,7 +582,7 @@ bool IntegerMatrix::inertia(int &negative, int &zero, int &positive)
     }
     int previous = 1;
     int pivoted = 0;
-    quint64 residues[MAX_PRIMES];
+    quint64 residues[EXACT_PRIMES];
     for (int t = 0; t < steps; ++t) {
         for (int p = 0; p < k; ++p)
             residues[p] = minor[p][t + 1];

@@ -16,17 +16,22 @@
 // the rows, or the bound on 0/1 matrices): a rank or a minor found modulo
 // them is then the one over the integers. Entries too large for eight primes
 // leave the answer undecided, for the caller's floating-point rule, except for
-// the determinant and the nullity, exact for every matrix that loads. No heap
-// use: the work space belongs to the object.
+// the determinant, the nullity and the inertia, exact for every matrix that
+// loads. No heap use: the work space belongs to the object (the inertia's,
+// 15 KB, is on the stack).
 class IntegerMatrix
 {
 public:
     static constexpr int MAX_ORDER = 32;
     static constexpr int MAX_PRIMES = 8;
-    // The determinant and the nullity, which keep nothing per prime, may take
-    // more: enough for every minor of an integer matrix of order 32 with
-    // entries up to 2^53 (Hadamard's bound, 2^1776).
+    // The determinant, the nullity and the inertia, which keep a few numbers
+    // per prime, may take more: enough for every minor of an integer matrix
+    // of order 32 with entries up to 2^53 (Hadamard's bound, 2^1776).
     static constexpr int EXACT_PRIMES = 29;
+
+    // Whether x may be an entry of such a matrix: an integer of at most 2^53
+    // in size. Beyond that a double may be a rounded value.
+    static bool integral(double x) { return std::fabs(x) <= 9007199254740992.0 && double(qint64(x)) == x; }
 
     // Reads the lower triangle (j <= i) of the n x n symmetric matrix through
     // cell(i, j). False, and nothing to answer, when n is out of 0..32 or an
@@ -44,8 +49,9 @@ public:
     // By the signs of the leading principal minors.
     Definiteness definiteness();
     // The numbers of negative, zero and positive eigenvalues; false when
-    // undecided.
-    bool inertia(int &negative, int &zero, int &positive);
+    // undecided, or when the minors take more than most primes (each costs
+    // an elimination).
+    bool inertia(int &negative, int &zero, int &positive, int most = EXACT_PRIMES);
     // For a matrix known positive definite: its Cholesky factor L (zeros
     // above the diagonal) into rows[0..n-1][0..n-1], each entry a quotient of
     // exact minors with a square root, good to a few units in the last place
@@ -90,7 +96,7 @@ bool IntegerMatrix::load(int n, Cell cell)
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j) {
             const double x = cell(i, j);
-            if (!(std::fabs(x) <= 9007199254740992.0) || double(qint64(x)) != x)
+            if (!integral(x))
                 return false;
             const qint64 v = qint64(x);
             m[i][j] = m[j][i] = v;

@@ -142,15 +142,11 @@ void SpectrumSolver::merge(int n, const double *found, const double *below, cons
 // a search's invariants never ask, and every graph would pay it.
 bool SpectrumSolver::integers() const
 {
-    const auto integer = [](double x) {
-        x = std::fabs(x);
-        return x <= 9007199254740992.0 && std::floor(x) == x;
-    };
     for (int i = 0; i < count; ++i) {
-        if (!integer(diagonal[i]))
+        if (!IntegerMatrix::integral(diagonal[i]))
             return false;
         for (int j = 0; j < i; ++j)
-            if (!integer(a[j][i]))
+            if (!IntegerMatrix::integral(a[j][i]))
                 return false;
     }
     return true;
@@ -211,8 +207,12 @@ void SpectrumSolver::solveBlock(int k, const int *member, double *out, double *b
     const int zeros = exact.nullity();
     int positive = first;
     if (last - first + 1 != zeros) {
+        // At most eight primes: every solve of such a block pays it, and
+        // beyond, the bounds hold whichever ranks the zeros take (INERTIA
+        // works out the rest itself).
         int negative = 0, zero = 0;
-        if (last - first + 1 < zeros || !exact.inertia(negative, zero, positive) || zero != zeros || positive < first
+        if (last - first + 1 < zeros || !exact.inertia(negative, zero, positive, IntegerMatrix::MAX_PRIMES)
+            || zero != zeros || positive < first
             || positive + zeros > last + 1)
             return;
     }

@@ -43,18 +43,16 @@ void operDETERMINANT::recompute()
     // it: together they bound the product's miss, low and high.
     // The solver's bounds first; only where they leave the determinant
     // unknown, the proved enclosures (the slow way) once more.
-    for (int pass = 0;; ++pass) {
-        const Verdict v = product(n, lambda);
-        if (v != Unknown || pass > 0 || !sharpen(solver, [&]() { return product(n, lambda) != Unknown; })) {
-            if (v == Unknown)
-                failWith(QStringLiteral("DETERMINANT cannot be computed accurately"));
-            else if (v == OutOfRange)
-                failWith(QStringLiteral("DETERMINANT out of range"));
-            else
-                setShape(1, 1, QStringLiteral("1"), QStringLiteral("1"));
-            return;
-        }
-    }
+    const auto known = [&]() { return product(n, lambda) != Unknown; };
+    Verdict v = product(n, lambda);
+    if (v == Unknown && sharpen(solver, known))
+        v = product(n, lambda);
+    if (v == Unknown)
+        failWith(QStringLiteral("DETERMINANT cannot be computed accurately"));
+    else if (v == OutOfRange)
+        failWith(QStringLiteral("DETERMINANT out of range"));
+    else
+        setShape(1, 1, QStringLiteral("1"), QStringLiteral("1"));
 }
 
 operDETERMINANT::Verdict operDETERMINANT::product(int n, const double *lambda)
@@ -78,7 +76,10 @@ operDETERMINANT::Verdict operDETERMINANT::product(int n, const double *lambda)
         int shift = 0;
         const double factor = eigenvalueValue(solver, i, miss, &shift);
         miss += DBL_EPSILON;
-        low *= 1.0 - miss;
+        // A factor that may miss by its own size or more bounds the
+        // product above by nothing: its low end is 0, never negative (two
+        // negative ends would multiply to a bound again).
+        low *= std::fmax(0.0, 1.0 - miss);
         high *= 1.0 + miss;
         int e = 0;
         mantissa = std::frexp(mantissa * factor, &e);

@@ -70,7 +70,7 @@ void operEIGVEC::recompute()
         double rowSum = 0.0;
         for (int j = 0; j < n; ++j) {
             const double x = i >= j ? m[i][j] : m[j][i];
-            integers = integers && std::floor(x) == x;
+            integers = integers && IntegerMatrix::integral(x);
             rowSum += std::fabs(std::ldexp(x, -shift));
         }
         norm = std::fmax(norm, rowSum);

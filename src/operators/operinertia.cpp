@@ -23,17 +23,19 @@ void operINERTIA::recompute()
     int negative = 0, zero = 0, positive = 0;
     if (loadIntegers(exact)) {
         // The exact inertia: every sign the bounds prove (a zero only where
-        // proved), else from the exact matrix, or undecided.
+        // proved), else from the exact matrix, whatever its entries.
         bool proved = true;
         for (int i = 0; i < n && proved; ++i)
             proved = solver.bound(i) == 0.0 || std::fabs(solver.eigenvalue(i)) > solver.bound(i);
-        if (proved)
+        if (proved) {
             for (int i = 0; i < n; ++i)
                 ++(lambda[i] > 0.0 ? positive : lambda[i] < 0.0 ? negative : zero);
-        else if (!exact.inertia(negative, zero, positive)) {
-            // Beyond exact elimination: the signs the proved enclosures
-            // give; the eigenvalues they leave on both sides of 0 are the
-            // zeros when as many as the exact nullity.
+        } else if (!exact.inertia(negative, zero, positive, IntegerMatrix::MAX_PRIMES)) {
+            // Minors beyond eight primes: the signs the proved enclosures
+            // give, the eigenvalues they leave on both sides of 0 being the
+            // zeros when as many as the exact nullity; else the elimination
+            // with every prime it takes, which costs more than the
+            // enclosures on most such matrices.
             const int nullity = exact.nullity();
             const auto byEnclosures = [&]() {
                 negative = zero = positive = 0;
@@ -46,7 +48,7 @@ void operINERTIA::recompute()
                 return zero == nullity;
             };
             sharpen(solver, byEnclosures);
-            if (!byEnclosures()) {
+            if (!byEnclosures() && !exact.inertia(negative, zero, positive)) {
                 failUndecided(QStringLiteral("INERTIA"));
                 return;
             }

@@ -6,10 +6,9 @@
 // The inertia of a square symmetric matrix: the numbers of its negative, zero
 // and positive eigenvalues, as a 1 x 3 row. A matrix of integers (a graph
 // matrix) has its inertia exactly: from the eigenvalues where none lies within
-// their rounding of 0 but proved zeros, else by exact elimination; beyond the
-// reach of exact arithmetic it is undecided. For other matrices an eigenvalue
-// within 1e-6 of 0 counts as zero, and one within the rounding beyond that
-// leaves the inertia undecided.
+// their rounding of 0 but proved zeros, else by exact elimination. For other
+// matrices an eigenvalue within 1e-6 of 0 counts as zero, and one within the
+// rounding beyond that leaves the inertia undecided.
 class operINERTIA : public SpectralOperator
 {
 public:

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 SpectralOperator::~SpectralOperator() = default;
 
@@ -152,7 +153,7 @@ bool SpectralOperator::shownEigenvalue(const SpectrumSolver &solver, int k, doub
 
 bool SpectralOperator::narrowed(const SpectrumSolver &solver, int k) const
 {
-    return sharpened && provedFound[k] && provedHigh[k] - provedLow[k] < 2.0 * solver.bound(k);
+    return sharpened && proved.found[k] && proved.high[k] - proved.low[k] < 2.0 * solver.bound(k);
 }
 
 void SpectralOperator::sizeRange(const SpectrumSolver &solver, int k, double &low, double &high) const
@@ -163,7 +164,7 @@ void SpectralOperator::sizeRange(const SpectrumSolver &solver, int k, double &lo
         high = timesPowerOfTwo(v + b, spectrumShift);
         return;
     }
-    const double l = provedLow[k], h = provedHigh[k];
+    const double l = proved.low[k], h = proved.high[k];
     low = l > 0.0 || h < 0.0 ? timesPowerOfTwo(std::fmin(std::fabs(l), std::fabs(h)), spectrumShift) : 0.0;
     high = timesPowerOfTwo(std::fmax(std::fabs(l), std::fabs(h)), spectrumShift);
 }
@@ -179,7 +180,7 @@ double SpectralOperator::eigenvalueValue(const SpectrumSolver &solver, int k, do
         relativeMiss = b == 0.0 ? 0.0 : v - b > 0.0 ? b / (v - b) : HUGE_VAL;
         return timesPowerOfTwo(value, shift);
     }
-    const double l = provedLow[k], h = provedHigh[k];
+    const double l = proved.low[k], h = proved.high[k];
     // A value misses the true one by at most its distance to the farther
     // end; the true one is at least the nearer end in size. Rounded up.
     const auto missOf = [l, h](double x) {
@@ -195,7 +196,7 @@ double SpectralOperator::eigenvalueValue(const SpectrumSolver &solver, int k, do
     // matrix times any power of two.
     relativeMiss = missOf(value);
     if (!(relativeMiss <= 1e-7)) {
-        value = provedMiddle[k];
+        value = proved.middle[k];
         relativeMiss = missOf(value);
     }
     return timesPowerOfTwo(value, shift);
@@ -222,7 +223,7 @@ bool SpectralOperator::loadScaled(int n)
             row[j] = timesPowerOfTwo(x, -spectrumShift);
             if (timesPowerOfTwo(row[j], spectrumShift) != x)
                 return false;
-            integers = integers && std::fabs(x) <= 9007199254740992.0 && std::floor(x) == x;
+            integers = integers && IntegerMatrix::integral(x);
             // Half an ulp of the scaled entry, times 2^500 so that its
             // square does not underflow (what is still lost is below the
             // 2^-1060 added at the end).
@@ -259,19 +260,13 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
     if (sharpened)
         return false;
     sharpened = true;
-    std::fill(provedFound, provedFound + SpectrumSolver::MAX_ORDER, false);
+    std::fill(std::begin(proved.found), std::end(proved.found), false);
     const int n = solver.order();
     if (!loadScaled(n))
         return false;
     const QVector<QVector<double> > &scaled = scaledWork;
     const double widening = scaledWidening;
-    EnclosureMemory::Enclosures proved;
-    if (memory.recall(scaled, n, spectrumShift, proved)) {
-        std::copy(proved.found, proved.found + n, provedFound);
-        std::copy(proved.low, proved.low + n, provedLow);
-        std::copy(proved.high, proved.high + n, provedHigh);
-        std::copy(proved.middle, proved.middle + n, provedMiddle);
-    } else {
+    if (!memory.recall(scaled, n, spectrumShift, proved)) {
         // First with the vectors as Householder and QL leave them, which
         // serve every eigenvalue apart from the others, and twice the
         // precision only where a small eigenvalue needs it; then refined
@@ -288,7 +283,7 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
                     return false;
             return true;
         };
-        const QVector<QVector<double> > vectors = EigenEnclosure::vectors(scaled, n, false);
+        const QVector<QVector<double> > vectors = EigenEnclosure::vectors(scaled, n);
         for (const EigenEnclosure::Precision precision : {EigenEnclosure::SmallOnly, EigenEnclosure::Whole}) {
             const EigenEnclosure quick(scaled, vectors, n, precision);
             prove(quick, n, widening);
@@ -298,10 +293,6 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
             if (decided())
                 break;
         }
-        std::copy(provedFound, provedFound + n, proved.found);
-        std::copy(provedLow, provedLow + n, proved.low);
-        std::copy(provedHigh, provedHigh + n, proved.high);
-        std::copy(provedMiddle, provedMiddle + n, proved.middle);
         memory.keep(scaled, n, spectrumShift, proved);
     }
     bool any = false;
@@ -313,13 +304,13 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
 void SpectralOperator::prove(const EigenEnclosure &enclosure, int n, double widening)
 {
     for (int k = 0; k < n; ++k) {
-        provedFound[k] = enclosure.enclosed(k);
-        provedMiddle[k] = enclosure.low(k) + (enclosure.high(k) - enclosure.low(k)) / 2.0;
-        provedLow[k] = enclosure.low(k) - widening;
-        provedHigh[k] = enclosure.high(k) + widening;
+        proved.found[k] = enclosure.enclosed(k);
+        proved.middle[k] = enclosure.low(k) + (enclosure.high(k) - enclosure.low(k)) / 2.0;
+        proved.low[k] = enclosure.low(k) - widening;
+        proved.high[k] = enclosure.high(k) + widening;
         // The sums round: one ulp further.
-        provedLow[k] -= std::fabs(provedLow[k]) * 0x1p-52;
-        provedHigh[k] += std::fabs(provedHigh[k]) * 0x1p-52;
+        proved.low[k] -= std::fabs(proved.low[k]) * 0x1p-52;
+        proved.high[k] += std::fabs(proved.high[k]) * 0x1p-52;
     }
 }
 

@@ -96,10 +96,7 @@ private:
     int spectrumShift = 0;
     // The proved enclosures of the scaled eigenvalues, once sharpened.
     bool sharpened = false;
-    bool provedFound[SpectrumSolver::MAX_ORDER] = {};
-    double provedLow[SpectrumSolver::MAX_ORDER] = {};
-    double provedHigh[SpectrumSolver::MAX_ORDER] = {};
-    double provedMiddle[SpectrumSolver::MAX_ORDER] = {};
+    EnclosureMemory::Enclosures proved = {};
     // Those of the last few matrices proved.
     EnclosureMemory memory;
     // The matrix the solver saw, as sharpen() proves it.

@@ -1,3 +1,5 @@
+#include "generatorseed.h"
+
 #include "graph/eigenenclosure.h"
 
 #include <QtTest>
@@ -25,6 +27,7 @@ private slots:
     void narrowForGoodVectors();
     void holdsBesideTinyEigenvalues_data() { precisions(); }
     void holdsBesideTinyEigenvalues();
+    void holdsWhereProductsCancel();
 
 private:
     static void precisions()
@@ -111,9 +114,9 @@ Matrix reflection(std::mt19937_64 &rng, int n, bool signs)
 void TestEigenEnclosure::holdsForVectorsOff()
 {
     QFETCH(int, precision);
-    std::mt19937_64 rng(4242);
+    std::mt19937_64 rng(GeneratorSeed::seed(4242));
     int enclosed = 0, narrow = 0, cases = 0;
-    for (; cases < 3000; ++cases) {
+    for (const int count = GeneratorSeed::cases(3000); cases < count; ++cases) {
         const int n = 2 + int(rng() % 15);
         const Case c = diagonal(rng, n);
         const double angle = std::ldexp(1.0, -int(rng() % 14)) * 1e-2;
@@ -144,8 +147,8 @@ void TestEigenEnclosure::holdsForVectorsOff()
 void TestEigenEnclosure::narrowForGoodVectors()
 {
     QFETCH(int, precision);
-    std::mt19937_64 rng(77);
-    for (int cases = 0; cases < 200; ++cases) {
+    std::mt19937_64 rng(GeneratorSeed::seed(77));
+    for (int cases = 0; cases < GeneratorSeed::cases(200); ++cases) {
         const int n = 4 + int(rng() % 29);
         const Case c = diagonal(rng, n);
         // H D H: exact in doubles (entries of D have at most 8 significant
@@ -156,7 +159,7 @@ void TestEigenEnclosure::narrowForGoodVectors()
             for (int j = 0; j < n; ++j)
                 for (int k = 0; k < n; ++k)
                     m[i][j] += h[i][k] * c.m[k][k] * h[k][j];
-        const EigenEnclosure e(m, EigenEnclosure::vectors(m, n), n, EigenEnclosure::Precision(precision));
+        const EigenEnclosure e(m, EigenEnclosure::refine(m, EigenEnclosure::vectors(m, n), n), n, EigenEnclosure::Precision(precision));
         for (int k = 0; k < n; ++k) {
             const double x = c.exact[size_t(k)];
             QVERIFY2(e.enclosed(k) && e.low(k) <= x && x <= e.high(k) && e.high(k) - e.low(k) <= 1e-9 * std::fabs(x),
@@ -183,9 +186,10 @@ void TestEigenEnclosure::narrowForGoodVectors()
 void TestEigenEnclosure::holdsBesideTinyEigenvalues()
 {
     QFETCH(int, precision);
-    std::mt19937_64 rng(9090);
+    std::mt19937_64 rng(GeneratorSeed::seed(9090));
     int narrow = 0, enclosed = 0;
-    for (int cases = 0; cases < 400; ++cases) {
+    const int count = GeneratorSeed::cases(400);
+    for (int cases = 0; cases < count; ++cases) {
         const int blocks = 1 + int(rng() % 4), n = 2 * blocks + int(rng() % 3);
         Matrix m(n, QVector<double>(n, 0.0));
         std::vector<long double> exact;
@@ -227,7 +231,7 @@ void TestEigenEnclosure::holdsBesideTinyEigenvalues()
         for (long double &x : exact)
             x = std::ldexp(x, -e);
         std::sort(exact.rbegin(), exact.rend());
-        const EigenEnclosure enclosure(m, EigenEnclosure::vectors(m, n), n, EigenEnclosure::Precision(precision));
+        const EigenEnclosure enclosure(m, EigenEnclosure::refine(m, EigenEnclosure::vectors(m, n), n), n, EigenEnclosure::Precision(precision));
         for (int k = 0; k < n; ++k) {
             if (!enclosure.enclosed(k))
                 continue;
@@ -245,7 +249,92 @@ void TestEigenEnclosure::holdsBesideTinyEigenvalues()
         }
     }
     // The small ones are enclosed narrowly: the test is about them.
-    QVERIFY2(enclosed > 400 * 3 && (precision == EigenEnclosure::SmallOnly || narrow > 100), qPrintable(QStringLiteral("%1, %2").arg(enclosed).arg(narrow)));
+    QVERIFY2(enclosed > count * 3 && (precision == EigenEnclosure::SmallOnly || narrow > count / 4), qPrintable(QStringLiteral("%1, %2").arg(enclosed).arg(narrow)));
+}
+
+// Order 32, M = [[P, Q], [Q, P]] with P - Q = 2L, L the Laplacian of a
+// weighted graph: M (1, -1) = 0 exactly, and M's other eigenvalues are those
+// of P + Q (made positive definite) and of 2L (0 < 2L's < 2^-30), so the
+// smallest is exactly 0. P's entries off the diagonal span 2^0 to 2^-90,
+// every entry exact. With the column of 0 given as c (1, -1), c = 1/sqrt(32)
+// rounded, each sum of Y = M X cancels to exactly 0 over terms of about 100
+// binades: what the compensated sums then leave is the rounding of their
+// own error terms, of the size of eps^2 times the terms, and nothing in Y
+// or B is large enough for eps times itself to cover it.
+void TestEigenEnclosure::holdsWhereProductsCancel()
+{
+    std::mt19937_64 rng(GeneratorSeed::seed(3232));
+    const int half = 16, n = 2 * half;
+    const double c = 1.0 / std::sqrt(double(n));
+    for (int cases = 0; cases < GeneratorSeed::cases(200); ++cases) {
+        Matrix p(half, QVector<double>(half, 0.0)), q = p;
+        std::vector<double> weights(size_t(half * half), 0.0);
+        for (int i = 0; i < half; ++i)
+            for (int j = 0; j < i; ++j) {
+                // Weights, multiples of 2^-48 below 2^-38, on a path and
+                // some more entries (a connected graph: 0 is simple), where
+                // p is at least 2^-30 with its last bit clear, so that q = p
+                // + 2w is exact; the other entries of p down to 2^-90.
+                const bool weighted = j == i - 1 || rng() % 3 == 0;
+                const int binade = weighted ? int(rng() % 31) : int(rng() % 91);
+                const double significand = 1.0 + double(rng() >> 13) * 0x1p-51;
+                const double x = std::ldexp(significand, -binade) * (rng() % 2 ? 1 : -1);
+                p[i][j] = p[j][i] = x;
+                if (weighted)
+                    weights[size_t(i * half + j)] = weights[size_t(j * half + i)] = std::ldexp(double(1 + rng() % 1023), -48);
+            }
+        for (int i = 0; i < half; ++i) {
+            double offDiagonal = 0.0, degree = 0.0;
+            for (int j = 0; j < half; ++j) {
+                const double w = weights[size_t(i * half + j)];
+                if (j != i) {
+                    q[i][j] = p[i][j] + 2.0 * w;
+                    QVERIFY(q[i][j] - 2.0 * w == p[i][j]);
+                    offDiagonal += std::fabs(p[i][j]) + std::fabs(q[i][j]);
+                    degree += w; // exact: multiples of 2^-48 below 2^-33
+                }
+            }
+            // P + Q diagonally dominant, so positive definite; the
+            // diagonal of Q is P's less 2 degree, exact.
+            p[i][i] = std::max(16.0, std::ldexp(std::ceil(std::ldexp(offDiagonal, 8)), -8)) + double(rng() >> 11) * 0x1p-53 * 16.0;
+            q[i][i] = p[i][i] - 2.0 * degree;
+            QVERIFY(q[i][i] + 2.0 * degree == p[i][i] && p[i][i] + q[i][i] > offDiagonal * 1.0001);
+        }
+        // Scaled so that the largest entry, on the diagonal, is below 1.
+        int e = 0;
+        for (int i = 0; i < half; ++i)
+            e = std::max(e, std::ilogb(p[i][i]) + 1);
+        Matrix m(n, QVector<double>(n, 0.0));
+        for (int i = 0; i < half; ++i)
+            for (int j = 0; j < half; ++j) {
+                m[i][j] = m[i + half][j + half] = std::ldexp(p[i][j], -e);
+                m[i][j + half] = m[i + half][j] = std::ldexp(q[i][j], -e);
+            }
+        Matrix x = EigenEnclosure::refine(m, EigenEnclosure::vectors(m, n), n);
+        QCOMPARE(x.size(), n);
+        // The column nearest (1, -1) becomes c (1, -1).
+        int nearest = 0;
+        double best = -1.0;
+        for (int col = 0; col < n; ++col) {
+            double dot = 0.0;
+            for (int r = 0; r < n; ++r)
+                dot += (r < half ? c : -c) * x[r][col];
+            if (std::fabs(dot) > best) {
+                best = std::fabs(dot);
+                nearest = col;
+            }
+        }
+        for (int r = 0; r < n; ++r)
+            x[r][nearest] = r < half ? c : -c;
+        const EigenEnclosure enclosure(m, x, n);
+        QVERIFY2(enclosure.enclosed(n - 1) && enclosure.low(n - 1) <= 0.0 && 0.0 <= enclosure.high(n - 1),
+                 qPrintable(QStringLiteral("case %1: 0 outside [%2, %3]")
+                                .arg(cases)
+                                .arg(enclosure.low(n - 1), 0, 'g', 17)
+                                .arg(enclosure.high(n - 1), 0, 'g', 17)));
+        // About 2^-93.5 wide: that bound, loosened tenfold, fails here.
+        QVERIFY2(enclosure.high(n - 1) - enclosure.low(n - 1) < 0x1p-91, qPrintable(QStringLiteral("case %1").arg(cases)));
+    }
 }
 
 QTEST_MAIN(TestEigenEnclosure)

@@ -7,7 +7,6 @@
 
 #include "items/buildcalculus.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 #include <cfloat>
@@ -394,22 +393,35 @@ void TestSpectralOperators::fullOrder()
 void TestSpectralOperators::nonFiniteEndsQuickly_data()
 {
     QTest::addColumn<QString>("keyword");
-    for (const char *k : {"EIGENVALUES", "EIGENVECTORS", "DETERMINANT", "INERTIA", "CHOLESKY", "LAPLACIANOF"})
-        QTest::newRow(k) << QString::fromLatin1(k);
+    QTest::addColumn<QString>("refusal");
+    for (const char *k : {"EIGENVECTORS", "DETERMINANT", "INERTIA", "CHOLESKY"})
+        QTest::newRow(k) << QString::fromLatin1(k) << QString::fromLatin1(k) + QStringLiteral(" needs finite entries");
+    QTest::newRow("EIGENVALUES") << QStringLiteral("EIGENVALUES") << QStringLiteral("EIG needs finite entries");
+    QTest::newRow("LAPLACIANOF") << QStringLiteral("LAPLACIANOF") << QString();
 }
 
-// A 32 x 32 matrix with a NaN in the middle of its diagonal.
+// A 32 x 32 matrix with a NaN in the middle (row 16, column 0): rotations
+// on it never end. Each decomposing item refuses it by its entries, before
+// any iterative work; LAPLACIANOF, which iterates nothing, keeps the NaN in
+// its row.
 void TestSpectralOperators::nonFiniteEndsQuickly()
 {
     QFETCH(QString, keyword);
+    QFETCH(QString, refusal);
     QString m = cycle32();
     const int at = m.indexOf(';', m.size() / 2) + 1;
     m.replace(at, m.indexOf(',', at) - at, "nan");
-    QElapsedTimer timer;
-    timer.start();
     const ItemKit::Outcome out = OperatorKit::runBoth(keyword, {m});
-    QVERIFY(timer.elapsed() < 5000);
-    QCOMPARE(out.error, keyword != "LAPLACIANOF");
+    if (!refusal.isEmpty()) {
+        QVERIFY(out.error);
+        QCOMPARE(out.toolTip, refusal);
+        return;
+    }
+    QVERIFY(!out.error);
+    QCOMPARE(out.value.size(), 32);
+    for (int i = 0; i < 32; ++i)
+        for (int j = 0; j < 32; ++j)
+            QVERIFY2(std::isnan(out.value[i][j]) == (i == 16 && (j == 0 || j == 16)), qPrintable(QStringLiteral("%1, %2").arg(i).arg(j)));
 }
 
 // Every recompute, successful or failed, builds and drops its own

@@ -1,4 +1,6 @@
 #include "adjacencyrows.h"
+#include "charpoly.h"
+#include "generatorseed.h"
 #include "itemkit.h"
 #include "longreference.h"
 #include "quadreference.h"
@@ -49,6 +51,7 @@ private slots:
     void symmetryAtEveryScale();
     void oneMatrixForEveryItem();
     void laplacianPowersInertia();
+    void integerPowersInertia();
     void eigenvectorsOrthonormal_data();
     void eigenvectorsOrthonormal();
 
@@ -445,6 +448,15 @@ void TestSpectralRule::refusedNotWrong_data()
         QTest::addRow("1e9 and 1e9 + %g", small) << Matrix{{big, big}, {big, big + s}}
                                                 << Spectrum{(2.0L * big + s + r) / 2, 2.0L * big * s / (2.0L * big + s + r)};
     }
+    // Two such factors, each missing by about four times itself: their
+    // lower ends (1 - miss) multiplied to a positive bound again, and the
+    // product was shown 3.5e-7 off (M^3 of a matrix typed with four digits,
+    // its lower triangle).
+    QTest::newRow("two small factors far off") << Matrix{{37785003045045.008, -3.3128413194962376e+18, -2.3742690383137109e+22, -126427629980205.31},
+                                                         {-3.3128413194962376e+18, -18854581409718.375, -67564132181459224.0, 2.2413695581148193e+19},
+                                                         {-2.3742690383137109e+22, -67564132181459224.0, 37924042365.572266, 1.6063595655888476e+23},
+                                                         {-126427629980205.31, 2.2413695581148193e+19, 1.6063595655888476e+23, -18854573550173.035}}
+                                               << Spectrum{1.6238111466420326915e+23L, 1424889213.4904140422L, -1423761698.3324628227L, -1.6238111466408949815e+23L};
     QTest::newRow("1e17 and 1e17 + 16") << Matrix{{1e17, 1e17}, {1e17, 1e17 + 16}}
                                        << Spectrum{(2e17L + 16 + std::sqrt(4e34L + 256)) / 2, 2e17L * 16 / (2e17L + 16 + std::sqrt(4e34L + 256))};
     // c L(K8) + t I: t once, 8 c + t seven times.
@@ -661,12 +673,13 @@ void TestSpectralRule::scaledGraphMatrices()
 // spread over up to 40 bits (large and small together, zeros among them),
 // each at random power-of-two scales from 2^-1000 to near the largest double: every value
 // shown is within its promise, and while no eigenvalue lies within 1e-7 of
-// 0 the verdict and the values of EIGENVALUES follow the scale exactly.
+// 0 and the scale leaves integers integers and fractions fractions, the
+// verdict and the values of EIGENVALUES follow the scale exactly.
 void TestSpectralRule::knownSpectra()
 {
-    std::mt19937_64 rng(99);
+    std::mt19937_64 rng(GeneratorSeed::seed(99));
     int matrices = 0, shown = 0, refused = 0, compared = 0;
-    while (matrices < 300) {
+    while (matrices < GeneratorSeed::cases(300)) {
         const int n = 4 + int(rng() % 9);
         const int bits = 1 + int(rng() % 40);
         std::vector<qint64> lambda(static_cast<size_t>(n));
@@ -703,7 +716,10 @@ void TestSpectralRule::knownSpectra()
                 const QString problem = eigenvaluesRight(values, exact);
                 QVERIFY2(problem.isEmpty(), qPrintable(where + QStringLiteral(": ") + problem));
             }
-            if (smallest > 0 && std::ldexp(smallest, std::min(e, 0)) > 1e-7L) {
+            // Integers up to 2^53 are taken as exact, fractions as rounded
+            // (their enclosures widened): a scale that makes a matrix of
+            // fractions one of integers may show what the fractions refuse.
+            if (smallest > 0 && std::ldexp(smallest, std::min(e, 0)) > 1e-7L && allIntegers(m) == allIntegers(k.m)) {
                 ++compared;
                 QVERIFY2(values.error == plain.error, qPrintable(where + QStringLiteral(": the verdict changed")));
                 for (int i = 0; i < values.value.size(); ++i)
@@ -728,9 +744,9 @@ void TestSpectralRule::knownSpectra()
 // bound leaves room: a loosened bound or line shows a wrong value here.
 void TestSpectralRule::onesNearTheLines()
 {
-    std::mt19937_64 rng(7);
+    std::mt19937_64 rng(GeneratorSeed::seed(7));
     int shown[3] = {}, cases = 0;
-    for (; cases < 3000; ++cases) {
+    for (const int count = GeneratorSeed::cases(3000); cases < count; ++cases) {
         const int n = 8 << (rng() % 3);
         const int eb = int(rng() % 40);
         const double b = std::ldexp(double(rng() % (1u << 20) | 1u), eb - 20);
@@ -770,9 +786,9 @@ void TestSpectralRule::onesNearTheLines()
 // bound. Each value, determinant and inertia shown is within its promise.
 void TestSpectralRule::smallBesideLarge()
 {
-    std::mt19937_64 rng(2718);
+    std::mt19937_64 rng(GeneratorSeed::seed(2718));
     int matrices = 0, shown[2] = {};
-    while (matrices < 150) {
+    while (matrices < GeneratorSeed::cases(150)) {
         const int n = 16 + int(rng() % 17);
         std::vector<qint64> lambda(static_cast<size_t>(n));
         for (size_t i = 0; i < lambda.size(); ++i) {
@@ -865,9 +881,9 @@ void TestSpectralRule::powersOfGraphs()
 // solver's bound, 32 eps times the largest at least, refuses it) are shown.
 void TestSpectralRule::provedSpectra()
 {
-    std::mt19937_64 rng(31415);
+    std::mt19937_64 rng(GeneratorSeed::seed(31415));
     int matrices = 0, wide = 0, wideShown = 0;
-    while (matrices < 120) {
+    while (matrices < GeneratorSeed::cases(120)) {
         const int n = 8 + int(rng() % 25);
         std::vector<qint64> lambda(static_cast<size_t>(n));
         for (size_t i = 0; i < lambda.size(); ++i) {
@@ -947,10 +963,10 @@ void TestSpectralRule::symmetryAtEveryScale()
 // enclosure shows.
 void TestSpectralRule::oneMatrixForEveryItem()
 {
-    std::mt19937_64 rng(60606);
+    std::mt19937_64 rng(GeneratorSeed::seed(60606));
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     int shown = 0, sharpened = 0;
-    for (int cases = 0; cases < 150; ++cases) {
+    for (int cases = 0; cases < GeneratorSeed::cases(150); ++cases) {
         const int n = 2 + int(rng() % 7);
         Matrix lower(n, QVector<double>(n, 0.0));
         const bool wide = cases % 3 == 0;
@@ -990,14 +1006,13 @@ void TestSpectralRule::oneMatrixForEveryItem()
 }
 
 // INERTIA of L^12 of sparse graphs of order 14 to 28, matrices of
-// integers whose minors are beyond exact elimination and whose small
-// eigenvalues the bounds leave on both sides of 0: the proved enclosures
-// give the signs, and the eigenvalues left on both sides are the zeros when
-// as many as the exact nullity. (0, components, the rest), never undecided.
+// integers whose minors take many primes and whose small eigenvalues the
+// bounds leave on both sides of 0: (0, components, the rest), never
+// undecided.
 void TestSpectralRule::laplacianPowersInertia()
 {
-    std::mt19937_64 rng(1212);
-    for (int cases = 0; cases < 40; ++cases) {
+    std::mt19937_64 rng(GeneratorSeed::seed(1212));
+    for (int cases = 0; cases < GeneratorSeed::cases(40); ++cases) {
         const int n = 14 + int(rng() % 15), k = 12;
         Adjacency l(size_t(n), std::vector<int>(size_t(n), 0));
         for (int e = 0; e < n + n / 3; ++e) {
@@ -1031,6 +1046,83 @@ void TestSpectralRule::laplacianPowersInertia()
         QVERIFY2(!out.error, qPrintable(QStringLiteral("case %1: %2").arg(cases).arg(out.toolTip)));
         QCOMPARE(out.value[0], (QVector<double>{0.0, double(components), double(n - components)}));
     }
+}
+
+// INERTIA of L^k, Q^k and A^k (k up to 16) of graphs of order 10 to 32 made
+// of random parts (trees, paths, complete bipartite and random graphs, so
+// that several eigenvalues are 0), while every entry is an integer up to
+// 2^53: the exact inertia, never undecided. L and Q are positive
+// semi-definite, so their powers are (0, nullity, rest); A^k keeps the signs
+// of A for odd k and is semi-definite for even k. The base's inertia comes
+// from its characteristic polynomial. Entries to 2^53 at order 32 take up
+// to 29 primes; eight served for at most about 2^494 (L^16 of a sparse
+// graph of order 30 was undecided).
+void TestSpectralRule::integerPowersInertia()
+{
+    std::mt19937_64 rng(GeneratorSeed::seed(1601));
+    int beyondEight = 0, beyondReference = 0, cases = 0;
+    while (cases < GeneratorSeed::cases(60)) {
+        const int n = 10 + int(rng() % 23);
+        Adjacency a(size_t(n), std::vector<int>(size_t(n), 0));
+        const auto join = [&a](int i, int j) { a[size_t(i)][size_t(j)] = a[size_t(j)][size_t(i)] = 1; };
+        for (int start = 0; start < n;) {
+            // One draw a statement: the order of two in one expression is
+            // the compiler's.
+            const int parts = int(1 + rng() % 3);
+            const int size = std::min(n - start, 1 + int(rng() % std::max(1, n / parts)));
+            const int how = int(rng() % 4);
+            const int cut = start + 1 + int(rng() % std::max(1, size - 1));
+            for (int i = start + 1; i < start + size; ++i) {
+                if (how == 0)
+                    join(i, start + int(rng() % (i - start))); // a tree
+                else if (how == 1)
+                    join(i, i - 1); // a path
+                for (int j = start; j < i; ++j)
+                    if ((how == 2 && (j < cut) != (i < cut)) || (how == 3 && rng() % 4 == 0))
+                        join(i, j); // complete bipartite, random
+            }
+            start += size;
+        }
+        const int kind = int(rng() % 3), k = 1 + int(rng() % 16);
+        Adjacency base = a;
+        for (int i = 0; kind != 2 && i < n; ++i) {
+            int degree = 0;
+            for (int j = 0; j < n; ++j) {
+                degree += a[size_t(i)][size_t(j)];
+                base[size_t(i)][size_t(j)] = kind == 0 ? -a[size_t(i)][size_t(j)] : a[size_t(i)][size_t(j)];
+            }
+            base[size_t(i)][size_t(i)] = degree;
+        }
+        const Matrix power = adjacencyPower(base, k);
+        if (!allIntegers(power))
+            continue;
+        std::vector<std::vector<CharPoly::Int> > integers;
+        for (const std::vector<int> &row : base)
+            integers.emplace_back(row.begin(), row.end());
+        // A base beyond the reference's 128 bits (a dense part of order
+        // near 32) is left out.
+        const CharPoly::Inertia of = CharPoly::inertia(integers);
+        if (of.overflow) {
+            ++beyondReference;
+            continue;
+        }
+        ++cases;
+        QVector<double> want{double(of.negative), double(of.zero), double(of.positive)};
+        if (k % 2 == 0)
+            want = {0.0, double(of.zero), double(n - of.zero)};
+        double largest = 0.0;
+        for (const QVector<double> &row : power)
+            for (double x : row)
+                largest = std::max(largest, std::fabs(x));
+        // Hadamard's bound on the minors, in bits, beside eight primes of 62.
+        beyondEight += n * std::log2(largest * std::sqrt(double(n))) > 8 * 62 - 2;
+        const ItemKit::Outcome out = run("INERTIA", power);
+        const QString where = QStringLiteral("case %1: %2^%3 of order %4").arg(cases).arg(QLatin1String(kind == 0 ? "L" : kind == 1 ? "Q" : "A")).arg(k).arg(n);
+        QVERIFY2(!out.error, qPrintable(where + QStringLiteral(": ") + out.toolTip));
+        QVERIFY2(out.value[0] == want, qPrintable(where));
+    }
+    QVERIFY2(beyondEight > cases / 4 && beyondReference < cases / 4,
+             qPrintable(QStringLiteral("%1, %2").arg(beyondEight).arg(beyondReference)));
 }
 
 // EIGENVECTORS gives unit, orthogonal columns to the rounding of doubles,
