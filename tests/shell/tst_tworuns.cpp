@@ -162,13 +162,15 @@ int childRun(const QString &store)
                 say("clicked");
             } else if (command == "quitkill" && words.size() == 2) {
                 // Killed by itself this long into its quit: never a signal
-                // from outside to a process that may have ended.
+                // from outside to a process that may have ended. Answered
+                // first: a kill that came before the answer would leave the
+                // test nothing to read.
+                say("quitting");
                 const int us = words[1].toInt();
                 std::thread([us] {
                     ::usleep(useconds_t(us));
                     ::kill(::getpid(), SIGKILL);
                 }).detach();
-                say("quitting");
                 dialogs.queueButton(QMessageBox::Ok);
                 window->quitQVN();
             } else if ((command == "killmid" && words.size() == 4) || (command == "killgraph" && words.size() == 3)) {
