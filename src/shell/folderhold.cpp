@@ -36,7 +36,8 @@ bool heldBesides(int fd)
 } // namespace
 
 FolderHold::FolderHold(const QString &folder)
-    : fd(openFolder(folder))
+    : path(folder)
+    , fd(openFolder(folder))
 {
     if (fd < 0)
         return;

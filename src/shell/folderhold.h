@@ -20,12 +20,15 @@ public:
     FolderHold &operator=(const FolderHold &) = delete;
 
     bool held() const { return fd >= 0; }
+    // The folder asked for, held or not.
+    QString folder() const { return path; }
     // Whether this run alone holds it: no other run uses it now.
     bool alone() const;
     // Whether a run (this one included) holds the folder now.
     static bool heldByARun(const QString &folder);
 
 private:
+    QString path;
     int fd = -1;
 };
 
