@@ -41,6 +41,7 @@ import os
 import random
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -49,6 +50,8 @@ import time
 GRAPHS = ["Petersen", "paw", "C5", "C6", "K4", "K5", "P5", "star5", "diamond", "2K2", "C4", "P4"]
 INVARIANTS = ["ORDER", "SIZE"]
 KEPT = "Quelvan session kept "
+# Linux's lock of an open file description, asked (fcntl.h).
+F_OFD_GETLK = getattr(fcntl, "F_OFD_GETLK", 36)
 
 
 class Run:
@@ -104,16 +107,17 @@ class Run:
 
 
 def held_by_a_run(folder):
-    """Whether a run holds the folder (it autosaves into it)."""
+    """Whether a run holds the folder (it autosaves into it): a lock on its
+    first byte for reading, asked of the system without taking one."""
     try:
         fd = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
     except OSError:
         return False
     try:
-        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
-        return False
+        probe = struct.pack("hhqqi4x", fcntl.F_WRLCK, os.SEEK_SET, 0, 1, 0)
+        return struct.unpack("hhqqi4x", fcntl.fcntl(fd, F_OFD_GETLK, probe))[0] != fcntl.F_UNLCK
     except OSError:
-        return True
+        return False
     finally:
         os.close(fd)
 

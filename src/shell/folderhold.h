@@ -7,7 +7,10 @@
 // is kept (one it made, or a working directory it chose): a lock the system
 // keeps on the folder itself and drops when the run ends, however it ends.
 // Shared: two runs that chose the same folder both hold it, so a start tells
-// a folder any run still writes into from one every run left.
+// a folder any run still writes into from one every run left. A look only
+// asks the system whether another lock stands in the way of an exclusive
+// one: no holder ever lets go of its hold to ask, and no look waits for
+// another run, stopped or not.
 class FolderHold
 {
 public:
@@ -17,15 +20,15 @@ public:
     FolderHold &operator=(const FolderHold &) = delete;
 
     bool held() const { return fd >= 0; }
+    // The folder asked for, held or not.
+    QString folder() const { return path; }
     // Whether this run alone holds it: no other run uses it now.
-    bool alone();
+    bool alone() const;
     // Whether a run (this one included) holds the folder now.
     static bool heldByARun(const QString &folder);
 
 private:
-    // Takes the shared lock on the folder opened; closes it when refused.
-    void share();
-
+    QString path;
     int fd = -1;
 };
 

@@ -188,14 +188,15 @@ bool SessionStore::restoringElsewhere() const
 bool SessionStore::takePlace()
 {
     if (!placeHold || !placeHold->held()) {
+        // Said once: the hold this one replaces failed the same way.
+        const bool faultTold = placeHold && !placeHold->fault().isEmpty();
         placeHold.reset(new PlaceHold(dataFolder()));
         tookOver = placeHold->held();
-        if (!placeHold->fault().isEmpty() && !placeFaultTold)
+        if (!placeHold->fault().isEmpty() && !faultTold)
             log(QStringLiteral("Cannot lock ") + placeHold->fault()
                     + QStringLiteral(": this run cannot tell whether another run of the program writes where the "
                                      "session is kept, and keeps its session there itself."),
                 LogKind::Error);
-        placeFaultTold = !placeHold->fault().isEmpty();
     }
     return writesPlace();
 }
@@ -210,19 +211,15 @@ void SessionStore::leavePlace()
 {
     placeHold.reset();
     placeFolderHold.reset();
-    placeFolderHeld.clear();
 }
 
 void SessionStore::holdPlaceFolder(const QString &folder)
 {
     // The data folder carries the lock on the copies: never held so.
-    if (samePath(folder, dataFolder())) {
+    if (samePath(folder, dataFolder()))
         placeFolderHold.reset();
-        placeFolderHeld.clear();
-    } else if (!placeFolderHold || !placeFolderHold->held() || !samePath(folder, placeFolderHeld)) {
+    else if (!placeFolderHold || !placeFolderHold->held() || !samePath(folder, placeFolderHold->folder()))
         placeFolderHold.reset(new FolderHold(folder));
-        placeFolderHeld = folder;
-    }
 }
 
 bool SessionStore::writesPlace() const
@@ -383,6 +380,22 @@ QStringList SessionStore::writeAutosaves(const QString &dir, const Board &board,
     return failed;
 }
 
+QStringList SessionStore::writeSession(const QString &dir, const Board &board, const SessionStamp &stamp,
+                                       const QString &sideWd)
+{
+    // Another session there (left by another run, or by the boards: opened
+    // from a working directory chosen, said to stay saved) is kept aside
+    // first; nothing is written over it when it cannot be. Where the session
+    // is kept, what the files held was settled when this run took the place
+    // (by its start's restore, or kept aside by the take-over) or chose the
+    // folder (by the answer to the question).
+    const bool settled = writesPlace() && samePath(dir, autosaveFolder());
+    QString why;
+    if (!settled && !keepOtherAside(dir, &board, why))
+        return {dir + QStringLiteral(" (the session saved there could not be kept aside: ") + why + QLatin1Char(')')};
+    return writeAutosaves(dir, board, stamp, sideWd);
+}
+
 bool SessionStore::holdsOtherSession(const SessionFolder &folder, const Board &board) const
 {
     if (!folder.holdsFiles())
@@ -408,7 +421,7 @@ QString SessionStore::keepFilesAside(const QString &from, const QString &kept, Q
 
 QStringList SessionStore::notKeptIn(const QString &besides) const
 {
-    return {besides, ownFolder, formerOwn, chosenWaiting};
+    return {besides, ownFolder(), formerOwn(), chosenWaiting()};
 }
 
 // Only the run that holds the place writes there (see the rules): the keys
@@ -544,24 +557,16 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
 
     // Digested once, whichever folders take the files.
     const SessionStamp stamp = SessionStamp::of(saveCounter, problemFile, board.graphFile);
-    QStringList failed = writeAutosaves(autosaveFolder(), board, stamp, wd);
+    QStringList failed = writeSession(autosaveFolder(), board, stamp, wd);
     if (failed.isEmpty()) {
         autosaveFailureTold = false;
         result.filesIn = autosaveFolder();
     } else if (!wd.isEmpty()) {
-        // The data folder may hold a session the boards left (opened from
-        // the working directory chosen), said to stay saved there.
-        QString why;
-        if (!keepOtherAside(data, &board, why)) {
-            failed << data + QStringLiteral(" (the session saved there could not be kept aside: ") + why
-                          + QLatin1Char(')');
-        } else {
-            const QStringList alsoFailed = writeAutosaves(data, board, stamp, wd);
-            if (alsoFailed.isEmpty())
-                result.filesIn = data;
-            else
-                failed += alsoFailed;
-        }
+        const QStringList alsoFailed = writeSession(data, board, stamp, wd);
+        if (alsoFailed.isEmpty())
+            result.filesIn = data;
+        else
+            failed += alsoFailed;
     }
     if (result.filesIn.isEmpty())
         result.filesFailed = failed;
@@ -574,7 +579,7 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
         // Saved where the session is kept: the copy apart is an earlier one of
         // it, and so is a copy of this run's kept aside by another run.
         if (result.settingsFault.isEmpty()) {
-            if (!ownFolder.isEmpty())
+            if (ownHold)
                 leaveOwnFolder(true);
             dropFormerOwn();
             // Where the session is kept is no folder kept aside (what

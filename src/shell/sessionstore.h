@@ -187,7 +187,7 @@ public:
     // earlier save of it, and a folder of the run's own keeps the one left.
     void replaceSession();
     // Where this run's session is saved now.
-    QString savedIn() const { return writesPlace() || ownFolder.isEmpty() ? autosaveFolder() : ownFolder; }
+    QString savedIn() const { return writesPlace() || !ownHold ? autosaveFolder() : ownFolder(); }
     // The working directory chosen; the files found there (the stamps they
     // hold) are outranked by the next save.
     void chooseWorkingDirectory(const QString &dir, const SessionFolder &found);
@@ -248,6 +248,11 @@ private:
     QString settingsLockFault() const;
     // The stamp of the copy dir's files hold now; unset when they hold none.
     static SessionStamp knownCopy(const QString &dir);
+    // Every save of the session into a folder, wherever it is: another
+    // session found there kept aside first (keepOtherAside), then the files
+    // (writeAutosaves); gives "path: why" of each file the folder did not take.
+    QStringList writeSession(const QString &dir, const Board &board, const SessionStamp &stamp,
+                             const QString &sideWd);
     // Both autosave files and their side file into dir; gives "path: why"
     // of each file the folder did not take.
     QStringList writeAutosaves(const QString &dir, const Board &board, const SessionStamp &stamp,
@@ -319,29 +324,24 @@ private:
     // The folder it writes the files in then (but the data folder): no run
     // autosaves apart into it, nor does a start name it.
     std::unique_ptr<FolderHold> placeFolderHold;
-    QString placeFolderHeld;
-    // The place's lock could not be had, and that was said.
-    bool placeFaultTold = false;
     // Taken after the start: the next save first keeps aside what the place holds.
     bool tookOver = false;
+    // Each folder below is the one its hold names; none while there is no hold.
     // Where this run autosaves while another run writes where the session is
-    // kept; empty until then.
-    QString ownFolder;
+    // kept; none until then.
+    std::unique_ptr<FolderHold> ownHold;
+    QString ownFolder() const;
     // The run's own folder is a working directory it chose, not one it made.
     bool ownFolderChosen = false;
-    // The folder chosen takes the next save, whatever files it holds: the
-    // researcher answered for them.
-    bool ownFolderSettled = false;
     // A folder this run made and left for the working directory it chose:
     // dropped once that directory took a save.
-    QString formerOwn;
     std::unique_ptr<FolderHold> formerHold;
-    std::unique_ptr<FolderHold> ownHold;
+    QString formerOwn() const;
     // The working directory chosen, held, while another run still holds it
     // too: it takes this run's saves once that run has left it, what it
     // holds kept aside first; until then a folder this run makes does.
-    QString chosenWaiting;
     std::unique_ptr<FolderHold> chosenHold;
+    QString chosenWaiting() const;
     // Held while the run lasts; taken at start, when stale files are cleared.
     std::unique_ptr<RunMark> runMark;
     bool lastLockHad = true;

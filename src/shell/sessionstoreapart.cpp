@@ -14,6 +14,28 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace {
+QString heldFolder(const std::unique_ptr<FolderHold> &hold)
+{
+    return hold ? hold->folder() : QString();
+}
+} // namespace
+
+QString SessionStore::ownFolder() const
+{
+    return heldFolder(ownHold);
+}
+
+QString SessionStore::formerOwn() const
+{
+    return heldFolder(formerHold);
+}
+
+QString SessionStore::chosenWaiting() const
+{
+    return heldFolder(chosenHold);
+}
+
 void SessionStore::chooseWorkingDirectory(const QString &dir, const SessionFolder &found)
 {
     // Saves made from now on outrank every copy the folder holds.
@@ -25,7 +47,7 @@ void SessionStore::chooseWorkingDirectory(const QString &dir, const SessionFolde
     // A new choice: one still waiting for another run to leave it goes (its
     // line stays: that run may have left its session there).
     std::unique_ptr<FolderHold> held;
-    if (samePath(dir, chosenWaiting))
+    if (samePath(dir, chosenWaiting()))
         held = std::move(chosenHold);
     leaveChosenWaiting(false);
     // A folder kept aside, or another run's own, chosen as working directory
@@ -42,33 +64,26 @@ void SessionStore::chooseWorkingDirectory(const QString &dir, const SessionFolde
     if (writesPlace()) {
         // Another run autosaves there: its last save may be its last of all.
         held.reset();
-        if (samePath(dir, placeFolderHeld) ? placeFolderHold && !placeFolderHold->alone()
+        if (placeFolderHold && samePath(dir, placeFolderHold->folder()) ? !placeFolderHold->alone()
                                            : FolderHold::heldByARun(dir))
             keepLeftBehind(dir, QStringLiteral("this run writes its session there all the same"));
         return;
     }
     // Where the session is kept stays the other run's: the folder chosen is
     // this run's own, unless it is that place, in which this run makes one.
-    if (ownFolderChosen || !ownFolder.isEmpty()) {
+    if (ownFolderChosen || ownHold) {
         // Held until the folder chosen took a save of the session.
-        if (!ownFolderChosen && formerOwn.isEmpty()) {
-            formerOwn = ownFolder;
+        if (!ownFolderChosen && !formerHold)
             formerHold = std::move(ownHold);
-        }
         ownHold.reset();
-        ownFolder.clear();
         ownFolderChosen = false;
     }
     if (samePath(dir, place))
         return;
     // One hold per folder: a second one of this run's would stand for another run.
-    if (!held && samePath(dir, formerOwn)) {
+    if (!held && samePath(dir, formerOwn()))
         held = std::move(formerHold);
-        formerOwn.clear();
-    }
-    ownFolder = dir;
     ownFolderChosen = true;
-    ownFolderSettled = true;
     ownHold = held ? std::move(held) : std::unique_ptr<FolderHold>(new FolderHold(dir));
 }
 
@@ -76,15 +91,15 @@ void SessionStore::replaceSession()
 {
     // The folder of the run's own, made for the session left, keeps it for
     // the next start to name; nothing of this run removes it any more.
-    if (!ownFolder.isEmpty() && !ownFolderChosen && !writesPlace()) {
+    if (ownHold && !ownFolderChosen && !writesPlace()) {
+        const QString own = ownFolder();
         const SessionLock lock(dataFolder(), qMin(momentMs, boundedWaitLeft()));
-        KeptNotes::remove(dataFolder(), {ownFolder});
-        KeptNotes::add(dataFolder(), ownFolder,
+        KeptNotes::remove(dataFolder(), {own});
+        KeptNotes::add(dataFolder(), own,
                        QStringLiteral("the session of a run open beside another, left there when that run opened "
                                       "another session"));
-        log(ownFolder + QStringLiteral(" keeps the session this run left; the next start names it."), LogKind::Kept);
+        log(own + QStringLiteral(" keeps the session this run left; the next start names it."), LogKind::Kept);
         ownHold.reset();
-        ownFolder.clear();
     }
     // The copies this run saved hold the session left: none is an earlier
     // save of the one now on the boards.
@@ -99,32 +114,32 @@ QString SessionStore::ownFolderNow()
     takeChosenBack();
     QString left;
     QString waiting;
-    if (!ownFolder.isEmpty()) {
+    if (ownHold) {
         // Another run took it as working directory (its files are not this
         // run's), or a start named it: it is no longer this run's.
-        const SessionFolder own(ownFolder);
-        const bool ours = QFileInfo(ownFolder).isDir() && KeptNotes::state(data, ownFolder) != KeptNotes::Named
-                          && (ownFolderSettled || !own.holdsFiles() || lastWrittenHere(own));
+        const QString folder = ownFolder();
+        const SessionFolder own(folder);
+        const bool ours = QFileInfo(folder).isDir() && KeptNotes::state(data, folder) != KeptNotes::Named
+                          && (ownFolderChosen || !own.holdsFiles() || lastWrittenHere(own));
         if (ours) {
             // Held again once the run that held it let it go.
-            if (!ownHold || !ownHold->held())
-                ownHold.reset(new FolderHold(ownFolder));
+            if (!ownHold->held())
+                ownHold.reset(new FolderHold(folder));
             if (ownHold->alone())
-                return ownFolder;
+                return folder;
         }
         if (ours && ownFolderChosen) {
             // Chosen where another run still autosaves: held, and listed
             // for a start to name once no run holds it.
-            waiting = chosenWaiting = ownFolder;
+            waiting = folder;
             chosenHold = std::move(ownHold);
-            KeptNotes::add(data, chosenWaiting,
+            KeptNotes::add(data, waiting,
                            QStringLiteral("a working directory chosen while another run of the program autosaved "
                                           "there"),
                            KeptNotes::Open);
-            ownFolder.clear();
             ownFolderChosen = false;
         } else {
-            left = ownFolder;
+            left = folder;
             // The other run's now: its note stays for it.
             leaveOwnFolder(false, false);
         }
@@ -142,9 +157,8 @@ QString SessionStore::ownFolderNow()
                 + QStringLiteral(", the working directory chosen: this run's session is autosaved in ") + folder
                 + QStringLiteral(" until that run has left it."),
             LogKind::Kept);
-    ownFolder = folder;
     ownHold.reset(new FolderHold(folder));
-    return ownFolder;
+    return folder;
 }
 
 bool SessionStore::keepLeftBehind(const QString &dir, const QString &otherwise)
@@ -177,42 +191,38 @@ bool SessionStore::keepOtherAside(const QString &dir, const Board *board, QStrin
 
 bool SessionStore::takeChosenBack()
 {
-    if (chosenWaiting.isEmpty())
+    if (!chosenHold)
         return false;
-    if (!QFileInfo(chosenWaiting).isDir()) {
+    const QString chosen = chosenWaiting();
+    if (!QFileInfo(chosen).isDir()) {
         leaveChosenWaiting(false);
         return false;
     }
-    if (!chosenHold || !chosenHold->held())
-        chosenHold.reset(new FolderHold(chosenWaiting));
+    if (!chosenHold->held())
+        chosenHold.reset(new FolderHold(chosen));
     if (!chosenHold->alone())
         return false;
     // The other run's last save there may be its last of all.
-    if (!keepLeftBehind(chosenWaiting, QStringLiteral("this run's session is autosaved in ") + ownFolder
-                                           + QStringLiteral(" meanwhile")))
+    if (!keepLeftBehind(chosen, QStringLiteral("this run's session is autosaved in ") + ownFolder()
+                                    + QStringLiteral(" meanwhile")))
         return false;
     // The folder made meanwhile holds an earlier save: dropped once the
     // folder chosen took one.
-    if (!ownFolder.isEmpty()) {
+    if (ownHold) {
         dropFormerOwn();
-        formerOwn = ownFolder;
         formerHold = std::move(ownHold);
     }
-    ownFolder = chosenWaiting;
     ownHold = std::move(chosenHold);
     ownFolderChosen = true;
-    ownFolderSettled = true;
-    chosenWaiting.clear();
     return true;
 }
 
 void SessionStore::leaveChosenWaiting(bool forget)
 {
-    if (chosenWaiting.isEmpty())
+    if (!chosenHold)
         return;
     if (forget)
-        KeptNotes::remove(dataFolder(), {chosenWaiting});
-    chosenWaiting.clear();
+        KeptNotes::remove(dataFolder(), {chosenWaiting()});
     chosenHold.reset();
 }
 
@@ -225,7 +235,7 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
     const SessionLock lock(data, waitMs);
     if (lock.busy())
         waitLeft.setRemainingTime(0);
-    const bool first = ownFolder.isEmpty();
+    const bool first = !ownHold;
     QString folder = ownFolderNow();
     QStringList failed;
     const auto write = [&] {
@@ -233,8 +243,8 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
         // Above every save where the session is kept: the newest copy of all.
         saveCounter = qMax(saveCounter, qMax(SessionFolder(storedPlace()).newestCounter(), found.newestCounter()));
         ++saveCounter;
-        return writeAutosaves(folder, board, SessionStamp::of(saveCounter, board.problemText.toLatin1(), board.graphFile),
-                              folder);
+        return writeSession(folder, board, SessionStamp::of(saveCounter, board.problemText.toLatin1(), board.graphFile),
+                            folder);
     };
     if (folder.isEmpty())
         failed << keptParent() + QStringLiteral(" (a folder for this run's session cannot be made there)");
@@ -247,7 +257,7 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
         if (FileOwner::makePath(spare)) {
             if (!folder.isEmpty())
                 leaveFailedFolder();
-            ownFolder = folder = spare;
+            folder = spare;
             ownHold.reset(new FolderHold(spare));
             const QStringList alsoFailed = write();
             if (alsoFailed.isEmpty())
@@ -259,7 +269,6 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
     }
     if (failed.isEmpty()) {
         result.filesIn = folder;
-        ownFolderSettled = false;
         // Named at a start once this run has ended, unless its quit saves
         // the session where it is kept.
         KeptNotes::add(data, folder,
@@ -292,37 +301,33 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
 
 void SessionStore::leaveFailedFolder()
 {
-    const SessionFolder found(ownFolder);
+    const SessionFolder found(ownFolder());
     if (!found.holdsFiles() && !ownFolderChosen) {
         // Made for this save: nothing of it stays.
-        SessionFolder::dropKept(ownFolder);
+        SessionFolder::dropKept(found.dir);
         ownHold.reset();
     } else if (!ownFolderChosen) {
         // Holds an earlier save of this run's: dropped once another folder took a later one.
         dropFormerOwn();
-        formerOwn = ownFolder;
         formerHold = std::move(ownHold);
     } else {
         // A folder chosen keeps what it holds.
         ownHold.reset();
     }
-    ownFolder.clear();
     ownFolderChosen = false;
 }
 
 void SessionStore::leaveOwnFolder(bool remove, bool forget)
 {
-    dropOwnCopy(ownFolder, remove && !ownFolderChosen, forget, ownHold.get());
+    dropOwnCopy(ownFolder(), remove && !ownFolderChosen, forget, ownHold.get());
     ownHold.reset();
-    ownFolder.clear();
     ownFolderChosen = false;
 }
 
 void SessionStore::dropFormerOwn()
 {
-    if (!formerOwn.isEmpty())
-        dropOwnCopy(formerOwn, true, true, formerHold.get());
-    formerOwn.clear();
+    if (formerHold)
+        dropOwnCopy(formerOwn(), true, true, formerHold.get());
     formerHold.reset();
 }
 

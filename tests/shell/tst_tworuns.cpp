@@ -162,13 +162,15 @@ int childRun(const QString &store)
                 say("clicked");
             } else if (command == "quitkill" && words.size() == 2) {
                 // Killed by itself this long into its quit: never a signal
-                // from outside to a process that may have ended.
+                // from outside to a process that may have ended. Answered
+                // first: a kill that came before the answer would leave the
+                // test nothing to read.
+                say("quitting");
                 const int us = words[1].toInt();
                 std::thread([us] {
                     ::usleep(useconds_t(us));
                     ::kill(::getpid(), SIGKILL);
                 }).detach();
-                say("quitting");
                 dialogs.queueButton(QMessageBox::Ok);
                 window->quitQVN();
             } else if ((command == "killmid" && words.size() == 4) || (command == "killgraph" && words.size() == 3)) {
@@ -447,6 +449,7 @@ private slots:
     void chosenWhereAnotherRunSaves_data();
     void chosenWhereAnotherRunSaves();
     void choiceBesidePlaceNotInSettings();
+    void choiceAgainKeepsAnotherRunsSave();
     void placeRunChoosesAnotherRunsFolder_data();
     void placeRunChoosesAnotherRunsFolder();
     void seededThreeRuns_data();
@@ -1343,6 +1346,39 @@ void TestTwoRuns::choiceBesidePlaceNotInSettings()
     for (const QString &folder : foldersNamed(told))
         kept = kept || holdsSession(folder, b.board());
     QVERIFY2(kept, qPrintable(told + "\n" + b.told.value("log")));
+}
+
+// Run a, apart, chooses the folder where the session is kept, and so
+// autosaves into a folder it makes; the run that holds the place moves on,
+// run b chooses that folder, saves there and is killed. Run a chooses the
+// folder once more (its working directory all along, so nothing is asked)
+// and saves there: what b saved last is kept aside first, named by the next
+// start.
+void TestTwoRuns::choiceAgainKeepsAnotherRunsSave()
+{
+    const QString w1 = workDir->filePath("W1");
+    const QString w2 = workDir->filePath("W2");
+    QVERIFY(QDir().mkpath(w1) && QDir().mkpath(w2));
+    startShared(w2);
+    Run p(sandbox->store.path());
+    QVERIFY(p.started && p.send("put ORDER Petersen 0", "put") && p.send("tick", "ticked"));
+    Run a(sandbox->store.path());
+    QVERIFY(a.started && a.send("put SIZE paw 3", "put") && a.send("wdno " + QFile::encodeName(w2), "chosen"));
+    QVERIFY(p.send("wd " + QFile::encodeName(w1), "chosen"));
+    Run b(sandbox->store.path());
+    QVERIFY(b.started && b.send("put SIZE C5 4", "put") && b.send("wdno " + QFile::encodeName(w2), "chosen"));
+    const Session lastOfB = b.board();
+    QVERIFY2(holdsSession(w2, lastOfB), qPrintable(b.told.value("log")));
+    QVERIFY(b.end(SIGKILL));
+    QVERIFY(a.send("wdno " + QFile::encodeName(w2), "chosen") && a.send("tick", "ticked"));
+    QVERIFY(a.quit());
+    QVERIFY(p.quit());
+    Session back;
+    const QString told = startHere(calculus.get(), back);
+    bool kept = back == lastOfB;
+    for (const QString &folder : foldersNamed(told))
+        kept = kept || holdsSession(folder, lastOfB);
+    QVERIFY2(kept, qPrintable(told + "\n" + a.told.value("log")));
 }
 
 // Three runs on one settings file, data folder and working directories,
