@@ -1886,41 +1886,68 @@ int threads()
 {
     return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
 }
+
+
+// A cursor in the one cell of a table in the one cell of another, `depth`
+// tables deep from `c` (itself at no depth), each cell's text beginning
+// with a line.
+QTextCursor tablesDeep(QTextCursor &c, int depth)
+{
+    QTextCursor in = c;
+    for (int d = 1; d <= depth; ++d) {
+        in = in.insertTable(1, 1)->cellAt(0, 0).firstCursorPosition();
+        paragraph(in, QStringLiteral("Depth %1").arg(d), look(12, false));
+    }
+    return in;
+}
 } // namespace
 
 void TestTextPrinter::endsWithinATable_data()
 {
     QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("depth");
     QTest::addColumn<int>("afterMs");
     for (const char *how : {"cancel", "close the progress window", "quit", "delete"})
-        for (int ms : {0, 500})
-            QTest::addRow("%s, %d ms into the layout", how, ms) << QString::fromLatin1(how) << ms;
+        for (int depth : {0, 2})
+            for (int ms : {0, 500})
+                QTest::addRow("%s, %d deep, %d ms into the layout", how, depth, ms) << QString::fromLatin1(how) << depth << ms;
+    for (int ms : {0, 500, 2000})
+        QTest::addRow("cancel, 1 deep, %d ms into the layout", ms) << QStringLiteral("cancel") << 1 << ms;
 }
 
 // Cancel and every end of the program stop a long table's layout, which
-// Qt makes in one call, and join its thread before they return.
+// Qt makes in one call, at any depth, and join its thread before they
+// return, within a second or so: never after the seconds the rest of the
+// layout takes.
 void TestTextPrinter::endsWithinATable()
 {
     QFETCH(QString, how);
+    QFETCH(int, depth);
     QFETCH(int, afterMs);
     QTextDocument document;
     QTextCursor c(&document);
     paragraph(c, QStringLiteral("Before"), look(12, false));
-    longTable(c, 0, 8000, 4, 1);
+    QTextCursor in = tablesDeep(c, depth);
+    longTable(in, 0, 8000, 4, 1);
+    c.movePosition(QTextCursor::End);
+    paragraph(c, QStringLiteral("After"), look(12, false));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.pdf"));
     DialogRecorder dialogs;
     auto *pages = new TextPrinter(document);
     bool taken = false;
     pages->setOnTaken([&taken] { taken = true; });
-    auto *run = new PrintRun(nullptr, olderPdf(path), std::unique_ptr<PrintRun::Pages>(pages), QStringLiteral("Printing"));
-    QSignalSpy ended(run, &PrintRun::signal_ended);
+    std::unique_ptr<PrintRun> run(
+        new PrintRun(nullptr, olderPdf(path), std::unique_ptr<PrintRun::Pages>(pages), QStringLiteral("Printing")));
+    QSignalSpy ended(run.get(), &PrintRun::signal_ended);
     const int before = threads();
     run->start();
     QTRY_VERIFY_WITH_TIMEOUT(taken, HangLimit::ms);
     // The layout's thread is made once the text is taken.
     QTRY_VERIFY_WITH_TIMEOUT(threads() > before, HangLimit::ms);
     QTest::qWait(afterMs);
+    QElapsedTimer stopping;
+    stopping.start();
     if (how == QLatin1String("cancel")) {
         run->cancel();
     } else if (how == QLatin1String("close the progress window")) {
@@ -1929,17 +1956,17 @@ void TestTextPrinter::endsWithinATable()
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         qApp->exec();
     } else {
-        delete run;
-        run = nullptr;
+        run.reset();
     }
     // Ended: Qt's wait returns as the thread's last step begins, before the
     // system has taken it off its list; a layout left to go on runs for
     // many seconds more.
     QTRY_VERIFY_WITH_TIMEOUT(threads() == before, 2000);
+    QVERIFY2(stopping.elapsed() < 2000, qPrintable(QString::number(stopping.elapsed())));
     if (run) {
         QCOMPARE(ended.count(), 1);
         QCOMPARE(ended.first().first().toBool(), false);
-        delete run;
+        run.reset();
     }
     QCOMPARE(FileKit::read(path), QByteArray("older"));
     QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
