@@ -789,6 +789,12 @@ void tablesIn(QTextFrame *frame, QVector<const QTextTable *> &out)
 
 void TextPrinter::Layout::fit(QSizeF body, int deviceDpi, int margin, int &at, QString &failure)
 {
+    // A text's layout is made at the first question for it, and then lays
+    // the whole text out at once for the screen, asking no device, so not
+    // seeing a stop, for seconds: made here while the copy has no page,
+    // which it lays nothing out for.
+    text->setPageSize(QSizeF(0, 0));
+    text->documentLayout();
     text->setDefaultTextOption(paperOption(text->defaultTextOption()));
     breakLongLines(text.get());
     QTextFrameFormat frame = text->rootFrame()->frameFormat();
