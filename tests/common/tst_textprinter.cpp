@@ -78,6 +78,7 @@ private slots:
     void narrowTablesAsQt_data();
     void narrowTablesAsQt();
     void progressWithinATable();
+    void nestedTableTakenInPieces_data();
     void nestedTableTakenInPieces();
 };
 
@@ -933,6 +934,26 @@ void TestTextPrinter::structuresAsQt_data()
     QTest::newRow("300 columns, 20 rows") << around([anywhere](QTextCursor &c) {
         anywhere(c);
         cells(c, 20, 300);
+    });
+    // Copied some rows a piece, into frames as the text's.
+    const auto framed = [](QTextCursor &c) {
+        QTextFrameFormat format;
+        format.setBorder(2);
+        format.setPadding(4);
+        format.setMargin(6);
+        QTextCursor in = c.insertFrame(format)->firstCursorPosition();
+        in.insertText(words(7000, 30), look(12, false));
+        in.insertBlock();
+        return in;
+    };
+    QTest::newRow("a long table in a frame") << around([framed](QTextCursor &c) {
+        QTextCursor in = framed(c);
+        cells(in, TextPrinter::cellsTakenAPiece / 3 + 10, 3);
+    });
+    QTest::newRow("a long table in a frame in a cell") << around([framed](QTextCursor &c) {
+        QTextCursor cell = c.insertTable(1, 2)->cellAt(0, 1).firstCursorPosition();
+        QTextCursor in = framed(cell);
+        cells(in, TextPrinter::cellsTakenAPiece / 3 + 10, 3);
     });
 }
 
@@ -2046,23 +2067,72 @@ void TestTextPrinter::progressWithinATable()
     run.cancel();
 }
 
-// A long table in the one cell of another is copied some rows a piece, as
-// one in the text is (a copy at once blocks the window over a second for
-// 60,000 rows): no piece adds more than a piece's cells to the copy, and the
-// copy holds every row once, in order.
+namespace {
+// The frames of `frame` at any depth, each with its kind and format.
+QString framesOf(const QTextFrame *frame)
+{
+    QString out = qobject_cast<const QTextTable *>(frame) ? QStringLiteral("table(") : QStringLiteral("frame(");
+    const QTextFrameFormat format = frame->frameFormat();
+    out += QStringLiteral("%1 %2 %3 ").arg(format.border()).arg(format.margin()).arg(format.padding());
+    for (const QTextFrame *child : frame->childFrames())
+        out += framesOf(child);
+    return out + QLatin1Char(')');
+}
+} // namespace
+
+void TestTextPrinter::nestedTableTakenInPieces_data()
+{
+    // What the long table is in, from the text in: tables of one cell and
+    // frames, each beginning and ending with a line of its own.
+    QTest::addColumn<QStringList>("within");
+    // Whether a line comes before it in the text.
+    QTest::addColumn<bool>("before");
+    QTest::newRow("a table") << QStringList{"table"} << true;
+    QTest::newRow("a frame") << QStringList{"frame"} << true;
+    QTest::newRow("a frame first in the text") << QStringList{"frame"} << false;
+    QTest::newRow("a frame in a frame") << QStringList{"frame", "frame"} << true;
+    QTest::newRow("a table in a frame") << QStringList{"frame", "table"} << true;
+    QTest::newRow("a frame in a table") << QStringList{"table", "frame"} << false;
+}
+
+// A long table in the one cell of another, or in a frame, is copied some
+// rows a piece, as one in the text is (a copy at once blocks the window over
+// a second for 60,000 rows): no piece adds more than a piece's cells to the
+// copy, and the copy holds every row once, in order, in frames as the
+// text's.
 void TestTextPrinter::nestedTableTakenInPieces()
 {
+    QFETCH(QStringList, within);
+    QFETCH(bool, before);
     constexpr int ROWS = TextPrinter::cellsTakenAPiece + 10;
     QTextDocument document;
     QTextCursor c(&document);
-    paragraph(c, QStringLiteral("Before"), look(12, false));
-    QTextTable *outer = c.insertTable(1, 1);
-    QTextCursor in = outer->cellAt(0, 0).firstCursorPosition();
+    if (before)
+        paragraph(c, QStringLiteral("Before"), look(12, false));
+    QTextCursor in = c;
+    for (const QString &kind : qAsConst(within)) {
+        QTextFrameFormat format;
+        format.setBorder(kind.size());
+        format.setMargin(3);
+        format.setPadding(2);
+        QTextCursor inside;
+        if (kind == QLatin1String("table")) {
+            inside = in.insertTable(1, 1)->cellAt(0, 0).firstCursorPosition();
+        } else {
+            QTextFrame *frame = in.insertFrame(format);
+            inside = frame->firstCursorPosition();
+            QTextCursor end = frame->lastCursorPosition();
+            end.insertText(QStringLiteral("Last in a ") + kind);
+        }
+        inside.insertText(QStringLiteral("First in a ") + kind);
+        inside.insertBlock();
+        in = inside;
+    }
     longTable(in, 0, ROWS, 3, 1);
     c.movePosition(QTextCursor::End);
     paragraph(c, QStringLiteral("After"), look(12, false));
     int pieces = 0, blocks = 0, most = 0;
-    QString copied;
+    QString copied, frames;
     bool taken = false;
     onA4(300, [&](QPdfWriter &writer) {
         TextPrinter printer(document);
@@ -2075,6 +2145,7 @@ void TestTextPrinter::nestedTableTakenInPieces()
             taken = true;
             grown();
             copied = printer.textCopy().toPlainText();
+            frames = framesOf(printer.textCopy().rootFrame());
         });
         QPainter painter(&writer);
         printer.begin(&writer, &painter);
@@ -2088,6 +2159,7 @@ void TestTextPrinter::nestedTableTakenInPieces()
     QVERIFY2(pieces >= 3 * ROWS / TextPrinter::cellsTakenAPiece, qPrintable(QString::number(pieces)));
     QVERIFY2(most <= TextPrinter::cellsTakenAPiece + 3, qPrintable(QString::number(most)));
     QCOMPARE(copied, document.toPlainText());
+    QCOMPARE(frames, framesOf(document.rootFrame()));
 }
 
 QTEST_MAIN(TestTextPrinter)
