@@ -27,6 +27,7 @@
 #include <QTextTable>
 #include <QtTest>
 
+#include <array>
 #include <memory>
 #include <numeric>
 
@@ -1860,15 +1861,21 @@ void tallTable(QTextDocument &d, quint32 seed, int dpi, int *rowsOut)
     }
     *rowsOut = rows;
 }
+
+// The rows of a generator's test: seeds 1 to 6, each at one of
+// `resolutions` in turn.
+void seedsAt(const std::array<int, 3> &resolutions)
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("dpi");
+    for (quint32 seed = 1; seed <= 6; ++seed)
+        QTest::addRow("seed %u", seed) << seed << resolutions[seed % 3];
+}
 } // namespace
 
 void TestTextPrinter::tallTablesEveryRow_data()
 {
-    QTest::addColumn<quint32>("seed");
-    QTest::addColumn<int>("dpi");
-    const int resolutions[] = {153600, 307200, 614400};
-    for (quint32 seed = 1; seed <= 6; ++seed)
-        QTest::addRow("seed %u", seed) << seed << resolutions[seed % 3];
+    seedsAt({153600, 307200, 614400});
 }
 
 // A table taller than Qt's fixed-point positions hold at the device's
@@ -1995,11 +2002,7 @@ void TestTextPrinter::endsWithinATable()
 
 void TestTextPrinter::narrowTablesAsQt_data()
 {
-    QTest::addColumn<quint32>("seed");
-    QTest::addColumn<int>("dpi");
-    const int resolutions[] = {300, 1200, 9600};
-    for (quint32 seed = 1; seed <= 6; ++seed)
-        QTest::addRow("seed %u", seed) << seed << resolutions[seed % 3];
+    seedsAt({300, 1200, 9600});
 }
 
 // Tables narrower than the page, of the report's names and numbers, with a
