@@ -1939,8 +1939,11 @@ void TestTextPrinter::endsWithinATable_data()
         for (int depth : {0, 2})
             for (int ms : {0, 500})
                 QTest::addRow("%s, %d deep, %d ms into the layout", how, depth, ms) << QString::fromLatin1(how) << depth << ms;
-    for (int ms : {0, 500, 2000})
-        QTest::addRow("cancel, 1 deep, %d ms into the layout", ms) << QStringLiteral("cancel") << 1 << ms;
+    // Later too, once the layout is well under way at any depth.
+    for (int depth : {1, 2})
+        for (int ms : {0, 500, 1000, 2000, 3000, 5000})
+            if (depth == 1 || ms > 500)
+                QTest::addRow("cancel, %d deep, %d ms into the layout", depth, ms) << QStringLiteral("cancel") << depth << ms;
 }
 
 // Cancel and every end of the program stop a long table's layout, which
