@@ -25,7 +25,9 @@
 //   header <n>     - a table of n rows under a header row taller than a
 //                    page;
 //   nested <n>     - a table of n rows of three cells (a header row) in
-//                    the one cell of another table.
+//                    the one cell of another table;
+//   deep <n>       - the same two tables deep;
+//   framed <n>     - the same in a frame (not a table) of the text.
 // Qt's own print of the same text (QTextDocument::print on a printer set as
 // the report's) goes beside it as bench_printreport_qt.pdf, for the pages
 // it holds where it holds them.
@@ -38,7 +40,7 @@
 // Settings of the print dialog, comma-separated: "copies=<n>", "uncollated",
 // "reverse", "pages=<a>-<b>", "dpi=<n>".
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
-// Usage: bench_printreport relations|lines|table|list|bullets|listtext|listtable|cellists|spans|merged|tall|wide|twopara|listbig|listcells|header <n> [folder [settings]]
+// Usage: bench_printreport relations|lines|table|list|bullets|listtext|listtable|cellists|spans|merged|tall|wide|twopara|listbig|listcells|header|nested|deep|framed <n> [folder [settings]]
 // (QVN_BENCH_QT_PRINT=1: also Qt's own print)
 // QVN_BENCH_END=cancel|quit with QVN_BENCH_END_MS=<ms>: the print is
 // cancelled, or the program quits (the event loop's quit, as every end of
@@ -189,6 +191,36 @@ int main(int argc, char **argv)
         html += QStringLiteral("</table></td></tr></table><p>After the table</p>");
         report.textView()->clear();
         report.textView()->insertHtml(html);
+    } else if (mode == QLatin1String("framed") || mode == QLatin1String("deep")) {
+        QTextDocument built;
+        QTextCursor c(&built);
+        c.insertText(QStringLiteral("Before"));
+        QTextCursor in = c;
+        if (mode == QLatin1String("framed")) {
+            QTextFrameFormat format;
+            format.setBorder(1);
+            format.setPadding(4);
+            in = c.insertFrame(format)->firstCursorPosition();
+        } else {
+            for (int depth = 0; depth < 2; ++depth)
+                in = in.insertTable(1, 1)->cellAt(0, 0).firstCursorPosition();
+        }
+        in.insertText(QStringLiteral("First within"));
+        in.insertBlock();
+        QTextTableFormat format;
+        format.setBorder(1);
+        format.setCellSpacing(0);
+        format.setHeaderRowCount(1);
+        QTextTable *table = in.insertTable(count + 1, 3, format);
+        for (int r = 0; r <= count; ++r)
+            for (int k = 0; k < 3; ++k)
+                table->cellAt(r, k).firstCursorPosition().insertText(
+                    r == 0 ? QStringLiteral("Head %1").arg(k) : QStringLiteral("G%1 cell %2").arg(r).arg(k));
+        c.movePosition(QTextCursor::End);
+        c.insertBlock();
+        c.insertText(QStringLiteral("After"));
+        report.textView()->clear();
+        report.textView()->textCursor().insertFragment(QTextDocumentFragment(&built));
     } else if (mode == QLatin1String("table")) {
         QString html = QStringLiteral("<p>Before the table</p><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">");
         for (int i = 1; i <= count; ++i)

@@ -146,15 +146,27 @@ QSet<const QTextList *> listsAcross(const QTextDocument &document, const QTextTa
     return across;
 }
 
-// The cells of `table` and of every table within it: what copying it at
-// once takes time in proportion to.
-qint64 cellsWithin(const QTextTable *table)
+// The cells of the tables of `frame` at any depth, itself too: what copying
+// it at once takes time in proportion to.
+qint64 cellsWithin(const QTextFrame *frame)
 {
-    qint64 cells = qint64(table->rows()) * table->columns();
-    for (QTextFrame *frame : table->childFrames())
-        if (const auto *inner = qobject_cast<const QTextTable *>(frame))
-            cells += cellsWithin(inner);
+    const auto *table = qobject_cast<const QTextTable *>(frame);
+    qint64 cells = table ? qint64(table->rows()) * table->columns() : 0;
+    for (const QTextFrame *child : frame->childFrames())
+        cells += cellsWithin(child);
     return cells;
+}
+
+// The frames of `frame` from `from` to `to` that are too long to copy at
+// once, in order.
+QVector<const QTextFrame *> longFrames(const QTextFrame *frame, int from, int to)
+{
+    QVector<const QTextFrame *> out;
+    for (const QTextFrame *child : frame->childFrames())
+        if (child->firstPosition() > from && child->lastPosition() < to
+            && cellsWithin(child) > TextPrinter::cellsTakenAPiece)
+            out.append(child);
+    return out;
 }
 
 // The rows of a long table copied a piece each, from where to where: some
@@ -289,16 +301,20 @@ TextPrinter::TextPrinter(const QTextDocument &document)
         }
     };
     // A long table is copied some rows a piece, straight into the source: a
-    // part copied at once takes time in proportion to its cells.
+    // part copied at once takes time in proportion to its cells. Another
+    // frame that holds one is a part of its own, copied as a cell is.
     int from = 0;
     for (QTextFrame *frame : document.rootFrame()->childFrames()) {
-        const auto *table = qobject_cast<const QTextTable *>(frame);
-        if (!table || cellsWithin(table) <= cells)
+        if (cellsWithin(frame) <= cells)
             continue;
-        textTo(from, table->firstPosition() - 1);
-        for (const auto &rows : rowPieces(document, table, cells, mostItems))
-            parts.append({rows.first, rows.second, table->firstPosition()});
-        from = textAfter(document, table->lastPosition() + 1);
+        textTo(from, frame->firstPosition() - 1);
+        if (const auto *table = qobject_cast<const QTextTable *>(frame)) {
+            for (const auto &rows : rowPieces(document, table, cells, mostItems))
+                parts.append({rows.first, rows.second, table->firstPosition()});
+        } else {
+            parts.append({frame->firstPosition(), frame->lastPosition(), -1, frame->firstPosition()});
+        }
+        from = textAfter(document, frame->lastPosition() + 1);
     }
     textTo(from, document.characterCount() - 1);
     if (parts.isEmpty())
@@ -325,6 +341,8 @@ void TextPrinter::takeText()
         const Part &at = parts.at(partsTaken);
         if (at.table >= 0) {
             takeRows(at.table, at.from, at.to);
+        } else if (at.frame >= 0) {
+            takeFrame(at.frame);
         } else if (!copied) {
             QTextCursor selection(origin);
             selection.setPosition(at.from);
@@ -394,24 +412,62 @@ void TextPrinter::takeRows(int at, int first, int last)
     }
     copyRows(table, first, last, rowsCopy, edit);
     if (last == table->rows()) {
-        // The paragraphs after the table up to where the next part goes on
-        // (Qt would not carry the first one's format, nor begin a list item
-        // there): its first character too.
-        const int resume = textAfter(*origin, table->lastPosition() + 1);
-        for (QTextBlock b = origin->findBlock(table->lastPosition() + 1); b.isValid(); b = b.next()) {
-            takeBlockFormat(b);
-            edit.movePosition(QTextCursor::End);
-            if (b.position() < resume && b.length() > 1) {
-                edit.insertText(b.text().left(resume - b.position()), b.begin().fragment().charFormat());
-                break;
-            }
-            if (b.position() >= resume)
-                break;
-            edit.insertBlock(QTextBlockFormat(), QTextCharFormat());
-        }
+        takeAfter(table->lastPosition() + 1);
         rowsCopy = nullptr;
         edit.endEditBlock();
     }
+}
+
+void TextPrinter::takeAfter(int at)
+{
+    // The paragraphs after the frame up to where the next part goes on (Qt
+    // would not carry the first one's format, nor begin a list item there):
+    // its first character too.
+    QTextCursor edit(source.get());
+    const int resume = textAfter(*origin, at);
+    for (QTextBlock b = origin->findBlock(at); b.isValid(); b = b.next()) {
+        takeBlockFormat(b);
+        edit.movePosition(QTextCursor::End);
+        if (b.position() < resume && b.length() > 1) {
+            edit.insertText(b.text().left(resume - b.position()), b.begin().fragment().charFormat());
+            break;
+        }
+        if (b.position() >= resume)
+            break;
+        edit.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    }
+}
+
+void TextPrinter::takeFrame(int at)
+{
+    const QTextFrame *frame = nullptr;
+    for (const QTextFrame *child : origin->rootFrame()->childFrames())
+        if (child->firstPosition() == at)
+            frame = child;
+    beginSteps();
+    // A frame first in the text: the empty paragraph before it is no part's.
+    if (at == 1)
+        takeBlockFormat(origin->begin());
+    QTextCursor end(source.get());
+    end.movePosition(QTextCursor::End);
+    QTextFrame *copy = end.insertFrame(frame->frameFormat());
+    takeFrameText(frame, copy);
+    steps.push_back([this, after = frame->lastPosition() + 1] { takeAfter(after); });
+}
+
+void TextPrinter::beginSteps()
+{
+    // The pieces to come are one edit block, as a long table of the text is.
+    if (!stepsEdit) {
+        QTextCursor(source.get()).beginEditBlock();
+        stepsEdit = true;
+    }
+}
+
+void TextPrinter::takeFrameText(const QTextFrame *frame, QTextFrame *copy)
+{
+    const int from = frame->firstPosition(), last = frame->lastPosition();
+    takeFlow(from, last, longFrames(frame, from, last), [copy] { return copy->lastCursorPosition(); });
 }
 
 void TextPrinter::copyRows(const QTextTable *table, int first, int last, QTextTable *&copy, QTextCursor at)
@@ -465,37 +521,39 @@ void TextPrinter::copyRows(const QTextTable *table, int first, int last, QTextTa
 void TextPrinter::takeCell(const QTextTableCell &cell, QTextTable *copy)
 {
     const int r = cell.row(), k = cell.column();
-    QVector<const QTextTable *> longTables;
-    for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it)
-        if (const auto *inner = qobject_cast<const QTextTable *>(it.currentFrame()))
-            if (cellsWithin(inner) > cellsTakenAPiece)
-                longTables.append(inner);
-    if (longTables.isEmpty()) {
+    const QVector<const QTextFrame *> longs =
+        longFrames(cell.begin().parentFrame(), cell.firstPosition(), cell.lastPosition());
+    if (longs.isEmpty()) {
         QTextCursor to = copy->cellAt(r, k).firstCursorPosition();
         takeRange(cell.firstPosition(), cell.lastPosition(), to);
         return;
     }
-    // The pieces to come are one edit block, as a long table of the text is.
-    if (!stepsEdit) {
-        QTextCursor(source.get()).beginEditBlock();
-        stepsEdit = true;
-    }
-    const auto cellEnd = [copy, r, k] { return copy->cellAt(r, k).lastCursorPosition(); };
-    int from = cell.firstPosition();
-    for (const QTextTable *inner : longTables) {
+    takeFlow(cell.firstPosition(), cell.lastPosition(), longs,
+             [copy, r, k] { return copy->cellAt(r, k).lastCursorPosition(); });
+}
+
+void TextPrinter::takeFlow(int from, int last, const QVector<const QTextFrame *> &longs,
+                           const std::function<QTextCursor()> &end)
+{
+    beginSteps();
+    for (const QTextFrame *inner : longs) {
         const int to = inner->firstPosition() - 1;
-        steps.push_back([this, from, to, cellEnd] {
-            QTextCursor at = cellEnd();
+        steps.push_back([this, from, to, end] {
+            QTextCursor at = end();
             takeRange(from, to, at);
         });
-        const auto innerCopy = std::make_shared<QTextTable *>(nullptr);
-        for (const auto &rows : rowPieces(*origin, inner, cellsTakenAPiece, PART_ITEMS))
-            steps.push_back(
-                [this, inner, rows, innerCopy, cellEnd] { copyRows(inner, rows.first, rows.second, *innerCopy, cellEnd()); });
+        if (const auto *table = qobject_cast<const QTextTable *>(inner)) {
+            const auto innerCopy = std::make_shared<QTextTable *>(nullptr);
+            for (const auto &rows : rowPieces(*origin, table, cellsTakenAPiece, PART_ITEMS))
+                steps.push_back(
+                    [this, table, rows, innerCopy, end] { copyRows(table, rows.first, rows.second, *innerCopy, end()); });
+        } else {
+            steps.push_back([this, inner, end] { takeFrameText(inner, end().insertFrame(inner->frameFormat())); });
+        }
         from = inner->lastPosition() + 1;
     }
-    steps.push_back([this, from, last = cell.lastPosition(), cellEnd] {
-        QTextCursor at = cellEnd();
+    steps.push_back([this, from, last, end] {
+        QTextCursor at = end();
         takeRange(from, last, at);
     });
 }
@@ -789,6 +847,12 @@ void tablesIn(QTextFrame *frame, QVector<const QTextTable *> &out)
 
 void TextPrinter::Layout::fit(QSizeF body, int deviceDpi, int margin, int &at, QString &failure)
 {
+    // A text's layout is made at the first question for it, and then lays
+    // the whole text out at once for the screen, asking no device, so not
+    // seeing a stop, for seconds: made here while the copy has no page,
+    // which it lays nothing out for.
+    text->setPageSize(QSizeF(0, 0));
+    text->documentLayout();
     text->setDefaultTextOption(paperOption(text->defaultTextOption()));
     breakLongLines(text.get());
     QTextFrameFormat frame = text->rootFrame()->frameFormat();

@@ -23,6 +23,7 @@ class QTextBlock;
 class QTextList;
 class QTextTableCell;
 class QTextCursor;
+class QTextFrame;
 class QTextTable;
 class QThread;
 
@@ -118,6 +119,21 @@ private:
     // Copies `cell` into its copy in `copy`, a long table within it in the
     // pieces to come.
     void takeCell(const QTextTableCell &cell, QTextTable *copy);
+    // The pieces to come copy the text from `from` to `last` to where `end`
+    // says, the frames `longs` within it some rows or parts a piece.
+    void takeFlow(int from, int last, const QVector<const QTextFrame *> &longs,
+                  const std::function<QTextCursor()> &end);
+    // Copies the long frame (not a table) of the text at `at` to the end of
+    // the source, its text in the pieces to come, then the paragraphs after
+    // it up to where the next part goes on.
+    void takeFrame(int at);
+    // The pieces to come copy the text of `frame` into `copy`.
+    void takeFrameText(const QTextFrame *frame, QTextFrame *copy);
+    // The paragraphs after a frame ending before `at`, up to where the next
+    // part goes on.
+    void takeAfter(int at);
+    // The steps to come are one edit block.
+    void beginSteps();
     // Copies the text from `from` to `last` to `to`.
     void takeRange(int from, int last, QTextCursor &to);
     // Sets the source's last paragraph as `block` of the text is, its list
@@ -144,6 +160,8 @@ private:
         int from;
         int to;
         int table;
+        // A long frame that is not a table: its first position.
+        int frame = -1;
     };
     QVector<Part> parts;
     int partsTaken = 0;

@@ -27,6 +27,7 @@
 #include <QTextTable>
 #include <QtTest>
 
+#include <array>
 #include <memory>
 #include <numeric>
 
@@ -78,6 +79,7 @@ private slots:
     void narrowTablesAsQt_data();
     void narrowTablesAsQt();
     void progressWithinATable();
+    void nestedTableTakenInPieces_data();
     void nestedTableTakenInPieces();
 };
 
@@ -933,6 +935,26 @@ void TestTextPrinter::structuresAsQt_data()
     QTest::newRow("300 columns, 20 rows") << around([anywhere](QTextCursor &c) {
         anywhere(c);
         cells(c, 20, 300);
+    });
+    // Copied some rows a piece, into frames as the text's.
+    const auto framed = [](QTextCursor &c) {
+        QTextFrameFormat format;
+        format.setBorder(2);
+        format.setPadding(4);
+        format.setMargin(6);
+        QTextCursor in = c.insertFrame(format)->firstCursorPosition();
+        in.insertText(words(7000, 30), look(12, false));
+        in.insertBlock();
+        return in;
+    };
+    QTest::newRow("a long table in a frame") << around([framed](QTextCursor &c) {
+        QTextCursor in = framed(c);
+        cells(in, TextPrinter::cellsTakenAPiece / 3 + 10, 3);
+    });
+    QTest::newRow("a long table in a frame in a cell") << around([framed](QTextCursor &c) {
+        QTextCursor cell = c.insertTable(1, 2)->cellAt(0, 1).firstCursorPosition();
+        QTextCursor in = framed(cell);
+        cells(in, TextPrinter::cellsTakenAPiece / 3 + 10, 3);
     });
 }
 
@@ -1839,15 +1861,21 @@ void tallTable(QTextDocument &d, quint32 seed, int dpi, int *rowsOut)
     }
     *rowsOut = rows;
 }
+
+// The rows of a generator's test: seeds 1 to 6, each at one of
+// `resolutions` in turn.
+void seedsAt(const std::array<int, 3> &resolutions)
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("dpi");
+    for (quint32 seed = 1; seed <= 6; ++seed)
+        QTest::addRow("seed %u", seed) << seed << resolutions[seed % 3];
+}
 } // namespace
 
 void TestTextPrinter::tallTablesEveryRow_data()
 {
-    QTest::addColumn<quint32>("seed");
-    QTest::addColumn<int>("dpi");
-    const int resolutions[] = {153600, 307200, 614400};
-    for (quint32 seed = 1; seed <= 6; ++seed)
-        QTest::addRow("seed %u", seed) << seed << resolutions[seed % 3];
+    seedsAt({153600, 307200, 614400});
 }
 
 // A table taller than Qt's fixed-point positions hold at the device's
@@ -1886,41 +1914,71 @@ int threads()
 {
     return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
 }
+
+
+// A cursor in the one cell of a table in the one cell of another, `depth`
+// tables deep from `c` (itself at no depth), each cell's text beginning
+// with a line.
+QTextCursor tablesDeep(QTextCursor &c, int depth)
+{
+    QTextCursor in = c;
+    for (int d = 1; d <= depth; ++d) {
+        in = in.insertTable(1, 1)->cellAt(0, 0).firstCursorPosition();
+        paragraph(in, QStringLiteral("Depth %1").arg(d), look(12, false));
+    }
+    return in;
+}
 } // namespace
 
 void TestTextPrinter::endsWithinATable_data()
 {
     QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("depth");
     QTest::addColumn<int>("afterMs");
     for (const char *how : {"cancel", "close the progress window", "quit", "delete"})
-        for (int ms : {0, 500})
-            QTest::addRow("%s, %d ms into the layout", how, ms) << QString::fromLatin1(how) << ms;
+        for (int depth : {0, 2})
+            for (int ms : {0, 500})
+                QTest::addRow("%s, %d deep, %d ms into the layout", how, depth, ms) << QString::fromLatin1(how) << depth << ms;
+    // Later too, once the layout is well under way at any depth.
+    for (int depth : {1, 2})
+        for (int ms : {0, 500, 1000, 2000, 3000, 5000})
+            if (depth == 1 || ms > 500)
+                QTest::addRow("cancel, %d deep, %d ms into the layout", depth, ms) << QStringLiteral("cancel") << depth << ms;
 }
 
 // Cancel and every end of the program stop a long table's layout, which
-// Qt makes in one call, and join its thread before they return.
+// Qt makes in one call, at any depth, and join its thread before they
+// return, within a second or so: never after the seconds the rest of the
+// layout takes.
 void TestTextPrinter::endsWithinATable()
 {
     QFETCH(QString, how);
+    QFETCH(int, depth);
     QFETCH(int, afterMs);
     QTextDocument document;
     QTextCursor c(&document);
     paragraph(c, QStringLiteral("Before"), look(12, false));
-    longTable(c, 0, 8000, 4, 1);
+    QTextCursor in = tablesDeep(c, depth);
+    longTable(in, 0, 8000, 4, 1);
+    c.movePosition(QTextCursor::End);
+    paragraph(c, QStringLiteral("After"), look(12, false));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.pdf"));
     DialogRecorder dialogs;
     auto *pages = new TextPrinter(document);
     bool taken = false;
     pages->setOnTaken([&taken] { taken = true; });
-    auto *run = new PrintRun(nullptr, olderPdf(path), std::unique_ptr<PrintRun::Pages>(pages), QStringLiteral("Printing"));
-    QSignalSpy ended(run, &PrintRun::signal_ended);
+    std::unique_ptr<PrintRun> run(
+        new PrintRun(nullptr, olderPdf(path), std::unique_ptr<PrintRun::Pages>(pages), QStringLiteral("Printing")));
+    QSignalSpy ended(run.get(), &PrintRun::signal_ended);
     const int before = threads();
     run->start();
     QTRY_VERIFY_WITH_TIMEOUT(taken, HangLimit::ms);
     // The layout's thread is made once the text is taken.
     QTRY_VERIFY_WITH_TIMEOUT(threads() > before, HangLimit::ms);
     QTest::qWait(afterMs);
+    QElapsedTimer stopping;
+    stopping.start();
     if (how == QLatin1String("cancel")) {
         run->cancel();
     } else if (how == QLatin1String("close the progress window")) {
@@ -1929,17 +1987,17 @@ void TestTextPrinter::endsWithinATable()
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         qApp->exec();
     } else {
-        delete run;
-        run = nullptr;
+        run.reset();
     }
     // Ended: Qt's wait returns as the thread's last step begins, before the
     // system has taken it off its list; a layout left to go on runs for
     // many seconds more.
     QTRY_VERIFY_WITH_TIMEOUT(threads() == before, 2000);
+    QVERIFY2(stopping.elapsed() < 2000, qPrintable(QString::number(stopping.elapsed())));
     if (run) {
         QCOMPARE(ended.count(), 1);
         QCOMPARE(ended.first().first().toBool(), false);
-        delete run;
+        run.reset();
     }
     QCOMPARE(FileKit::read(path), QByteArray("older"));
     QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 0);
@@ -1947,11 +2005,7 @@ void TestTextPrinter::endsWithinATable()
 
 void TestTextPrinter::narrowTablesAsQt_data()
 {
-    QTest::addColumn<quint32>("seed");
-    QTest::addColumn<int>("dpi");
-    const int resolutions[] = {300, 1200, 9600};
-    for (quint32 seed = 1; seed <= 6; ++seed)
-        QTest::addRow("seed %u", seed) << seed << resolutions[seed % 3];
+    seedsAt({300, 1200, 9600});
 }
 
 // Tables narrower than the page, of the report's names and numbers, with a
@@ -2019,23 +2073,72 @@ void TestTextPrinter::progressWithinATable()
     run.cancel();
 }
 
-// A long table in the one cell of another is copied some rows a piece, as
-// one in the text is (a copy at once blocks the window over a second for
-// 60,000 rows): no piece adds more than a piece's cells to the copy, and the
-// copy holds every row once, in order.
+namespace {
+// The frames of `frame` at any depth, each with its kind and format.
+QString framesOf(const QTextFrame *frame)
+{
+    QString out = qobject_cast<const QTextTable *>(frame) ? QStringLiteral("table(") : QStringLiteral("frame(");
+    const QTextFrameFormat format = frame->frameFormat();
+    out += QStringLiteral("%1 %2 %3 ").arg(format.border()).arg(format.margin()).arg(format.padding());
+    for (const QTextFrame *child : frame->childFrames())
+        out += framesOf(child);
+    return out + QLatin1Char(')');
+}
+} // namespace
+
+void TestTextPrinter::nestedTableTakenInPieces_data()
+{
+    // What the long table is in, from the text in: tables of one cell and
+    // frames, each beginning and ending with a line of its own.
+    QTest::addColumn<QStringList>("within");
+    // Whether a line comes before it in the text.
+    QTest::addColumn<bool>("before");
+    QTest::newRow("a table") << QStringList{"table"} << true;
+    QTest::newRow("a frame") << QStringList{"frame"} << true;
+    QTest::newRow("a frame first in the text") << QStringList{"frame"} << false;
+    QTest::newRow("a frame in a frame") << QStringList{"frame", "frame"} << true;
+    QTest::newRow("a table in a frame") << QStringList{"frame", "table"} << true;
+    QTest::newRow("a frame in a table") << QStringList{"table", "frame"} << false;
+}
+
+// A long table in the one cell of another, or in a frame, is copied some
+// rows a piece, as one in the text is (a copy at once blocks the window over
+// a second for 60,000 rows): no piece adds more than a piece's cells to the
+// copy, and the copy holds every row once, in order, in frames as the
+// text's.
 void TestTextPrinter::nestedTableTakenInPieces()
 {
+    QFETCH(QStringList, within);
+    QFETCH(bool, before);
     constexpr int ROWS = TextPrinter::cellsTakenAPiece + 10;
     QTextDocument document;
     QTextCursor c(&document);
-    paragraph(c, QStringLiteral("Before"), look(12, false));
-    QTextTable *outer = c.insertTable(1, 1);
-    QTextCursor in = outer->cellAt(0, 0).firstCursorPosition();
+    if (before)
+        paragraph(c, QStringLiteral("Before"), look(12, false));
+    QTextCursor in = c;
+    for (const QString &kind : qAsConst(within)) {
+        QTextFrameFormat format;
+        format.setBorder(kind.size());
+        format.setMargin(3);
+        format.setPadding(2);
+        QTextCursor inside;
+        if (kind == QLatin1String("table")) {
+            inside = in.insertTable(1, 1)->cellAt(0, 0).firstCursorPosition();
+        } else {
+            QTextFrame *frame = in.insertFrame(format);
+            inside = frame->firstCursorPosition();
+            QTextCursor end = frame->lastCursorPosition();
+            end.insertText(QStringLiteral("Last in a ") + kind);
+        }
+        inside.insertText(QStringLiteral("First in a ") + kind);
+        inside.insertBlock();
+        in = inside;
+    }
     longTable(in, 0, ROWS, 3, 1);
     c.movePosition(QTextCursor::End);
     paragraph(c, QStringLiteral("After"), look(12, false));
     int pieces = 0, blocks = 0, most = 0;
-    QString copied;
+    QString copied, frames;
     bool taken = false;
     onA4(300, [&](QPdfWriter &writer) {
         TextPrinter printer(document);
@@ -2048,6 +2151,7 @@ void TestTextPrinter::nestedTableTakenInPieces()
             taken = true;
             grown();
             copied = printer.textCopy().toPlainText();
+            frames = framesOf(printer.textCopy().rootFrame());
         });
         QPainter painter(&writer);
         printer.begin(&writer, &painter);
@@ -2061,6 +2165,7 @@ void TestTextPrinter::nestedTableTakenInPieces()
     QVERIFY2(pieces >= 3 * ROWS / TextPrinter::cellsTakenAPiece, qPrintable(QString::number(pieces)));
     QVERIFY2(most <= TextPrinter::cellsTakenAPiece + 3, qPrintable(QString::number(most)));
     QCOMPARE(copied, document.toPlainText());
+    QCOMPARE(frames, framesOf(document.rootFrame()));
 }
 
 QTEST_MAIN(TestTextPrinter)

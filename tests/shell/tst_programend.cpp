@@ -1,6 +1,9 @@
 #include "analysis/analystwidget.h"
+#include "analysis/report.h"
 #include "common/dialogseam.h"
 #include "common/filelimitsignal.h"
+#include "common/printrun.h"
+#include "common/progressbar.h"
 #include "childreport.h"
 #include "dialogrecorder.h"
 #include "filekit.h"
@@ -26,11 +29,16 @@
 #include <QDirIterator>
 #include <QFileSystemWatcher>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSysInfo>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTextTable>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QtTest>
@@ -60,6 +68,9 @@ const char *const childLimitVariable = "QVN_PROGRAMEND_CHILD_LIMIT";
 const char *const childCloseVariable = "QVN_PROGRAMEND_CHILD_CLOSE";
 // Set for a child whose memory runs out in an event of the window's thread.
 const char *const childMemoryVariable = "QVN_PROGRAMEND_CHILD_MEMORY";
+// Set for a child that prints a long table of the report when it is ended:
+// "<how> <ms>", see childPrint.
+const char *const childPrintVariable = "QVN_PROGRAMEND_CHILD_PRINT";
 // Long enough for any machine: a child that has not ended by then never ends.
 const int hangMs = 120000;
 
@@ -117,6 +128,18 @@ void openBox(MainWindow *window, const QString &kind)
         w->preferences()->changeWdButton()->click();
 }
 
+// The window as main() makes it, shown: `endSignals` end it, and the run
+// ends with it.
+MainWindow *programWindow(EndSignals &endSignals)
+{
+    auto *window = new MainWindow;
+    QObject::connect(&endSignals, &EndSignals::signal_end, window, &MainWindow::endBySignal);
+    QObject::connect(window, &QObject::destroyed, qApp, &QCoreApplication::quit);
+    endSignals.start();
+    window->show();
+    return window;
+}
+
 // A run as the program makes it, ended by a signal while a box or dialog it
 // opened itself waits for an answer: it changes both boards, says so just
 // before the box opens, and waits for its end.
@@ -124,11 +147,7 @@ int childBox(const QString &store, const QString &kind)
 {
     joinProgramStore(store);
     EndSignals endSignals;
-    auto *window = new MainWindow;
-    QObject::connect(&endSignals, &EndSignals::signal_end, window, &MainWindow::endBySignal);
-    QObject::connect(window, &QObject::destroyed, qApp, &QCoreApplication::quit);
-    endSignals.start();
-    window->show();
+    MainWindow *window = programWindow(endSignals);
     if (!putSession(*window->workspace(), QStringLiteral("SIZE")))
         return 2;
     QTimer::singleShot(0, window, [window, kind] {
@@ -255,6 +274,89 @@ int childLimit(const QString &store)
     std::fflush(stdout);
     return 0;
 }
+
+// A run as the program makes it that prints the report, a long table two
+// tables deep in its text, to `store`/report.pdf, and is ended while it
+// prints: `how` is "logout" (as the desktop's session manager ends a run:
+// Qt's commit of the session closes every window, its Quit event follows a
+// turn later), "quit event" (the Quit event alone, as when the session may
+// not ask), "signal" (an end signal the test sends), "exit" (Exit, its
+// question answered) or "close" (the window's close button). Says
+// "changed" once the text is being copied (`ms` below 0) or once the
+// layout has run `ms`, then ends there as `how` says; once its event loop
+// is over, how long after "changed" it ended ("ended"). Its boards hold a
+// session of their own ("problem", "graph"), which the end keeps.
+int childPrint(const QString &store, const QString &how, int ms)
+{
+    joinProgramStore(store);
+    DialogSeam::setHandler([&store](const DialogSeam::Request &request) {
+        DialogSeam::Answer answer;
+        answer.button = QMessageBox::Ok;
+        if (request.kind == DialogSeam::Print)
+            answer.fileName = store + QStringLiteral("/report.pdf");
+        return answer;
+    });
+    EndSignals endSignals;
+    MainWindow *window = programWindow(endSignals);
+    MainWidget *w = window->workspace();
+    if (!putSession(*w, QStringLiteral("SIZE")))
+        return 2;
+    std::fputs((field("problem", w->problem()->saveString()) + field("graph", w->graph()->graphData())).constData(),
+               stdout);
+    Report *report = w->reportDialog();
+    QTextDocument built;
+    QTextCursor c(&built);
+    c.insertText(QStringLiteral("Before the table"));
+    QTextCursor in = c;
+    for (int depth = 0; depth < 2; ++depth)
+        in = in.insertTable(1, 1)->cellAt(0, 0).firstCursorPosition();
+    QTextTable *table = in.insertTable(6000, 3);
+    for (int r = 0; r < table->rows(); ++r)
+        for (int k = 0; k < 3; ++k)
+            table->cellAt(r, k).firstCursorPosition().insertText(QStringLiteral("r%1c%2").arg(r).arg(k));
+    report->textView()->clear();
+    report->textView()->textCursor().insertFragment(QTextDocumentFragment(&built));
+    QElapsedTimer ending;
+    const auto end = [window, how, &ending] {
+        std::fputs("changed\n", stdout);
+        std::fflush(stdout);
+        ending.start();
+        if (how == QLatin1String("signal"))
+            return;
+        if (how == QLatin1String("exit")) {
+            window->quitQVN();
+            return;
+        }
+        if (how == QLatin1String("close")) {
+            window->close();
+            return;
+        }
+        if (how == QLatin1String("logout"))
+            QApplication::closeAllWindows();
+        QTimer::singleShot(0, qApp, [] {
+            QEvent quit(QEvent::Quit);
+            QCoreApplication::sendEvent(qApp, &quit);
+        });
+    };
+    auto *watch = new QTimer(window);
+    QObject::connect(watch, &QTimer::timeout, window, [report, watch, end, ms] {
+        const PrintRun *run = report->printRun();
+        if (!run)
+            return;
+        if (ms >= 0 && !run->progressWindow()->bar(0)->format().startsWith(QStringLiteral("Laying out")))
+            return;
+        watch->stop();
+        QTimer::singleShot(qMax(0, ms), end);
+    });
+    QTimer::singleShot(0, report, [report, watch] {
+        report->slot_print();
+        watch->start(5);
+    });
+    const int code = QCoreApplication::exec();
+    std::fputs(field("ended", QString::number(ending.elapsed())).constData(), stdout);
+    std::fflush(stdout);
+    return code;
+}
 } // namespace
 
 // The end of a run: signals whatever box is open, from the start on, and
@@ -276,6 +378,8 @@ private slots:
     void staleSettingsLock();
     void leftOutCopyKept();
     void memoryEndKeepsItsSession();
+    void endDuringPrint_data();
+    void endDuringPrint();
     void settingsOnFullDisk();
     void rootLeavesFilesTheirs_data();
     void rootLeavesFilesTheirs();
@@ -797,6 +901,42 @@ void TestProgramEnd::memoryEndKeepsItsSession()
     QVERIFY(dialogs.of(DialogSeam::Warning).isEmpty());
 }
 
+void TestProgramEnd::endDuringPrint_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("ms");
+    for (const char *how : {"logout", "signal"})
+        for (int ms : {-1, 0, 500, 1500, 4000})
+            QTest::addRow("%s, %s", how, ms < 0 ? "text being copied" : qPrintable(QStringLiteral("%1 ms into the layout").arg(ms)))
+                << QString::fromLatin1(how) << ms;
+    for (const char *how : {"quit event", "exit", "close"})
+        QTest::addRow("%s, 500 ms into the layout", how) << QString::fromLatin1(how) << 500;
+}
+
+// The desktop's logout and an end signal during a print of a long table
+// end the run within seconds, with status 0, never after the rest of the
+// layout: the print stops and leaves no file, and the session is kept as
+// by any end.
+void TestProgramEnd::endDuringPrint()
+{
+    QFETCH(QString, how);
+    QFETCH(int, ms);
+    storeSession(QStringLiteral("ORDER"));
+    const QByteArray out = runChild(childPrintVariable, QStringLiteral("%1 %2").arg(how).arg(ms),
+                                    how == QLatin1String("signal") ? SIGTERM : 0);
+    const QMap<QByteArray, QString> told = fields(out);
+    QVERIFY2(out.contains("changed\n") && told.contains("ended"), out.constData());
+    QVERIFY2(told.value("ended").toInt() < 3000, qPrintable(told.value("ended")));
+    // Nor a part of one under another name.
+    for (const QString &name : QDir(sandbox->store.path()).entryList(QDir::Files | QDir::Hidden))
+        QVERIFY2(!name.contains(QLatin1String("report")), qPrintable(name));
+    DialogRecorder dialogs;
+    MainWidget w(calculus.get());
+    QCOMPARE(w.problem()->saveString(), told.value("problem"));
+    QCOMPARE(w.graph()->graphData(), told.value("graph"));
+    QVERIFY(dialogs.of(DialogSeam::Warning).isEmpty());
+}
+
 // The program with its settings on a disk full for real: the end keeps the
 // session in the autosave files and says why the settings could not take it.
 void TestProgramEnd::settingsOnFullDisk()
@@ -969,6 +1109,11 @@ int main(int argc, char **argv)
         LimitWatch::begin();
         QvnApplication app(argc, argv);
         return childMemory(childStore);
+    }
+    if (!childStore.isEmpty() && qEnvironmentVariableIsSet(childPrintVariable)) {
+        QvnApplication app(argc, argv);
+        const QStringList asked = qEnvironmentVariable(childPrintVariable).split(QLatin1Char(' '));
+        return childPrint(childStore, asked.value(0), asked.value(1).toInt());
     }
     QApplication app(argc, argv);
     if (!childStore.isEmpty() && qEnvironmentVariableIsSet(childBoxVariable))
