@@ -62,15 +62,20 @@ QTextOption paperOption(QTextOption option)
     return option;
 }
 
-// Where a layout of whole words is wider than the page (a word wider than a
-// line, a table whose words side by side are), words break where a line
-// ends, so that nothing runs off the page: true when the text is to be laid
-// out again so.
+// Where a layout of whole words runs past the page's right-hand edge (a
+// word wider than a line, a table whose words side by side are), words
+// break where a line ends, so that nothing runs off the page: true when the
+// text is to be laid out again so. What reaches into the margin stays on
+// the paper, as in Qt's print (a table as wide as a line is laid out a
+// pixel wider).
 bool breakWords(QTextDocument *text)
 {
     QTextOption option = text->defaultTextOption();
+    const QPaintDevice *device = text->documentLayout()->paintDevice();
+    const double margin = text->rootFrame()->frameFormat().rightMargin()
+                          * (device ? device->logicalDpiY() : qt_defaultDpiY()) / qt_defaultDpiY();
     if (option.wrapMode() != QTextOption::WordWrap
-        || text->documentLayout()->documentSize().width() <= text->pageSize().width() + 0.5)
+        || text->documentLayout()->documentSize().width() - margin <= text->pageSize().width() + 0.5)
         return false;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     text->setDefaultTextOption(option);

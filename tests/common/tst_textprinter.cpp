@@ -1586,9 +1586,8 @@ void TestTextPrinter::foundFaultsAsQt_data()
         paragraph(c, QStringLiteral("After"), look(12, false));
     }) << 1200;
     QTest::newRow("a numbered list through the cells of a long table") << listThroughCells(1500) << 1200;
-    // Laid out as wide as the page (Qt's width is then a pixel more than
-    // the page's), words whole as the report keeps them: words broke
-    // anywhere, unlike Qt's print.
+    // Tables as wide as the page, their words kept whole as the report
+    // keeps them: as Qt prints them.
     const auto wholeWords = [](const QString &html) {
         return Build([html](QTextDocument &d) {
             QTextOption whole = d.defaultTextOption();
@@ -1827,9 +1826,11 @@ void TestTextPrinter::generatedAsQt_data()
     QTest::addRow("seed 5024") << 5024u << 0 << resolutions[5024 % 3] << a4 << false;
     // So too past what Qt draws, laid out at a lower resolution.
     QTest::addRow("seed 9116, long") << 9116u << 1500 << resolutions[9116 % 3] << a4 << false;
-    // Tables in cells, preformatted text, other pages.
+    // Tables in cells, preformatted text, other pages; tables that reach
+    // into the right-hand margin, as Qt's print keeps them (their words
+    // broke where a line ends).
     const QStringList pages = {a4, QStringLiteral("Letter"), QStringLiteral("A5 landscape")};
-    for (quint32 seed : {201u, 202u, 203u, 204u, 205u, 206u, 207u, 208u, 209u})
+    for (quint32 seed : {201u, 202u, 203u, 204u, 205u, 206u, 207u, 208u, 209u, 20015u, 20067u, 20105u, 20143u})
         QTest::addRow("seed %u, more, %s", seed, qPrintable(pages.at(int(seed / 3 % 3))))
             << seed << 0 << resolutions[seed % 3] << pages.at(int(seed / 3 % 3)) << true;
 }
