@@ -254,6 +254,13 @@ QVector<Drawn> seedsAsked(const QVector<int> &resolutions)
     return out;
 }
 
+// A run of seeds asked says each document's pages, for its figures.
+void tellPages(int pages)
+{
+    if (qEnvironmentVariableIsSet("QVN_PRINT_SEEDS"))
+        qInfo("pages: %d", pages);
+}
+
 // Adds a row for each seed asked: its seed, resolution and page.
 void addSeedsAsked(const QVector<int> &resolutions)
 {
@@ -1862,6 +1869,7 @@ void TestTextPrinter::generatedAsQt()
     QCOMPARE(why, QString());
     const QVector<QStringList> expected = pageLines(printed(document, dpi, true, nullptr, sheet), true);
     QVERIFY(!ours.isEmpty());
+    tellPages(ours.size());
     // Every word, also past what Qt draws, read word by word: cells of a row
     // share lines, where a list's number in one cell may stand on the
     // baseline of the last word of the cell before (the order is the
@@ -1987,6 +1995,7 @@ void TestTextPrinter::tallTablesEveryRow()
     QStringList seen;
     const QVector<PdfPage> pages = PdfPage::readAll(pdf);
     QVERIFY(!pages.isEmpty());
+    tellPages(pages.size());
     for (const PdfPage &page : pages)
         for (const QString &word : page.words())
             if (word.startsWith(QLatin1Char('R')) && word.endsWith(QStringLiteral("C0")))
@@ -2126,6 +2135,7 @@ void TestTextPrinter::narrowTablesAsQt()
     QString why;
     const QVector<QStringList> ours = printedWith(document, PagePlan(), &why, dpi, true, sheet);
     QCOMPARE(why, QString());
+    tellPages(ours.size());
     QCOMPARE(ours.size(), expected.size());
     for (int p = 0; p < ours.size(); ++p)
         QCOMPARE(ours.at(p), expected.at(p));
