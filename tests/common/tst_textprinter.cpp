@@ -261,6 +261,16 @@ void tellPages(int pages)
         qInfo("pages: %d", pages);
 }
 
+// Whether a glyph of the print runs past the paper's right-hand edge.
+bool pastTheEdge(const QByteArray &pdf)
+{
+    for (const PdfPage &page : PdfPage::readAll(pdf))
+        for (const PdfPage::Mark &m : page.marks)
+            if (m.glyph && m.origin.x() + m.advance > page.mediaBox.right() + 0.01)
+                return true;
+    return false;
+}
+
 // Adds a row for each seed asked: its seed, resolution and page.
 void addSeedsAsked(const QVector<int> &resolutions)
 {
@@ -627,7 +637,9 @@ void TestTextPrinter::longWordsWhole_data()
 }
 
 // Every character of a word wider than the line reaches the page, within it:
-// the word breaks where the line ends.
+// a word some times wider than the page breaks where the line ends, its
+// letters as large as in Qt's print, rather than the text drawn as small as
+// would hold it.
 void TestTextPrinter::longWordsWhole()
 {
     QFETCH(Build, build);
@@ -637,6 +649,15 @@ void TestTextPrinter::longWordsWhole()
     const QByteArray pdf = printed(document, 1200, false, &ok);
     QVERIFY(ok);
     QCOMPARE(charactersOf(pageLines(pdf)), charactersOf(document));
+    const auto smallest = [](const QByteArray &print) {
+        double out = std::numeric_limits<double>::max();
+        for (const PdfPage &page : PdfPage::readAll(print))
+            for (const PdfPage::Mark &m : page.marks)
+                if (m.glyph)
+                    out = qMin(out, m.size);
+        return out;
+    };
+    QVERIFY(smallest(pdf) >= 0.99 * smallest(printed(document, 1200, true)));
     for (const PdfPage &page : PdfPage::readAll(pdf))
         for (const PdfPage::Mark &m : page.marks)
             if (m.glyph)
@@ -1835,9 +1856,11 @@ void TestTextPrinter::generatedAsQt_data()
     QTest::addRow("seed 9116, long") << 9116u << 1500 << resolutions[9116 % 3] << a4 << false;
     // Tables in cells, preformatted text, other pages; tables that reach
     // into the right-hand margin, as Qt's print keeps them (their words
-    // broke where a line ends).
+    // broke where a line ends); tables wider than the page, whose columns
+    // all shrank to a few letters (every table's words broke).
     const QStringList pages = {a4, QStringLiteral("Letter"), QStringLiteral("A5 landscape")};
-    for (quint32 seed : {201u, 202u, 203u, 204u, 205u, 206u, 207u, 208u, 209u, 20015u, 20067u, 20105u, 20143u})
+    for (quint32 seed : {201u, 202u, 203u, 204u, 205u, 206u, 207u, 208u, 209u, 20015u, 20067u, 20105u, 20143u, 30473u,
+                         31381u})
         QTest::addRow("seed %u, more, %s", seed, qPrintable(pages.at(int(seed / 3 % 3))))
             << seed << 0 << resolutions[seed % 3] << pages.at(int(seed / 3 % 3)) << true;
 }
@@ -1867,7 +1890,8 @@ void TestTextPrinter::generatedAsQt()
     const QByteArray pdf = printedPdfWith(document, PagePlan(), &why, dpi, sheet);
     const QVector<QStringList> ours = pageLines(pdf, true);
     QCOMPARE(why, QString());
-    const QVector<QStringList> expected = pageLines(printed(document, dpi, true, nullptr, sheet), true);
+    const QByteArray qtPdf = printed(document, dpi, true, nullptr, sheet);
+    const QVector<QStringList> expected = pageLines(qtPdf, true);
     QVERIFY(!ours.isEmpty());
     tellPages(ours.size());
     // Every word, also past what Qt draws, read word by word: cells of a row
@@ -1887,7 +1911,13 @@ void TestTextPrinter::generatedAsQt()
     for (const PdfPage &page : PdfPage::readAll(pdf))
         printedWords += page.words();
     QCOMPARE(wordsOf(printedWords.join(QLatin1Char(' '))), wordsOf(document.toPlainText()));
+    QVERIFY(!pastTheEdge(pdf));
     if (ours.size() * double(sheet.paintRectPixels(dpi).height()) > TextPrinter::qtDraws)
+        return;
+    // Where Qt's print runs past the paper's right-hand edge (whole words
+    // wider side by side than the page), it cuts what is past it; ours is
+    // drawn smaller.
+    if (pastTheEdge(qtPdf))
         return;
     QCOMPARE(ours.size(), expected.size());
     for (int p = 0; p < ours.size(); ++p)
