@@ -261,12 +261,13 @@ void tellPages(int pages)
         qInfo("pages: %d", pages);
 }
 
-// Whether a glyph of the print runs past the paper's right-hand edge.
+// Whether a glyph or a line (a table's border) of the print runs past the
+// paper's right-hand edge.
 bool pastTheEdge(const QByteArray &pdf)
 {
     for (const PdfPage &page : PdfPage::readAll(pdf))
         for (const PdfPage::Mark &m : page.marks)
-            if (m.glyph && m.origin.x() + m.advance > page.mediaBox.right() + 0.01)
+            if ((m.glyph ? m.origin.x() + m.advance : m.box.right()) > page.mediaBox.right() + 0.01)
                 return true;
     return false;
 }
@@ -1857,10 +1858,11 @@ void TestTextPrinter::generatedAsQt_data()
     // Tables in cells, preformatted text, other pages; tables that reach
     // into the right-hand margin, as Qt's print keeps them (their words
     // broke where a line ends); tables wider than the page, whose columns
-    // all shrank to a few letters (every table's words broke).
+    // all shrank to a few letters (every table's words broke); a table
+    // whose border alone runs past the paper.
     const QStringList pages = {a4, QStringLiteral("Letter"), QStringLiteral("A5 landscape")};
     for (quint32 seed : {201u, 202u, 203u, 204u, 205u, 206u, 207u, 208u, 209u, 20015u, 20067u, 20105u, 20143u, 30473u,
-                         31381u})
+                         31381u, 40316u})
         QTest::addRow("seed %u, more, %s", seed, qPrintable(pages.at(int(seed / 3 % 3))))
             << seed << 0 << resolutions[seed % 3] << pages.at(int(seed / 3 % 3)) << true;
 }
@@ -1915,8 +1917,8 @@ void TestTextPrinter::generatedAsQt()
     if (ours.size() * double(sheet.paintRectPixels(dpi).height()) > TextPrinter::qtDraws)
         return;
     // Where Qt's print runs past the paper's right-hand edge (whole words
-    // wider side by side than the page), it cuts what is past it; ours is
-    // drawn smaller.
+    // wider side by side than the page, or a table's border), it cuts what
+    // is past it; ours is drawn smaller.
     if (pastTheEdge(qtPdf))
         return;
     QCOMPARE(ours.size(), expected.size());
