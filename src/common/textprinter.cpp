@@ -62,19 +62,34 @@ QTextOption paperOption(QTextOption option)
     return option;
 }
 
-// Where a layout of whole words is wider than the page (a word wider than a
-// line, a table whose words side by side are), words break where a line
-// ends, so that nothing runs off the page: true when the text is to be laid
-// out again so.
-bool breakWords(QTextDocument *text)
+// How many times the page's width a layout of whole words needs (a word
+// wider than a line, a table whose words side by side are), where it runs
+// past the page's right-hand edge, or 0. What reaches into the margin stays
+// on the paper, as in Qt's print (a table as wide as a line is laid out a
+// pixel wider).
+double pastThePage(QTextDocument *text)
+{
+    const QPaintDevice *device = text->documentLayout()->paintDevice();
+    const double margin = text->rootFrame()->frameFormat().rightMargin()
+                          * (device ? device->logicalDpiY() : qt_defaultDpiY()) / qt_defaultDpiY();
+    const double page = text->pageSize().width();
+    const double reach = text->documentLayout()->documentSize().width() - margin;
+    if (text->defaultTextOption().wrapMode() != QTextOption::WordWrap || reach <= page + 0.5)
+        return 0;
+    // A page wider by this holds it to its right-hand edge.
+    return (reach - margin) / (page - margin);
+}
+
+// Whole words are drawn at most this much smaller to fit the page: past
+// it, words break where a line ends.
+constexpr double MOST_WIDEN = 1.5;
+
+// Words break where a line ends, so that nothing runs off the page.
+void breakWords(QTextDocument *text)
 {
     QTextOption option = text->defaultTextOption();
-    if (option.wrapMode() != QTextOption::WordWrap
-        || text->documentLayout()->documentSize().width() <= text->pageSize().width() + 0.5)
-        return false;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     text->setDefaultTextOption(option);
-    return true;
 }
 
 // Preformatted paragraphs keep their lines on screen; on paper a line wider
@@ -657,6 +672,9 @@ public:
     int pages = 0;
     int dpi = 0;
     QString why;
+    // How many times the page's width the text is laid out on, and drawn
+    // that much smaller: where whole words are wider than the page.
+    double widen = 1;
     // While it runs: the characters laid out of all, and the height they
     // reach in device pixels.
     qint64 reached = 0;
@@ -765,7 +783,7 @@ TextPrinter::Layout::Outcome TextPrinter::Layout::layOutAt(int at, QSizeF body, 
     layout->setPaintDevice(next.get());
     device = std::move(next);
     const double s = double(at) / deviceDpi;
-    text->setPageSize(QSizeF(body.width() * s, body.height() * s));
+    text->setPageSize(QSizeF(body.width() * s * widen, body.height() * s * widen));
     const QTextFrame *root = text->rootFrame();
     double last = 0;
     qint64 lastAt = 0;
@@ -787,7 +805,7 @@ TextPrinter::Layout::Outcome TextPrinter::Layout::layOutAt(int at, QSizeF body, 
         lastAt = b.position();
         std::lock_guard<std::mutex> hold(lock);
         reached = lastAt;
-        this->height = bottom / s;
+        this->height = bottom / (s * widen);
     }
     height = layout->documentSize().height();
     if (stopped())
@@ -855,9 +873,12 @@ void TextPrinter::Layout::fit(QSizeF body, int deviceDpi, int margin, int &at, Q
     text->documentLayout();
     text->setDefaultTextOption(paperOption(text->defaultTextOption()));
     breakLongLines(text.get());
-    QTextFrameFormat frame = text->rootFrame()->frameFormat();
-    frame.setMargin(margin);
-    text->rootFrame()->setFrameFormat(frame);
+    const auto setMargin = [this, margin] {
+        QTextFrameFormat frame = text->rootFrame()->frameFormat();
+        frame.setMargin(margin * widen);
+        text->rootFrame()->setFrameFormat(frame);
+    };
+    setMargin();
     total = qMax(1, text->characterCount());
     bool wentBack = false;
     QVector<const QTextTable *> tables;
@@ -896,9 +917,18 @@ void TextPrinter::Layout::fit(QSizeF body, int deviceDpi, int margin, int &at, Q
         const int fits = int(qMin<double>(deviceDpi, at * 0.9 * qtDraws / qMax(height, 1.0)));
         if (outcome == Fits) {
             if (!wentBack || fits <= at) {
-                if (breakWords(text.get()))
-                    continue;
-                break;
+                const double past = pastThePage(text.get());
+                if (past == 0)
+                    break;
+                // Wider by a hair: Qt rounds widths to its fixed point.
+                if (widen * past * 1.001 <= MOST_WIDEN) {
+                    widen *= past * 1.001;
+                } else {
+                    widen = 1;
+                    breakWords(text.get());
+                }
+                setMargin();
+                continue;
             }
             wentBack = false;
             at = fits;
@@ -911,7 +941,7 @@ void TextPrinter::Layout::fit(QSizeF body, int deviceDpi, int margin, int &at, Q
             if (at > leastDpi) {
                 lower = leastDpi;
             } else {
-                const double pageHeight = body.height() * double(at) / deviceDpi;
+                const double pageHeight = body.height() * double(at) / deviceDpi * widen;
                 failure = QStringLiteral("the text is about %1 pages, more than the %2 a print holds at this page size")
                               .arg(qRound64(height / pageHeight))
                               .arg(int(qtDraws / pageHeight));
@@ -1067,7 +1097,7 @@ bool TextPrinter::laidOut()
             return false;
         why = layout->why;
         pages = layout->pages;
-        scale = double(layout->dpi) / device->logicalDpiY();
+        scale = double(layout->dpi) / device->logicalDpiY() * layout->widen;
     }
     page = QSizeF(body.width() * scale, body.height() * scale);
     ready = true;

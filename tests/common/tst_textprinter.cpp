@@ -118,25 +118,42 @@ QString words(int first, int count)
     return out;
 }
 
-// What `paint` paints at `dpi` on A4 with the margins a print dialog gives.
-QByteArray onA4(int dpi, const std::function<void(QPdfWriter &)> &paint)
+// A page of the size and orientation named, with the margins a print
+// dialog gives.
+QPageLayout page(const QString &name = QStringLiteral("A4"))
+{
+    const QPageSize size(name.startsWith(QLatin1String("Letter")) ? QPageSize::Letter
+                         : name.startsWith(QLatin1String("A5")) ? QPageSize::A5
+                                                                 : QPageSize::A4);
+    return QPageLayout(size, name.endsWith(QLatin1String("landscape")) ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(10, 10, 10, 10), QPageLayout::Point);
+}
+
+// What `paint` paints at `dpi` on `sheet`.
+QByteArray onPage(int dpi, const QPageLayout &sheet, const std::function<void(QPdfWriter &)> &paint)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(dpi);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Point);
+        writer.setPageLayout(sheet);
         paint(writer);
     }
     return buffer.data();
 }
 
-// The pages of `document` printed by TextPrinter or by Qt's own print.
-QByteArray printed(const QTextDocument &document, int dpi, bool byQt, bool *ok = nullptr)
+// What `paint` paints at `dpi` on A4.
+QByteArray onA4(int dpi, const std::function<void(QPdfWriter &)> &paint)
 {
-    return onA4(dpi, [&](QPdfWriter &writer) {
+    return onPage(dpi, page(), paint);
+}
+
+// The pages of `document` printed by TextPrinter or by Qt's own print.
+QByteArray printed(const QTextDocument &document, int dpi, bool byQt, bool *ok = nullptr,
+                   const QPageLayout &sheet = page())
+{
+    return onPage(dpi, sheet, [&](QPdfWriter &writer) {
         if (byQt) {
             document.print(&writer);
         } else {
@@ -189,9 +206,10 @@ QVector<QStringList> pageLines(const QByteArray &pdf, bool tops = false)
 
 // What TextPrinter prints of `document` at `dpi` with `plan`, and why it
 // failed, if it did: also when it does not end.
-QByteArray printedPdfWith(const QTextDocument &document, const PagePlan &plan, QString *why, int dpi = 1200)
+QByteArray printedPdfWith(const QTextDocument &document, const PagePlan &plan, QString *why, int dpi = 1200,
+                          const QPageLayout &sheet = page())
 {
-    return onA4(dpi, [&](QPdfWriter &writer) {
+    return onPage(dpi, sheet, [&](QPdfWriter &writer) {
         TextPrinter printer(document);
         printer.setPlan(plan);
         QPainter painter(&writer);
@@ -211,9 +229,56 @@ QByteArray printedPdfWith(const QTextDocument &document, const PagePlan &plan, Q
 // The pages TextPrinter prints of `document` at `dpi` with `plan`, and why
 // it failed, if it did.
 QVector<QStringList> printedWith(const QTextDocument &document, const PagePlan &plan, QString *why, int dpi = 1200,
-                                 bool tops = false)
+                                 bool tops = false, const QPageLayout &sheet = page())
 {
-    return pageLines(printedPdfWith(document, plan, why, dpi), tops);
+    return pageLines(printedPdfWith(document, plan, why, dpi, sheet), tops);
+}
+
+// The seeds QVN_PRINT_SEEDS names ("9001-9300"), each with its resolution
+// out of `resolutions` and its page (A4, Letter or A5 landscape) by turns,
+// so that a run of the generators takes new inputs; none where it is not
+// set, and the fixed cases run.
+struct Drawn
+{
+    quint32 seed;
+    int dpi;
+    QString page;
+};
+QVector<Drawn> seedsAsked(const QVector<int> &resolutions)
+{
+    const QStringList range = qEnvironmentVariable("QVN_PRINT_SEEDS").split(QLatin1Char('-'));
+    QVector<Drawn> out;
+    const QStringList pages = {QStringLiteral("A4"), QStringLiteral("Letter"), QStringLiteral("A5 landscape")};
+    const quint32 first = range.value(0).toUInt();
+    for (quint32 seed = first; first > 0 && seed <= range.value(1, range.value(0)).toUInt(); ++seed)
+        out.append({seed, resolutions.at(int(seed % uint(resolutions.size()))),
+                    pages.at(int(seed / uint(resolutions.size()) % 3))});
+    return out;
+}
+
+// A run of seeds asked says each document's pages, for its figures.
+void tellPages(int pages)
+{
+    if (qEnvironmentVariableIsSet("QVN_PRINT_SEEDS"))
+        qInfo("pages: %d", pages);
+}
+
+// Whether a glyph or a line (a table's border) of the print runs past the
+// paper's right-hand edge.
+bool pastTheEdge(const QByteArray &pdf)
+{
+    for (const PdfPage &page : PdfPage::readAll(pdf))
+        for (const PdfPage::Mark &m : page.marks)
+            if ((m.glyph ? m.origin.x() + m.advance : m.box.right()) > page.mediaBox.right() + 0.01)
+                return true;
+    return false;
+}
+
+// Adds a row for each seed asked: its seed, resolution and page.
+void addSeedsAsked(const QVector<int> &resolutions)
+{
+    for (const Drawn &d : seedsAsked(resolutions))
+        QTest::addRow("seed %u, %d dpi, %s", d.seed, d.dpi, qPrintable(d.page)) << d.seed << d.dpi << d.page;
 }
 
 // The characters of the pages but blanks, in order, each page's number (its
@@ -575,7 +640,9 @@ void TestTextPrinter::longWordsWhole_data()
 }
 
 // Every character of a word wider than the line reaches the page, within it:
-// the word breaks where the line ends.
+// a word some times wider than the page breaks where the line ends, its
+// letters as large as in Qt's print, rather than the text drawn as small as
+// would hold it.
 void TestTextPrinter::longWordsWhole()
 {
     QFETCH(Build, build);
@@ -585,6 +652,15 @@ void TestTextPrinter::longWordsWhole()
     const QByteArray pdf = printed(document, 1200, false, &ok);
     QVERIFY(ok);
     QCOMPARE(charactersOf(pageLines(pdf)), charactersOf(document));
+    const auto smallest = [](const QByteArray &print) {
+        double out = std::numeric_limits<double>::max();
+        for (const PdfPage &page : PdfPage::readAll(print))
+            for (const PdfPage::Mark &m : page.marks)
+                if (m.glyph)
+                    out = qMin(out, m.size);
+        return out;
+    };
+    QVERIFY(smallest(pdf) >= 0.99 * smallest(printed(document, 1200, true)));
     for (const PdfPage &page : PdfPage::readAll(pdf))
         for (const PdfPage::Mark &m : page.marks)
             if (m.glyph)
@@ -1561,6 +1637,31 @@ void TestTextPrinter::foundFaultsAsQt_data()
         paragraph(c, QStringLiteral("After"), look(12, false));
     }) << 1200;
     QTest::newRow("a numbered list through the cells of a long table") << listThroughCells(1500) << 1200;
+    // Tables as wide as the page, their words kept whole as the report
+    // keeps them: as Qt prints them.
+    const auto wholeWords = [](const QString &html) {
+        return Build([html](QTextDocument &d) {
+            QTextOption whole = d.defaultTextOption();
+            whole.setWrapMode(QTextOption::WordWrap);
+            d.setDefaultTextOption(whole);
+            QTextCursor(&d).insertHtml(html);
+        });
+    };
+    QString wideRows;
+    for (int r = 0; r < 120; ++r)
+        wideRows += QStringLiteral("<tr><td>G%1 %2</td><td>Algebraic connectivity %3</td></tr>")
+                        .arg(r)
+                        .arg(words(10 * r, 9))
+                        .arg(r * 0.0625, 0, 'f', 10);
+    for (int dpi : {300, 1200, 9600}) {
+        QTest::addRow("a table of width 100%%, %d dpi", dpi)
+            << wholeWords(QStringLiteral("<p>Before</p><table border=\"1\" width=\"100%\">") + wideRows
+                          + QStringLiteral("</table><p>After</p>"))
+            << dpi;
+        QTest::addRow("a table its words make as wide as the page, %d dpi", dpi)
+            << wholeWords(QStringLiteral("<p>Before</p><table border=\"1\">") + wideRows + QStringLiteral("</table>"))
+            << dpi;
+    }
     QTest::newRow("forced page breaks") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
         QTextBlockFormat broken;
@@ -1619,7 +1720,10 @@ namespace {
 // A random text of the structures prints have broken on: paragraphs,
 // lists nested, tables with spans, header rows, pictures and cells of
 // several paragraphs or a list, page breaks; `size` long ones among them.
-QString randomText(quint32 seed, int size)
+// With `more`, also tables in cells and in a one-cell table, tables of a
+// width asked for, and preformatted text (a seed without gives the text it
+// always gave).
+QString randomText(quint32 seed, int size, bool more = false)
 {
     QRandomGenerator random(seed);
     const auto pick = [&random](int n) { return int(random.bounded(n)); };
@@ -1645,8 +1749,15 @@ QString randomText(quint32 seed, int size)
         }
         return out + (ordered ? QStringLiteral("</ol>") : QStringLiteral("</ul>"));
     };
-    const auto cell = [&](const QString &tag) {
-        switch (pick(8)) {
+    std::function<QString(int)> table;
+    // A table in a cell only where the whole stays narrower than a page.
+    const auto cell = [&](const QString &tag, bool nest) {
+        const int kind = pick(more ? 11 : 8);
+        if (kind == 8 && nest)
+            return QStringLiteral("<%1>%2%3</%1>").arg(tag, text(1), table(1));
+        if (kind == 9)
+            return QStringLiteral("<%1>%2<br>%3</%1>").arg(tag, text(1 + pick(3)), text(1 + pick(3)));
+        switch (kind) {
         case 0:
             return QStringLiteral("<%1><p>%2</p><p>%3</p></%1>").arg(tag, text(1 + pick(4)), text(1 + pick(4)));
         case 1:
@@ -1660,14 +1771,17 @@ QString randomText(quint32 seed, int size)
             return QStringLiteral("<%1>%2</%1>").arg(tag, text(1 + pick(6)));
         }
     };
-    const auto table = [&] {
-        const int columns = 1 + pick(4);
-        const bool long_ = size > 0 && pick(3) == 0;
+    table = [&](int depth) {
+        const int columns = 1 + pick(depth > 0 ? 2 : 4);
+        const bool long_ = size > 0 && depth == 0 && pick(3) == 0;
         const int rows = long_ ? size : 1 + pick(12);
-        QString out = QStringLiteral("<table border=\"%1\" cellspacing=\"%2\" cellpadding=\"%3\">")
+        QString out = QStringLiteral("<table border=\"%1\" cellspacing=\"%2\" cellpadding=\"%3\"")
                           .arg(pick(3))
                           .arg(pick(3))
                           .arg(pick(5));
+        if (more && pick(3) == 0)
+            out += QStringLiteral(" width=\"%1%\"").arg(30 + 10 * pick(7));
+        out += QLatin1Char('>');
         if (pick(3) == 0) {
             out += QStringLiteral("<thead><tr>");
             for (int k = 0; k < columns; ++k)
@@ -1692,7 +1806,7 @@ QString randomText(quint32 seed, int size)
                 for (int j = k; j < k + across; ++j)
                     covered[j] = down - 1;
                 QString one = long_ && pick(4) > 0 ? QStringLiteral("<td>%1</td>").arg(text(1 + pick(3)))
-                                                    : cell(QStringLiteral("td"));
+                                                    : cell(QStringLiteral("td"), depth == 0 && columns <= 2);
                 one.insert(3, QStringLiteral(" rowspan=\"%1\" colspan=\"%2\"").arg(down).arg(across));
                 out += one;
                 k += across;
@@ -1704,12 +1818,18 @@ QString randomText(quint32 seed, int size)
     QString html;
     const int parts = 2 + pick(10);
     for (int i = 0; i < parts; ++i) {
-        switch (pick(6)) {
+        switch (pick(more ? 8 : 6)) {
         case 0:
             html += list(0);
             break;
         case 1:
-            html += table();
+            html += table(0);
+            break;
+        case 6:
+            html += QStringLiteral("<pre>%1\n%2\n\n    %3</pre>").arg(text(1 + pick(5)), text(1 + pick(5)), text(1 + pick(3)));
+            break;
+        case 7:
+            html += QStringLiteral("<table border=\"1\"><tr><td>%1</td></tr></table>").arg(table(0));
             break;
         case 2:
             html += QStringLiteral("<p style=\"page-break-before:always\">%1</p>").arg(text(1 + pick(30)));
@@ -1734,17 +1854,39 @@ void TestTextPrinter::generatedAsQt_data()
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("dpi");
-    const int resolutions[] = {300, 1200, 9600};
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("more");
+    const QVector<int> resolutions = {300, 1200, 9600};
+    // QVN_PRINT_SIZE: the length of the long lists and tables among them;
+    // QVN_PRINT_PLAIN: without the structures `more` adds.
+    const int asked = qEnvironmentVariableIntValue("QVN_PRINT_SIZE");
+    const bool more = !qEnvironmentVariableIsSet("QVN_PRINT_PLAIN");
+    for (const Drawn &d : seedsAsked(resolutions))
+        QTest::addRow("seed %u, size %d, %d dpi, %s%s", d.seed, asked, d.dpi, qPrintable(d.page), more ? ", more" : "")
+            << d.seed << asked << d.dpi << d.page << more;
+    if (!seedsAsked(resolutions).isEmpty())
+        return;
+    const QString a4 = QStringLiteral("A4");
     for (quint32 seed = 1; seed <= 24; ++seed)
-        QTest::addRow("seed %u", seed) << seed << 0 << resolutions[seed % 3];
+        QTest::addRow("seed %u", seed) << seed << 0 << resolutions[seed % 3] << a4 << false;
     // Long lists and tables.
     for (quint32 seed = 101; seed <= 103; ++seed)
-        QTest::addRow("seed %u, long", seed) << seed << 1500 << resolutions[seed % 2];
+        QTest::addRow("seed %u, long", seed) << seed << 1500 << resolutions[seed % 2] << a4 << false;
     // A list's number in a cell on the baseline of the last word of the
     // cell before.
-    QTest::addRow("seed 5024") << 5024u << 0 << resolutions[5024 % 3];
+    QTest::addRow("seed 5024") << 5024u << 0 << resolutions[5024 % 3] << a4 << false;
     // So too past what Qt draws, laid out at a lower resolution.
-    QTest::addRow("seed 9116, long") << 9116u << 1500 << resolutions[9116 % 3];
+    QTest::addRow("seed 9116, long") << 9116u << 1500 << resolutions[9116 % 3] << a4 << false;
+    // Tables in cells, preformatted text, other pages; tables that reach
+    // into the right-hand margin, as Qt's print keeps them (their words
+    // broke where a line ends); tables wider than the page, whose columns
+    // all shrank to a few letters (every table's words broke); a table
+    // whose border alone runs past the paper.
+    const QStringList pages = {a4, QStringLiteral("Letter"), QStringLiteral("A5 landscape")};
+    for (quint32 seed : {201u, 202u, 203u, 204u, 205u, 206u, 207u, 208u, 209u, 20015u, 20067u, 20105u, 20143u, 30473u,
+                         31381u, 40316u})
+        QTest::addRow("seed %u, more, %s", seed, qPrintable(pages.at(int(seed / 3 % 3))))
+            << seed << 0 << resolutions[seed % 3] << pages.at(int(seed / 3 % 3)) << true;
 }
 
 // Random texts print as Qt's own print of them does, page for page, each
@@ -1755,17 +1897,27 @@ void TestTextPrinter::generatedAsQt()
     QFETCH(quint32, seed);
     QFETCH(int, size);
     QFETCH(int, dpi);
+    QFETCH(QString, page);
+    QFETCH(bool, more);
+    const QPageLayout sheet = ::page(page);
     QTextDocument document;
     QImage picture(120, 90, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pasted:picture")), picture);
-    QTextCursor(&document).insertHtml(randomText(seed, size));
+    if (more) {
+        QTextOption whole = document.defaultTextOption();
+        whole.setWrapMode(QTextOption::WordWrap);
+        document.setDefaultTextOption(whole);
+    }
+    QTextCursor(&document).insertHtml(randomText(seed, size, more));
     QString why;
-    const QByteArray pdf = printedPdfWith(document, PagePlan(), &why, dpi);
+    const QByteArray pdf = printedPdfWith(document, PagePlan(), &why, dpi, sheet);
     const QVector<QStringList> ours = pageLines(pdf, true);
     QCOMPARE(why, QString());
-    const QVector<QStringList> expected = pageLines(printed(document, dpi, true), true);
+    const QByteArray qtPdf = printed(document, dpi, true, nullptr, sheet);
+    const QVector<QStringList> expected = pageLines(qtPdf, true);
     QVERIFY(!ours.isEmpty());
+    tellPages(ours.size());
     // Every word, also past what Qt draws, read word by word: cells of a row
     // share lines, where a list's number in one cell may stand on the
     // baseline of the last word of the cell before (the order is the
@@ -1783,8 +1935,13 @@ void TestTextPrinter::generatedAsQt()
     for (const PdfPage &page : PdfPage::readAll(pdf))
         printedWords += page.words();
     QCOMPARE(wordsOf(printedWords.join(QLatin1Char(' '))), wordsOf(document.toPlainText()));
-    if (ours.size() * double(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                                         QPageLayout::Point).paintRectPixels(dpi).height()) > TextPrinter::qtDraws)
+    QVERIFY(!pastTheEdge(pdf));
+    if (ours.size() * double(sheet.paintRectPixels(dpi).height()) > TextPrinter::qtDraws)
+        return;
+    // Where Qt's print runs past the paper's right-hand edge (whole words
+    // wider side by side than the page, or a table's border), it cuts what
+    // is past it; ours is drawn smaller.
+    if (pastTheEdge(qtPdf))
         return;
     QCOMPARE(ours.size(), expected.size());
     for (int p = 0; p < ours.size(); ++p)
@@ -1864,12 +2021,14 @@ void tallTable(QTextDocument &d, quint32 seed, int dpi, int *rowsOut)
 
 // The rows of a generator's test: seeds 1 to 6, each at one of
 // `resolutions` in turn.
-void seedsAt(const std::array<int, 3> &resolutions)
+void seedsAt(const QVector<int> &resolutions)
 {
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<int>("dpi");
-    for (quint32 seed = 1; seed <= 6; ++seed)
-        QTest::addRow("seed %u", seed) << seed << resolutions[seed % 3];
+    QTest::addColumn<QString>("page");
+    addSeedsAsked(resolutions);
+    for (quint32 seed = 1; seed <= 6 && seedsAsked(resolutions).isEmpty(); ++seed)
+        QTest::addRow("seed %u", seed) << seed << resolutions[seed % 3] << QStringLiteral("A4");
 }
 } // namespace
 
@@ -1885,16 +2044,18 @@ void TestTextPrinter::tallTablesEveryRow()
 {
     QFETCH(quint32, seed);
     QFETCH(int, dpi);
+    QFETCH(QString, page);
     QTextDocument document;
     int rows = 0;
     tallTable(document, seed, dpi, &rows);
     const bool header = document.toPlainText().contains(QStringLiteral("H0C0"));
     QString why;
-    const QByteArray pdf = printedPdfWith(document, PagePlan(), &why, dpi);
+    const QByteArray pdf = printedPdfWith(document, PagePlan(), &why, dpi, ::page(page));
     QCOMPARE(why, QString());
     QStringList seen;
     const QVector<PdfPage> pages = PdfPage::readAll(pdf);
     QVERIFY(!pages.isEmpty());
+    tellPages(pages.size());
     for (const PdfPage &page : pages)
         for (const QString &word : page.words())
             if (word.startsWith(QLatin1Char('R')) && word.endsWith(QStringLiteral("C0")))
@@ -1935,9 +2096,16 @@ void TestTextPrinter::endsWithinATable_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("depth");
     QTest::addColumn<int>("afterMs");
+    // QVN_PRINT_END_MS: other moments, comma-separated.
+    QVector<int> moments = {0, 500};
+    if (qEnvironmentVariableIsSet("QVN_PRINT_END_MS")) {
+        moments.clear();
+        for (const QString &ms : qEnvironmentVariable("QVN_PRINT_END_MS").split(QLatin1Char(',')))
+            moments << ms.toInt();
+    }
     for (const char *how : {"cancel", "close the progress window", "quit", "delete"})
         for (int depth : {0, 2})
-            for (int ms : {0, 500})
+            for (int ms : moments)
                 QTest::addRow("%s, %d deep, %d ms into the layout", how, depth, ms) << QString::fromLatin1(how) << depth << ms;
     // Later too, once the layout is well under way at any depth.
     for (int depth : {1, 2})
@@ -1959,7 +2127,10 @@ void TestTextPrinter::endsWithinATable()
     QTextCursor c(&document);
     paragraph(c, QStringLiteral("Before"), look(12, false));
     QTextCursor in = tablesDeep(c, depth);
-    longTable(in, 0, 8000, 4, 1);
+    // QVN_PRINT_END_ROWS: a table of another length.
+    const int rows = qEnvironmentVariableIsSet("QVN_PRINT_END_ROWS") ? qEnvironmentVariableIntValue("QVN_PRINT_END_ROWS")
+                                                                     : 8000;
+    longTable(in, 0, rows, 4, 1);
     c.movePosition(QTextCursor::End);
     paragraph(c, QStringLiteral("After"), look(12, false));
     QTemporaryDir dir;
@@ -2015,6 +2186,7 @@ void TestTextPrinter::narrowTablesAsQt()
 {
     QFETCH(quint32, seed);
     QFETCH(int, dpi);
+    QFETCH(QString, page);
     QRandomGenerator random(seed);
     const QStringList names = {QStringLiteral("Independence number"), QStringLiteral("Algebraic connectivity"),
                                QStringLiteral("Order"), QStringLiteral("Size"), QStringLiteral("Energy"),
@@ -2041,10 +2213,12 @@ void TestTextPrinter::narrowTablesAsQt()
     wrap.setWrapMode(QTextOption::WordWrap);
     document.setDefaultTextOption(wrap);
     QTextCursor(&document).insertHtml(html);
-    const QVector<QStringList> expected = pageLines(printed(document, dpi, true), true);
+    const QPageLayout sheet = ::page(page);
+    const QVector<QStringList> expected = pageLines(printed(document, dpi, true, nullptr, sheet), true);
     QString why;
-    const QVector<QStringList> ours = printedWith(document, PagePlan(), &why, dpi, true);
+    const QVector<QStringList> ours = printedWith(document, PagePlan(), &why, dpi, true, sheet);
     QCOMPARE(why, QString());
+    tellPages(ours.size());
     QCOMPARE(ours.size(), expected.size());
     for (int p = 0; p < ours.size(); ++p)
         QCOMPARE(ours.at(p), expected.at(p));

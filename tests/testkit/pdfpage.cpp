@@ -188,6 +188,9 @@ QHash<uint, double> widthsOf(const QByteArray &font)
 struct PdfFont {
     QHash<uint, QString> text;
     QHash<uint, double> widths;
+    // The width of a glyph the widths leave out: the font's /DW, which a
+    // font of one width (a monospace one) gives alone.
+    double otherWidths = 1000;
 };
 
 // The fonts read so far, by the number of their object.
@@ -218,8 +221,14 @@ QHash<QByteArray, PdfFont> fontsOf(const PdfObjects &objects, const QString &pag
             read.text = unicodeMap(objects.stream(touc.captured(1).toInt()));
             const QRegularExpressionMatch cid =
                 QRegularExpression(QStringLiteral("/DescendantFonts \\[(\\d+) 0 R")).match(font);
-            if (cid.hasMatch())
-                read.widths = widthsOf(objects.object(cid.captured(1).toInt()));
+            if (cid.hasMatch()) {
+                const QByteArray descendant = objects.object(cid.captured(1).toInt());
+                read.widths = widthsOf(descendant);
+                const QRegularExpressionMatch dw =
+                    QRegularExpression(QStringLiteral("/DW (\\d+(\\.\\d+)?)")).match(QString::fromLatin1(descendant));
+                if (dw.hasMatch())
+                    read.otherWidths = dw.captured(1).toDouble();
+            }
             cache.read.insert(number, read);
         }
         fonts.insert(m.captured(1).toLatin1(), cache.read.value(number));
@@ -375,7 +384,7 @@ bool PdfPage::readAt(const PdfObjects &objects, int at, PdfFonts &cache)
                 for (int k = 0; k + 4 <= string.size(); k += 4) {
                     const uint code = string.mid(k, 4).toUInt(nullptr, 16);
                     m.text += font.text.value(code);
-                    m.advance += across * font.widths.value(code, 1000) / 1000;
+                    m.advance += across * font.widths.value(code, font.otherWidths) / 1000;
                 }
                 marks.append(m);
             }
