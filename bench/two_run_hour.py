@@ -54,12 +54,16 @@ KEPT = "Quelvan session kept "
 F_OFD_GETLK = getattr(fcntl, "F_OFD_GETLK", 36)
 
 
+class RunEnded(RuntimeError):
+    """A run ended before it answered."""
+
+
 class Run:
     def __init__(self, program, env):
-        # Standard error kept, when asked, for a run that ends unasked.
-        errors = open(env["QVN_BENCH_ERRORS"], "ab") if env.get("QVN_BENCH_ERRORS") else subprocess.DEVNULL
+        # Standard error always kept: a run that ends unasked says why there.
+        self.errors = tempfile.TemporaryFile()
         self.child = subprocess.Popen([program], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                      stderr=errors)
+                                      stderr=self.errors)
         self.fields = {}
         # The session of the run's last autosave (or of its start).
         self.saved = None
@@ -71,7 +75,7 @@ class Run:
         while True:
             line = self.child.stdout.readline()
             if not line:
-                raise RuntimeError("the run ended before it said " + answer.decode())
+                raise self.ended_unasked("before it said " + answer.decode())
             line = line.rstrip(b"\n")
             if line == answer:
                 self.fields = fields
@@ -90,9 +94,22 @@ class Run:
         return self.answered(answer)
 
     def write(self, command):
-        self.child.stdin.write(command.encode() + b"\n")
-        self.child.stdin.flush()
+        try:
+            self.child.stdin.write(command.encode() + b"\n")
+            self.child.stdin.flush()
+        except BrokenPipeError:
+            raise self.ended_unasked("before it took " + command) from None
         self.sent = time.monotonic()
+
+    def ended_unasked(self, when):
+        """The run's end, with how it ended and what it wrote on standard error."""
+        # Its output is closed, or its input: it has ended or is ending.
+        status = self.child.wait(timeout=300)
+        self.errors.seek(0)
+        errors = self.errors.read().decode(errors="replace")
+        how = "killed by signal %d" % -status if status < 0 else "exit status %d" % status
+        return RunEnded("run %d ended %s (%s); its standard error:\n%s"
+                        % (self.child.pid, when, how, errors[-4000:]))
 
     def answered(self, answer):
         self.wait_for(answer.encode())
@@ -339,9 +356,11 @@ def main():
                     run.wait_for(b"ticked")
                     ended.append(run.saved)
                     run.end("kill")
-                except RuntimeError:
+                except RunEnded as end:
+                    # Only the kill it was told to raise: any other end is the program's fault.
+                    if run.child.returncode != -signal.SIGKILL:
+                        raise
                     ended.append(later)
-                    run.child.wait(timeout=300)
             elif how == "kill":
                 ended.append(run.saved)
             else:
@@ -409,13 +428,17 @@ def many_seeds(args):
             seed = seeds.pop(0)
             # --runs 0: two to four runs, by seed.
             runs = args.runs or 2 + seed % 3
-            running[seed] = subprocess.Popen([sys.executable, sys.argv[0]] + argv
-                                             + ["--seed", str(seed), "--runs", str(runs)],
-                                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        for seed, child in list(running.items()):
+            # Into a file: a pipe read only at the end would stop a seed
+            # that writes more than it holds.
+            out = tempfile.TemporaryFile()
+            running[seed] = (subprocess.Popen([sys.executable, sys.argv[0]] + argv
+                                              + ["--seed", str(seed), "--runs", str(runs)],
+                                              stdout=out, stderr=subprocess.STDOUT), out)
+        for seed, (child, out) in list(running.items()):
             if child.poll() is None:
                 continue
-            out = child.stdout.read().decode(errors="replace")
+            out.seek(0)
+            out = out.read().decode(errors="replace")
             del running[seed]
             results[seed] = child.returncode
             for line in out.splitlines():
