@@ -1394,11 +1394,18 @@ void TestTwoRuns::seededThreeRuns_data()
         QTest::newRow("QVN_TWORUNS_SEED") << quint32(qEnvironmentVariableIntValue("QVN_TWORUNS_SEED"));
         return;
     }
-    // "A-B": every seed from A to B.
-    const QStringList range = qEnvironmentVariable("QVN_TWORUNS_SEEDS").split(QLatin1Char('-'));
-    if (range.size() == 2) {
-        for (quint32 seed = range.first().toUInt(); seed <= range.last().toUInt(); ++seed)
-            QTest::newRow(qPrintable(QString::number(seed))) << seed;
+    // "A-B": every seed from A to B; "A": seed A alone.
+    if (qEnvironmentVariableIsSet("QVN_TWORUNS_SEEDS")) {
+        const QStringList range = qEnvironmentVariable("QVN_TWORUNS_SEEDS").split(QLatin1Char('-'));
+        bool firstOk = false;
+        bool lastOk = false;
+        const quint32 first = range.first().toUInt(&firstOk);
+        const quint32 last = range.last().toUInt(&lastOk);
+        // A value it cannot read runs no row: never other seeds than the ones asked.
+        if (range.size() > 2 || !firstOk || !lastOk || first > last)
+            qFatal("QVN_TWORUNS_SEEDS takes A-B or A, not %s", qPrintable(range.join(QLatin1Char('-'))));
+        for (quint64 seed = first; seed <= last; ++seed)
+            QTest::newRow(qPrintable(QString::number(seed))) << quint32(seed);
         return;
     }
     // Each but the first once lost a session: a run that ended had saved
