@@ -32,6 +32,7 @@
 #include <QTimerEvent>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -120,8 +121,13 @@ int childRun(const QString &store)
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
         char buffer[512];
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            return;
         if (n <= 0) {
             input.setEnabled(false);
+            // Its test or bench has gone (a time-out, a crash): ended as by
+            // SIGTERM, never left running with nothing to end it.
+            window->endBySignal();
             return;
         }
         pending.append(buffer, int(n));
