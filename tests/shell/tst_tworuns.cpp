@@ -1400,7 +1400,8 @@ void TestTwoRuns::seededThreeRuns_data()
         QTest::newRow("QVN_TWORUNS_SEED") << quint32(qEnvironmentVariableIntValue("QVN_TWORUNS_SEED"));
         return;
     }
-    // "A-B": every seed from A to B; "A": seed A alone.
+    // "A-B": every seed from A to B; "A": seed A alone. Qt Test's time-out
+    // (QTEST_FUNCTION_TIMEOUT, 300 s) counts all the rows together.
     if (qEnvironmentVariableIsSet("QVN_TWORUNS_SEEDS")) {
         const QStringList range = qEnvironmentVariable("QVN_TWORUNS_SEEDS").split(QLatin1Char('-'));
         bool firstOk = false;
