@@ -2035,6 +2035,10 @@ void seedsAt(const QVector<int> &resolutions)
 void TestTextPrinter::tallTablesEveryRow_data()
 {
     seedsAt({153600, 307200, 614400});
+    // Qt's layout of this one at the device's resolution never ends, nor
+    // asks the device anything that could stop it.
+    if (seedsAsked({153600, 307200, 614400}).isEmpty())
+        QTest::addRow("seed 40004, 614400 dpi, A5 landscape") << 40004u << 614400 << QStringLiteral("A5 landscape");
 }
 
 // A table taller than Qt's fixed-point positions hold at the device's
