@@ -712,11 +712,14 @@ bool frameInOrder(const QAbstractTextDocumentLayout *layout, QTextFrame *frame, 
 // Whether the paragraphs and frames from `it` on stand each at or below the
 // one before, from `top` on (left at the lowest top met). Qt's positions are
 // fixed-point: past 2^25 pixels they wrap round, in whatever frame, to a
-// height that may look small and whole.
+// height that may look small and whole: some 2^26 pixels back, where Qt's
+// own steps back are less than a page (the line after a table with no
+// border that runs over a page stands a pixel above its last row's top).
 // `first`, when given, is set to the first paragraph's top.
 bool flowInOrder(const QAbstractTextDocumentLayout *layout, QTextFrame::iterator it, double &top,
                  const std::atomic<bool> &halt, double *first = nullptr)
 {
+    const double slack = layout->document()->pageSize().height();
     for (; !it.atEnd(); ++it) {
         if (QTextFrame *child = it.currentFrame()) {
             // A frame that floats stands beside what follows it.
@@ -728,9 +731,9 @@ bool flowInOrder(const QAbstractTextDocumentLayout *layout, QTextFrame::iterator
                 top = below;
         } else if (it.currentBlock().isValid()) {
             const double y = layout->blockBoundingRect(it.currentBlock()).top();
-            if (y < top)
+            if (y < top - slack)
                 return false;
-            top = y;
+            top = qMax(top, y);
             if (first) {
                 *first = y;
                 first = nullptr;
