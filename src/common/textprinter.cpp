@@ -712,11 +712,14 @@ bool frameInOrder(const QAbstractTextDocumentLayout *layout, QTextFrame *frame, 
 // Whether the paragraphs and frames from `it` on stand each at or below the
 // one before, from `top` on (left at the lowest top met). Qt's positions are
 // fixed-point: past 2^25 pixels they wrap round, in whatever frame, to a
-// height that may look small and whole.
+// height that may look small and whole: some 2^26 pixels back, where Qt's
+// own steps back are less than a page (the line after a table with no
+// border that runs over a page stands a pixel above its last row's top).
 // `first`, when given, is set to the first paragraph's top.
 bool flowInOrder(const QAbstractTextDocumentLayout *layout, QTextFrame::iterator it, double &top,
                  const std::atomic<bool> &halt, double *first = nullptr)
 {
+    const double slack = layout->document()->pageSize().height();
     for (; !it.atEnd(); ++it) {
         if (QTextFrame *child = it.currentFrame()) {
             // A frame that floats stands beside what follows it.
@@ -728,9 +731,9 @@ bool flowInOrder(const QAbstractTextDocumentLayout *layout, QTextFrame::iterator
                 top = below;
         } else if (it.currentBlock().isValid()) {
             const double y = layout->blockBoundingRect(it.currentBlock()).top();
-            if (y < top)
+            if (y < top - slack)
                 return false;
-            top = y;
+            top = qMax(top, y);
             if (first) {
                 *first = y;
                 first = nullptr;
@@ -852,6 +855,51 @@ bool headerTallerThan(const QTextTable *table, double room, double width, QPaint
     return false;
 }
 
+double heightAtLeast(const QTextFrame::iterator &from, const std::atomic<bool> &halt);
+
+// The least height of `frame` in pixels of Qt's screen resolution, from its
+// tables' paddings and borders alone: what no layout at any resolution makes
+// lower. Qt's layout of a table past its fixed-point range may never end.
+double heightAtLeast(QTextFrame *frame, const std::atomic<bool> &halt)
+{
+    auto *table = qobject_cast<QTextTable *>(frame);
+    if (!table)
+        return heightAtLeast(frame->begin(), halt);
+    const QTextTableFormat format = table->format();
+    // A border between rows counts once: where borders collapse, it is one.
+    const double around = format.border() + format.cellSpacing();
+    double height = format.cellSpacing();
+    for (int r = 0; r < table->rows(); ++r) {
+        if (halt.load(std::memory_order_relaxed))
+            throw LayoutHalted();
+        double row = 0;
+        for (int k = 0; k < table->columns(); ++k) {
+            const QTextTableCell cell = table->cellAt(r, k);
+            if (cell.row() != r || cell.column() != k || cell.rowSpan() != 1)
+                continue;
+            const QTextTableCellFormat f = cell.format().toTableCellFormat();
+            const auto padding = [&](QTextFormat::Property p) {
+                return f.hasProperty(p) ? f.doubleProperty(p) : format.cellPadding();
+            };
+            row = qMax(row, padding(QTextFormat::TableCellTopPadding) + padding(QTextFormat::TableCellBottomPadding)
+                                + heightAtLeast(cell.begin(), halt));
+        }
+        height += row + around;
+    }
+    return height;
+}
+
+// The same for the frames from `from` on, one below the other.
+double heightAtLeast(const QTextFrame::iterator &from, const std::atomic<bool> &halt)
+{
+    double height = 0;
+    for (QTextFrame::iterator it = from; !it.atEnd(); ++it)
+        if (QTextFrame *child = it.currentFrame())
+            if (child->frameFormat().position() == QTextFrameFormat::InFlow)
+                height += heightAtLeast(child, halt);
+    return height;
+}
+
 // The tables of `frame` and of its frames, at any depth.
 void tablesIn(QTextFrame *frame, QVector<const QTextTable *> &out)
 {
@@ -893,6 +941,21 @@ void TextPrinter::Layout::fit(QSizeF body, int deviceDpi, int margin, int &at, Q
         for (const QTextTable *table : qAsConst(tables))
             if (headerTallerThan(table, body.height() - 2 * deviceMargin, body.width() - 2 * deviceMargin, &here))
                 failure = QStringLiteral("a table's header rows are taller than a page");
+    }
+    // Why a text `height` pixels tall at `at` cannot be printed.
+    const auto tooLong = [&](double height) {
+        const double pageHeight = body.height() * double(at) / deviceDpi * widen;
+        return QStringLiteral("the text is about %1 pages, more than the %2 a print holds at this page size")
+            .arg(qRound64(height / pageHeight))
+            .arg(int(qtDraws / pageHeight));
+    };
+    // Straight to a resolution the text's least height fits in, with room
+    // to spare: Qt's layout past its range may never end, nor be stopped.
+    const double least = heightAtLeast(text->rootFrame(), halt) / qt_defaultDpiY();
+    if (failure.isEmpty() && least * at > qtDraws) {
+        at = int(qMax<double>(leastDpi, 0.9 * qtDraws / least));
+        if (least * at > qtDraws)
+            failure = tooLong(least * at);
     }
     while (failure.isEmpty()) {
         double height = 0;
@@ -941,10 +1004,7 @@ void TextPrinter::Layout::fit(QSizeF body, int deviceDpi, int margin, int &at, Q
             if (at > leastDpi) {
                 lower = leastDpi;
             } else {
-                const double pageHeight = body.height() * double(at) / deviceDpi * widen;
-                failure = QStringLiteral("the text is about %1 pages, more than the %2 a print holds at this page size")
-                              .arg(qRound64(height / pageHeight))
-                              .arg(int(qtDraws / pageHeight));
+                failure = tooLong(height);
                 break;
             }
         }

@@ -1662,6 +1662,19 @@ void TestTextPrinter::foundFaultsAsQt_data()
             << wholeWords(QStringLiteral("<p>Before</p><table border=\"1\">") + wideRows + QStringLiteral("</table>"))
             << dpi;
     }
+    // Qt sets the line after such a table a pixel above its last row's top
+    // when the table runs over a page.
+    QTest::newRow("a table with no border, padding nor spacing over pages") << Build([](QTextDocument &d) {
+        QTextCursor c(&d);
+        QTextTableFormat bare;
+        bare.setBorder(0);
+        bare.setCellPadding(0);
+        bare.setCellSpacing(0);
+        QTextTable *t = c.insertTable(120, 3, bare);
+        for (int r = 0; r < t->rows(); ++r)
+            for (int k = 0; k < t->columns(); ++k)
+                t->cellAt(r, k).firstCursorPosition().insertText(QStringLiteral("R%1C%2").arg(r).arg(k), look(10, false));
+    }) << 1200;
     QTest::newRow("forced page breaks") << Build([](QTextDocument &d) {
         QTextCursor c(&d);
         QTextBlockFormat broken;
@@ -2035,6 +2048,10 @@ void seedsAt(const QVector<int> &resolutions)
 void TestTextPrinter::tallTablesEveryRow_data()
 {
     seedsAt({153600, 307200, 614400});
+    // Qt's layout of this one at the device's resolution never ends, nor
+    // asks the device anything that could stop it.
+    if (seedsAsked({153600, 307200, 614400}).isEmpty())
+        QTest::addRow("seed 40004, 614400 dpi, A5 landscape") << 40004u << 614400 << QStringLiteral("A5 landscape");
 }
 
 // A table taller than Qt's fixed-point positions hold at the device's
