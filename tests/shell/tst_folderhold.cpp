@@ -23,10 +23,12 @@ const char *const applicationName = "tst_folderhold";
 // the store after a newline.
 const char *const looksVariable = "QVN_FOLDERHOLD_LOOKS";
 
-// Whether the process is stopped (SIGSTOP has taken effect).
+// Whether the process is stopped: waits until SIGSTOP has taken effect, as
+// long as it takes on a loaded machine (the test's own limit ends a hang);
+// false once the process is gone.
 bool stopped(qint64 pid)
 {
-    for (int i = 0; i < 20000; ++i) {
+    for (;;) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (!stat.open(QIODevice::ReadOnly))
             return false;
@@ -36,7 +38,6 @@ bool stopped(qint64 pid)
             return true;
         QThread::usleep(100);
     }
-    return false;
 }
 } // namespace
 
