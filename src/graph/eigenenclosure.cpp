@@ -3,6 +3,7 @@
 #include "graph/compensateddot.h"
 #include "graph/eig.h"
 #include "graph/householder.h"
+#include "graph/provedbound.h"
 #include "graph/roundingnoise.h"
 
 #include <algorithm>
@@ -23,33 +24,10 @@
 
 namespace {
 
-// The unit roundoff of doubles.
-constexpr double U = 0x1p-53;
-
-// Every bound below is a sum, product or quotient of at most a few hundred
-// doubles, each rounding off by at most U of its result, or 2^-1075 below the
-// normal range: widening by 2^-40 of itself and 2^-1060 covers them all, in
-// the direction that keeps the bound a bound.
-double up(double x)
-{
-    return x + std::fabs(x) * 0x1p-40 + 0x1p-1060;
-}
-
-double down(double x)
-{
-    return x - std::fabs(x) * 0x1p-40 - 0x1p-1060;
-}
-
-// By how much a compensated dot product of n terms, result, may miss the
-// exact one, absSum being the sum of the terms' sizes: Ogita, Rump and
-// Oishi bound it by U |exact| + gamma_n^2 absSum, gamma_n = n U / (1 - n U),
-// and |exact| <= |result| + the miss; twice that, and the products that
-// underflow, which the exact transformations lose (2^-1074 each at most).
-double dotError(int n, double result, double absSum)
-{
-    const double gamma = n * U / (1.0 - n * U);
-    return up(2.0 * U * std::fabs(result) + 2.0 * gamma * gamma * absSum + n * 0x1p-1070);
-}
+using ProvedBound::U;
+using ProvedBound::down;
+using ProvedBound::dotError;
+using ProvedBound::up;
 
 using Matrix = QVector<QVector<double> >;
 // An n x n matrix in the leading block, on the stack: the proofs run on

@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cstdio>
 
 QVector<Calculus *> Calculus::vector_calculus;
@@ -223,6 +224,25 @@ void Calculus::failWith(const QString &message)
     error = true;
     sRows = QStringLiteral("NA");
     sCols = QStringLiteral("NA");
+}
+
+bool Calculus::onlyTermsRead(int count, bool *read) const
+{
+    std::fill(read, read + count, false);
+    if (linksTo.isEmpty())
+        return false;
+    for (const Link *l : linksTo) {
+        const int k = l->to() ? l->to()->termRead(this, count) : -1;
+        if (k < 0 || k >= count)
+            return false;
+        read[k] = true;
+    }
+    return true;
+}
+
+int Calculus::termRead(const Calculus *, int) const
+{
+    return -1;
 }
 
 void Calculus::bestBackup()

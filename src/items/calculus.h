@@ -77,6 +77,13 @@ public:
     Link *getLink(int k) const;
     bool isLinked(int k) const;
     const QList<Link *> &getLinksTo() const { return linksTo; }
+    // Which terms of this item's value, a column of count terms, the items
+    // it feeds read, into read[0..count-1]: false when one of them may read
+    // any term, or it feeds none (its own value is then what is looked at).
+    bool onlyTermsRead(int count, bool *read) const;
+    // As a reader of argument, a column of count terms: the one term read,
+    // or -1 when any may be.
+    virtual int termRead(const Calculus *argument, int count) const;
     const QVector<Calculus *> &getVariadicArgs() const { return variadicArgs; }
     const QVector<Link *> &getVariadicLinks() const { return variadicLinks; }
 

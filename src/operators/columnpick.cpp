@@ -12,6 +12,12 @@ int ColumnPick::index(int count) const
     return which == First ? 0 : which == Second ? 1 : count - 1;
 }
 
+int ColumnPick::termRead(const Calculus *argument, int count) const
+{
+    // A column's term; of a matrix, a whole column.
+    return argument == argument1 && count >= 1 && index(count) < count ? index(count) : -1;
+}
+
 void ColumnPick::recompute()
 {
     if (!argumentsPresent(QStringLiteral("Missing argument")))

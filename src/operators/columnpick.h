@@ -16,6 +16,7 @@ public:
 protected:
     explicit ColumnPick(Which which);
     void recompute() override;
+    int termRead(const Calculus *argument, int count) const override;
 
 private:
     // The index picked among count terms.

@@ -1,6 +1,7 @@
 #include "operators/opereig.h"
 
 #include <cmath>
+#include <limits>
 
 operEIG::operEIG(bool withDisplay)
 {
@@ -16,13 +17,22 @@ void operEIG::recompute()
     if (!decompose(QStringLiteral("EIG"), QStringLiteral("Eigenvalues"), solver, lambda))
         return;
     const int n = argument1->nbRows;
+    // Read only by items that pick one term each (LAST of the eigenvalues):
+    // those terms must be shown, and no other is worth a proof. An unread
+    // eigenvalue that its bound does not show is not a number.
+    bool read[SpectrumSolver::MAX_ORDER];
+    const bool some = onlyTermsRead(n, read);
+    if (some)
+        showOnly(read, n);
     // Before any proof: one eigenvalue no proof can show refuses them all.
     for (int i = 0; i < n; ++i)
-        if (!provable(solver, i)) {
+        if ((!some || read[i]) && !provable(solver, i)) {
             failWith(QStringLiteral("EIG cannot be computed accurately"));
             return;
         }
     for (int i = 0; i < n; ++i) {
+        if (some && !read[i])
+            continue;
         if (!shownEigenvalue(solver, i, value[i][0])) {
             failWith(QStringLiteral("EIG cannot be computed accurately"));
             return;
@@ -32,5 +42,9 @@ void operEIG::recompute()
             return;
         }
     }
+    // The others after, so that they may use what those proved.
+    for (int i = 0; some && i < n; ++i)
+        if (!read[i] && (!shownEigenvalue(solver, i, value[i][0], false) || !std::isfinite(value[i][0])))
+            value[i][0] = std::numeric_limits<double>::quiet_NaN();
     setShape(n, 1, argument1->getSRows(), QStringLiteral("1"));
 }

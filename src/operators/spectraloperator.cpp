@@ -1,6 +1,7 @@
 #include "operators/spectraloperator.h"
 
 #include "graph/eigenenclosure.h"
+#include "graph/eigenvalueproof.h"
 #include "graph/poweroftwo.h"
 #include "graph/roundingnoise.h"
 
@@ -108,6 +109,8 @@ bool SpectralOperator::decompose(const QString &prefix, const QString &success, 
     if (largest > 0.0 && std::isfinite(largest))
         std::frexp(largest, &shift);
     spectrumShift = shift;
+    std::fill(std::begin(wanted), std::end(wanted), true);
+    someWanted = false;
     sharpened = false;
     scaledState = Unloaded;
     for (int i = 0; i < n; ++i)
@@ -123,7 +126,13 @@ bool SpectralOperator::decompose(const QString &prefix, const QString &success, 
     return ok;
 }
 
-bool SpectralOperator::shownEigenvalue(const SpectrumSolver &solver, int k, double &shown)
+void SpectralOperator::showOnly(const bool *which, int n)
+{
+    std::copy(which, which + n, wanted);
+    someWanted = true;
+}
+
+bool SpectralOperator::shownEigenvalue(const SpectrumSolver &solver, int k, double &shown, bool prove)
 {
     const double v = std::fabs(solver.eigenvalue(k)), b = solver.bound(k);
     if (b == 0.0 || b <= 1e-7 * (v - b)) {
@@ -136,8 +145,10 @@ bool SpectralOperator::shownEigenvalue(const SpectrumSolver &solver, int k, doub
     if (high <= 1e-7)
         return true;
     // The slow way, only for what the bound refuses and a proof may show.
-    if (!provable(solver, k))
+    if ((!prove && !sharpened) || !provable(solver, k))
         return false;
+    if (someWanted && !sharpened && shownAlone(solver, k, shown))
+        return true;
     sharpen(solver);
     if (!narrowed(solver, k))
         return false;
@@ -169,6 +180,23 @@ void SpectralOperator::sizeRange(const SpectrumSolver &solver, int k, double &lo
     high = timesPowerOfTwo(std::fmax(std::fabs(l), std::fabs(h)), spectrumShift);
 }
 
+namespace {
+
+// By how much x may miss a value proved within [l, h], as a part of that
+// value (infinite when it may be 0): at most its distance to the farther end
+// over the nearer end's size. Rounded up.
+double missWithin(double l, double h, double x)
+{
+    if (l == h)
+        return x == l ? 0.0 : HUGE_VAL;
+    if (!(l > 0.0 || h < 0.0))
+        return HUGE_VAL;
+    const double farther = std::fmax(std::fabs(x - l), std::fabs(h - x)) * (1.0 + 0x1p-40);
+    return farther / (std::fmin(std::fabs(l), std::fabs(h)) * (1.0 - 0x1p-40)) * (1.0 + 0x1p-40);
+}
+
+} // namespace
+
 double SpectralOperator::eigenvalueValue(const SpectrumSolver &solver, int k, double &relativeMiss, int *exponent) const
 {
     double value = solver.eigenvalue(k);
@@ -181,25 +209,46 @@ double SpectralOperator::eigenvalueValue(const SpectrumSolver &solver, int k, do
         return timesPowerOfTwo(value, shift);
     }
     const double l = proved.low[k], h = proved.high[k];
-    // A value misses the true one by at most its distance to the farther
-    // end; the true one is at least the nearer end in size. Rounded up.
-    const auto missOf = [l, h](double x) {
-        if (l == h)
-            return x == l ? 0.0 : HUGE_VAL;
-        if (!(l > 0.0 || h < 0.0))
-            return HUGE_VAL;
-        const double farther = std::fmax(std::fabs(x - l), std::fabs(h - x)) * (1.0 + 0x1p-40);
-        return farther / (std::fmin(std::fabs(l), std::fabs(h)) * (1.0 - 0x1p-40)) * (1.0 + 0x1p-40);
-    };
     // The solver's value when that is proved right, else the middle of the
     // enclosure before the entries' rounding widened it: the same for the
     // matrix times any power of two.
-    relativeMiss = missOf(value);
+    relativeMiss = missWithin(l, h, value);
     if (!(relativeMiss <= 1e-7)) {
         value = proved.middle[k];
-        relativeMiss = missOf(value);
+        relativeMiss = missWithin(l, h, value);
     }
     return timesPowerOfTwo(value, shift);
+}
+
+bool SpectralOperator::shownAlone(const SpectrumSolver &solver, int k, double &shown)
+{
+    const int n = solver.order();
+    if (!loadScaled(n))
+        return false;
+    // The true eigenvalues of the ranks beside k lie within their bounds of
+    // the solver's: every one above k's at least above, below at most below.
+    const auto rounded = [](double x, double towards) { return std::nextafter(std::nextafter(x, towards), towards); };
+    const double above = k == 0 ? HUGE_VAL : rounded(solver.eigenvalue(k - 1) - solver.bound(k - 1), -HUGE_VAL);
+    const double below = k == n - 1 ? -HUGE_VAL : rounded(solver.eigenvalue(k + 1) + solver.bound(k + 1), HUGE_VAL);
+    const QVector<double> x = EigenvalueProof::vector(scaledWork, n, solver.eigenvalue(k));
+    double l = 0.0, h = 0.0;
+    if (x.isEmpty() || !EigenvalueProof::enclose(scaledWork, n, x, below, above, l, h))
+        return false;
+    // As prove() widens an enclosure.
+    const double middle = l + (h - l) / 2.0;
+    l -= scaledWidening;
+    h += scaledWidening;
+    l -= std::fabs(l) * 0x1p-52;
+    h += std::fabs(h) * 0x1p-52;
+    double value = solver.eigenvalue(k);
+    if (!(missWithin(l, h, value) <= 1e-7))
+        value = middle;
+    if (missWithin(l, h, value) <= 1e-7) {
+        shown = timesPowerOfTwo(value, spectrumShift);
+        return true;
+    }
+    shown = 0.0;
+    return timesPowerOfTwo(std::fmax(std::fabs(l), std::fabs(h)), spectrumShift) <= 1e-7;
 }
 
 bool SpectralOperator::loadScaled(int n)
@@ -279,7 +328,7 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
                 return enough();
             double shown = 0.0;
             for (int k = 0; k < n; ++k)
-                if (!shownEigenvalue(solver, k, shown))
+                if (wanted[k] && !shownEigenvalue(solver, k, shown))
                     return false;
             return true;
         };

@@ -50,7 +50,15 @@ protected:
     // 1e-7 of 0, and else not at all (false). Scaling the matrix by a power
     // of two scales every value and bound alike: only the line 1e-7 has
     // units.
-    bool shownEigenvalue(const SpectrumSolver &solver, int k, double &shown);
+    //
+    // Without prove, no proof is worked out for it: it is shown only when
+    // its bound, or the enclosures already proved, show it.
+    bool shownEigenvalue(const SpectrumSolver &solver, int k, double &shown, bool prove = true);
+    // After a decompose: the eigenvalues the item must show, the others only
+    // where it costs no proof. All of them until told otherwise; sharpen()
+    // then stops at what shows these, and each is first proved on its own
+    // (EigenvalueProof), which costs far less than proving them all.
+    void showOnly(const bool *which, int n);
     // Where the size of the true eigenvalue k is proved to lie, in the
     // matrix's own units: from low to high.
     void sizeRange(const SpectrumSolver &solver, int k, double &low, double &high) const;
@@ -66,7 +74,7 @@ protected:
     // the values the bound alone refuses: it costs hundreds of solves. True
     // when it narrowed any. The quick enclosures are refined only when they
     // leave the item undecided: by enough, what the item needs (by default
-    // every eigenvalue shown).
+    // every eigenvalue it must show).
     bool sharpen(const SpectrumSolver &solver, const std::function<bool()> &enough = {});
     // False when no proof can show eigenvalue k of the last decompose as
     // shownEigenvalue() shows values: neither its bound nor any enclosure,
@@ -84,6 +92,10 @@ private:
     // Whether eigenvalue k's proved enclosure is narrower than the
     // solver's bound, and so serves instead.
     bool narrowed(const SpectrumSolver &solver, int k) const;
+    // Shows eigenvalue k as shownEigenvalue() does from its own proof, the
+    // other eigenvalues held apart by the solver's bounds; false when that
+    // does not show it.
+    bool shownAlone(const SpectrumSolver &solver, int k, double &shown);
     // The enclosures of the matrix the solver saw, as enclosure gives them,
     // each widened by widening.
     void prove(const EigenEnclosure &enclosure, int n, double widening);
@@ -94,6 +106,8 @@ private:
 
     // The power of two the last eigenvalues-only decompose scaled by.
     int spectrumShift = 0;
+    bool wanted[SpectrumSolver::MAX_ORDER] = {};
+    bool someWanted = false;
     // The proved enclosures of the scaled eigenvalues, once sharpened.
     bool sharpened = false;
     EnclosureMemory::Enclosures proved = {};

@@ -2,6 +2,7 @@
 #include "charpoly.h"
 #include "generatorseed.h"
 #include "itemkit.h"
+#include "knownspectrum.h"
 #include "longreference.h"
 #include "quadreference.h"
 #include "operatorkit.h"
@@ -54,8 +55,15 @@ private slots:
     void integerPowersInertia();
     void eigenvectorsOrthonormal_data();
     void eigenvectorsOrthonormal();
+    void picksReadTheirOwn_data();
+    void picksReadTheirOwn();
+    void picksOfKnownSpectra();
 
 private:
+    // The items named by readers, each of EIGENVALUES (or keyword) of m;
+    // then that item's.
+    std::vector<ItemKit::Outcome> picks(const ItemKit::Matrix &m, const QStringList &readers,
+                                        const QString &keyword = QStringLiteral("EIGENVALUES"));
     ItemKit::Outcome run(const char *keyword, const ItemKit::Matrix &m);
     QString allRight(const ItemKit::Matrix &m, const std::vector<long double> &exact, bool *eigenvaluesShown = nullptr);
     std::unique_ptr<Graph> graph;
@@ -250,56 +258,6 @@ QString eigenvectorsRight(const ItemKit::Outcome &out, const Matrix &m, const Sp
     return QString();
 }
 
-// A random symmetric matrix Q diag(lambda) Q^T with Q a product of three
-// reflections I - v v^T / 2 (v: signs on four rows), so that every entry is
-// an integer over 4^reflections, held exactly by a double when it fits in 53 bits; the
-// spectrum is lambda exactly. Empty when an entry does not fit.
-struct Known {
-    Matrix m;
-    Spectrum spectrum;
-};
-
-Known knownSpectrum(std::mt19937_64 &rng, int n, const std::vector<qint64> &lambda, int reflections = 3)
-{
-    std::vector<std::vector<__int128> > q(size_t(n), std::vector<__int128>(size_t(n), 0));
-    for (int i = 0; i < n; ++i)
-        q[size_t(i)][size_t(i)] = __int128(1) << reflections; // each reflection halves
-    std::vector<int> rows(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        rows[size_t(i)] = i;
-    for (int step = 0; step < reflections; ++step) {
-        std::shuffle(rows.begin(), rows.end(), rng);
-        int v[4];
-        for (int &x : v)
-            x = rng() % 2 ? 1 : -1;
-        // Q' = Q - v (v^T Q) / 2 on the four rows: the sums v^T Q are even,
-        // as the entries of 2^r Q are multiples of 2^(r - step).
-        std::vector<__int128> vq(size_t(n), 0);
-        for (int t = 0; t < 4; ++t)
-            for (int c = 0; c < n; ++c)
-                vq[size_t(c)] += v[t] * q[size_t(rows[size_t(t)])][size_t(c)];
-        for (int t = 0; t < 4; ++t)
-            for (int c = 0; c < n; ++c)
-                q[size_t(rows[size_t(t)])][size_t(c)] -= v[t] * vq[size_t(c)] / 2;
-    }
-    Known k;
-    k.m = Matrix(n, QVector<double>(n));
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            __int128 sum = 0;
-            for (int l = 0; l < n; ++l)
-                sum += q[size_t(i)][size_t(l)] * lambda[size_t(l)] * q[size_t(j)][size_t(l)];
-            const double x = double(sum);
-            if (__int128(x) != sum)
-                return Known();
-            k.m[i][j] = std::ldexp(x, -2 * reflections);
-        }
-    for (qint64 x : lambda)
-        k.spectrum.push_back(static_cast<long double>(x));
-    std::sort(k.spectrum.rbegin(), k.spectrum.rend());
-    return k;
-}
-
 // A small positive eigenvalue computed below 0 sorted below the proved
 // zeros of a matrix of integers, which then took its rank: L^16 of C10 ended
 // 2.05e-7, 0, 0 for 2.05e-7 twice and 0, [[N, N, 0], [N, N + 1, 0], [0, 0,
@@ -406,17 +364,7 @@ void TestSpectralRule::initTestCase()
 
 ItemKit::Outcome TestSpectralRule::run(const char *keyword, const Matrix &m)
 {
-    OperatorKit::Value v;
-    v.rows = v.cols = m.size();
-    v.terms = m;
-    OperatorKit::FixedValue argument(v);
-    argument.setGraph(graph.get());
-    argument.compute(true);
-    std::unique_ptr<Calculus> item(BuildCalculus::makeCalculus(QString::fromLatin1(keyword), false));
-    item->setArgSlot(1, &argument);
-    const ItemKit::Outcome out = ItemKit::computeOn(*item, *graph);
-    item->setArgSlot(1, nullptr);
-    return out;
+    return picks(m, QStringList(), QString::fromLatin1(keyword)).back();
 }
 
 // Matrices with an eigenvalue far below the solver's reach beside the
@@ -1178,6 +1126,139 @@ void TestSpectralRule::eigenvectorsOrthonormal()
             residual += std::pow(mv[size_t(i)] - rayleigh * out.value[i][k], 2);
         QVERIFY2(std::sqrt(residual) <= 16 * n * DBL_EPSILON * norm, qPrintable(QStringLiteral("column %1: %2").arg(k).arg(double(std::sqrt(residual) / norm))));
     }
+}
+
+// An item that reads one eigenvalue (FIRST, SECOND, LAST) needs that one
+// right, not the others: EIGENVALUES read only by such items proves only
+// theirs, and leaves another that it cannot show without a proof not a
+// number. Read by any other item it shows all or refuses, as alone.
+std::vector<ItemKit::Outcome> TestSpectralRule::picks(const Matrix &m, const QStringList &readers, const QString &keyword)
+{
+    OperatorKit::Value v;
+    v.rows = v.cols = m.size();
+    v.terms = m;
+    OperatorKit::FixedValue argument(v);
+    argument.setGraph(graph.get());
+    argument.compute(true);
+    std::unique_ptr<Calculus> eig(BuildCalculus::makeCalculus(keyword, false));
+    ItemKit::link(&argument, eig.get(), 1);
+    std::vector<std::unique_ptr<Calculus> > items;
+    for (const QString &keyword : readers) {
+        items.emplace_back(BuildCalculus::makeCalculus(keyword, false));
+        ItemKit::link(eig.get(), items.back().get(), 1);
+    }
+    const ItemKit::Outcome values = ItemKit::computeOn(*eig, *graph);
+    std::vector<ItemKit::Outcome> out;
+    for (const auto &item : items)
+        out.push_back(ItemKit::computeOn(*item, *graph));
+    out.push_back(values);
+    return out;
+}
+
+namespace {
+
+// Empty when each of FIRST, SECOND and LAST among readers shows the
+// eigenvalue of its rank right to 1e-7 (0 only for one within 1e-7 of 0) or
+// is refused, and each entry of EIGENVALUES (the last outcome) is right or
+// not a number.
+QString picksRight(const std::vector<ItemKit::Outcome> &out, const QStringList &readers, const Spectrum &exact)
+{
+    const int n = int(exact.size());
+    const auto right = [](long double v, long double x) {
+        return v == 0 ? std::fabs(x) <= 1e-7L : std::fabs(v - x) <= 1e-7L * std::fabs(x);
+    };
+    for (int k = 0; k < readers.size(); ++k) {
+        const int rank = readers[k] == QLatin1String("FIRST") ? 0 : readers[k] == QLatin1String("SECOND") ? 1 : readers[k] == QLatin1String("LAST") ? n - 1 : -1;
+        if (rank < 0 || out[size_t(k)].error)
+            continue;
+        const long double v = out[size_t(k)].value[0].value(0), x = exact[size_t(rank)];
+        if (!right(v, x))
+            return QStringLiteral("%1 shown %2, exact %3").arg(readers[k]).arg(double(v), 0, 'g', 17).arg(double(x), 0, 'g', 17);
+    }
+    const ItemKit::Outcome &values = out.back();
+    for (int i = 0; !values.error && i < values.value.size(); ++i) {
+        const long double v = values.value[i].value(0), x = exact[size_t(i)];
+        if (!std::isnan(double(v)) && !right(v, x))
+            return QStringLiteral("eigenvalue %1 shown %2, exact %3").arg(i).arg(double(v), 0, 'g', 17).arg(double(x), 0, 'g', 17);
+    }
+    return QString();
+}
+
+} // namespace
+
+void TestSpectralRule::picksReadTheirOwn_data()
+{
+    QTest::addColumn<Matrix>("matrix");
+    QTest::addColumn<Spectrum>("exact");
+    QTest::addColumn<QStringList>("readers");
+    QTest::addColumn<QString>("shown"); // each reader's, then EIGENVALUES': 1 shown, 0 refused
+    // 0.002 beside 1e9 is beyond reach (see refusedNotWrong); -1 on a row of
+    // its own is exact, 1e9 + 1.002 right by its bound.
+    const double big = 500000000.502, off = 500000000.5;
+    const Matrix m{{big, off, 0}, {off, big, 0}, {0, 0, -1}};
+    const Spectrum s{static_cast<long double>(big) + off, static_cast<long double>(big) - off, -1};
+    QTest::newRow("FIRST and LAST") << m << s << QStringList{"FIRST", "LAST"} << QStringLiteral("111");
+    QTest::newRow("LAST twice") << m << s << QStringList{"LAST", "LAST"} << QStringLiteral("111");
+    QTest::newRow("SECOND too") << m << s << QStringList{"FIRST", "SECOND", "LAST"} << QStringLiteral("0000");
+    QTest::newRow("SUM too") << m << s << QStringList{"LAST", "SUM"} << QStringLiteral("000");
+    QTest::newRow("no reader") << m << s << QStringList() << QStringLiteral("0");
+    // 2^30 [[1, 1], [1, 1 + 2^-24]] / 3 as held beside 2^40: its small
+    // eigenvalue needs a proof, which LAST gets on its own.
+    const double a = std::ldexp(1.0, 30) / 3, d = std::ldexp(1.0 + std::ldexp(1.0, -24), 30) / 3;
+    const Spectrum two = heldTwoByTwo(a, a, d);
+    const Matrix m2{{0x1p20, 0, 0}, {0, a, a}, {0, a, d}};
+    const Spectrum s2{two[0], 0x1p20L, two[1]};
+    QTest::newRow("a small one proved alone") << m2 << s2 << QStringList{"LAST"} << QStringLiteral("11");
+    QTest::newRow("a small one proved with all") << m2 << s2 << QStringList{"LAST", "SUM"} << QStringLiteral("111");
+}
+
+void TestSpectralRule::picksReadTheirOwn()
+{
+    QFETCH(Matrix, matrix);
+    QFETCH(Spectrum, exact);
+    QFETCH(QStringList, readers);
+    QFETCH(QString, shown);
+    const std::vector<ItemKit::Outcome> out = picks(matrix, readers);
+    QCOMPARE(picksRight(out, readers, exact), QString());
+    QString got;
+    for (const ItemKit::Outcome &o : out)
+        got += o.error ? QLatin1Char('0') : QLatin1Char('1');
+    QCOMPARE(got, shown);
+}
+
+// Known spectra with eigenvalues from 1 to 2^30 times 15 and their repeats,
+// over 4^8 (not integers, so the entries' rounding counts), read by one or
+// two of FIRST, SECOND and LAST: every pick right or refused, none refused
+// that EIGENVALUES alone shows, and more shown than by EIGENVALUES alone.
+void TestSpectralRule::picksOfKnownSpectra()
+{
+    std::mt19937_64 rng(GeneratorSeed::seed(27182));
+    const QStringList keywords{"FIRST", "SECOND", "LAST"};
+    int matrices = 0, alone = 0, picked = 0;
+    while (matrices < GeneratorSeed::cases(150)) {
+        const int n = 4 + int(rng() % 29); // the reflections take four rows
+        std::vector<qint64> lambda(static_cast<size_t>(n));
+        for (size_t i = 0; i < lambda.size(); ++i)
+            lambda[i] = i > 0 && rng() % 4 == 0 ? lambda[i - 1]
+                                                 : (qint64(1 + rng() % 15) << int(rng() % 6) * 6) * (rng() % 2 ? 1 : -1);
+        const Known k = knownSpectrum(rng, n, lambda, 8);
+        if (k.m.isEmpty())
+            continue;
+        ++matrices;
+        QStringList readers{keywords[int(rng() % 3)]};
+        if (rng() % 2)
+            readers << keywords[int(rng() % 3)];
+        const std::vector<ItemKit::Outcome> out = picks(k.m, readers);
+        const QString problem = picksRight(out, readers, k.spectrum);
+        QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("matrix %1: ").arg(matrices) + problem));
+        const bool whole = !run("EIGENVALUES", k.m).error;
+        for (int p = 0; p < readers.size(); ++p) {
+            alone += whole;
+            picked += !out[size_t(p)].error;
+            QVERIFY2(!whole || !out[size_t(p)].error, qPrintable(QStringLiteral("matrix %1: %2 refused").arg(matrices).arg(readers[p])));
+        }
+    }
+    QVERIFY2(picked > alone, qPrintable(QStringLiteral("%1 picks shown, %2 alone").arg(picked).arg(alone)));
 }
 
 QTEST_MAIN(TestSpectralRule)
