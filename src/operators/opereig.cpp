@@ -43,8 +43,13 @@ void operEIG::recompute()
         }
     }
     // The others after, so that they may use what those proved.
+    bool left = false;
     for (int i = 0; some && i < n; ++i)
-        if (!read[i] && (!shownEigenvalue(solver, i, value[i][0], false) || !std::isfinite(value[i][0])))
+        if (!read[i] && (!shownEigenvalue(solver, i, value[i][0], false) || !std::isfinite(value[i][0]))) {
             value[i][0] = std::numeric_limits<double>::quiet_NaN();
+            left = true;
+        }
+    if (left)
+        saveTooltip(QStringLiteral("Eigenvalues (nan: not read by FIRST, SECOND or LAST, and not shown without a proof)"));
     setShape(n, 1, argument1->getSRows(), QStringLiteral("1"));
 }

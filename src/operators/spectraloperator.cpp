@@ -234,12 +234,8 @@ bool SpectralOperator::shownAlone(const SpectrumSolver &solver, int k, double &s
     double l = 0.0, h = 0.0;
     if (x.isEmpty() || !EigenvalueProof::enclose(scaledWork, n, x, below, above, l, h))
         return false;
-    // As prove() widens an enclosure.
     const double middle = l + (h - l) / 2.0;
-    l -= scaledWidening;
-    h += scaledWidening;
-    l -= std::fabs(l) * 0x1p-52;
-    h += std::fabs(h) * 0x1p-52;
+    widen(l, h, scaledWidening);
     double value = solver.eigenvalue(k);
     if (!(missWithin(l, h, value) <= 1e-7))
         value = middle;
@@ -350,16 +346,23 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
     return any;
 }
 
+void SpectralOperator::widen(double &low, double &high, double widening)
+{
+    low -= widening;
+    high += widening;
+    // The sums round: one ulp further.
+    low -= std::fabs(low) * 0x1p-52;
+    high += std::fabs(high) * 0x1p-52;
+}
+
 void SpectralOperator::prove(const EigenEnclosure &enclosure, int n, double widening)
 {
     for (int k = 0; k < n; ++k) {
         proved.found[k] = enclosure.enclosed(k);
         proved.middle[k] = enclosure.low(k) + (enclosure.high(k) - enclosure.low(k)) / 2.0;
-        proved.low[k] = enclosure.low(k) - widening;
-        proved.high[k] = enclosure.high(k) + widening;
-        // The sums round: one ulp further.
-        proved.low[k] -= std::fabs(proved.low[k]) * 0x1p-52;
-        proved.high[k] += std::fabs(proved.high[k]) * 0x1p-52;
+        proved.low[k] = enclosure.low(k);
+        proved.high[k] = enclosure.high(k);
+        widen(proved.low[k], proved.high[k], widening);
     }
 }
 

@@ -99,6 +99,10 @@ private:
     // The enclosures of the matrix the solver saw, as enclosure gives them,
     // each widened by widening.
     void prove(const EigenEnclosure &enclosure, int n, double widening);
+    // An enclosure of the matrix the solver saw into one that holds for the
+    // matrix meant, whose entries' rounding moves an eigenvalue by at most
+    // widening.
+    static void widen(double &low, double &high, double widening);
     // The matrix the solver saw into scaledWork, and by how much the
     // rounding of its entries may move an eigenvalue into scaledWidening,
     // once after each decompose; false when the scaling rounds an entry.

@@ -58,6 +58,7 @@ private slots:
     void picksReadTheirOwn_data();
     void picksReadTheirOwn();
     void picksOfKnownSpectra();
+    void picksInClusters();
 
 private:
     // The items named by readers, each of EIGENVALUES (or keyword) of m;
@@ -1224,6 +1225,12 @@ void TestSpectralRule::picksReadTheirOwn()
     for (const ItemKit::Outcome &o : out)
         got += o.error ? QLatin1Char('0') : QLatin1Char('1');
     QCOMPARE(got, shown);
+    // An eigenvalue left out says why.
+    const ItemKit::Outcome &values = out.back();
+    bool left = false;
+    for (int i = 0; !values.error && i < values.value.size(); ++i)
+        left = left || std::isnan(values.value[i].value(0));
+    QCOMPARE(values.toolTip.contains(QLatin1String("nan")), left);
 }
 
 // Known spectra with eigenvalues from 1 to 2^30 times 15 and their repeats,
@@ -1259,6 +1266,46 @@ void TestSpectralRule::picksOfKnownSpectra()
         }
     }
     QVERIFY2(picked > alone, qPrintable(QStringLiteral("%1 picks shown, %2 alone").arg(picked).arg(alone)));
+}
+
+// Eigenvalues a unit apart near 1e5 beside one of about 2^48 of the other
+// sign, a matrix of integers: the solver's bounds (some units) often cannot
+// tell the cluster's ranks apart, so that a pick of one of them is proved
+// alone only where they do, else with all. Each pick alone: right to 1e-7
+// or refused.
+void TestSpectralRule::picksInClusters()
+{
+    std::mt19937_64 rng(GeneratorSeed::seed(14142));
+    int matrices = 0, shown = 0, tried = 0;
+    while (matrices < GeneratorSeed::cases(150)) {
+        const int n = 6 + int(rng() % 27);
+        const int sign = rng() % 2 ? 1 : -1;
+        std::vector<qint64> lambda;
+        lambda.push_back(-sign * ((qint64(1) << 48) + qint64(rng() % 1000000)));
+        const qint64 base = 10000 + qint64(rng() % 1000000);
+        const int cluster = 2 + int(rng() % 3);
+        for (int i = 0; i < cluster; ++i)
+            lambda.push_back(sign * (base + i - (i > 0 && rng() % 3 == 0 ? 1 : 0)));
+        while (int(lambda.size()) < n)
+            lambda.push_back(sign * qint64(rng() % 10000));
+        Known k = knownSpectrum(rng, n, lambda, 2);
+        if (k.m.isEmpty())
+            continue;
+        k.m = scaled(k.m, 4);
+        if (!allIntegers(k.m))
+            continue;
+        ++matrices;
+        const Spectrum exact = scaledSpectrum(k.spectrum, 4);
+        for (const QString &pick : {QStringLiteral("FIRST"), QStringLiteral("SECOND"), QStringLiteral("LAST")}) {
+            const std::vector<ItemKit::Outcome> out = picks(k.m, {pick});
+            const QString problem = picksRight(out, {pick}, exact);
+            QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("matrix %1: ").arg(matrices) + problem));
+            ++tried;
+            shown += !out[0].error;
+        }
+    }
+    // Most picks are shown: the ranks of the cluster are proved.
+    QVERIFY2(shown > tried / 2, qPrintable(QStringLiteral("%1 of %2 shown").arg(shown).arg(tried)));
 }
 
 QTEST_MAIN(TestSpectralRule)
