@@ -8,6 +8,9 @@
 //   <graph6> <kind> <item> !<message>         a refusal
 //   <graph6> <kind> <item> <v> <v> ...         the values, row by row
 //   <graph6> <kind> M <n> <v> ...              the matrix itself
+// FIRST1, SECOND1 and LAST1 are FIRST, SECOND and LAST each of an
+// EIGENVALUES item of its own that nothing else reads, linked as a board
+// links them (which proves only the eigenvalue read).
 // Values are written with 17 significant digits, which give back the double.
 // With --time the lines are not written: the seconds each item took in all
 // are printed at the end instead.
@@ -19,6 +22,7 @@
 #include "graph/graph.h"
 #include "items/buildcalculus.h"
 #include "items/invariant.h"
+#include "items/link.h"
 
 #include "numberthree.h"
 
@@ -46,6 +50,41 @@ void print(const Calculus &c)
         for (int j = 0; j < c.nbCols; ++j)
             std::printf(" %.17g", c.value[i][j]);
 }
+
+// FIRST, SECOND and LAST, each of an EIGENVALUES item of its own fed by
+// argument, as linked on a board: in compute order, the pick after its
+// EIGENVALUES.
+struct AlonePicks {
+    std::vector<std::unique_ptr<Calculus> > items;
+    const char *names[3] = {"FIRST1", "SECOND1", "LAST1"};
+
+    explicit AlonePicks(Calculus *argument)
+    {
+        for (const char *keyword : {"FIRST", "SECOND", "LAST"}) {
+            items.push_back(make("EIGENVALUES"));
+            Calculus *eig = items.back().get();
+            Link::join(argument, eig, 1, false);
+            items.push_back(make(keyword));
+            Link::join(eig, items.back().get(), 1, false);
+        }
+    }
+
+    void printOn(Graph &g, const std::string &name, const char *kind)
+    {
+        for (size_t i = 0; i < items.size(); ++i) {
+            items[i]->setGraph(&g);
+            items[i]->compute(true);
+            if (i % 2 == 0)
+                continue;
+            std::printf("%s %s %s", name.c_str(), kind, names[i / 2]);
+            if (items[i]->getError())
+                std::printf(" !%s", qPrintable(items[i]->getToolTipText()));
+            else
+                print(*items[i]);
+            std::printf("\n");
+        }
+    }
+};
 
 // A matrix typed in, whatever the graph.
 class Given : public Invariant
@@ -140,6 +179,7 @@ int runMatrices()
                 print(*c);
             std::printf("\n");
         }
+        AlonePicks(result).printOn(g, name, kind.c_str());
     }
     return 0;
 }
@@ -192,6 +232,9 @@ int main(int argc, char **argv)
             items[k].push_back(item(keyword));
             items[k].back()->setArgSlot(1, kinds[k].chain.back());
         }
+    std::vector<std::unique_ptr<AlonePicks> > alone;
+    for (const Kind &kind : kinds)
+        alone.emplace_back(new AlonePicks(kind.chain.back()));
     std::vector<double> seconds(size_t(itemCount), 0.0);
     std::vector<long> runs(size_t(itemCount), 0);
     QElapsedTimer clock;
@@ -231,6 +274,8 @@ int main(int argc, char **argv)
                     print(*c);
                 std::printf("\n");
             }
+            if (!timing)
+                alone[k]->printOn(g, line, kinds[k].name);
         }
     }
     if (timing)

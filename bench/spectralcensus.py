@@ -84,6 +84,8 @@ class Judge:
         self.shown = defaultdict(int)
         self.wrong = defaultdict(int)
         self.refused = defaultdict(lambda: defaultdict(int))
+        # Picks of their own shown otherwise than by EIGENVALUES of all.
+        self.differ = defaultdict(int)
         self.examples = defaultdict(list)
         self.matrices = 0
         self.rechecked = 0
@@ -182,6 +184,24 @@ class Judge:
         cache = {}
         integers = is_integers(m)
         ref, allow = self.derived_reference(g6, kind, m)
+        # A pick of its own EIGENVALUES, which proves only that eigenvalue.
+        for place, name in ((0, 'FIRST1'), (1, 'SECOND1'), (n - 1, 'LAST1')):
+            if name not in items:
+                continue
+            key = (name, kind)
+            got = items.pop(name)
+            if isinstance(got, str):
+                self.refused[key][got] += 1
+                continue
+            self.shown[key] += 1
+            verdict = self.value_ok(got[0], ref[place], allow[place])
+            if verdict is not True:
+                pr, pu = self.precise(m, cache)
+                verdict = self.value_ok(got[0], pr[place], pu[place])
+            if not verdict:
+                self.bad(key, '%s %r (reference %.17g)' % (g6, got[0], ref[place]))
+            if not isinstance(eigen, str) and got[0] != eigen[place]:
+                self.differ[key] += 1
         det, rank = exact_det_rank(m)
         for name, values in items.items():
             key = (name, kind)
@@ -301,7 +321,7 @@ def main():
             judge.bad(('symmetry', 'scales'), '%s: verdicts %s' % (base, sorted(seen)))
     kinds = sorted({key[1] for key in list(judge.shown) + list(judge.refused) + list(judge.wrong)})
     names = ['EIGENVALUES', 'EIGENVECTORS', 'DETERMINANT', 'INERTIA', 'INVERT', 'CHOLESKY', 'FIRST', 'SECOND', 'LAST',
-             'symmetry']
+             'FIRST1', 'SECOND1', 'LAST1', 'symmetry']
     print('%d matrices judged, %d rechecked with mpmath' % (judge.matrices, judge.rechecked))
     print('%-12s %-10s %8s %8s %8s' % ('item', 'kind', 'shown', 'wrong', 'refused'))
     for name in names:
@@ -311,6 +331,8 @@ def main():
                 continue
             refused = sum(judge.refused[key].values())
             print('%-12s %-10s %8d %8d %8d' % (name, kind, judge.shown[key], judge.wrong[key], refused))
+    print('FIRST1, SECOND1, LAST1: each of an EIGENVALUES of its own (proved alone); shown otherwise than by all:',
+          dict((k[0] + ' ' + k[1], v) for k, v in sorted(judge.differ.items()) if v))
     print('refusals by message:')
     for key in sorted(judge.refused):
         for message, count in sorted(judge.refused[key].items()):

@@ -11,16 +11,16 @@ using ProvedBound::dotError;
 using ProvedBound::down;
 using ProvedBound::up;
 
-QVector<double> EigenvalueProof::vector(const QVector<QVector<double> > &m, int n, double estimate)
+bool EigenvalueProof::vector(const QVector<QVector<double> > &m, int n, double estimate, double *x)
 {
     if (n < 1 || n > MAX_ORDER || m.size() < n || !std::isfinite(estimate))
-        return QVector<double>();
+        return false;
     double a[MAX_ORDER][MAX_ORDER];
     int pivot[MAX_ORDER];
     double norm = 0.0;
     for (int i = 0; i < n; ++i) {
         if (m[i].size() < n)
-            return QVector<double>();
+            return false;
         double rowSum = 0.0;
         for (int j = 0; j < n; ++j) {
             a[i][j] = m[i][j] - (i == j ? estimate : 0.0);
@@ -29,7 +29,7 @@ QVector<double> EigenvalueProof::vector(const QVector<QVector<double> > &m, int 
         norm = std::fmax(norm, rowSum);
     }
     if (!std::isfinite(norm))
-        return QVector<double>();
+        return false;
     // M - estimate I is as near singular as the estimate is good: a pivot
     // that vanishes is made the rounding of the norm, which the iteration
     // needs and the proof does not care about.
@@ -52,7 +52,6 @@ QVector<double> EigenvalueProof::vector(const QVector<QVector<double> > &m, int 
                     a[i][j] -= f * a[k][j];
         }
     }
-    QVector<double> x(n);
     // A start with a part along every eigenvector but by chance.
     for (int i = 0; i < n; ++i)
         x[i] = 0.5 + std::fmod((i + 1) * 0.7548776662466927, 1.0);
@@ -70,17 +69,17 @@ QVector<double> EigenvalueProof::vector(const QVector<QVector<double> > &m, int 
             largest = std::fmax(largest, std::fabs(x[i]));
         }
         if (!(largest > 0.0) || !std::isfinite(largest))
-            return QVector<double>();
+            return false;
         for (int i = 0; i < n; ++i)
             x[i] /= largest;
     }
-    return x;
+    return true;
 }
 
-bool EigenvalueProof::enclose(const QVector<QVector<double> > &m, int n, const QVector<double> &x, double below,
-                              double above, double &low, double &high)
+bool EigenvalueProof::enclose(const QVector<QVector<double> > &m, int n, const double *x, double below, double above,
+                              double &low, double &high)
 {
-    if (n < 1 || n > MAX_ORDER || m.size() < n || x.size() < n || !(below < above))
+    if (n < 1 || n > MAX_ORDER || m.size() < n || !(below < above))
         return false;
     // The Rayleigh quotient as doubles give it, the shift of the residual.
     double xMx = 0.0, xx = 0.0;
@@ -113,11 +112,11 @@ bool EigenvalueProof::enclose(const QVector<QVector<double> > &m, int n, const Q
         squares = up(squares + up(most * most));
         alongError = up(alongError + up(std::fabs(x[i]) * zError[i]));
     }
-    along = compensatedDot(n, [&x](int i) { return x[i]; }, [&z](int i) { return z[i]; });
+    along = compensatedDot(n, [x](int i) { return x[i]; }, [&z](int i) { return z[i]; });
     for (int i = 0; i < n; ++i)
         alongSize += std::fabs(x[i] * z[i]);
     alongError = up(alongError + dotError(n, along, up(alongSize)));
-    const double length = compensatedDot(n, [&x](int i) { return x[i]; }, [&x](int i) { return x[i]; });
+    const double length = compensatedDot(n, [x](int i) { return x[i]; }, [x](int i) { return x[i]; });
     const double lengthError = dotError(n, length, length);
     const double shortest = down(length - lengthError), longest = up(length + lengthError);
     if (!(shortest > 0.0) || !std::isfinite(squares) || !std::isfinite(alongError))

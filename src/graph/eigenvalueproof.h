@@ -18,17 +18,18 @@ public:
     static constexpr int MAX_ORDER = 32;
 
     // An eigenvector of m (its leading n x n block, symmetric) for the
-    // eigenvalue nearest estimate, by inverse iteration; empty when an order
-    // is out of 1..32 or a value is not finite.
-    static QVector<double> vector(const QVector<QVector<double> > &m, int n, double estimate);
+    // eigenvalue nearest estimate, by inverse iteration, into x[0..n-1]; false
+    // when an order is out of 1..32 or a value is not finite. No allocation:
+    // it runs on every evaluation of a search, on every thread.
+    static bool vector(const QVector<QVector<double> > &m, int n, double estimate, double *x);
 
     // m: at least n x n, symmetric, finite, entries at most 1 in size; x: n
     // entries, not all 0; below < above, where every eigenvalue of m but one
     // is at most below or at least above (-inf or +inf when none is on that
     // side). True when it proves that one strictly between them, and then
     // low <= it <= high.
-    static bool enclose(const QVector<QVector<double> > &m, int n, const QVector<double> &x, double below,
-                        double above, double &low, double &high);
+    static bool enclose(const QVector<QVector<double> > &m, int n, const double *x, double below, double above,
+                        double &low, double &high);
 };
 
 #endif

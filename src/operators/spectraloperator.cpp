@@ -230,9 +230,10 @@ bool SpectralOperator::shownAlone(const SpectrumSolver &solver, int k, double &s
     const auto rounded = [](double x, double towards) { return std::nextafter(std::nextafter(x, towards), towards); };
     const double above = k == 0 ? HUGE_VAL : rounded(solver.eigenvalue(k - 1) - solver.bound(k - 1), -HUGE_VAL);
     const double below = k == n - 1 ? -HUGE_VAL : rounded(solver.eigenvalue(k + 1) + solver.bound(k + 1), HUGE_VAL);
-    const QVector<double> x = EigenvalueProof::vector(scaledWork, n, solver.eigenvalue(k));
+    double x[EigenvalueProof::MAX_ORDER];
     double l = 0.0, h = 0.0;
-    if (x.isEmpty() || !EigenvalueProof::enclose(scaledWork, n, x, below, above, l, h))
+    if (!EigenvalueProof::vector(scaledWork, n, solver.eigenvalue(k), x)
+        || !EigenvalueProof::enclose(scaledWork, n, x, below, above, l, h))
         return false;
     const double middle = l + (h - l) / 2.0;
     widen(l, h, scaledWidening);

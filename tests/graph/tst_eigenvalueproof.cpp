@@ -56,7 +56,7 @@ std::vector<double> spectrum(std::mt19937_64 &rng, int n)
 QString holds(const Matrix &m, int n, const QVector<double> &x, double below, double above, double exact, bool *proved)
 {
     double low = 0.0, high = 0.0;
-    *proved = EigenvalueProof::enclose(m, n, x, below, above, low, high);
+    *proved = EigenvalueProof::enclose(m, n, x.constData(), below, above, low, high);
     if (*proved && !(low <= exact && exact <= high))
         return QStringLiteral("%1 outside [%2, %3]").arg(exact, 0, 'g', 17).arg(low, 0, 'g', 17).arg(high, 0, 'g', 17);
     return QString();
@@ -159,8 +159,8 @@ void TestEigenvalueProof::holdsOnDenseMatrices()
         for (long double v : known.spectrum)
             exact.push_back(std::ldexp(double(v), -e));
         for (int k = 0; k < n; ++k) {
-            QVector<double> x = EigenvalueProof::vector(known.m, n, exact[size_t(k)] * (1.0 + 1e-9));
-            QVERIFY(!x.isEmpty());
+            QVector<double> x(n);
+            QVERIFY(EigenvalueProof::vector(known.m, n, exact[size_t(k)] * (1.0 + 1e-9), x.data()));
             const int noise = int(rng() % 3) == 0 ? 0 : 10 + int(rng() % 41);
             for (double &v : x)
                 if (noise)
