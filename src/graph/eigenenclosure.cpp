@@ -4,6 +4,7 @@
 #include "graph/eig.h"
 #include "graph/householder.h"
 #include "graph/roundingnoise.h"
+#include "graph/spectrumsolver.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -429,23 +430,17 @@ using Columns = double[EigenEnclosure::MAX_ORDER][EigenEnclosure::MAX_ORDER];
 bool tridiagonalVectors(const Matrix &m, int n, Columns z)
 {
     double a[EigenEnclosure::MAX_ORDER][EigenEnclosure::MAX_ORDER];
-    double d[EigenEnclosure::MAX_ORDER], e[EigenEnclosure::MAX_ORDER];
+    double d[EigenEnclosure::MAX_ORDER], e[EigenEnclosure::MAX_ORDER], h[EigenEnclosure::MAX_ORDER];
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j)
             a[i][j] = m[i][j];
-    householderTridiagonal(a, n, d, e, true);
+    householderReduce(a, n, d, e, h);
+    householderProduct(a, n, h);
     // Row r of the product at a[r][..]: z holds it by columns.
     for (int c = 0; c < n; ++c)
         for (int r = 0; r < n; ++r)
             z[c][r] = a[r][c];
-    const bool converged = tridiagonalQL(n, d, e, [z, n](int i, double s, double c) {
-        double *zi = z[i], *next = z[i + 1];
-        for (int k = 0; k < n; ++k) {
-            const double f = next[k];
-            next[k] = s * zi[k] + c * f;
-            zi[k] = c * zi[k] - s * f;
-        }
-    });
+    const bool converged = tridiagonalQL(n, d, e, [z, n](int i, double s, double c) { rotateColumns(z, n, i, s, c); });
     if (!converged)
         return false;
     for (int i = 0; i < n; ++i)
@@ -560,7 +555,7 @@ EigenEnclosure::EigenEnclosure(const QVector<QVector<double> > &m, const QVector
     enclose(m, x);
 }
 
-QVector<QVector<double> > EigenEnclosure::vectors(const QVector<QVector<double> > &m, int n)
+QVector<QVector<double> > EigenEnclosure::vectors(const QVector<QVector<double> > &m, int n, const SpectrumSolver *solved)
 {
     if (n < 1 || n > MAX_ORDER || m.size() < n)
         return Matrix();
@@ -570,7 +565,7 @@ QVector<QVector<double> > EigenEnclosure::vectors(const QVector<QVector<double> 
     // Householder and QL give vectors right to about eps ||M||: for
     // eigenvalues below that they are only some basis of their space.
     Columns z;
-    if (!tridiagonalVectors(m, n, z)) {
+    if (!(solved && solved->vectorsOfLastSolve(m, n, z)) && !tridiagonalVectors(m, n, z)) {
         // Rotations instead, to the rounding of n times the largest entry,
         // a bound on the norm.
         double largest = 0.0;
