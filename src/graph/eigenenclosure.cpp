@@ -360,25 +360,40 @@ struct Splitter {
 
     double radius(int a, double sum) const { return up(own[a] + up(sum)); }
 
-    // Rows from..from + m - 1 of the sorted order, contiguous, so that both
-    // parts of a cut are too.
-    void split(int from, int m, int offset, double extra) const
+    // The ends of the two unions of each cut of rows from..from + m - 1:
+    // top[c] of the rows below c (each row's coupling within them added
+    // from the first row up), bottom[c] of the rows from c on (added from
+    // the last row down); low[c] the lower end of the rows below c, which
+    // at c = m, with top[m], is Gershgorin's union of them all. A part of a
+    // cut has the same first row as the whole, or the same last one: its
+    // sums from that end are the whole's, bit for bit, and are passed down,
+    // not made again.
+    struct Ends {
+        double top[EigenEnclosure::MAX_ORDER + 1], low[EigenEnclosure::MAX_ORDER + 1];
+        double bottom[EigenEnclosure::MAX_ORDER + 1];
+    };
+
+    void fromBelow(int from, int m, double *top, double *low) const
     {
-        // Row a's coupling within the rows below c is before[a] once those
-        // are added, in their order; within the rows from c on after[a],
-        // added from the last down. top[c] and bottom[c]: the ends of the
-        // two unions of a cut at c.
-        double before[EigenEnclosure::MAX_ORDER] = {}, after[EigenEnclosure::MAX_ORDER] = {};
-        double top[EigenEnclosure::MAX_ORDER + 1], bottom[EigenEnclosure::MAX_ORDER + 1];
+        double before[EigenEnclosure::MAX_ORDER] = {};
         for (int c = 1; c <= m; ++c) {
             const double *added = &coupling[from + c - 1][from];
             for (int a = 0; a < m; ++a)
                 before[a] += added[a];
-            double t = -HUGE_VAL;
-            for (int a = 0; a < c; ++a)
-                t = std::max(t, up(centre[from + a] + radius(from + a, before[a])));
+            double t = -HUGE_VAL, l = HUGE_VAL;
+            for (int a = 0; a < c; ++a) {
+                const double r = radius(from + a, before[a]);
+                t = std::max(t, up(centre[from + a] + r));
+                l = std::min(l, down(centre[from + a] - r));
+            }
             top[c] = t;
+            low[c] = l;
         }
+    }
+
+    void fromAbove(int from, int m, double *bottom) const
+    {
+        double after[EigenEnclosure::MAX_ORDER] = {};
         for (int c = m - 1; c >= 1; --c) {
             const double *added = &coupling[from + c][from];
             for (int a = 0; a < m; ++a)
@@ -388,6 +403,25 @@ struct Splitter {
                 t = std::min(t, down(centre[from + a] - radius(from + a, after[a])));
             bottom[c] = t;
         }
+    }
+
+    // Rows from..from + m - 1 of the sorted order, contiguous, so that both
+    // parts of a cut are too. The whole's ends, when it is one part of a
+    // cut: top and low from below (the same first row), or bottom from
+    // above (the same last row); null where they are to be made.
+    void split(int from, int m, int offset, double extra, const double *top = nullptr, const double *low = nullptr,
+               const double *bottom = nullptr) const
+    {
+        Ends ends;
+        if (!top) {
+            fromBelow(from, m, ends.top, ends.low);
+            top = ends.top;
+            low = ends.low;
+        }
+        if (!bottom) {
+            fromAbove(from, m, ends.bottom);
+            bottom = ends.bottom;
+        }
         int cut = -1;
         double gap = 0.0;
         for (int c = 1; c < m; ++c)
@@ -396,16 +430,9 @@ struct Splitter {
                 cut = c;
             }
         if (cut < 0) {
-            // before[] holds whole rows now.
-            double low = HUGE_VAL, high = -HUGE_VAL;
-            for (int a = 0; a < m; ++a) {
-                const double r = radius(from + a, before[a]);
-                low = std::min(low, down(centre[from + a] - r));
-                high = std::max(high, up(centre[from + a] + r));
-            }
             for (int t = 0; t < m; ++t) {
-                lower[offset + t] = down(low - extra);
-                upper[offset + t] = up(high + extra);
+                lower[offset + t] = down(low[m] - extra);
+                upper[offset + t] = up(top[m] + extra);
             }
             return;
         }
@@ -415,8 +442,8 @@ struct Splitter {
             for (int t = cut; t < m; ++t)
                 squares += coupling[from + a][from + t] * coupling[from + a][from + t];
         const double moved = up(extra + up(up(squares) / gap));
-        split(from, cut, offset, moved);
-        split(from + cut, m - cut, offset + cut, moved);
+        split(from, cut, offset, moved, top, low, nullptr);
+        split(from + cut, m - cut, offset + cut, moved, nullptr, nullptr, bottom + cut);
     }
 };
 
