@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 // Householder reflections from the last row up on the lower triangle of the
 // symmetric a (its leading n x n block): the diagonal of the tridiagonal
@@ -110,16 +111,36 @@ void householderProduct(double (&a)[N][N], int n, const double *h)
 }
 
 // A rotation of QL (rows i and i + 1 of the tridiagonal) on the
-// eigenvectors, columns i and i + 1 of z (column c at z[c][0..n-1]).
-template <int N>
-inline void rotateColumns(double (*z)[N], int n, int i, double s, double c)
+// eigenvectors, columns i and i + 1 of z (column c at z[c][0..n-1]): two
+// entries at a time where the compiler has vectors, the same operations on
+// each, so the same bits.
+inline void rotatePair(double *zi, double *next, int n, double s, double c)
 {
-    double *zi = z[i], *next = z[i + 1];
-    for (int k = 0; k < n; ++k) {
+    int k = 0;
+#if defined(__GNUC__)
+    typedef double Two __attribute__((vector_size(16)));
+    const Two vs = {s, s}, vc = {c, c};
+    for (; k + 2 <= n; k += 2) {
+        Two x, f;
+        std::memcpy(&x, zi + k, sizeof x);
+        std::memcpy(&f, next + k, sizeof f);
+        const Two turnedNext = vs * x + vc * f;
+        const Two turned = vc * x - vs * f;
+        std::memcpy(next + k, &turnedNext, sizeof turnedNext);
+        std::memcpy(zi + k, &turned, sizeof turned);
+    }
+#endif
+    for (; k < n; ++k) {
         const double f = next[k];
         next[k] = s * zi[k] + c * f;
         zi[k] = c * zi[k] - s * f;
     }
+}
+
+template <int N>
+inline void rotateColumns(double (*z)[N], int n, int i, double s, double c)
+{
+    rotatePair(z[i], z[i + 1], n, s, c);
 }
 
 // sqrt(x^2 + y^2) without overflow, for the shift, whose ratio may be large.
