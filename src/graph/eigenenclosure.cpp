@@ -18,8 +18,12 @@
 // clone.
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define QVN_FMA_CLONES __attribute__((target_clones("fma", "default")))
+// The plain products likewise, for wider vectors: the same operations on
+// each entry (no fma there, which would round differently), so the same bits.
+#define QVN_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define QVN_FMA_CLONES
+#define QVN_WIDE_CLONES
 #endif
 
 namespace {
@@ -243,7 +247,7 @@ QVN_FMA_CLONES void compensatedColumn(const Square &columns, const Square &rows,
 // are enclosed to about n^2 U times the norm, as the solver's bound holds
 // them. Which columns are made twice decides only how narrow the enclosures
 // are, never whether they hold.
-bool smallCongruence(const Matrix &m, const Matrix &x, int n, Square &b, Square &e)
+QVN_WIDE_CLONES bool smallCongruence(const Matrix &m, const Matrix &x, int n, Square &b, Square &e)
 {
     const double gamma = n * U / (1.0 - n * U);
     // Column k of M, row k of X and column j of Y, each at [k][..].
@@ -286,10 +290,12 @@ bool smallCongruence(const Matrix &m, const Matrix &x, int n, Square &b, Square 
             eyj[i] = up(gamma * std::fabs(yj[i]) + eyj[i]);
         zNorm[j] = normAbove(eyj, n);
     }
-    // c[j][i] is x_i^T y_j.
+    // c[j][i] is x_i^T y_j. Entry (i, j) of B is read from the column of
+    // the one made twice, else from the lower triangle: only columns made
+    // twice are needed above their diagonal.
     Square &c = ey;
     for (int j = 0; j < n; ++j)
-        plainSum(rows, n, [&y, j](int k) { return y[j][k]; }, c[j]);
+        plainSum(rows, n, [&y, j](int k) { return y[j][k]; }, c[j], twice[j] ? 0 : j);
     for (int j = 0; j < n; ++j)
         for (int i = j; i < n; ++i) {
             const bool fromJ = twice[j] || !twice[i];
@@ -305,7 +311,7 @@ bool smallCongruence(const Matrix &m, const Matrix &x, int n, Square &b, Square 
 
 // The same bound as departure(), X^T X in plain doubles, entry (i, j) missing by at most gamma_n |x_i|
 // |x_j|: only a relative factor of every eigenvalue rests on it.
-double plainDeparture(const Matrix &x, int n)
+QVN_WIDE_CLONES double plainDeparture(const Matrix &x, int n)
 {
     const double gamma = n * U / (1.0 - n * U);
     Square rows, g;
