@@ -36,21 +36,49 @@ void householderReduce(double (&a)[N][N], int n, double *d, double *e, double *h
                 s -= f * g;
                 h[i] = s;
                 a[i][l] = f - g;
-                // p = A u, entry j the sum over k of A(j, k) u_k, k rising:
-                // all the sums side by side, none waiting on another (each
-                // adds its terms in the same order as alone, to the same
-                // bits). A(j, k) is a[j][k] on and below the diagonal, a[k][j]
-                // above it.
+                // p = A u, entry j the sum over k of A(j, k) u_k, k rising,
+                // as a plain loop adds it (the same bits), but with many
+                // sums side by side, none waiting on another. A(j, k) is
+                // a[j][k] on and below the diagonal, a[k][j] above it.
                 double p[N];
                 const double *u = a[i];
-                std::fill(p, p + i, 0.0);
-                for (int k = 0; k <= l; ++k) {
+                // First the terms on and below the diagonal, k <= j, along
+                // row j: four rows at a time, their common terms side by
+                // side, then each row's last ones.
+                int j = 0;
+                for (; j + 3 <= l; j += 4) {
+                    const double *r0 = a[j], *r1 = a[j + 1], *r2 = a[j + 2], *r3 = a[j + 3];
+                    double p0 = 0.0, p1 = 0.0, p2 = 0.0, p3 = 0.0;
+                    for (int k = 0; k <= j; ++k) {
+                        const double uk = u[k];
+                        p0 += r0[k] * uk;
+                        p1 += r1[k] * uk;
+                        p2 += r2[k] * uk;
+                        p3 += r3[k] * uk;
+                    }
+                    p1 += r1[j + 1] * u[j + 1];
+                    p2 += r2[j + 1] * u[j + 1];
+                    p2 += r2[j + 2] * u[j + 2];
+                    p3 += r3[j + 1] * u[j + 1];
+                    p3 += r3[j + 2] * u[j + 2];
+                    p3 += r3[j + 3] * u[j + 3];
+                    p[j] = p0;
+                    p[j + 1] = p1;
+                    p[j + 2] = p2;
+                    p[j + 3] = p3;
+                }
+                for (; j <= l; ++j) {
+                    double pj = 0.0;
+                    for (int k = 0; k <= j; ++k)
+                        pj += a[j][k] * u[k];
+                    p[j] = pj;
+                }
+                // Then those above it, k > j, along row k.
+                for (int k = 1; k <= l; ++k) {
                     const double uk = u[k];
                     const double *row = a[k];
-                    for (int j = 0; j < k; ++j)
+                    for (j = 0; j < k; ++j)
                         p[j] += row[j] * uk;
-                    for (int j = k; j <= l; ++j)
-                        p[j] += a[j][k] * uk;
                 }
                 f = 0.0;
                 for (int j = 0; j <= l; ++j) {
