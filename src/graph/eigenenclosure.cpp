@@ -5,6 +5,7 @@
 #include "graph/householder.h"
 #include "graph/provedbound.h"
 #include "graph/roundingnoise.h"
+#include "graph/spectrumsolver.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -18,8 +19,12 @@
 // clone.
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define QVN_FMA_CLONES __attribute__((target_clones("fma", "default")))
+// The plain products likewise, for wider vectors: the same operations on
+// each entry (no fma there, which would round differently), so the same bits.
+#define QVN_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define QVN_FMA_CLONES
+#define QVN_WIDE_CLONES
 #endif
 
 namespace {
@@ -220,7 +225,7 @@ QVN_FMA_CLONES void compensatedColumn(const Square &columns, const Square &rows,
 // are enclosed to about n^2 U times the norm, as the solver's bound holds
 // them. Which columns are made twice decides only how narrow the enclosures
 // are, never whether they hold.
-bool smallCongruence(const Matrix &m, const Matrix &x, int n, Square &b, Square &e)
+QVN_WIDE_CLONES bool smallCongruence(const Matrix &m, const Matrix &x, int n, Square &b, Square &e)
 {
     const double gamma = n * U / (1.0 - n * U);
     // Column k of M, row k of X and column j of Y, each at [k][..].
@@ -263,10 +268,12 @@ bool smallCongruence(const Matrix &m, const Matrix &x, int n, Square &b, Square 
             eyj[i] = up(gamma * std::fabs(yj[i]) + eyj[i]);
         zNorm[j] = normAbove(eyj, n);
     }
-    // c[j][i] is x_i^T y_j.
+    // c[j][i] is x_i^T y_j. Entry (i, j) of B is read from the column of
+    // the one made twice, else from the lower triangle: only columns made
+    // twice are needed above their diagonal.
     Square &c = ey;
     for (int j = 0; j < n; ++j)
-        plainSum(rows, n, [&y, j](int k) { return y[j][k]; }, c[j]);
+        plainSum(rows, n, [&y, j](int k) { return y[j][k]; }, c[j], twice[j] ? 0 : j);
     for (int j = 0; j < n; ++j)
         for (int i = j; i < n; ++i) {
             const bool fromJ = twice[j] || !twice[i];
@@ -282,7 +289,7 @@ bool smallCongruence(const Matrix &m, const Matrix &x, int n, Square &b, Square 
 
 // The same bound as departure(), X^T X in plain doubles, entry (i, j) missing by at most gamma_n |x_i|
 // |x_j|: only a relative factor of every eigenvalue rests on it.
-double plainDeparture(const Matrix &x, int n)
+QVN_WIDE_CLONES double plainDeparture(const Matrix &x, int n)
 {
     const double gamma = n * U / (1.0 - n * U);
     Square rows, g;
@@ -337,25 +344,40 @@ struct Splitter {
 
     double radius(int a, double sum) const { return up(own[a] + up(sum)); }
 
-    // Rows from..from + m - 1 of the sorted order, contiguous, so that both
-    // parts of a cut are too.
-    void split(int from, int m, int offset, double extra) const
+    // The ends of the two unions of each cut of rows from..from + m - 1:
+    // top[c] of the rows below c (each row's coupling within them added
+    // from the first row up), bottom[c] of the rows from c on (added from
+    // the last row down); low[c] the lower end of the rows below c, which
+    // at c = m, with top[m], is Gershgorin's union of them all. A part of a
+    // cut has the same first row as the whole, or the same last one: its
+    // sums from that end are the whole's, bit for bit, and are passed down,
+    // not made again.
+    struct Ends {
+        double top[EigenEnclosure::MAX_ORDER + 1], low[EigenEnclosure::MAX_ORDER + 1];
+        double bottom[EigenEnclosure::MAX_ORDER + 1];
+    };
+
+    void fromBelow(int from, int m, double *top, double *low) const
     {
-        // Row a's coupling within the rows below c is before[a] once those
-        // are added, in their order; within the rows from c on after[a],
-        // added from the last down. top[c] and bottom[c]: the ends of the
-        // two unions of a cut at c.
-        double before[EigenEnclosure::MAX_ORDER] = {}, after[EigenEnclosure::MAX_ORDER] = {};
-        double top[EigenEnclosure::MAX_ORDER + 1], bottom[EigenEnclosure::MAX_ORDER + 1];
+        double before[EigenEnclosure::MAX_ORDER] = {};
         for (int c = 1; c <= m; ++c) {
             const double *added = &coupling[from + c - 1][from];
             for (int a = 0; a < m; ++a)
                 before[a] += added[a];
-            double t = -HUGE_VAL;
-            for (int a = 0; a < c; ++a)
-                t = std::max(t, up(centre[from + a] + radius(from + a, before[a])));
+            double t = -HUGE_VAL, l = HUGE_VAL;
+            for (int a = 0; a < c; ++a) {
+                const double r = radius(from + a, before[a]);
+                t = std::max(t, up(centre[from + a] + r));
+                l = std::min(l, down(centre[from + a] - r));
+            }
             top[c] = t;
+            low[c] = l;
         }
+    }
+
+    void fromAbove(int from, int m, double *bottom) const
+    {
+        double after[EigenEnclosure::MAX_ORDER] = {};
         for (int c = m - 1; c >= 1; --c) {
             const double *added = &coupling[from + c][from];
             for (int a = 0; a < m; ++a)
@@ -365,6 +387,25 @@ struct Splitter {
                 t = std::min(t, down(centre[from + a] - radius(from + a, after[a])));
             bottom[c] = t;
         }
+    }
+
+    // Rows from..from + m - 1 of the sorted order, contiguous, so that both
+    // parts of a cut are too. The whole's ends, when it is one part of a
+    // cut: top and low from below (the same first row), or bottom from
+    // above (the same last row); null where they are to be made.
+    void split(int from, int m, int offset, double extra, const double *top = nullptr, const double *low = nullptr,
+               const double *bottom = nullptr) const
+    {
+        Ends ends;
+        if (!top) {
+            fromBelow(from, m, ends.top, ends.low);
+            top = ends.top;
+            low = ends.low;
+        }
+        if (!bottom) {
+            fromAbove(from, m, ends.bottom);
+            bottom = ends.bottom;
+        }
         int cut = -1;
         double gap = 0.0;
         for (int c = 1; c < m; ++c)
@@ -373,16 +414,9 @@ struct Splitter {
                 cut = c;
             }
         if (cut < 0) {
-            // before[] holds whole rows now.
-            double low = HUGE_VAL, high = -HUGE_VAL;
-            for (int a = 0; a < m; ++a) {
-                const double r = radius(from + a, before[a]);
-                low = std::min(low, down(centre[from + a] - r));
-                high = std::max(high, up(centre[from + a] + r));
-            }
             for (int t = 0; t < m; ++t) {
-                lower[offset + t] = down(low - extra);
-                upper[offset + t] = up(high + extra);
+                lower[offset + t] = down(low[m] - extra);
+                upper[offset + t] = up(top[m] + extra);
             }
             return;
         }
@@ -392,8 +426,8 @@ struct Splitter {
             for (int t = cut; t < m; ++t)
                 squares += coupling[from + a][from + t] * coupling[from + a][from + t];
         const double moved = up(extra + up(up(squares) / gap));
-        split(from, cut, offset, moved);
-        split(from + cut, m - cut, offset + cut, moved);
+        split(from, cut, offset, moved, top, low, nullptr);
+        split(from + cut, m - cut, offset + cut, moved, nullptr, nullptr, bottom + cut);
     }
 };
 
@@ -407,23 +441,17 @@ using Columns = double[EigenEnclosure::MAX_ORDER][EigenEnclosure::MAX_ORDER];
 bool tridiagonalVectors(const Matrix &m, int n, Columns z)
 {
     double a[EigenEnclosure::MAX_ORDER][EigenEnclosure::MAX_ORDER];
-    double d[EigenEnclosure::MAX_ORDER], e[EigenEnclosure::MAX_ORDER];
+    double d[EigenEnclosure::MAX_ORDER], e[EigenEnclosure::MAX_ORDER], h[EigenEnclosure::MAX_ORDER];
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j)
             a[i][j] = m[i][j];
-    householderTridiagonal(a, n, d, e, true);
+    householderReduce(a, n, d, e, h);
+    householderProduct(a, n, h);
     // Row r of the product at a[r][..]: z holds it by columns.
     for (int c = 0; c < n; ++c)
         for (int r = 0; r < n; ++r)
             z[c][r] = a[r][c];
-    const bool converged = tridiagonalQL(n, d, e, [z, n](int i, double s, double c) {
-        double *zi = z[i], *next = z[i + 1];
-        for (int k = 0; k < n; ++k) {
-            const double f = next[k];
-            next[k] = s * zi[k] + c * f;
-            zi[k] = c * zi[k] - s * f;
-        }
-    });
+    const bool converged = tridiagonalQL(n, d, e, [z, n](int i, double s, double c) { rotateColumns(z, n, i, s, c); });
     if (!converged)
         return false;
     for (int i = 0; i < n; ++i)
@@ -538,7 +566,7 @@ EigenEnclosure::EigenEnclosure(const QVector<QVector<double> > &m, const QVector
     enclose(m, x);
 }
 
-QVector<QVector<double> > EigenEnclosure::vectors(const QVector<QVector<double> > &m, int n)
+QVector<QVector<double> > EigenEnclosure::vectors(const QVector<QVector<double> > &m, int n, const SpectrumSolver *solved)
 {
     if (n < 1 || n > MAX_ORDER || m.size() < n)
         return Matrix();
@@ -548,7 +576,7 @@ QVector<QVector<double> > EigenEnclosure::vectors(const QVector<QVector<double> 
     // Householder and QL give vectors right to about eps ||M||: for
     // eigenvalues below that they are only some basis of their space.
     Columns z;
-    if (!tridiagonalVectors(m, n, z)) {
+    if (!(solved && solved->vectorsOfLastSolve(m, n, z)) && !tridiagonalVectors(m, n, z)) {
         // Rotations instead, to the rounding of n times the largest entry,
         // a bound on the norm.
         double largest = 0.0;

@@ -3,6 +3,8 @@
 
 #include <QVector>
 
+class SpectrumSolver;
+
 // Proved intervals for the eigenvalues of a real symmetric matrix of order at
 // most 32, each as narrow as the matrix allows: a small eigenvalue beside
 // large ones is enclosed to about eps times itself, not eps times the
@@ -35,8 +37,11 @@ public:
 
     // Approximate eigenvectors of m as columns, right to about eps ||M||:
     // enough for an eigenvalue apart from the others, not for a cluster of
-    // small ones. Empty when the rotations fail.
-    static QVector<QVector<double> > vectors(const QVector<QVector<double> > &m, int n);
+    // small ones. Empty when the rotations fail. Where solved's last solve
+    // was of m, its reduction serves, for the same vectors at a third of
+    // the cost.
+    static QVector<QVector<double> > vectors(const QVector<QVector<double> > &m, int n,
+                                             const SpectrumSolver *solved = nullptr);
     // Those vectors x refined, at three times their cost, as good as doubles
     // hold them for small eigenvalues too. Empty when x is.
     static QVector<QVector<double> > refine(const QVector<QVector<double> > &m, QVector<QVector<double> > x, int n);

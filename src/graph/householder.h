@@ -4,19 +4,20 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 // Householder reflections from the last row up on the lower triangle of the
 // symmetric a (its leading n x n block): the diagonal of the tridiagonal
-// form into d, its subdiagonal into e[1..n-1], e[0] = 0. Without reflections
-// only the lower triangle is worked on, and the upper one stays as it was.
-// With them, their product Q (a = Q T Q^T) takes the whole of a: for the
-// eigenvectors, which the rotations on T then turn.
+// form into d, its subdiagonal into e[1..n-1], e[0] = 0. Only the lower
+// triangle is worked on, and the upper one stays as it was. Reflection i
+// (of rows 0..i-1) is left in row i below the diagonal, h[i] its norm (0
+// when there is none), for householderProduct.
 template <int N>
-void householderTridiagonal(double (&a)[N][N], int n, double *d, double *e, bool reflections)
+void householderReduce(double (&a)[N][N], int n, double *d, double *e, double *h)
 {
     for (int i = n - 1; i > 0; --i) {
         const int l = i - 1;
-        double h = 0.0;
+        h[i] = 0.0;
         if (l > 0) {
             double scale = 0.0;
             for (int k = 0; k <= l; ++k)
@@ -24,28 +25,67 @@ void householderTridiagonal(double (&a)[N][N], int n, double *d, double *e, bool
             if (scale == 0.0) {
                 e[i] = a[i][l];
             } else {
+                double s = 0.0;
                 for (int k = 0; k <= l; ++k) {
                     a[i][k] /= scale;
-                    h += a[i][k] * a[i][k];
+                    s += a[i][k] * a[i][k];
                 }
                 double f = a[i][l];
-                double g = f >= 0.0 ? -std::sqrt(h) : std::sqrt(h);
+                double g = f >= 0.0 ? -std::sqrt(s) : std::sqrt(s);
                 e[i] = scale * g;
-                h -= f * g;
+                s -= f * g;
+                h[i] = s;
                 a[i][l] = f - g;
+                // p = A u, entry j the sum over k of A(j, k) u_k, k rising,
+                // as a plain loop adds it (the same bits), but with many
+                // sums side by side, none waiting on another. A(j, k) is
+                // a[j][k] on and below the diagonal, a[k][j] above it.
+                double p[N];
+                const double *u = a[i];
+                // First the terms on and below the diagonal, k <= j, along
+                // row j: four rows at a time, their common terms side by
+                // side, then each row's last ones.
+                int j = 0;
+                for (; j + 3 <= l; j += 4) {
+                    const double *r0 = a[j], *r1 = a[j + 1], *r2 = a[j + 2], *r3 = a[j + 3];
+                    double p0 = 0.0, p1 = 0.0, p2 = 0.0, p3 = 0.0;
+                    for (int k = 0; k <= j; ++k) {
+                        const double uk = u[k];
+                        p0 += r0[k] * uk;
+                        p1 += r1[k] * uk;
+                        p2 += r2[k] * uk;
+                        p3 += r3[k] * uk;
+                    }
+                    p1 += r1[j + 1] * u[j + 1];
+                    p2 += r2[j + 1] * u[j + 1];
+                    p2 += r2[j + 2] * u[j + 2];
+                    p3 += r3[j + 1] * u[j + 1];
+                    p3 += r3[j + 2] * u[j + 2];
+                    p3 += r3[j + 3] * u[j + 3];
+                    p[j] = p0;
+                    p[j + 1] = p1;
+                    p[j + 2] = p2;
+                    p[j + 3] = p3;
+                }
+                for (; j <= l; ++j) {
+                    double pj = 0.0;
+                    for (int k = 0; k <= j; ++k)
+                        pj += a[j][k] * u[k];
+                    p[j] = pj;
+                }
+                // Then those above it, k > j, along row k.
+                for (int k = 1; k <= l; ++k) {
+                    const double uk = u[k];
+                    const double *row = a[k];
+                    for (j = 0; j < k; ++j)
+                        p[j] += row[j] * uk;
+                }
                 f = 0.0;
                 for (int j = 0; j <= l; ++j) {
-                    if (reflections)
-                        a[j][i] = a[i][j] / h;
-                    g = 0.0;
-                    for (int k = 0; k <= j; ++k)
-                        g += a[j][k] * a[i][k];
-                    for (int k = j + 1; k <= l; ++k)
-                        g += a[k][j] * a[i][k];
-                    e[j] = g / h;
+                    e[j] = p[j] / s;
                     f += e[j] * a[i][j];
                 }
-                const double hh = f / (h + h);
+                const double hh = f / (s + s);
                 for (int j = 0; j <= l; ++j) {
                     f = a[i][j];
                     g = e[j] - hh * f;
@@ -57,30 +97,78 @@ void householderTridiagonal(double (&a)[N][N], int n, double *d, double *e, bool
         } else {
             e[i] = a[i][l];
         }
-        // Whether reflection i did anything, for the product below.
-        d[i] = h;
     }
     e[0] = 0.0;
-    d[0] = 0.0;
+    if (n > 0)
+        h[0] = 0.0;
+    for (int i = 0; i < n; ++i)
+        d[i] = a[i][i];
+}
+
+// The product Q of the reflections householderReduce left in a (a = Q T
+// Q^T), the last one applied first, into the whole of a: for the
+// eigenvectors, which the rotations on T then turn.
+template <int N>
+void householderProduct(double (&a)[N][N], int n, const double *h)
+{
     for (int i = 0; i < n; ++i) {
-        if (reflections) {
-            // The product of the reflections, the last one applied first.
-            if (d[i] != 0.0)
-                for (int j = 0; j < i; ++j) {
-                    double g = 0.0;
-                    for (int k = 0; k < i; ++k)
-                        g += a[i][k] * a[k][j];
-                    for (int k = 0; k < i; ++k)
-                        a[k][j] -= g * a[k][i];
-                }
-            d[i] = a[i][i];
-            a[i][i] = 1.0;
+        if (h[i] != 0.0) {
             for (int j = 0; j < i; ++j)
-                a[j][i] = a[i][j] = 0.0;
-        } else {
-            d[i] = a[i][i];
+                a[j][i] = a[i][j] / h[i];
+            // Q -= w (u^T Q) on the leading i x i block, w = u / h: each
+            // entry of u^T Q summed over k rising, all side by side.
+            double g[N];
+            std::fill(g, g + i, 0.0);
+            for (int k = 0; k < i; ++k) {
+                const double uk = a[i][k];
+                const double *row = a[k];
+                for (int j = 0; j < i; ++j)
+                    g[j] += uk * row[j];
+            }
+            for (int k = 0; k < i; ++k) {
+                const double w = a[k][i];
+                double *row = a[k];
+                for (int j = 0; j < i; ++j)
+                    row[j] -= g[j] * w;
+            }
         }
+        a[i][i] = 1.0;
+        for (int j = 0; j < i; ++j)
+            a[j][i] = a[i][j] = 0.0;
     }
+}
+
+// A rotation of QL (rows i and i + 1 of the tridiagonal) on the
+// eigenvectors, columns i and i + 1 of z (column c at z[c][0..n-1]): two
+// entries at a time where the compiler has vectors, the same operations on
+// each, so the same bits.
+inline void rotatePair(double *zi, double *next, int n, double s, double c)
+{
+    int k = 0;
+#if defined(__GNUC__)
+    typedef double Two __attribute__((vector_size(16)));
+    const Two vs = {s, s}, vc = {c, c};
+    for (; k + 2 <= n; k += 2) {
+        Two x, f;
+        std::memcpy(&x, zi + k, sizeof x);
+        std::memcpy(&f, next + k, sizeof f);
+        const Two turnedNext = vs * x + vc * f;
+        const Two turned = vc * x - vs * f;
+        std::memcpy(next + k, &turnedNext, sizeof turnedNext);
+        std::memcpy(zi + k, &turned, sizeof turned);
+    }
+#endif
+    for (; k < n; ++k) {
+        const double f = next[k];
+        next[k] = s * zi[k] + c * f;
+        zi[k] = c * zi[k] - s * f;
+    }
+}
+
+template <int N>
+inline void rotateColumns(double (*z)[N], int n, int i, double s, double c)
+{
+    rotatePair(z[i], z[i + 1], n, s, c);
 }
 
 // sqrt(x^2 + y^2) without overflow, for the shift, whose ratio may be large.

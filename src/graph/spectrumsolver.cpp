@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <functional>
 
@@ -30,6 +31,7 @@ bool SpectrumSolver::solve(const QVector<QVector<double> > &m, int n)
 bool SpectrumSolver::solve(int n, int scaledBy)
 {
     count = 0;
+    reusable = false;
     scale = scaledBy;
     noise = 0.0;
     zeros = 0;
@@ -68,6 +70,7 @@ bool SpectrumSolver::solve(int n, int scaledBy)
     double below[MAX_ORDER];
     double above[MAX_ORDER];
     int done = 0;
+    int blocks = 0;
     while (reached != all) {
         quint32 block = 0;
         quint32 fresh = 1u << qCountTrailingZeroBits(~reached & all);
@@ -90,7 +93,9 @@ bool SpectrumSolver::solve(int n, int scaledBy)
         }
         solveBlock(k, member, found + done, below + done, above + done);
         done += k;
+        ++blocks;
     }
+    reusable = reusable && blocks == 1;
     zeros = 0;
     for (int i = 0; i < n; ++i)
         zeros += found[i] == 0.0 && below[i] == 0.0 && above[i] == 0.0;
@@ -167,6 +172,7 @@ void SpectrumSolver::solveBlock(int k, const int *member, double *out, double *b
     bool finite = diagonalise(k);
     for (int i = 0; finite && i < k; ++i)
         finite = std::isfinite(d[i]);
+    reusable = finite && rotations <= MAX_ROTATIONS;
     if (!finite)
         bisect(k, tridiagonal, coupling, d);
     double largest = 0.0;
@@ -241,14 +247,60 @@ void SpectrumSolver::solveBlock(int k, const int *member, double *out, double *b
 // diagonal into d, the subdiagonal into e[1..n-1].
 void SpectrumSolver::tridiagonalise(int n)
 {
-    householderTridiagonal(a, n, d, e, false);
+    householderReduce(a, n, d, e, reflection);
 }
 
 // Implicit QL with shifts on the tridiagonal (d, e); false when an
-// eigenvalue does not converge within 30 iterations.
+// eigenvalue does not converge within 30 iterations. Its rotations are kept
+// while there is room (rotations counts past it).
 bool SpectrumSolver::diagonalise(int n)
 {
-    return tridiagonalQL(n, d, e, [](int, double, double) {});
+    rotations = 0;
+    return tridiagonalQL(n, d, e, [this](int i, double s, double c) {
+        if (rotations < MAX_ROTATIONS) {
+            rotationRow[rotations] = quint8(i);
+            rotationSine[rotations] = s;
+            rotationCosine[rotations] = c;
+        }
+        ++rotations;
+    });
+}
+
+// The matrix as solve(n) read it (its lower triangle, kept in the upper one
+// and the diagonal), bit for bit: -0.0 is not 0.0 to the reduction's signs.
+bool SpectrumSolver::sameMatrix(const QVector<QVector<double> > &m, int n) const
+{
+    if (n != count || m.size() < n)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        if (m[i].size() < n)
+            return false;
+        const double *row = m[i].constData();
+        if (std::memcmp(&row[i], &diagonal[i], sizeof(double)) != 0)
+            return false;
+        for (int j = 0; j < i; ++j)
+            if (std::memcmp(&row[j], &a[j][i], sizeof(double)) != 0)
+                return false;
+    }
+    return true;
+}
+
+bool SpectrumSolver::vectorsOfLastSolve(const QVector<QVector<double> > &m, int n, double (*z)[MAX_ORDER]) const
+{
+    if (!reusable || n < 1 || !sameMatrix(m, n))
+        return false;
+    // The reflections' vectors below the diagonal, the product over them.
+    double q[MAX_ORDER][MAX_ORDER];
+    for (int i = 0; i < n; ++i)
+        std::copy(a[i], a[i] + i, q[i]);
+    householderProduct(q, n, reflection);
+    // Row r of the product at q[r][..]: z holds it by columns.
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r)
+            z[c][r] = q[r][c];
+    for (int t = 0; t < rotations; ++t)
+        rotateColumns(z, n, rotationRow[t], rotationSine[t], rotationCosine[t]);
+    return true;
 }
 
 namespace {

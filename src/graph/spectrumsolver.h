@@ -65,11 +65,22 @@ public:
     // matrix's norm. The solver's fallback.
     static void bisect(int n, const double *diagonal, const double *offDiagonal, double *out);
 
+    // Eigenvectors of m (its leading n x n block, symmetric) into the
+    // columns of z (column c at z[c][0..n-1]), c ordered as the values QL
+    // left: what Householder's reduction and QL give when every
+    // transformation is accumulated, bit for bit, but made from the last
+    // solve's reduction and rotations when that solve was of this very
+    // matrix (as solve(n) saw it, bit for bit), one block of linked rows,
+    // without bisection. False where that does not hold: the caller then
+    // reduces m itself.
+    bool vectorsOfLastSolve(const QVector<QVector<double> > &m, int n, double (*z)[MAX_ORDER]) const;
+
 private:
     void solveBlock(int n, const int *member, double *out, double *below, double *above);
     void merge(int n, const double *found, const double *below, const double *above);
     void tridiagonalise(int n);
     bool diagonalise(int n);
+    bool sameMatrix(const QVector<QVector<double> > &m, int n) const;
 
     double a[MAX_ORDER][MAX_ORDER];
     double d[MAX_ORDER];
@@ -85,6 +96,19 @@ private:
     int zeros = 0;
     double noise = 0.0;
     double errorBound[MAX_ORDER];
+    // What the last block's reduction left: its reflections' norms (its
+    // vectors stay in a below the diagonal), and QL's rotations, in order,
+    // for the vectors. Most matrices of order 32 take fewer than a thousand;
+    // beyond the room kept, the vectors are made again.
+    double reflection[MAX_ORDER];
+    static constexpr int MAX_ROTATIONS = 2048;
+    double rotationSine[MAX_ROTATIONS];
+    double rotationCosine[MAX_ROTATIONS];
+    quint8 rotationRow[MAX_ROTATIONS];
+    int rotations = 0;
+    // Whether the last solve was one block, its reduction and every
+    // rotation kept, QL converged to finite values.
+    bool reusable = false;
 };
 
 #endif

@@ -329,7 +329,7 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
                     return false;
             return true;
         };
-        const QVector<QVector<double> > vectors = EigenEnclosure::vectors(scaled, n);
+        const QVector<QVector<double> > vectors = EigenEnclosure::vectors(scaled, n, &solver);
         for (const EigenEnclosure::Precision precision : {EigenEnclosure::SmallOnly, EigenEnclosure::Whole}) {
             const EigenEnclosure quick(scaled, vectors, n, precision);
             prove(quick, n, widening);

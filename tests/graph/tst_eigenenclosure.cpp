@@ -1,11 +1,13 @@
 #include "generatorseed.h"
 
 #include "graph/eigenenclosure.h"
+#include "graph/spectrumsolver.h"
 
 #include <QtTest>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -28,6 +30,9 @@ private slots:
     void holdsBesideTinyEigenvalues_data() { precisions(); }
     void holdsBesideTinyEigenvalues();
     void holdsWhereProductsCancel();
+    void solvedVectorsAreTheSame();
+    void solvedVectorsOnlyOfTheSolvedMatrix_data();
+    void solvedVectorsOnlyOfTheSolvedMatrix();
 
 private:
     static void precisions()
@@ -335,6 +340,107 @@ void TestEigenEnclosure::holdsWhereProductsCancel()
         // About 2^-93.5 wide: that bound, loosened tenfold, fails here.
         QVERIFY2(enclosure.high(n - 1) - enclosure.low(n - 1) < 0x1p-91, qPrintable(QStringLiteral("case %1").arg(cases)));
     }
+}
+
+namespace {
+
+bool sameBits(const Matrix &x, const Matrix &y)
+{
+    if (x.size() != y.size())
+        return false;
+    for (int i = 0; i < x.size(); ++i)
+        if (x[i].size() != y[i].size() || std::memcmp(x[i].constData(), y[i].constData(), sizeof(double) * size_t(x[i].size())) != 0)
+            return false;
+    return true;
+}
+
+bool solve(SpectrumSolver &solver, const Matrix &m)
+{
+    for (int i = 0; i < m.size(); ++i)
+        for (int j = 0; j <= i; ++j)
+            solver.at(i, j) = m[i][j];
+    return solver.solve(m.size());
+}
+
+// A random graph's adjacency matrix squared (integers, repeated and zero
+// eigenvalues), or a dense matrix of fractions, scaled below 1.
+Matrix randomSymmetric(std::mt19937_64 &rng, int n)
+{
+    Matrix m(n, QVector<double>(n, 0.0));
+    if (rng() % 2) {
+        std::vector<std::vector<int> > adjacency(size_t(n), std::vector<int>(size_t(n), 0));
+        const unsigned percent = 10 + unsigned(rng() % 60);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < i; ++j)
+                adjacency[size_t(i)][size_t(j)] = adjacency[size_t(j)][size_t(i)] = rng() % 100 < percent;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                int walks = 0;
+                for (int k = 0; k < n; ++k)
+                    walks += adjacency[size_t(i)][size_t(k)] * adjacency[size_t(k)][size_t(j)];
+                m[i][j] = std::ldexp(double(walks), -6);
+            }
+    } else {
+        std::uniform_real_distribution<double> unit(-1.0, 1.0);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j <= i; ++j)
+                m[i][j] = m[j][i] = unit(rng);
+    }
+    return m;
+}
+
+} // namespace
+
+// The vectors made from a solve's reduction and rotations are those the
+// matrix's own reduction gives, bit for bit (the enclosures, and so every
+// verdict, stay the same), on matrices of every order, linked or not.
+void TestEigenEnclosure::solvedVectorsAreTheSame()
+{
+    std::mt19937_64 rng(GeneratorSeed::seed(3131));
+    SpectrumSolver solver;
+    int reused = 0;
+    const int count = GeneratorSeed::cases(600);
+    for (int cases = 0; cases < count; ++cases) {
+        const int n = 1 + int(rng() % 32);
+        const Matrix m = randomSymmetric(rng, n);
+        QVERIFY(solve(solver, m));
+        double z[SpectrumSolver::MAX_ORDER][SpectrumSolver::MAX_ORDER];
+        reused += solver.vectorsOfLastSolve(m, n, z);
+        QVERIFY2(sameBits(EigenEnclosure::vectors(m, n, &solver), EigenEnclosure::vectors(m, n)),
+                 qPrintable(QStringLiteral("case %1, order %2").arg(cases).arg(n)));
+    }
+    QVERIFY2(reused > count / 2, qPrintable(QString::number(reused)));
+}
+
+// A solve serves only the matrix it read, as one block.
+void TestEigenEnclosure::solvedVectorsOnlyOfTheSolvedMatrix_data()
+{
+    QTest::addColumn<Matrix>("solved");
+    QTest::addColumn<Matrix>("asked");
+    QTest::addColumn<bool>("reused");
+    const Matrix path = {{0.5, 0.25, 0.0}, {0.25, 0.0, -0.125}, {0.0, -0.125, 0.75}};
+    Matrix other = path;
+    other[2][2] = 0.625;
+    Matrix negativeZero = path;
+    negativeZero[2][0] = negativeZero[0][2] = -0.0;
+    const Matrix apart = {{0.5, 0.0, 0.25}, {0.0, 0.75, 0.0}, {0.25, 0.0, -0.5}};
+    QTest::newRow("the same") << path << path << true;
+    QTest::newRow("another entry") << path << other << false;
+    QTest::newRow("-0.0 for 0.0") << path << negativeZero << false;
+    QTest::newRow("a larger one") << path << Matrix{{0.5, 0.25, 0.0, 0.0}, {0.25, 0.0, -0.125, 0.0}, {0.0, -0.125, 0.75, 0.0}, {0.0, 0.0, 0.0, 1.0}} << false;
+    QTest::newRow("two blocks") << apart << apart << false;
+}
+
+void TestEigenEnclosure::solvedVectorsOnlyOfTheSolvedMatrix()
+{
+    QFETCH(Matrix, solved);
+    QFETCH(Matrix, asked);
+    QFETCH(bool, reused);
+    SpectrumSolver solver;
+    QVERIFY(solve(solver, solved));
+    double z[SpectrumSolver::MAX_ORDER][SpectrumSolver::MAX_ORDER];
+    QCOMPARE(solver.vectorsOfLastSolve(asked, asked.size(), z), reused);
+    QVERIFY(sameBits(EigenEnclosure::vectors(asked, asked.size(), &solver), EigenEnclosure::vectors(asked, asked.size())));
 }
 
 QTEST_MAIN(TestEigenEnclosure)
