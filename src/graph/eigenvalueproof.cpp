@@ -55,7 +55,7 @@ bool EigenvalueProof::vector(const QVector<QVector<double> > &m, int n, double e
     // A start with a part along every eigenvector but by chance.
     for (int i = 0; i < n; ++i)
         x[i] = 0.5 + std::fmod((i + 1) * 0.7548776662466927, 1.0);
-    for (int step = 0; step < 3; ++step) {
+    for (int step = 0; step < 2; ++step) {
         for (int k = 0; k < n; ++k)
             std::swap(x[k], x[pivot[k]]);
         for (int i = 1; i < n; ++i)

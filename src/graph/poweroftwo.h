@@ -19,4 +19,18 @@ inline double timesPowerOfTwo(double x, int k)
     return x * p;
 }
 
+// The exponent std::frexp gives x (x = f 2^e, 1/2 <= |f| < 1), from its
+// bits where x is a normal double: without the library call.
+inline int binaryExponent(double x)
+{
+    quint64 bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const int biased = int((bits >> 52) & 0x7ff);
+    if (biased != 0 && biased != 0x7ff)
+        return biased - 1022;
+    int e = 0;
+    std::frexp(x, &e);
+    return e;
+}
+
 #endif

@@ -262,21 +262,21 @@ bool SpectralOperator::loadScaled(int n)
     bool integers = true;
     double squares = 0.0;
     for (int i = 0; i < n; ++i) {
+        const double *given = m[i].constData();
         double *row = scaledWork[i].data();
-        for (int j = 0; j < n; ++j) {
+        for (int j = 0; j <= i; ++j) {
             // The symmetric matrix of the lower triangle, as the solver read.
-            const double x = i >= j ? m[i][j] : m[j][i];
-            row[j] = timesPowerOfTwo(x, -spectrumShift);
-            if (timesPowerOfTwo(row[j], spectrumShift) != x)
+            const double x = given[j];
+            const double scaled = timesPowerOfTwo(x, -spectrumShift);
+            if (timesPowerOfTwo(scaled, spectrumShift) != x)
                 return false;
+            row[j] = scaledWork[j][i] = scaled;
             integers = integers && IntegerMatrix::integral(x);
             // Half an ulp of the scaled entry, times 2^500 so that its
             // square does not underflow (what is still lost is below the
-            // 2^-1060 added at the end).
-            int e = 0;
-            std::frexp(row[j], &e);
-            const double half = x == 0.0 ? 0.0 : timesPowerOfTwo(1.0, e - 54 + 500);
-            squares += half * half;
+            // 2^-1060 added at the end); an entry off the diagonal twice.
+            const double half = x == 0.0 ? 0.0 : timesPowerOfTwo(1.0, binaryExponent(scaled) - 54 + 500);
+            squares += (i == j ? 1.0 : 2.0) * (half * half);
         }
     }
     // A matrix not of integers (up to 2^53) may hold rounded values: the one
