@@ -1,3 +1,4 @@
+#include "cancellingpair.h"
 #include "generatorseed.h"
 
 #include "graph/eigenenclosure.h"
@@ -272,49 +273,9 @@ void TestEigenEnclosure::holdsWhereProductsCancel()
     const int half = 16, n = 2 * half;
     const double c = 1.0 / std::sqrt(double(n));
     for (int cases = 0; cases < GeneratorSeed::cases(200); ++cases) {
-        Matrix p(half, QVector<double>(half, 0.0)), q = p;
-        std::vector<double> weights(size_t(half * half), 0.0);
-        for (int i = 0; i < half; ++i)
-            for (int j = 0; j < i; ++j) {
-                // Weights, multiples of 2^-48 below 2^-38, on a path and
-                // some more entries (a connected graph: 0 is simple), where
-                // p is at least 2^-30 with its last bit clear, so that q = p
-                // + 2w is exact; the other entries of p down to 2^-90.
-                const bool weighted = j == i - 1 || rng() % 3 == 0;
-                const int binade = weighted ? int(rng() % 31) : int(rng() % 91);
-                const double significand = 1.0 + double(rng() >> 13) * 0x1p-51;
-                const double x = std::ldexp(significand, -binade) * (rng() % 2 ? 1 : -1);
-                p[i][j] = p[j][i] = x;
-                if (weighted)
-                    weights[size_t(i * half + j)] = weights[size_t(j * half + i)] = std::ldexp(double(1 + rng() % 1023), -48);
-            }
-        for (int i = 0; i < half; ++i) {
-            double offDiagonal = 0.0, degree = 0.0;
-            for (int j = 0; j < half; ++j) {
-                const double w = weights[size_t(i * half + j)];
-                if (j != i) {
-                    q[i][j] = p[i][j] + 2.0 * w;
-                    QVERIFY(q[i][j] - 2.0 * w == p[i][j]);
-                    offDiagonal += std::fabs(p[i][j]) + std::fabs(q[i][j]);
-                    degree += w; // exact: multiples of 2^-48 below 2^-33
-                }
-            }
-            // P + Q diagonally dominant, so positive definite; the
-            // diagonal of Q is P's less 2 degree, exact.
-            p[i][i] = std::max(16.0, std::ldexp(std::ceil(std::ldexp(offDiagonal, 8)), -8)) + double(rng() >> 11) * 0x1p-53 * 16.0;
-            q[i][i] = p[i][i] - 2.0 * degree;
-            QVERIFY(q[i][i] + 2.0 * degree == p[i][i] && p[i][i] + q[i][i] > offDiagonal * 1.0001);
-        }
-        // Scaled so that the largest entry, on the diagonal, is below 1.
-        int e = 0;
-        for (int i = 0; i < half; ++i)
-            e = std::max(e, std::ilogb(p[i][i]) + 1);
-        Matrix m(n, QVector<double>(n, 0.0));
-        for (int i = 0; i < half; ++i)
-            for (int j = 0; j < half; ++j) {
-                m[i][j] = m[i + half][j + half] = std::ldexp(p[i][j], -e);
-                m[i][j + half] = m[i + half][j] = std::ldexp(q[i][j], -e);
-            }
+        const CancellingPair pair = cancellingPair(rng);
+        QVERIFY(pair.exact);
+        const Matrix &m = pair.m;
         Matrix x = EigenEnclosure::refine(m, EigenEnclosure::vectors(m, n), n);
         QCOMPARE(x.size(), n);
         // The column nearest (1, -1) becomes c (1, -1).

@@ -1,3 +1,4 @@
+#include "cancellingpair.h"
 #include "generatorseed.h"
 #include "knownspectrum.h"
 
@@ -180,66 +181,29 @@ void TestEigenvalueProof::holdsOnDenseMatrices()
     QVERIFY2(simpleProved > simple * 9 / 10, qPrintable(QStringLiteral("%1 of %2").arg(simpleProved).arg(simple)));
 }
 
-// [[P, Q], [Q, P]] of order 32 with P - Q = -2 L, L a weighted Laplacian
-// (weights from 2^-48, on a path and more), P + Q diagonally dominant, other
-// entries of P from 2^-30 down to 2^-90: its eigenvalue 0 is simple, with
-// the vector (1, .., 1, -1, .., -1) exactly, every sum of M x cancelling to 0
-// across some 60 binades; the others are those of P + Q (positive) and of
-// -2 L (negative). Only the products' error bounds keep 0 in the proof.
+// The cancelling pair (cancellingpair.h): its eigenvalue 0 is the least
+// and simple, with the vector (1, .., 1, -1, .., -1) exactly, every sum of
+// M x cancelling to 0 over some 90 binades; the others are at least 2 L's
+// least nonzero one. Only the products' error bounds keep 0 in the proof.
 void TestEigenvalueProof::holdsWhereProductsCancel()
 {
     std::mt19937_64 rng(GeneratorSeed::seed(3233));
     const int half = 16, n = 2 * half;
     int proved = 0, cases = 0;
     for (; cases < GeneratorSeed::cases(300); ++cases) {
-        Matrix p(half, QVector<double>(half, 0.0)), q = p;
-        std::vector<double> weights(size_t(half * half), 0.0);
-        for (int i = 0; i < half; ++i)
-            for (int j = 0; j < i; ++j) {
-                const bool weighted = j == i - 1 || rng() % 3 == 0;
-                const int binade = weighted ? int(rng() % 31) : int(rng() % 91);
-                const double significand = 1.0 + double(rng() >> 13) * 0x1p-51;
-                p[i][j] = p[j][i] = std::ldexp(significand, -binade) * (rng() % 2 ? 1 : -1);
-                if (weighted)
-                    weights[size_t(i * half + j)] = weights[size_t(j * half + i)] = std::ldexp(double(1 + rng() % 1023), -48);
-            }
-        long double leastMargin = INFINITY;
-        for (int i = 0; i < half; ++i) {
-            double offDiagonal = 0.0, degree = 0.0;
-            for (int j = 0; j < half; ++j)
-                if (j != i) {
-                    q[i][j] = p[i][j] + 2.0 * weights[size_t(i * half + j)];
-                    offDiagonal += std::fabs(p[i][j]) + std::fabs(q[i][j]);
-                    degree += weights[size_t(i * half + j)];
-                }
-            p[i][i] = std::max(16.0, std::ldexp(std::ceil(std::ldexp(offDiagonal, 8)), -8)) + double(rng() >> 11) * 0x1p-53 * 16.0;
-            q[i][i] = p[i][i] - 2.0 * degree;
-            QVERIFY(q[i][i] + 2.0 * degree == p[i][i]);
-            long double margin = static_cast<long double>(p[i][i]) + q[i][i];
-            for (int j = 0; j < half; ++j)
-                if (j != i)
-                    margin -= std::fabs(static_cast<long double>(p[i][j]) + q[i][j]);
-            leastMargin = std::min(leastMargin, margin);
-        }
-        QVERIFY(leastMargin > 0);
-        int e = 0;
-        for (int i = 0; i < half; ++i)
-            e = std::max(e, std::ilogb(p[i][i]) + 1);
-        Matrix m(n, QVector<double>(n, 0.0));
-        for (int i = 0; i < half; ++i)
-            for (int j = 0; j < half; ++j) {
-                m[i][j] = m[i + half][j + half] = std::ldexp(p[i][j], -e);
-                m[i][j + half] = m[i + half][j] = std::ldexp(q[i][j], -e);
-            }
+        const CancellingPair pair = cancellingPair(rng);
+        QVERIFY(pair.exact && pair.leastMargin > 0);
         QVector<double> x(n);
         for (int i = 0; i < n; ++i)
             x[i] = i < half ? 1.0 : -1.0;
-        // P + Q is at least its least Gershgorin margin; -2 L at most -2
-        // times the path's connectivity with the least weight, 2^-48.
-        const double above = std::ldexp(double(leastMargin) * 0.99, -e);
-        const double below = -std::ldexp(2.0 * 2.0 * (1.0 - std::cos(M_PI / half)) * 0.99, -48 - e);
+        // 2 L's nonzero eigenvalues are at least twice the connectivity of
+        // the path with the least weight, 2^-48; P + Q's at least its least
+        // Gershgorin margin. None is below 0.
+        const double above = std::min(std::ldexp(double(pair.leastMargin) * 0.99, -pair.scale),
+                                      std::ldexp(2.0 * 2.0 * (1.0 - std::cos(M_PI / half)) * 0.99, -48 - pair.scale));
+        const double below = -HUGE_VAL;
         bool ok = false;
-        const QString problem = holds(m, n, x, below, above, 0.0, &ok);
+        const QString problem = holds(pair.m, n, x, below, above, 0.0, &ok);
         QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("case %1: ").arg(cases) + problem));
         proved += ok;
     }
