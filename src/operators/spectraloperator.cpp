@@ -3,6 +3,7 @@
 #include "graph/eigenenclosure.h"
 #include "graph/eigenvalueproof.h"
 #include "graph/poweroftwo.h"
+#include "graph/provedbound.h"
 #include "graph/roundingnoise.h"
 
 #include <algorithm>
@@ -195,6 +196,19 @@ double missWithin(double l, double h, double x)
     return farther / (std::fmin(std::fabs(l), std::fabs(h)) * (1.0 - 0x1p-40)) * (1.0 + 0x1p-40);
 }
 
+// The value to show of one proved within [l, h]: the solver's, when that
+// is proved right to 1e-7 of itself, else the middle of the enclosure before
+// the entries' rounding widened it (the same for the matrix times any power
+// of two); miss as missWithin gives it.
+double provedValue(double l, double h, double middle, double solved, double &miss)
+{
+    miss = missWithin(l, h, solved);
+    if (miss <= 1e-7)
+        return solved;
+    miss = missWithin(l, h, middle);
+    return middle;
+}
+
 } // namespace
 
 double SpectralOperator::eigenvalueValue(const SpectrumSolver &solver, int k, double &relativeMiss, int *exponent) const
@@ -208,16 +222,7 @@ double SpectralOperator::eigenvalueValue(const SpectrumSolver &solver, int k, do
         relativeMiss = b == 0.0 ? 0.0 : v - b > 0.0 ? b / (v - b) : HUGE_VAL;
         return timesPowerOfTwo(value, shift);
     }
-    const double l = proved.low[k], h = proved.high[k];
-    // The solver's value when that is proved right, else the middle of the
-    // enclosure before the entries' rounding widened it: the same for the
-    // matrix times any power of two.
-    relativeMiss = missWithin(l, h, value);
-    if (!(relativeMiss <= 1e-7)) {
-        value = proved.middle[k];
-        relativeMiss = missWithin(l, h, value);
-    }
-    return timesPowerOfTwo(value, shift);
+    return timesPowerOfTwo(provedValue(proved.low[k], proved.high[k], proved.middle[k], value, relativeMiss), shift);
 }
 
 bool SpectralOperator::shownAlone(const SpectrumSolver &solver, int k, double &shown)
@@ -227,9 +232,8 @@ bool SpectralOperator::shownAlone(const SpectrumSolver &solver, int k, double &s
         return false;
     // The true eigenvalues of the ranks beside k lie within their bounds of
     // the solver's: every one above k's at least above, below at most below.
-    const auto rounded = [](double x, double towards) { return std::nextafter(std::nextafter(x, towards), towards); };
-    const double above = k == 0 ? HUGE_VAL : rounded(solver.eigenvalue(k - 1) - solver.bound(k - 1), -HUGE_VAL);
-    const double below = k == n - 1 ? -HUGE_VAL : rounded(solver.eigenvalue(k + 1) + solver.bound(k + 1), HUGE_VAL);
+    const double above = k == 0 ? HUGE_VAL : ProvedBound::down(solver.eigenvalue(k - 1) - solver.bound(k - 1));
+    const double below = k == n - 1 ? -HUGE_VAL : ProvedBound::up(solver.eigenvalue(k + 1) + solver.bound(k + 1));
     double x[EigenvalueProof::MAX_ORDER];
     double l = 0.0, h = 0.0;
     if (!EigenvalueProof::vector(scaledWork, n, solver.eigenvalue(k), x)
@@ -237,10 +241,9 @@ bool SpectralOperator::shownAlone(const SpectrumSolver &solver, int k, double &s
         return false;
     const double middle = l + (h - l) / 2.0;
     widen(l, h, scaledWidening);
-    double value = solver.eigenvalue(k);
-    if (!(missWithin(l, h, value) <= 1e-7))
-        value = middle;
-    if (missWithin(l, h, value) <= 1e-7) {
+    double miss = 0.0;
+    const double value = provedValue(l, h, middle, solver.eigenvalue(k), miss);
+    if (miss <= 1e-7) {
         shown = timesPowerOfTwo(value, spectrumShift);
         return true;
     }
