@@ -1,9 +1,12 @@
 #include "common/printrun.h"
 #include "common/progressbar.h"
+#include "common/textcopy.h"
+#include "common/textlayout.h"
 #include "common/textprinter.h"
 #include "dialogrecorder.h"
 #include "filekit.h"
 #include "hanglimit.h"
+#include "layoutgate.h"
 #include "pdfpage.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -560,15 +563,16 @@ void TestTextPrinter::cancelOnceCopied()
     DialogRecorder dialogs;
     std::unique_ptr<QPrinter> printer = olderPdf(path);
     auto *pages = new TextPrinter(*document);
-    bool taken = false;
-    pages->setOnTaken([&taken] { taken = true; });
     std::unique_ptr<PrintRun> run(
         new PrintRun(nullptr, std::move(printer), std::unique_ptr<PrintRun::Pages>(pages), QStringLiteral("Printing")));
     QSignalSpy ended(run.get(), &PrintRun::signal_ended);
+    // Held at its first question: nothing of the layout is done.
+    LayoutGate gate(1);
     run->start();
-    QTRY_VERIFY_WITH_TIMEOUT(taken || ended.count() > 0, HangLimit::ms);
+    QVERIFY(gate.reached());
     QCOMPARE(ended.count(), 0);
     run->progressWindow()->cancelButton()->click();
+    QVERIFY(gate.halted());
     QCOMPARE(ended.count(), 1);
     QCOMPARE(ended.first().first().toBool(), false);
     QVERIFY2(run->endLine(QStringLiteral("Text")).startsWith(QStringLiteral("Print of Text cancelled")),
@@ -1025,12 +1029,12 @@ void TestTextPrinter::structuresAsQt_data()
     };
     QTest::newRow("a long table in a frame") << around([framed](QTextCursor &c) {
         QTextCursor in = framed(c);
-        cells(in, TextPrinter::cellsTakenAPiece / 3 + 10, 3);
+        cells(in, TextCopy::cellsTakenAPiece / 3 + 10, 3);
     });
     QTest::newRow("a long table in a frame in a cell") << around([framed](QTextCursor &c) {
         QTextCursor cell = c.insertTable(1, 2)->cellAt(0, 1).firstCursorPosition();
         QTextCursor in = framed(cell);
-        cells(in, TextPrinter::cellsTakenAPiece / 3 + 10, 3);
+        cells(in, TextCopy::cellsTakenAPiece / 3 + 10, 3);
     });
 }
 
@@ -1360,7 +1364,7 @@ void TestTextPrinter::tableTakenInRows_data()
 {
     QTest::addColumn<Build>("build");
     // Rows of three cells enough for two pieces or more.
-    constexpr int ROWS = TextPrinter::cellsTakenAPiece / 3 + 100;
+    constexpr int ROWS = TextCopy::cellsTakenAPiece / 3 + 100;
     const auto picture = [](QTextDocument &d) {
         QImage image(30, 20, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
@@ -1575,7 +1579,7 @@ void TestTextPrinter::tableTakenInRows()
     QCOMPARE(why, QString());
     // The longest table (with those within it) alone takes a piece for each
     // of its rows' parts.
-    const int aPiece = TextPrinter::cellsTakenAPiece;
+    const int aPiece = TextCopy::cellsTakenAPiece;
     QVERIFY2(pieces >= (cells + aPiece - 1) / aPiece, qPrintable(QStringLiteral("%1 pieces").arg(pieces)));
     std::unique_ptr<QTextDocument> whole(document.clone());
     const QStringList structure = structureOf(*whole);
@@ -1949,7 +1953,7 @@ void TestTextPrinter::generatedAsQt()
         printedWords += page.words();
     QCOMPARE(wordsOf(printedWords.join(QLatin1Char(' '))), wordsOf(document.toPlainText()));
     QVERIFY(!pastTheEdge(pdf));
-    if (ours.size() * double(sheet.paintRectPixels(dpi).height()) > TextPrinter::qtDraws)
+    if (ours.size() * double(sheet.paintRectPixels(dpi).height()) > TextLayout::qtDraws)
         return;
     // Where Qt's print runs past the paper's right-hand edge (whole words
     // wider side by side than the page, or a table's border), it cuts what
@@ -2112,41 +2116,38 @@ void TestTextPrinter::endsWithinATable_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("depth");
-    QTest::addColumn<int>("afterMs");
-    // QVN_PRINT_END_MS: other moments, comma-separated.
-    QVector<int> moments = {0, 500};
-    if (qEnvironmentVariableIsSet("QVN_PRINT_END_MS")) {
-        moments.clear();
-        for (const QString &ms : qEnvironmentVariable("QVN_PRINT_END_MS").split(QLatin1Char(',')))
-            moments << ms.toInt();
+    // The question of the layout it is held at: some 16 a cell; the table
+    // asks some 50,000.
+    QTest::addColumn<int>("question");
+    // QVN_PRINT_END_AT: other questions, comma-separated.
+    QVector<int> questions = {1000, 30000};
+    if (qEnvironmentVariableIsSet("QVN_PRINT_END_AT")) {
+        questions.clear();
+        for (const QString &at : qEnvironmentVariable("QVN_PRINT_END_AT").split(QLatin1Char(',')))
+            questions << at.toInt();
     }
     for (const char *how : {"cancel", "close the progress window", "quit", "delete"})
         for (int depth : {0, 2})
-            for (int ms : moments)
-                QTest::addRow("%s, %d deep, %d ms into the layout", how, depth, ms) << QString::fromLatin1(how) << depth << ms;
-    // Later too, once the layout is well under way at any depth.
-    for (int depth : {1, 2})
-        for (int ms : {0, 500, 1000, 2000, 3000, 5000})
-            if (depth == 1 || ms > 500)
-                QTest::addRow("cancel, %d deep, %d ms into the layout", depth, ms) << QStringLiteral("cancel") << depth << ms;
+            for (int at : questions)
+                QTest::addRow("%s, %d deep, at question %d", how, depth, at) << QString::fromLatin1(how) << depth << at;
+    QTest::newRow("cancel, 1 deep, at question 30000") << QStringLiteral("cancel") << 1 << 30000;
 }
 
 // Cancel and every end of the program stop a long table's layout, which
-// Qt makes in one call, at any depth, and join its thread before they
-// return, within a second or so: never after the seconds the rest of the
-// layout takes.
+// Qt makes in one call, at any depth, where it is: the layout asks nothing
+// more, and its thread is joined before they return.
 void TestTextPrinter::endsWithinATable()
 {
     QFETCH(QString, how);
     QFETCH(int, depth);
-    QFETCH(int, afterMs);
+    QFETCH(int, question);
     QTextDocument document;
     QTextCursor c(&document);
     paragraph(c, QStringLiteral("Before"), look(12, false));
     QTextCursor in = tablesDeep(c, depth);
     // QVN_PRINT_END_ROWS: a table of another length.
     const int rows = qEnvironmentVariableIsSet("QVN_PRINT_END_ROWS") ? qEnvironmentVariableIntValue("QVN_PRINT_END_ROWS")
-                                                                     : 8000;
+                                                                     : 1000;
     longTable(in, 0, rows, 4, 1);
     c.movePosition(QTextCursor::End);
     paragraph(c, QStringLiteral("After"), look(12, false));
@@ -2154,19 +2155,14 @@ void TestTextPrinter::endsWithinATable()
     const QString path = dir.filePath(QStringLiteral("t.pdf"));
     DialogRecorder dialogs;
     auto *pages = new TextPrinter(document);
-    bool taken = false;
-    pages->setOnTaken([&taken] { taken = true; });
     std::unique_ptr<PrintRun> run(
         new PrintRun(nullptr, olderPdf(path), std::unique_ptr<PrintRun::Pages>(pages), QStringLiteral("Printing")));
     QSignalSpy ended(run.get(), &PrintRun::signal_ended);
     const int before = threads();
+    LayoutGate gate(question);
     run->start();
-    QTRY_VERIFY_WITH_TIMEOUT(taken, HangLimit::ms);
-    // The layout's thread is made once the text is taken.
-    QTRY_VERIFY_WITH_TIMEOUT(threads() > before, HangLimit::ms);
-    QTest::qWait(afterMs);
-    QElapsedTimer stopping;
-    stopping.start();
+    QVERIFY(gate.reached());
+    QVERIFY(threads() > before);
     if (how == QLatin1String("cancel")) {
         run->cancel();
     } else if (how == QLatin1String("close the progress window")) {
@@ -2177,11 +2173,11 @@ void TestTextPrinter::endsWithinATable()
     } else {
         run.reset();
     }
-    // Ended: Qt's wait returns as the thread's last step begins, before the
-    // system has taken it off its list; a layout left to go on runs for
-    // many seconds more.
-    QTRY_VERIFY_WITH_TIMEOUT(threads() == before, 2000);
-    QVERIFY2(stopping.elapsed() < 2000, qPrintable(QString::number(stopping.elapsed())));
+    QVERIFY(gate.halted());
+    QCOMPARE(gate.askedAfter(), 0);
+    // Joined: Qt's wait returns as the thread's last step begins, before
+    // the system has taken it off its list.
+    QTRY_VERIFY_WITH_TIMEOUT(threads() == before, HangLimit::ms);
     if (run) {
         QCOMPARE(ended.count(), 1);
         QCOMPARE(ended.first().first().toBool(), false);
@@ -2248,17 +2244,17 @@ void TestTextPrinter::progressWithinATable()
     QTextDocument document;
     QTextCursor c(&document);
     paragraph(c, QStringLiteral("Before"), look(12, false));
-    longTable(c, 0, 6000, 4, 1);
+    longTable(c, 0, 1000, 4, 1);
     QTemporaryDir dir;
     auto *pages = new TextPrinter(document);
     PrintRun run(nullptr, olderPdf(dir.filePath(QStringLiteral("t.pdf"))), std::unique_ptr<PrintRun::Pages>(pages),
                  QStringLiteral("Printing"));
-    bool taken = false;
-    pages->setOnTaken([&taken] { taken = true; });
+    // Held half way through the table.
+    LayoutGate gate(30000);
     run.start();
-    QTRY_VERIFY_WITH_TIMEOUT(taken, HangLimit::ms);
+    QVERIFY(gate.reached());
     const QProgressBar *bar = run.progressWindow()->bar(0);
-    QTRY_VERIFY_WITH_TIMEOUT(pages->pagesKnown() || bar->value() > 0, HangLimit::ms);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0, HangLimit::ms);
     QVERIFY(!pages->pagesKnown());
     QVERIFY2(bar->value() < bar->maximum(), qPrintable(bar->text()));
     run.cancel();
@@ -2301,7 +2297,7 @@ void TestTextPrinter::nestedTableTakenInPieces()
 {
     QFETCH(QStringList, within);
     QFETCH(bool, before);
-    constexpr int ROWS = TextPrinter::cellsTakenAPiece + 10;
+    constexpr int ROWS = TextCopy::cellsTakenAPiece + 10;
     QTextDocument document;
     QTextCursor c(&document);
     if (before)
@@ -2353,8 +2349,8 @@ void TestTextPrinter::nestedTableTakenInPieces()
         }
     });
     QVERIFY(taken);
-    QVERIFY2(pieces >= 3 * ROWS / TextPrinter::cellsTakenAPiece, qPrintable(QString::number(pieces)));
-    QVERIFY2(most <= TextPrinter::cellsTakenAPiece + 3, qPrintable(QString::number(most)));
+    QVERIFY2(pieces >= 3 * ROWS / TextCopy::cellsTakenAPiece, qPrintable(QString::number(pieces)));
+    QVERIFY2(most <= TextCopy::cellsTakenAPiece + 3, qPrintable(QString::number(most)));
     QCOMPARE(copied, document.toPlainText());
     QCOMPARE(frames, framesOf(document.rootFrame()));
 }
