@@ -1,5 +1,6 @@
 #include "common/exitstops.h"
 
+#include <QLoggingCategory>
 #include <QString>
 
 #include <cstdlib>
@@ -7,7 +8,6 @@
 namespace {
 // Plain pointers and flags: nothing here is destroyed at exit.
 ExitStops::Stop *newest = nullptr;
-bool handlerRegistered = false;
 // The thread the stops are held on: the window's.
 std::thread::id windowThread;
 
@@ -43,11 +43,11 @@ ExitStops::Stop::Stop(std::function<void()> stop)
     if (older)
         older->newer = this;
     newest = this;
-    // Registered once the first worker runs: exit handlers run newest
-    // first, and Qt's globals that the window made before are then gone
-    // only after this one has run.
-    if (!handlerRegistered)
-        handlerRegistered = std::atexit(atExit) == 0;
+    // Registered anew with each stop (a few bytes each): exit handlers run
+    // newest first, so Qt's globals made before it, its logging's among
+    // them, which the worker may still use, go only after it has run.
+    QLoggingCategory::defaultCategory();
+    std::atexit(atExit);
 }
 
 ExitStops::Stop::~Stop()

@@ -12,8 +12,9 @@
 // and so may any library. Its handlers take Qt's globals down while a worker
 // may still be inside Qt (a print's layout), and the temporaries of the
 // writes under way stay. So what works beside the window across turns of
-// its event loop (a print, a table's save) holds a Stop while it runs: the
-// first exit handler to run stops it, and Qt's own come after.
+// its event loop (a print, a table's save) holds a Stop while it runs: an
+// exit handler registered with it stops it before Qt's globals made until
+// then go.
 // Qt says that the connection broke before it exits, while Qt is whole: the
 // keeper watchDisplay sets then keeps the session and ends every worker, as
 // any other end of the run does.
