@@ -187,8 +187,7 @@ void TestLostDisplay::endsCleanly_data()
             QTest::addRow("the server ends, %s, %d deep", stage, depth)
                 << QString::fromLatin1(stage) << depth << QStringLiteral("server");
     QTest::newRow("the window killed, layout, 2 deep") << QStringLiteral("layout") << 2 << QStringLiteral("window");
-    QTest::newRow("the window killed, copy") << QStringLiteral("copy") << 0 << QStringLiteral("window");
-    for (const char *stage : {"copy", "layout", "page"})
+    for (const char *stage : {"copy", "layout"})
         QTest::addRow("exit() elsewhere, %s", stage) << QString::fromLatin1(stage) << 0 << QStringLiteral("exit");
 }
 

@@ -2,8 +2,8 @@
 // on screen, puts a long table into the report as a paste would, prints the
 // report to a PDF file as Print does with that file chosen in its dialog,
 // and holds the print at the stage asked for, where the test ends the run.
-// QVN_DRIVE="<stage> <depth> <rows> <end>": the stage is "copy" (some rows
-// of the table copied, not all), "layout" (within Qt's layout of the table)
+// QVN_DRIVE="<stage> <depth> <rows> <end>": the stage is "copy" (the text
+// before the table and its first rows copied), "layout" (within Qt's layout of the table)
 // or "page" (the first page painted); the table of `rows` rows of three
 // cells stands `depth` tables deep; `end` is "outside" (the test ends the
 // display, or kills the run) or "exit" (exit(1) called here on the window's
@@ -87,14 +87,15 @@ void heldNow()
         QTimer::singleShot(0, qApp, [] { std::exit(1); });
 }
 
-// A piece on the window's thread: the first of the stage asked for goes,
-// then the print waits there.
+// A piece on the window's thread: the first pieces of the stage asked for
+// go (the text before the table and its first rows; the first page), then
+// the print waits there.
 bool piece(TextPrinter::Piece what)
 {
     static int seen = 0;
     const bool asked = (what == TextPrinter::Piece::Copy && stage == QLatin1String("copy"))
                        || (what == TextPrinter::Piece::Page && stage == QLatin1String("page"));
-    if (!asked || seen++ == 0)
+    if (!asked || seen++ < (what == TextPrinter::Piece::Copy ? 3 : 1))
         return true;
     if (!held.exchange(true))
         heldNow();
