@@ -11,6 +11,9 @@
 #include <QTextTable>
 
 namespace {
+// Set by a test only.
+int cellsAPiece = TextCopy::cellsTakenAPiece;
+
 // Paragraphs, and items of lists, a part of the text copied when Print is
 // pressed holds at most: joining a part's items to their list takes time in
 // proportion to the list's items.
@@ -85,7 +88,7 @@ QVector<const QTextFrame *> longFrames(const QTextFrame *frame, int from, int to
     QVector<const QTextFrame *> out;
     for (const QTextFrame *child : frame->childFrames())
         if (child->firstPosition() > from && child->lastPosition() < to
-            && cellsWithin(child) > TextCopy::cellsTakenAPiece)
+            && cellsWithin(child) > cellsAPiece)
             out.append(child);
     return out;
 }
@@ -207,7 +210,7 @@ TextCopy::TextCopy(const QTextDocument &document)
         }
     const int most = PART_BLOCKS;
     const int mostItems = PART_ITEMS;
-    const int cells = cellsTakenAPiece;
+    const int cells = cellsAPiece;
     const auto textTo = [&](int from, int to) {
         while (from < to) {
             const int end = partEnd(document, from, to, most, mostItems);
@@ -238,6 +241,11 @@ TextCopy::TextCopy(const QTextDocument &document)
 }
 
 TextCopy::~TextCopy() = default;
+
+void TextCopy::setCellsTakenAPiece(int cells)
+{
+    cellsAPiece = cells;
+}
 
 bool TextCopy::takeNext()
 {
@@ -467,7 +475,7 @@ void TextCopy::takeFlow(int from, int last, const QVector<const QTextFrame *> &l
         });
         if (const auto *table = qobject_cast<const QTextTable *>(inner)) {
             const auto innerCopy = std::make_shared<QTextTable *>(nullptr);
-            for (const auto &rows : rowPieces(*origin, table, cellsTakenAPiece, PART_ITEMS))
+            for (const auto &rows : rowPieces(*origin, table, cellsAPiece, PART_ITEMS))
                 steps.push_back(
                     [this, table, rows, innerCopy, end] { copyRows(table, rows.first, rows.second, *innerCopy, end()); });
         } else {

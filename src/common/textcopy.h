@@ -49,6 +49,9 @@ public:
     // Cells of a long table copied a piece at most: a table of more is
     // copied some rows a piece.
     static constexpr int cellsTakenAPiece = 3000;
+    // Test seam: copies made from now on take at most `cells` a piece, so
+    // that a test's tables of a few pieces are short.
+    static void setCellsTakenAPiece(int cells);
 
 private:
     Q_DISABLE_COPY(TextCopy)

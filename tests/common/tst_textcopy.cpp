@@ -116,11 +116,25 @@ void TestTextCopy::changedBeforeCopied()
     QCOMPARE(charactersOf(printed), QString(before).remove(QRegularExpression(QStringLiteral("\\s"))));
 }
 
+namespace {
+// The cells a piece of tableTakenInRows's copies takes: its tables are then
+// of a few pages, not thirty (nestedTableTakenInPieces copies a piece as
+// the program does).
+constexpr int TEST_PIECE = 150;
+
+// Copies take TEST_PIECE cells a piece while it lives.
+struct ShortPieces {
+    ShortPieces() { TextCopy::setCellsTakenAPiece(TEST_PIECE); }
+    ~ShortPieces() { TextCopy::setCellsTakenAPiece(TextCopy::cellsTakenAPiece); }
+};
+} // namespace
+
 void TestTextCopy::tableTakenInRows_data()
 {
     QTest::addColumn<Build>("build");
-    // Rows of three cells enough for two pieces or more.
-    constexpr int ROWS = TextCopy::cellsTakenAPiece / 3 + 100;
+    // Rows of three cells enough for two pieces or more, and of more list
+    // items than a piece joins.
+    constexpr int ROWS = TEST_PIECE / 3 + 50;
     const auto picture = [](QTextDocument &d) {
         QImage image(30, 20, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
@@ -294,10 +308,11 @@ void TestTextCopy::tableTakenInRows_data()
 void TestTextCopy::tableTakenInRows()
 {
     QFETCH(Build, build);
+    const ShortPieces shortPieces;
     QTextDocument document;
     build(document);
     const QVector<QStringList> expected = pageLines(printed(document, 1200, true));
-    QVERIFY(expected.size() > 2);
+    QVERIFY(expected.size() > 1);
     int cells = 0;
     for (QTextFrame *f : document.rootFrame()->childFrames())
         if (auto *t = qobject_cast<QTextTable *>(f))
@@ -323,7 +338,7 @@ void TestTextCopy::tableTakenInRows()
     QCOMPARE(why, QString());
     // The longest table (with those within it) alone takes a piece for each
     // of its rows' parts.
-    const int aPiece = TextCopy::cellsTakenAPiece;
+    const int aPiece = TEST_PIECE;
     QVERIFY2(pieces >= (cells + aPiece - 1) / aPiece, qPrintable(QStringLiteral("%1 pieces").arg(pieces)));
     std::unique_ptr<QTextDocument> whole(document.clone());
     const QStringList structure = structureOf(*whole);
