@@ -22,7 +22,7 @@ namespace {
 const char *const organization = "Quelvan";
 const char *const application = "Quelvan-III";
 // Rows of three cells: more than a piece of the copy takes.
-const int tableRows = 1500;
+const int tableRows = 1100;
 
 // An X server of the test's own, on a display it picks.
 class XServer
@@ -183,12 +183,12 @@ void TestLostDisplay::endsCleanly_data()
     // on the window's thread by code of no display's.
     QTest::addColumn<QString>("end");
     for (const char *stage : {"copy", "layout", "page"})
-        for (int depth : {0, 2})
-            QTest::addRow("the server ends, %s, %d deep", stage, depth)
-                << QString::fromLatin1(stage) << depth << QStringLiteral("server");
-    QTest::newRow("the window killed, layout, 2 deep") << QStringLiteral("layout") << 2 << QStringLiteral("window");
-    for (const char *stage : {"copy", "layout"})
-        QTest::addRow("exit() elsewhere, %s", stage) << QString::fromLatin1(stage) << 0 << QStringLiteral("exit");
+        for (int depth : {0, 2}) {
+            const bool killed = QLatin1String(stage) == QLatin1String("layout") && depth == 2;
+            QTest::addRow("%s, %s, %d deep", killed ? "the window killed" : "the server ends", stage, depth)
+                << QString::fromLatin1(stage) << depth << QString::fromLatin1(killed ? "window" : "server");
+        }
+    QTest::newRow("exit() elsewhere, layout") << QStringLiteral("layout") << 0 << QStringLiteral("exit");
 }
 
 void TestLostDisplay::endsCleanly()

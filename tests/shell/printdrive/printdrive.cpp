@@ -44,7 +44,7 @@ int rows = 0;
 bool exitHere = false;
 // The layout is held at its question this far into the table (some 16 a
 // cell).
-constexpr qint64 heldAt = 20000;
+constexpr qint64 heldAt = 15000;
 std::atomic<bool> held{false};
 
 void tell(const QByteArray &line)
