@@ -42,11 +42,12 @@
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 // Usage: bench_printreport relations|lines|table|list|bullets|listtext|listtable|cellists|spans|merged|tall|wide|twopara|listbig|listcells|header|nested|deep|framed <n> [folder [settings]]
 // (QVN_BENCH_QT_PRINT=1: also Qt's own print)
-// QVN_BENCH_END=cancel|quit with QVN_BENCH_END_MS=<ms>: the print is
-// cancelled, or the program quits (the event loop's quit, as every end of
-// the program comes to), that long after the click; gives how long after
-// that the print's threads had all ended, and the window's longest block
-// until then.
+// QVN_BENCH_END=cancel|close|quit|exit with QVN_BENCH_END_MS=<ms>: the
+// print is cancelled, its progress window closed, the program quits (the
+// event loop's quit, as every end of the program comes to) or exit() runs
+// the stops it runs before Qt's globals go (ExitStops), that long after the
+// click; gives how long after that the print's threads had all ended, and
+// the window's longest block until then.
 #include "analysis/analyst.h"
 #include "analysis/conjecture.h"
 #include "analysis/conjecturesdisplay.h"
@@ -54,6 +55,7 @@
 #include "analysis/conjecturewidget.h"
 #include "analysis/report.h"
 #include "common/dialogseam.h"
+#include "common/exitstops.h"
 #include "common/printrun.h"
 #include "common/progressbar.h"
 #include "loopstall.h"
@@ -333,8 +335,12 @@ int main(int argc, char **argv)
         std::printf("longest stall %.0f ms in the first %d ms\n", stall, endMs);
         at = clock.nsecsElapsed() / 1e6;
         ending.start();
-        if (end == "cancel") {
-            if (report.printRun())
+        if (end == "cancel" || end == "close" || end == "exit") {
+            if (end == "exit")
+                ExitStops::runAll();
+            else if (report.printRun() && end == "close")
+                report.printRun()->progressWindow()->close();
+            else if (report.printRun())
                 report.printRun()->cancel();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             ended();

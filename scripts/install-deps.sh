@@ -2,7 +2,8 @@
 # Installs the Debian packages that building and testing need, when missing;
 # further packages named as arguments are installed with them.
 set -euo pipefail
-packages=(g++ cmake ninja-build pkg-config qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libeigen3-dev "$@")
+# The X server and xdotool: the display lost under a running program.
+packages=(g++ cmake ninja-build pkg-config qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libeigen3-dev xvfb xdotool "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# ThreadSanitizer run of the tests of the search engine, the graph loader and
-# the analyst stacks' loads (Pareto set, search threads, job manager with up to
-# 16 threads, loader list and loads, tables rebuilt from loaded graph files).
+# ThreadSanitizer run of the tests of the search engine, the graph loader,
+# the analyst stacks' loads and the print's layout (Pareto set, search
+# threads, job manager with up to 16 threads, loader list and loads, tables
+# rebuilt from loaded graph files, a layout halted wherever it is).
 # Runs every test program and exits non-zero when any of them fails or draws a
 # report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tests=(tst_optimalsolutions tst_optimizer tst_optmanager tst_dataloaderlist tst_dataloader tst_analystfiles
-  tst_analystwidget)
+  tst_analystwidget tst_printend)
 scripts/install-deps.sh
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DQVN_TSAN=ON \
   -DQVN_SANITIZE=OFF -DQVN_BUILD_BENCH=OFF

@@ -68,6 +68,7 @@ BackgroundSave::BackgroundSave(const QString &path, const QString &title, qint64
 
 BackgroundSave::~BackgroundSave()
 {
+    exitStop.reset();
     if (thread) {
         cancel();
         thread->wait();
@@ -91,8 +92,13 @@ void BackgroundSave::start()
     });
     ticks = 0;
     timer->start();
-    if (ThreadStart::start(thread))
+    if (ThreadStart::start(thread)) {
+        exitStop.reset(new ExitStops::Stop([this] {
+            cancel();
+            thread->wait();
+        }));
         return;
+    }
     // No thread can be made: the file is written here, as a small one is.
     run();
     ended();
@@ -121,6 +127,8 @@ void BackgroundSave::write()
 {
     AllocationFault::checkpoint();
     CountedSaveFile file(target);
+    // A kill leaves it to the next start.
+    file.setNoted();
     if (!file.open(QIODevice::WriteOnly)) {
         why = file.failure();
         return;
@@ -142,6 +150,7 @@ void BackgroundSave::ended()
 {
     if (!thread)
         return;
+    exitStop.reset();
     thread->wait();
     // True after the wait: read for the order it gives to what follows.
     handedOver.load(std::memory_order_acquire);

@@ -1,6 +1,8 @@
 #ifndef QVN_BACKGROUNDSAVE_H
 #define QVN_BACKGROUNDSAVE_H
 
+#include "common/exitstops.h"
+
 #include <QObject>
 #include <QString>
 
@@ -18,8 +20,9 @@ class QTimer;
 // (implicitly shared copies cost nothing), so nothing the window does
 // meanwhile changes the file. A save that lasts longer than about a second
 // shows the progress window, whose Cancel drops the new copy: the old file
-// keeps its bytes and no temporary file stays. The file is replaced only
-// whole (SafeWrite::commit). finished() comes on the thread that made it;
+// keeps its bytes and no temporary file stays, as when the run ends by
+// exit() (ExitStops) or a crash (its temporary is noted, TemporaryNote). The
+// file is replaced only whole (SafeWrite::commit). finished() comes on the thread that made it;
 // when no thread can be made, the file is written before start() returns.
 class BackgroundSave : public QObject
 {
@@ -86,6 +89,8 @@ private:
     Writer writer;
     Progress progress;
     QThread *thread = nullptr;
+    // While the thread runs: exit() cancels the save and waits for it.
+    std::unique_ptr<ExitStops::Stop> exitStop;
     std::unique_ptr<ProgressBar> bar;
     QTimer *timer;
     int ticks = 0;

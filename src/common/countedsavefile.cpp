@@ -16,6 +16,7 @@
 
 namespace {
 const QLatin1String marker(".qvntemp-");
+const QLatin1String noteMarker(".qvnnote-");
 constexpr int randomDigits = 10;
 constexpr int checkDigits = 4;
 // The longest name most file systems take.
@@ -74,16 +75,34 @@ QString CountedSaveFile::temporaryName(const QString &fileName)
     return base + suffix;
 }
 
-bool CountedSaveFile::isTemporary(const QString &fileName)
+namespace {
+// Whether `fileName` ends with `mark` and digits of the program's own.
+bool markedName(const QString &fileName, QLatin1String mark)
 {
-    const int at = fileName.size() - randomDigits - checkDigits - marker.size();
-    if (at < 0 || fileName.midRef(at, marker.size()) != marker)
+    const int at = fileName.size() - randomDigits - checkDigits - mark.size();
+    if (at < 0 || fileName.midRef(at, mark.size()) != mark)
         return false;
-    const QString digits = fileName.mid(at + marker.size());
+    const QString digits = fileName.mid(at + mark.size());
     if (!lowerHex(digits))
         return false;
     const QByteArray random = digits.left(randomDigits).toLatin1();
     return check(random) == digits.mid(randomDigits).toLatin1();
+}
+} // namespace
+
+bool CountedSaveFile::isTemporary(const QString &fileName)
+{
+    return markedName(fileName, marker);
+}
+
+QString CountedSaveFile::noteName(const QString &temporary)
+{
+    return noteMarker + temporary.right(randomDigits + checkDigits);
+}
+
+bool CountedSaveFile::isNote(const QString &fileName)
+{
+    return fileName.startsWith(noteMarker) && markedName(fileName, noteMarker);
 }
 
 bool CountedSaveFile::open(OpenMode mode)
@@ -124,7 +143,8 @@ bool CountedSaveFile::open(OpenMode mode)
         return false;
     }
     const QFileInfo info(final);
-    const QString folder = info.path() + QLatin1Char('/');
+    // Absolute: a note names it for a start in any folder.
+    const QString folder = info.absolutePath() + QLatin1Char('/');
     struct stat model = existing;
     bool modelled = exists;
     struct stat other = {};
@@ -138,12 +158,16 @@ bool CountedSaveFile::open(OpenMode mode)
     const mode_t made = modelled ? 0600 : 0666;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         temporary = QFile::encodeName(folder + temporaryName(info.fileName()));
+        // Named before it is made: a kill may come between.
+        if (noted)
+            note.name(temporary);
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, made);
         if (fd < 0 && errno != EEXIST)
             break;
     }
     if (fd < 0) {
         const int openError = errno;
+        note.drop();
         temporary.clear();
         // The folder missing is the target's, not that of the link named.
         if ((openError == ENOENT || openError == ENOTDIR) && why.isEmpty() && QFileInfo(given).isSymLink())
@@ -158,6 +182,7 @@ bool CountedSaveFile::open(OpenMode mode)
     if (!kept.isEmpty()) {
         ::unlink(temporary.constData());
         ::close(fd);
+        note.drop();
         temporary.clear();
         if (why.isEmpty())
             why = kept;
@@ -169,6 +194,7 @@ bool CountedSaveFile::open(OpenMode mode)
         const int openError = errno;
         ::unlink(temporary.constData());
         ::close(fd);
+        note.drop();
         temporary.clear();
         noteFailure(openError);
         return false;
@@ -196,6 +222,7 @@ bool CountedSaveFile::commit()
         setErrorString(QString::fromLocal8Bit(std::strerror(code)));
     }
     if (keep) {
+        note.drop();
         temporary.clear();
         QFile::close();
     } else {
@@ -223,6 +250,7 @@ void CountedSaveFile::drop()
     // Removed while still locked, then let go.
     if (!temporary.isEmpty())
         ::unlink(temporary.constData());
+    note.drop();
     temporary.clear();
     QFile::close();
 }

@@ -1,6 +1,8 @@
 #ifndef QVN_COUNTEDSAVEFILE_H
 #define QVN_COUNTEDSAVEFILE_H
 
+#include "common/temporarynote.h"
+
 #include <QFile>
 
 // A save file: the new copy is written to a temporary beside the file and
@@ -30,6 +32,10 @@ public:
     // The file the copy replaces, as given (never the temporary's name).
     QString fileName() const override { return given; }
 
+    // The temporary is named in a note (TemporaryNote) from before it is
+    // made until it is gone: for a file written where the researcher chose,
+    // whose temporary a crash or a kill leaves for the next start to remove.
+    void setNoted() { noted = true; }
     // The new copy takes the mode, owner and group of `model` when that is a
     // regular file, rather than those of the file it replaces.
     void takeAttributesOf(const QString &model) { attributesOf = model; }
@@ -55,6 +61,10 @@ public:
 
     // Whether a file so named is a temporary of a save file (of any file).
     static bool isTemporary(const QString &fileName);
+    // The name of the note of the temporary named `temporary` (no folder),
+    // and whether a file so named is such a note.
+    static QString noteName(const QString &temporary);
+    static bool isNote(const QString &fileName);
     // A fresh name of a temporary for the file named `fileName` (no folder).
     static QString temporaryName(const QString &fileName);
     // The file a save of `name` replaces: the end of its chain of symbolic
@@ -71,6 +81,8 @@ private:
     QByteArray temporary;
     QByteArray target;
     QString attributesOf;
+    bool noted = false;
+    TemporaryNote note;
     bool cut = false;
     bool failed = false;
     bool cancelled = false;

@@ -44,6 +44,7 @@ void PrintRun::start()
     QPagedPaintDevice *device = printer.get();
     if (PrintJob::toFile(*printer)) {
         file.reset(new CountedSaveFile(printer->outputFileName()));
+        file->setNoted();
         if (!file->open(QIODevice::WriteOnly)) {
             const QString why = file->failure();
             file.reset();
@@ -57,6 +58,13 @@ void PrintRun::start()
         device = writer.get();
     }
     running = true;
+    // At exit nothing is painted any more: the pages' work beside the run
+    // ends and the copy goes; Qt's painter and writer are left as they are.
+    exitStop.reset(new ExitStops::Stop([this] {
+        pages->halt();
+        if (file)
+            file->close();
+    }));
     pages->prepare(device);
     if (!painter.begin(device)) {
         finish(false);
@@ -106,6 +114,7 @@ void PrintRun::finish(bool whole)
 {
     timer.stop();
     running = false;
+    exitStop.reset();
     window->hide();
     bool ended = false;
     if (whole)
@@ -136,6 +145,7 @@ void PrintRun::drop()
 {
     timer.stop();
     running = false;
+    exitStop.reset();
     window->hide();
     pages->halt();
     abandon();

@@ -1,6 +1,8 @@
 #ifndef QVN_PRINTRUN_H
 #define QVN_PRINTRUN_H
 
+#include "common/exitstops.h"
+
 #include <QObject>
 #include <QPainter>
 #include <QPointer>
@@ -20,8 +22,10 @@ class QWidget;
 // while it runs, with a progress window (pages done of pages to do) whose
 // Cancel stops it at the end of the current slice. As PrintJob::run does, a
 // PDF file is written beside its target and moved over it only when whole:
-// Cancel, a failed write or a quit leaves the target as it was. The first
-// failed write ends the run and is reported as PrintJob::run reports it.
+// Cancel, a failed write or a quit leaves the target as it was, and so does
+// exit() (ExitStops); the next start removes the copy a crash or a kill
+// left (its temporary is noted, TemporaryNote). The first failed write ends
+// the run and is reported as PrintJob::run reports it.
 class PrintRun : public QObject
 {
     Q_OBJECT
@@ -110,6 +114,8 @@ private:
     std::unique_ptr<ProgressBar> window;
     QTimer timer;
     bool running = false;
+    // While it runs: exit() stops the pages and drops the copy.
+    std::unique_ptr<ExitStops::Stop> exitStop;
     enum class End { NotYet, Printed, Cancelled, Failed };
     End end = End::NotYet;
 };

@@ -77,7 +77,8 @@ void say(const QString &text)
 // Qt says so, then waits for the thread that never runs: the run ends here.
 void onQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    static const QString threadStart = QStringLiteral("QThread::start: ");
+    // No static to destroy: messages may still come while exit() runs.
+    static const QLatin1String threadStart("QThread::start: ");
     if (starting.load() && message.startsWith(threadStart)) {
         const int open = message.lastIndexOf(QLatin1Char('('));
         const QString why = message.endsWith(QLatin1Char(')')) && open > 0

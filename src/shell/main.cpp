@@ -1,5 +1,6 @@
 #include "analysis/memorybudget.h"
 #include "common/dialogseam.h"
+#include "common/exitstops.h"
 #include "common/filelimitsignal.h"
 #include "common/fileowner.h"
 #include "common/settingsformat.h"
@@ -95,6 +96,18 @@ int main(int argc, char **argv)
             Qt::QueuedConnection);
         return true;
     });
+    // A display lost ends the run at once: Qt calls exit() within its event
+    // loop. The session is kept as an end signal keeps it, and the window is
+    // taken apart there, which stops and joins every worker and drops every
+    // temporary, as the end of the event loop would.
+    ExitStops::watchDisplay([&window] {
+        DialogSeam::endAll();
+        if (!window)
+            return;
+        if (!LimitWatch::sessionKeptForEnd())
+            window->workspace()->quit(false);
+        delete window.data();
+    });
     // Heard from now on, also while a box of the start is open: the restore
     // inside the window's constructor writes already.
     endSignals->start();
@@ -152,6 +165,7 @@ int main(int argc, char **argv)
     app->setQuitOnLastWindowClosed(true);
     const int code = app->exec();
     const bool memoryShort = app->ranOutOfMemory();
+    ExitStops::watchDisplay(nullptr);
     // Its socket notifier goes before the event loop it is registered with.
     endSignals.reset();
     splash.reset();

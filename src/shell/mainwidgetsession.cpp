@@ -8,6 +8,7 @@
 #include "common/countedsavefile.h"
 #include "common/dialogseam.h"
 #include "common/guithread.h"
+#include "common/temporarynote.h"
 #include "graph/graph.h"
 #include "optimizer/optmanager.h"
 #include "problem/problem.h"
@@ -123,6 +124,11 @@ void MainWidget::slot_init_qvn()
     // would hold up each write of this run, and with it the start and its
     // end; it goes with the temporary that write noted in it.
     StaleFiles::removeSettingsTemporaries(settings.fileName(), staleAfterSeconds);
+    // Left where the researcher chose by a print or a save that a crash or a
+    // kill cut short; this run's own are noted beside them from now on.
+    for (const QString &line : StaleFiles::removeNotedTemporaries(SessionStore::dataFolder(), staleAfterSeconds))
+        console_->append(line, false, 0, QColor(line.startsWith(QLatin1String("Removed")) ? Qt::darkGreen : Qt::red));
+    TemporaryNote::setFolder(SessionStore::dataFolder());
     // No other run writes the copies while this start reads them and stores
     // its own; not held while a box waits for the researcher.
     std::unique_ptr<SessionLock> lock = session.lockCopies();

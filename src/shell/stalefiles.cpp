@@ -10,8 +10,11 @@
 #include <QThread>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstring>
 #include <ctime>
+#include <limits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -54,22 +57,25 @@ bool sameFile(int fd, const QByteArray &path)
 // temporary of the program's that a kill left: so named, a regular file
 // (not a link) of this user, untouched since `idleSince`, and locked by no
 // writer. A writer locks its temporary a moment after making it, long
-// before it has been idle that long.
-void removeLeft(int folder, const char *name, time_t idleSince)
+// before it has been idle that long. 0 once removed; -1 when it is no such
+// file; else why it could not be removed (an error number).
+int removeLeft(int folder, const char *name, time_t idleSince)
 {
     struct stat entry = {};
     if (::fstatat(folder, name, &entry, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(entry.st_mode)
         || entry.st_uid != ::geteuid() || entry.st_mtime > idleSince)
-        return;
+        return -1;
     const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return;
+        return errno;
+    int outcome = -1;
     struct stat open = {}, again = {};
     if (::fstat(fd, &open) == 0 && same(open, entry) && open.st_mtime <= idleSince
         && ::flock(fd, LOCK_SH | LOCK_NB) == 0 && ::fstatat(folder, name, &again, AT_SYMLINK_NOFOLLOW) == 0
         && same(again, entry))
-        ::unlinkat(folder, name, 0);
+        outcome = ::unlinkat(folder, name, 0) == 0 ? 0 : errno;
     ::close(fd);
+    return outcome;
 }
 
 // The entries of the folder open at `folder` (which stays open).
@@ -172,4 +178,74 @@ void StaleFiles::clearSettingsLock(const QString &settingsFile)
     clearLock(lockPath);
     // Qt's own, left when a kill came while it took over a stale lock.
     clearLock(lockPath + QStringLiteral(".rmlock"));
+}
+
+namespace {
+// Removes the temporary `path` that the note named `note` names, when it is
+// still the program's; a line for the log, or nothing.
+QString removeNoted(const QByteArray &path, const QString &note)
+{
+    const QString temporary = QFile::decodeName(path);
+    const QFileInfo info(temporary);
+    const QString name = info.fileName();
+    if (!info.isAbsolute() || !CountedSaveFile::isTemporary(name) || CountedSaveFile::noteName(name) != note)
+        return QString();
+    const int folder = openFolder(info.path());
+    if (folder < 0)
+        return QString();
+    // No writer lives that could hold it: the note's is gone.
+    const int outcome = removeLeft(folder, QFile::encodeName(name).constData(), std::numeric_limits<time_t>::max());
+    ::close(folder);
+    // A write of the file the temporary's name begins with.
+    const QString of = name.left(name.lastIndexOf(QLatin1String(".qvntemp-")));
+    if (outcome == 0)
+        return QStringLiteral("Removed %1: a write of %2 that a crash or a kill cut short left it.").arg(temporary, of);
+    if (outcome > 0)
+        return QStringLiteral("A write of %1 that a crash or a kill cut short left %2, which could not be removed: %3.")
+            .arg(of, temporary, QString::fromLocal8Bit(std::strerror(outcome)));
+    return QString();
+}
+} // namespace
+
+QStringList StaleFiles::removeNotedTemporaries(const QString &dir, int idleSeconds)
+{
+    QStringList lines;
+    const int folder = openFolder(dir);
+    if (folder < 0)
+        return lines;
+    const time_t since = idleLimit(idleSeconds);
+    for (const QByteArray &name : entriesOf(folder)) {
+        const QString note = QFile::decodeName(name);
+        if (!CountedSaveFile::isNote(note))
+            continue;
+        const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // A living writer holds its note from the moment it made it.
+        struct stat entry = {};
+        if (::fstat(fd, &entry) != 0 || !S_ISREG(entry.st_mode) || entry.st_uid != ::geteuid()
+            || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            continue;
+        }
+        char text[PATH_MAX + 1];
+        const ssize_t size = ::pread(fd, text, sizeof text, 0);
+        const QByteArray read(text, int(qMax<ssize_t>(size, 0)));
+        const int end = read.indexOf('\n');
+        // Made a moment ago by a writer not yet holding it, or left by one
+        // killed before it wrote a byte.
+        if (end < 0 && entry.st_mtime > since) {
+            ::close(fd);
+            continue;
+        }
+        const QString line = end > 0 ? removeNoted(read.left(end), note) : QString();
+        if (!line.isEmpty())
+            lines << line;
+        struct stat again = {};
+        if (::fstatat(folder, name.constData(), &again, AT_SYMLINK_NOFOLLOW) == 0 && same(again, entry))
+            ::unlinkat(folder, name.constData(), 0);
+        ::close(fd);
+    }
+    ::close(folder);
+    return lines;
 }

@@ -33,6 +33,15 @@ public:
     // there (the folders themselves stay, whatever they hold). Only for a
     // run that knows no other run of its own writes there.
     static void removeSessionTemporaries(const QString &dir, int idleSeconds);
+
+    // Removes the temporaries that the notes in the data folder `dir` name
+    // (TemporaryNote) where no living run holds the note, wherever they are:
+    // each that is still the program's (named as its temporaries are, with
+    // the note's digits; a regular file of this user's, no link; held by no
+    // writer). Then the notes go; one still being written is left for
+    // `idleSeconds`. Says, for the log, what it removed and what it could
+    // not, with why.
+    static QStringList removeNotedTemporaries(const QString &dir, int idleSeconds);
 };
 
 #endif

@@ -4,6 +4,8 @@
 #include "common/filelimitsignal.h"
 #include "common/printrun.h"
 #include "common/progressbar.h"
+#include "common/textlayout.h"
+#include "common/textprinter.h"
 #include "childreport.h"
 #include "dialogrecorder.h"
 #include "filekit.h"
@@ -69,7 +71,7 @@ const char *const childCloseVariable = "QVN_PROGRAMEND_CHILD_CLOSE";
 // Set for a child whose memory runs out in an event of the window's thread.
 const char *const childMemoryVariable = "QVN_PROGRAMEND_CHILD_MEMORY";
 // Set for a child that prints a long table of the report when it is ended:
-// "<how> <ms>", see childPrint.
+// "<how>,<stage>", see childPrint.
 const char *const childPrintVariable = "QVN_PROGRAMEND_CHILD_PRINT";
 // Long enough for any machine: a child that has not ended by then never ends.
 const int hangMs = 120000;
@@ -281,12 +283,13 @@ int childLimit(const QString &store)
 // Qt's commit of the session closes every window, its Quit event follows a
 // turn later), "quit event" (the Quit event alone, as when the session may
 // not ask), "signal" (an end signal the test sends), "exit" (Exit, its
-// question answered) or "close" (the window's close button). Says
-// "changed" once the text is being copied (`ms` below 0) or once the
-// layout has run `ms`, then ends there as `how` says; once its event loop
-// is over, how long after "changed" it ended ("ended"). Its boards hold a
-// session of their own ("problem", "graph"), which the end keeps.
-int childPrint(const QString &store, const QString &how, int ms)
+// question answered) or "close" (the window's close button). The print is
+// held where `stage` says: "copy" (a piece of the text copied, not all) or
+// "layout <n>" (within Qt's layout of the table, at its n-th question, until
+// the layout is halted); it says "changed" there and ends as `how` says.
+// Its boards hold a session of their own ("problem", "graph"), which the
+// end keeps.
+int childPrint(const QString &store, const QString &how, const QString &stage)
 {
     joinProgramStore(store);
     DialogSeam::setHandler([&store](const DialogSeam::Request &request) {
@@ -310,17 +313,15 @@ int childPrint(const QString &store, const QString &how, int ms)
     QTextCursor in = c;
     for (int depth = 0; depth < 2; ++depth)
         in = in.insertTable(1, 1)->cellAt(0, 0).firstCursorPosition();
-    QTextTable *table = in.insertTable(6000, 3);
+    QTextTable *table = in.insertTable(3000, 3);
     for (int r = 0; r < table->rows(); ++r)
         for (int k = 0; k < 3; ++k)
             table->cellAt(r, k).firstCursorPosition().insertText(QStringLiteral("r%1c%2").arg(r).arg(k));
     report->textView()->clear();
     report->textView()->textCursor().insertFragment(QTextDocumentFragment(&built));
-    QElapsedTimer ending;
-    const auto end = [window, how, &ending] {
+    const auto end = [window, how] {
         std::fputs("changed\n", stdout);
         std::fflush(stdout);
-        ending.start();
         if (how == QLatin1String("signal"))
             return;
         if (how == QLatin1String("exit")) {
@@ -338,24 +339,31 @@ int childPrint(const QString &store, const QString &how, int ms)
             QCoreApplication::sendEvent(qApp, &quit);
         });
     };
-    auto *watch = new QTimer(window);
-    QObject::connect(watch, &QTimer::timeout, window, [report, watch, end, ms] {
-        const PrintRun *run = report->printRun();
-        if (!run)
-            return;
-        if (ms >= 0 && !run->progressWindow()->bar(0)->format().startsWith(QStringLiteral("Laying out")))
-            return;
-        watch->stop();
-        QTimer::singleShot(qMax(0, ms), end);
-    });
-    QTimer::singleShot(0, report, [report, watch] {
-        report->slot_print();
-        watch->start(5);
-    });
-    const int code = QCoreApplication::exec();
-    std::fputs(field("ended", QString::number(ending.elapsed())).constData(), stdout);
-    std::fflush(stdout);
-    return code;
+    // Held once: the end comes from the window's thread.
+    const auto held = std::make_shared<std::atomic<bool>>(false);
+    if (stage == QLatin1String("copy")) {
+        TextPrinter::setPieceGate([held, end](TextPrinter::Piece piece) {
+            static int pieces = 0;
+            if (piece != TextPrinter::Piece::Copy || pieces++ == 0)
+                return true;
+            if (!held->exchange(true))
+                QTimer::singleShot(0, qApp, end);
+            return false;
+        });
+    } else {
+        const qint64 at = stage.section(QLatin1Char(' '), 1).toLongLong();
+        TextLayout::setGate([held, end, at](qint64 asked, const std::atomic<bool> &halt) {
+            if (asked < at || held->exchange(true))
+                return;
+            QMetaObject::invokeMethod(qApp, end, Qt::QueuedConnection);
+            // A layout the end does not halt holds the run, which the test
+            // then finds hung.
+            while (!halt.load())
+                QThread::msleep(1);
+        });
+    }
+    QTimer::singleShot(0, report, [report] { report->slot_print(); });
+    return QCoreApplication::exec();
 }
 } // namespace
 
@@ -904,29 +912,31 @@ void TestProgramEnd::memoryEndKeepsItsSession()
 void TestProgramEnd::endDuringPrint_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::addColumn<int>("ms");
+    // Where the print is held when the end comes (see childPrint): the
+    // layout at its first cells, or half way through the table.
+    QTest::addColumn<QString>("stage");
+    const QStringList stages = {QStringLiteral("copy"), QStringLiteral("layout 1000"), QStringLiteral("layout 70000")};
     for (const char *how : {"logout", "signal"})
-        for (int ms : {-1, 0, 500, 1500, 4000})
-            QTest::addRow("%s, %s", how, ms < 0 ? "text being copied" : qPrintable(QStringLiteral("%1 ms into the layout").arg(ms)))
-                << QString::fromLatin1(how) << ms;
+        for (const QString &stage : stages)
+            QTest::addRow("%s, %s", how, qPrintable(stage)) << QString::fromLatin1(how) << stage;
     for (const char *how : {"quit event", "exit", "close"})
-        QTest::addRow("%s, 500 ms into the layout", how) << QString::fromLatin1(how) << 500;
+        QTest::addRow("%s, layout 70000", how) << QString::fromLatin1(how) << stages.last();
 }
 
-// The desktop's logout and an end signal during a print of a long table
-// end the run within seconds, with status 0, never after the rest of the
-// layout: the print stops and leaves no file, and the session is kept as
-// by any end.
+// The desktop's logout, an end signal, Exit and closing the window during a
+// print of a long table end the run with status 0, wherever the print is:
+// the layout, held within Qt's layout of the table, is halted (a layout
+// left to go on would hold the run, found hung); the print leaves no file,
+// and the session is kept as by any end.
 void TestProgramEnd::endDuringPrint()
 {
     QFETCH(QString, how);
-    QFETCH(int, ms);
+    QFETCH(QString, stage);
     storeSession(QStringLiteral("ORDER"));
-    const QByteArray out = runChild(childPrintVariable, QStringLiteral("%1 %2").arg(how).arg(ms),
+    const QByteArray out = runChild(childPrintVariable, how + QLatin1Char(',') + stage,
                                     how == QLatin1String("signal") ? SIGTERM : 0);
     const QMap<QByteArray, QString> told = fields(out);
-    QVERIFY2(out.contains("changed\n") && told.contains("ended"), out.constData());
-    QVERIFY2(told.value("ended").toInt() < 3000, qPrintable(told.value("ended")));
+    QVERIFY2(out.contains("changed\n") && told.contains("graph"), out.constData());
     // Nor a part of one under another name.
     for (const QString &name : QDir(sandbox->store.path()).entryList(QDir::Files | QDir::Hidden))
         QVERIFY2(!name.contains(QLatin1String("report")), qPrintable(name));
@@ -1112,8 +1122,8 @@ int main(int argc, char **argv)
     }
     if (!childStore.isEmpty() && qEnvironmentVariableIsSet(childPrintVariable)) {
         QvnApplication app(argc, argv);
-        const QStringList asked = qEnvironmentVariable(childPrintVariable).split(QLatin1Char(' '));
-        return childPrint(childStore, asked.value(0), asked.value(1).toInt());
+        const QStringList asked = qEnvironmentVariable(childPrintVariable).split(QLatin1Char(','));
+        return childPrint(childStore, asked.value(0), asked.value(1));
     }
     QApplication app(argc, argv);
     if (!childStore.isEmpty() && qEnvironmentVariableIsSet(childBoxVariable))

@@ -2,6 +2,7 @@
 
 #include "common/countedsavefile.h"
 #include "common/settingsformat.h"
+#include "common/temporarynote.h"
 #include "dialogrecorder.h"
 #include "filekit.h"
 #include "processusers.h"
@@ -258,6 +259,8 @@ private slots:
     void sessionTemporaries();
     void leftAlone_data();
     void leftAlone();
+    void notedTemporaries_data();
+    void notedTemporaries();
     void settingsTemporaries_data();
     void settingsTemporaries();
     void runMarkSeesOtherRuns();
@@ -423,6 +426,108 @@ void TestStaleFiles::leftAlone()
     if (writer) {
         QVERIFY(writer->commit());
         QCOMPARE(FileKit::entries(wd), QStringList(".qvnpb"));
+    }
+}
+
+void TestStaleFiles::notedTemporaries_data()
+{
+    // What the note names, as the test makes it (see notedTemporaries).
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("removed");   // the temporary goes
+    QTest::addColumn<bool>("noteLeft");  // the note stays
+    QTest::newRow("a temporary a kill left") << "left" << true << false;
+    QTest::newRow("one gone already") << "gone" << false << false;
+    QTest::newRow("one a living run writes") << "living" << false << true;
+    QTest::newRow("a file named as no temporary") << "no temporary" << false << false;
+    QTest::newRow("a temporary of other digits than the note's") << "other digits" << false << false;
+    QTest::newRow("a relative path") << "relative" << false << false;
+    QTest::newRow("a link named as the temporary") << "link" << false << false;
+    QTest::newRow("a folder named as the temporary") << "folder" << false << false;
+    QTest::newRow("a temporary a writer holds") << "held" << false << false;
+    QTest::newRow("another user's temporary") << "other user" << false << false;
+    QTest::newRow("a note being made") << "note being made" << false << true;
+    QTest::newRow("a note a kill left before it was written") << "empty note" << false << false;
+}
+
+// The temporary a note in the data folder names, wherever it is, goes when
+// no living run holds the note and it is still the program's: named as its
+// temporaries are, with the note's digits, by a full path; a regular file
+// of this user's that no writer holds. The note goes then too, but while a
+// run holds it, or makes it. The log names what went.
+void TestStaleFiles::notedTemporaries()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, removed);
+    QFETCH(bool, noteLeft);
+    if (kind == "other user" && ::geteuid() != 0)
+        QSKIP("Making another user's file needs root.");
+    QTemporaryDir data;
+    QTemporaryDir research;
+    const QString target = research.filePath("report.pdf");
+    QVERIFY(FileKit::write(target, "older"));
+    QString temporary = research.filePath(CountedSaveFile::temporaryName("report.pdf"));
+    QString named = temporary;
+    QString noteName = CountedSaveFile::noteName(QFileInfo(temporary).fileName());
+    std::unique_ptr<CountedSaveFile> writer;
+    if (kind == "living") {
+        TemporaryNote::setFolder(data.path());
+        writer.reset(new CountedSaveFile(target));
+        writer->setNoted();
+        QVERIFY(writer->open(QIODevice::WriteOnly));
+        writer->write("new");
+        TemporaryNote::setFolder(QString());
+        const QStringList notes = FileKit::entries(data.path());
+        QCOMPARE(notes.size(), 1);
+        noteName = notes.first();
+        temporary = QFile::decodeName(FileKit::read(data.filePath(noteName)).trimmed());
+        QVERIFY(QFileInfo(temporary).isFile());
+    } else {
+        if (kind == "link")
+            QVERIFY(QFile::link(target, temporary));
+        else if (kind == "folder")
+            QVERIFY(QDir().mkpath(temporary));
+        else if (kind != "gone" && kind != "held")
+            QVERIFY(FileKit::write(temporary, "part of a print"));
+        if (kind == "no temporary") {
+            named = target;
+            noteName = CountedSaveFile::noteName(CountedSaveFile::temporaryName("report.pdf"));
+        } else if (kind == "other digits") {
+            noteName = CountedSaveFile::noteName(CountedSaveFile::temporaryName("report.pdf"));
+        } else if (kind == "relative") {
+            named = QFileInfo(temporary).fileName();
+        } else if (kind == "held") {
+            writer.reset(new CountedSaveFile(target));
+            QVERIFY(writer->open(QIODevice::WriteOnly));
+            const QStringList made = FileKit::entries(research.path()).filter(".qvntemp-");
+            QCOMPARE(made.size(), 1);
+            temporary = named = research.filePath(made.first());
+            noteName = CountedSaveFile::noteName(made.first());
+        } else if (kind == "other user") {
+            QVERIFY(chownAll({temporary}, ProcessUsers::idleUser(61000)));
+        }
+        const QByteArray text = kind == "note being made" || kind == "empty note" ? QByteArray()
+                                                                                  : QFile::encodeName(named) + '\n';
+        QVERIFY(FileKit::write(data.filePath(noteName), text));
+        if (kind != "note being made")
+            QVERIFY(age(data.path(), {noteName}, 600));
+    }
+    const auto there = [&temporary] { return QFileInfo::exists(temporary) || QFileInfo(temporary).isSymLink(); };
+    const bool before = there();
+    const QStringList said = StaleFiles::removeNotedTemporaries(data.path(), 60);
+    QCOMPARE(there(), before && !removed);
+    QCOMPARE(QFileInfo::exists(data.filePath(noteName)), noteLeft);
+    QCOMPARE(FileKit::read(target), QByteArray("older"));
+    if (removed)
+        QCOMPARE(said, QStringList(QStringLiteral("Removed %1: a write of report.pdf that a crash or a kill cut short "
+                                                  "left it.").arg(temporary)));
+    else
+        QCOMPARE(said, QStringList());
+    if (kind == "living") {
+        // Its own end takes both.
+        QVERIFY(writer->commit());
+        QCOMPARE(FileKit::read(target), QByteArray("new"));
+        QCOMPARE(FileKit::entries(data.path()), QStringList());
+        QCOMPARE(FileKit::entries(research.path()), QStringList("report.pdf"));
     }
 }
 
