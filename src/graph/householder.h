@@ -171,7 +171,8 @@ inline void rotateColumns(double (*z)[N], int n, int i, double s, double c)
     rotatePair(z[i], z[i + 1], n, s, c);
 }
 
-// sqrt(x^2 + y^2) without overflow, for the shift, whose ratio may be large.
+// sqrt(x^2 + y^2) without overflow or underflow, for the shift, whose ratio
+// may be large.
 inline double pythag(double x, double y)
 {
     const double ax = std::fabs(x), ay = std::fabs(y);
@@ -183,6 +184,19 @@ inline double pythag(double x, double y)
         return 0.0;
     const double r = ax / ay;
     return ay * std::sqrt(1.0 + r * r);
+}
+
+// The same, from the squares themselves where their sum is well inside the
+// normal range (a square that underflowed beside it is far below its last
+// bit), which is nearly always and costs no division; else as pythag does.
+// A plain sqrt(x^2 + y^2) is 0 for x and y below 1e-162, which QL took for
+// a split of the matrix, and stopped with the diagonal as it stood.
+inline double hypotenuse(double x, double y)
+{
+    const double squares = x * x + y * y;
+    if (squares >= 0x1p-1000 && squares <= 0x1p1000)
+        return std::sqrt(squares);
+    return pythag(x, y);
 }
 
 // Implicit QL with shifts on the tridiagonal of order n with diagonal d and
@@ -224,10 +238,11 @@ bool tridiagonalQL(int n, double *d, double *e, Rotate rotate)
             for (i = m - 1; i >= l; --i) {
                 const double f = s * e[i];
                 const double b = c * e[i];
-                r = std::sqrt(f * f + g * g);
+                r = hypotenuse(f, g);
                 e[i + 1] = r;
                 if (r == 0.0) {
-                    // An underflow split the matrix: restart on the shorter part.
+                    // Both are 0: the matrix is split here; restart on the
+                    // shorter part.
                     d[i + 1] -= p;
                     e[m] = 0.0;
                     deflated = true;

@@ -73,6 +73,7 @@ private:
 namespace {
 
 using Matrix = ItemKit::Matrix;
+using OperatorKit::allIntegers;
 using Spectrum = std::vector<long double>; // exact, decreasing
 
 Matrix fill(int n, const std::function<double(int, int)> &cell)
@@ -200,15 +201,6 @@ QString determinantRight(const ItemKit::Outcome &out, const Spectrum &exact)
     const long double x = p.zero ? 0 : std::copysign(p.size(), p.fraction);
     return std::fabs(v - x) <= 1e-7L * std::fabs(x) ? QString()
                                                       : QStringLiteral("%1, exact %2").arg(double(v), 0, 'g', 17).arg(double(x), 0, 'g', 17);
-}
-
-bool allIntegers(const Matrix &m)
-{
-    for (const QVector<double> &row : m)
-        for (double x : row)
-            if (!(std::fabs(x) <= 9007199254740992.0 && std::floor(x) == x))
-                return false;
-    return true;
 }
 
 // Empty when INERTIA's outcome is the exact inertia for a matrix of
