@@ -117,8 +117,8 @@ def block_matrix(rng):
             # Some entries below the normal range.
             b = scaled(b, -1030 - bottom + rng.randint(0, 20))
         elif where == 'dec':
-            f = rng.choice([1e-300, 1e-150, 1e150, 1e300, 1.7e308 / math.ldexp(1.0, top)])
-            b = [[v * f for v in row] for row in b]
+            f, unit = rng.choice([(1e-300, 1.0), (1e-150, 1.0), (1e150, 1.0), (1e300, max(nonzero)), (1.7e308, max(nonzero))])
+            b = [[v / unit * f for v in row] for row in b]
         blocks.append(b)
     n = sum(len(b) for b in blocks)
     d = [[0.0] * n for _ in range(n)]

@@ -59,6 +59,7 @@ private slots:
     void picksReadTheirOwn();
     void picksOfKnownSpectra();
     void picksInClusters();
+    void picksBesideNeighboursWithinNoise();
 
 private:
     // The items named by readers, each of EIGENVALUES (or keyword) of m;
@@ -1298,6 +1299,63 @@ void TestSpectralRule::picksInClusters()
     }
     // Most picks are shown: the ranks of the cluster are proved.
     QVERIFY2(shown > tried / 2, qPrintable(QStringLiteral("%1 of %2 shown").arg(shown).arg(tried)));
+}
+
+// Q diag(lambda) Q^T rounded to integers (Q a product of random
+// reflections; no rounding of the entries to widen a proof), the
+// eigenvalues 2e15 to 6e15 beside a few of some units, at the bottom (or,
+// negated, at the top), within the solver's bound (some tens): a pick of
+// one of those is tried on its own, its neighbours held apart by their
+// bounds, and else proved with all. Each pick right to 1e-7 of the
+// eigenvalue of the matrix as held (quadruple precision) or refused.
+void TestSpectralRule::picksBesideNeighboursWithinNoise()
+{
+    std::mt19937_64 rng(GeneratorSeed::seed(31415));
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    int shown = 0, tried = 0;
+    for (int c = 0; c < GeneratorSeed::cases(60); ++c) {
+        const int n = 6 + int(rng() % 7);
+        const long double sign = rng() % 2 ? 1 : -1;
+        std::vector<long double> lambda{1, 1.5L, 2.25L, 3};
+        while (int(lambda.size()) < n)
+            lambda.push_back(std::ldexp(1.0L + (rng() % 400) / 1000.0L, 51 + int(rng() % 2)));
+        // Q = H_1 H_2 H_3, H = I - 2 v v^T / v^T v, in long double.
+        std::vector<std::vector<long double> > q(size_t(n), std::vector<long double>(size_t(n), 0));
+        for (int i = 0; i < n; ++i)
+            q[size_t(i)][size_t(i)] = 1;
+        for (int r = 0; r < 3; ++r) {
+            std::vector<long double> v(static_cast<size_t>(n));
+            long double vv = 0;
+            for (long double &x : v) {
+                x = unit(rng);
+                vv += x * x;
+            }
+            for (int i = 0; i < n; ++i) {
+                long double along = 0;
+                for (int j = 0; j < n; ++j)
+                    along += q[size_t(i)][size_t(j)] * v[size_t(j)];
+                for (int j = 0; j < n; ++j)
+                    q[size_t(i)][size_t(j)] -= 2 * along * v[size_t(j)] / vv;
+            }
+        }
+        const Matrix m = fill(n, [&](int i, int j) {
+            const int a = std::max(i, j), b = std::min(i, j);
+            long double sum = 0;
+            for (int k = 0; k < n; ++k)
+                sum += q[size_t(a)][size_t(k)] * sign * lambda[size_t(k)] * q[size_t(b)][size_t(k)];
+            return static_cast<double>(std::round(sum));
+        });
+        const Spectrum exact = QuadReference::eigenvalues(QuadReference::fromDoubles(m, n));
+        for (const QString &pick : {QStringLiteral("FIRST"), QStringLiteral("SECOND"), QStringLiteral("LAST")}) {
+            const std::vector<ItemKit::Outcome> out = picks(m, {pick});
+            const QString problem = picksRight(out, {pick}, exact);
+            QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("matrix %1: ").arg(c) + problem));
+            ++tried;
+            shown += !out[0].error;
+        }
+    }
+    // Most are shown: the ends of the spectrum are proved.
+    QVERIFY2(shown > tried * 3 / 4, qPrintable(QStringLiteral("%1 of %2 shown").arg(shown).arg(tried)));
 }
 
 QTEST_MAIN(TestSpectralRule)
