@@ -118,6 +118,8 @@ bool scaledGreater(double x, int a, double y, int b)
 // k is the k-th largest found, which lies between the two; its bound is the
 // farther end. Most often (a connected graph, no zero proved) every interval
 // is the value plus or minus one bound, at one scale, and the ranks keep it.
+void (*SpectrumSolver::missWithinBounds)(int, double *, const double *) = nullptr;
+
 void SpectrumSolver::merge(int n, const Found &f)
 {
     bool alike = true;
@@ -165,6 +167,8 @@ void SpectrumSolver::merge(int n, const Found &f)
             valueBound[k] = std::fmax(down, up);
         }
     }
+    if (missWithinBounds)
+        missWithinBounds(n, value, valueBound);
     // In the matrix's units: below the normal range the bound rounds, and
     // one step up keeps it a bound.
     for (int k = 0; k < n; ++k) {

@@ -92,6 +92,13 @@ public:
     // reduces m itself.
     bool vectorsOfLastSolve(const QVector<QVector<double> > &m, int n, double (*z)[MAX_ORDER]) const;
 
+    // Seam for tests: when set, called on every solve with the values and
+    // bounds at their blocks' scales (blockValue, blockBound), decreasing,
+    // before the values in the matrix's units are made from them; a test
+    // moves values within their bounds, as a solver that misses by its
+    // bound may give them, and resets it to null. Null in the program.
+    static void (*missWithinBounds)(int n, double *value, const double *bound);
+
 private:
     // One block's eigenvalues, decreasing, each with how far below and
     // above it the true one may lie, at the block's own scale.

@@ -3,7 +3,6 @@
 #include "graph/eigenenclosure.h"
 #include "graph/eigenvalueproof.h"
 #include "graph/poweroftwo.h"
-#include "graph/provedbound.h"
 #include "graph/roundingnoise.h"
 
 #include <algorithm>
@@ -265,17 +264,16 @@ bool SpectralOperator::shownAlone(const SpectrumSolver &solver, int k, double &s
     if (!loadScaled(n))
         return false;
     // The premise, measured, not proved: the true eigenvalues of the ranks
-    // beside k lie within their bounds of the solver's, every one above k's
-    // at least above, below at most below. Given that, what follows proves
-    // where eigenvalue k lies.
-    const double above = k == 0 ? HUGE_VAL
-                                : ProvedBound::down(atProofScale(solver, k - 1, solver.blockValue(k - 1) - solver.blockBound(k - 1)));
-    const double below = k == n - 1 ? -HUGE_VAL
-                                    : ProvedBound::up(atProofScale(solver, k + 1, solver.blockValue(k + 1) + solver.blockBound(k + 1)));
+    // beside k lie within their bounds of the solver's. Given that, the
+    // proof shows where eigenvalue k lies.
+    const auto neighbour = [&](int j) {
+        if (j < 0 || j >= n)
+            return EigenvalueProof::Neighbour{j < 0 ? HUGE_VAL : -HUGE_VAL, 0.0};
+        return EigenvalueProof::Neighbour{atProofScale(solver, j, solver.blockValue(j)), atProofScale(solver, j, solver.blockBound(j))};
+    };
     const double estimate = atProofScale(solver, k, solver.blockValue(k));
-    double x[EigenvalueProof::MAX_ORDER];
     double l = 0.0, h = 0.0;
-    if (!EigenvalueProof::vector(scaledWork, n, estimate, x) || !EigenvalueProof::enclose(scaledWork, n, x, below, above, l, h))
+    if (!EigenvalueProof::encloseRank(scaledWork, n, estimate, neighbour(k - 1), neighbour(k + 1), l, h))
         return false;
     const double middle = l + (h - l) / 2.0;
     widen(l, h, scaledWidening);

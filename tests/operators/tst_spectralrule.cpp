@@ -7,6 +7,7 @@
 #include "quadreference.h"
 #include "operatorkit.h"
 
+#include "graph/spectrumsolver.h"
 #include "items/buildcalculus.h"
 
 #include <QtTest>
@@ -60,6 +61,7 @@ private slots:
     void picksOfKnownSpectra();
     void picksInClusters();
     void picksBesideNeighboursWithinNoise();
+    void pickBesideNeighbourMissingByItsBound();
 
 private:
     // The items named by readers, each of EIGENVALUES (or keyword) of m;
@@ -1356,6 +1358,36 @@ void TestSpectralRule::picksBesideNeighboursWithinNoise()
     }
     // Most are shown: the ends of the spectrum are proved.
     QVERIFY2(shown > tried * 3 / 4, qPrintable(QStringLiteral("%1 of %2 shown").arg(shown).arg(tried)));
+}
+
+// H D H / 8, H of order 8 with entries +-1: integers, eigenvalues D's exactly,
+// 2^23 + 8 and 2^23 beside six of -2^52, where the solver's bound is some
+// tens. A solver that misses by its bound may give SECOND's value halfway to
+// FIRST's, and FIRST's 3/4 of its bound above its own: the vector from the
+// value then mixes the two, and only FIRST's bound keeps its proof from
+// claiming, between the values as given, a narrow interval some 8 above the
+// eigenvalue (1e-6 of it). SECOND is right to 1e-7 or refused.
+void TestSpectralRule::pickBesideNeighbourMissingByItsBound()
+{
+    const int n = 8;
+    const double v = 0x1p23, d[n] = {v + 8, v, -0x1p52, -0x1p52, -0x1p52, -0x1p52, -0x1p52, -0x1p52};
+    const auto h = [](int i, int j) { return qPopulationCount(quint32(i & j)) % 2 ? -1.0 : 1.0; };
+    const Matrix m = fill(n, [&](int i, int j) {
+        double sum = 0.0;
+        for (int k = 0; k < n; ++k)
+            sum += h(i, k) * d[k] * h(k, j);
+        return sum / n;
+    });
+    SpectrumSolver::missWithinBounds = [](int, double *value, const double *bound) {
+        QVERIFY(value[0] - value[1] < bound[1] && bound[0] > 0.0);
+        value[1] += (value[0] - value[1]) / 2;
+        value[0] += 0.75 * bound[0];
+    };
+    const std::vector<ItemKit::Outcome> out = picks(m, {"SECOND"});
+    SpectrumSolver::missWithinBounds = nullptr;
+    const Spectrum exact(d, d + n);
+    const QString problem = picksRight(out, {"SECOND"}, exact);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 QTEST_MAIN(TestSpectralRule)
