@@ -143,6 +143,14 @@ double normalOrZero(double x)
     return std::fabs(x) < DBL_MIN ? 0.0 : x;
 }
 
+// A value that may be 2^1024 or more in size (far, its interval's end
+// farther from 0, infinite) is no double, however near DBL_MAX it is
+// worked out: infinite, which each item says is out of range.
+double inRange(double x, double far)
+{
+    return std::isfinite(far) ? x : std::copysign(HUGE_VAL, x);
+}
+
 } // namespace
 
 double SpectralOperator::atProofScale(const SpectrumSolver &solver, int k, double x) const
@@ -157,14 +165,16 @@ bool SpectralOperator::shownEigenvalue(const SpectrumSolver &solver, int k, doub
         shown = solver.eigenvalue(k);
         return true;
     }
-    if (b <= 1e-7 * (v - b)) {
+    double low = 0.0, high = 0.0;
+    sizeRange(solver, k, low, high);
+    // Where the bound leaves it maybe beyond the doubles, only a proof may
+    // show it inside; wholly beyond, it is out of range.
+    if (b <= 1e-7 * (v - b) && std::isfinite(high)) {
         shown = normalOrZero(solver.eigenvalue(k));
         return true;
     }
-    double low = 0.0, high = 0.0;
-    sizeRange(solver, k, low, high);
-    shown = 0.0;
-    if (high <= 1e-7)
+    shown = std::isinf(low) ? std::copysign(HUGE_VAL, solver.blockValue(k)) : 0.0;
+    if (high <= 1e-7 || std::isinf(low))
         return true;
     // The slow way, only for what the bound refuses and a proof may show.
     if ((!prove && !sharpened) || !provable(solver, k))
@@ -176,11 +186,11 @@ bool SpectralOperator::shownEigenvalue(const SpectrumSolver &solver, int k, doub
         return false;
     double miss = 0.0;
     const double value = eigenvalueValue(solver, k, miss);
+    sizeRange(solver, k, low, high);
     if (miss <= 1e-7) {
-        shown = normalOrZero(value);
+        shown = inRange(normalOrZero(value), high);
         return true;
     }
-    sizeRange(solver, k, low, high);
     return high <= 1e-7;
 }
 
@@ -280,7 +290,8 @@ bool SpectralOperator::shownAlone(const SpectrumSolver &solver, int k, double &s
     double miss = 0.0;
     const double value = provedValue(l, h, middle, estimate, miss);
     if (miss <= 1e-7) {
-        shown = normalOrZero(timesPowerOfTwo(value, spectrumShift));
+        shown = inRange(normalOrZero(timesPowerOfTwo(value, spectrumShift)),
+                        timesPowerOfTwo(std::fmax(std::fabs(l), std::fabs(h)), spectrumShift));
         return true;
     }
     shown = 0.0;

@@ -62,6 +62,8 @@ private slots:
     void picksInClusters();
     void picksBesideNeighboursWithinNoise();
     void pickBesideNeighbourMissingByItsBound();
+    void valuesBeyondTheDoubles_data();
+    void valuesBeyondTheDoubles();
 
 private:
     // The items named by readers, each of EIGENVALUES (or keyword) of m;
@@ -1388,6 +1390,61 @@ void TestSpectralRule::pickBesideNeighbourMissingByItsBound()
     const Spectrum exact(d, d + n);
     const QString problem = picksRight(out, {"SECOND"}, exact);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+namespace {
+
+// How far the solver's value of the largest (or, negative, least)
+// eigenvalue is moved towards 0, at its block's scale.
+double towardsZero = 0.0;
+
+} // namespace
+
+// An eigenvalue of 2^1024 or more in size is no double: the item says it is
+// out of range, even where the solver's value, within its bound, lands just
+// inside (DBL_MAX); one just inside the range is shown.
+void TestSpectralRule::valuesBeyondTheDoubles_data()
+{
+    QTest::addColumn<Matrix>("matrix");
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<double>("nudge");
+    QTest::addColumn<double>("shown"); // 0: out of range
+    const double half = 0x1p1023;
+    const Matrix twice{{half, half}, {half, half}}, negative{{-half, -half}, {-half, -half}};
+    QTest::newRow("2^1024 as is") << twice << "FIRST" << 0.0 << 0.0;
+    QTest::newRow("2^1024 found an ulp short") << twice << "FIRST" << 0x1p-53 << 0.0;
+    QTest::newRow("-2^1024 found an ulp short") << negative << "LAST" << 0x1p-53 << 0.0;
+    // a + c^2 / a nearly: beyond 2^1024 for a = DBL_MAX, c = 3e300; for
+    // c = 1e300 within an ulp of it, which nothing proves inside; 1e-9
+    // inside it, shown.
+    QTest::newRow("just beyond") << Matrix{{DBL_MAX, 3e300}, {3e300, 0}} << "FIRST" << 0.0 << 0.0;
+    QTest::newRow("an ulp from it") << Matrix{{DBL_MAX, 1e300}, {1e300, 0}} << "FIRST" << 0.0 << 0.0;
+    const double inside = DBL_MAX * (1 - 1e-9);
+    QTest::newRow("inside") << Matrix{{inside, 1e300}, {1e300, 0}} << "FIRST" << 0.0 << inside;
+    QTest::newRow("inside, negative") << Matrix{{-inside, 1e300}, {1e300, 0}} << "LAST" << 0.0 << -inside;
+}
+
+void TestSpectralRule::valuesBeyondTheDoubles()
+{
+    QFETCH(Matrix, matrix);
+    QFETCH(QString, reader);
+    QFETCH(double, nudge);
+    QFETCH(double, shown);
+    towardsZero = nudge;
+    SpectrumSolver::missWithinBounds = [](int n, double *value, const double *bound) {
+        const int k = value[0] > 0.0 ? 0 : n - 1;
+        QVERIFY(towardsZero <= bound[k]);
+        value[k] -= std::copysign(towardsZero, value[k]);
+    };
+    const std::vector<ItemKit::Outcome> out = picks(matrix, {reader});
+    SpectrumSolver::missWithinBounds = nullptr;
+    if (shown == 0.0) {
+        QVERIFY(out[0].error);
+        QVERIFY2(out[1].error && out[1].toolTip.contains(QLatin1String("out of range")), qPrintable(out[1].toolTip));
+    } else {
+        QVERIFY2(!out[0].error, qPrintable(out[1].toolTip));
+        QVERIFY(std::fabs(double(out[0].value[0].value(0)) - shown) <= 1e-7 * std::fabs(shown));
+    }
 }
 
 QTEST_MAIN(TestSpectralRule)
