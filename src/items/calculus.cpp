@@ -194,6 +194,12 @@ bool Calculus::compute(bool force)
         QMutexLocker valueLock(&valueMutex);
         nbRows = 0;
         nbCols = 0;
+        // The failure is the argument's: the tool tip is what the last
+        // success left, never the message of a failure of this item's own
+        // before ("Missing argument" once the argument is there).
+        if (tipFromFailure)
+            toolTipText = successTip;
+        tipFromFailure = false;
         return true;
     }
 

@@ -29,6 +29,7 @@ private slots:
     void initTestCase();
     void readersLeaveAndJoin();
     void seededHistories();
+    void readerTipFollowsTheFailure();
 
 private:
     std::unique_ptr<Graph> graph;
@@ -299,6 +300,40 @@ void TestSpectralHistories::seededHistories()
             const QString problem = board.againstFresh();
             QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("history %1 (%2; readers %3): %4").arg(h).arg(log, board.readerList(), problem)));
         }
+    }
+}
+
+// A reader's tool tip follows its arguments of now, never what it said of a
+// failure of its own before ("Missing argument" once it has one): it says
+// what a reader that never failed says, whether its argument fails (the
+// text of its last success) or not.
+void TestSpectralHistories::readerTipFollowsTheFailure()
+{
+    OperatorKit::Value v;
+    v.rows = v.cols = 2;
+    v.terms = Matrix{{1, 2}, {3, 1}};
+    OperatorKit::FixedValue argument(v);
+    std::unique_ptr<Calculus> eig(BuildCalculus::makeCalculus(QStringLiteral("EIGENVALUES"), false));
+    std::unique_ptr<Calculus> first(BuildCalculus::makeCalculus(QStringLiteral("FIRST"), false));
+    std::unique_ptr<Calculus> other(BuildCalculus::makeCalculus(QStringLiteral("FIRST"), false));
+    for (Calculus *c : {static_cast<Calculus *>(&argument), eig.get(), other.get()})
+        c->setGraph(graph.get());
+    const QString own = ItemKit::computeOn(*first, *graph).toolTip;
+    QVERIFY(first->getError() && !own.isEmpty());
+    ItemKit::computeOn(argument, *graph);
+    QVERIFY(ItemKit::link(&argument, eig.get(), 1));
+    QVERIFY(ItemKit::link(eig.get(), first.get(), 1));
+    QVERIFY(ItemKit::link(eig.get(), other.get(), 1));
+    for (const Matrix &m : {Matrix{{1, 2}, {3, 1}}, Matrix{{2, 1}, {1, 2}}, Matrix{{1, 2, 3}}, Matrix{{2, 1}, {1, 2}}}) {
+        argument.fixed.terms = m;
+        argument.fixed.rows = m.size();
+        argument.fixed.cols = m[0].size();
+        graph->changeBest();
+        for (Calculus *c : {static_cast<Calculus *>(&argument), eig.get(), first.get(), other.get()})
+            c->compute(true);
+        QCOMPARE(first->getError(), eig->getError());
+        QCOMPARE(first->getToolTipText(), other->getToolTipText());
+        QVERIFY(first->getToolTipText() != own);
     }
 }
 
