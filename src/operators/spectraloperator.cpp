@@ -165,14 +165,14 @@ bool SpectralOperator::shownEigenvalue(const SpectrumSolver &solver, int k, doub
         shown = solver.eigenvalue(k);
         return true;
     }
-    double low = 0.0, high = 0.0;
-    sizeRange(solver, k, low, high);
     // Where the bound leaves it maybe beyond the doubles, only a proof may
     // show it inside; wholly beyond, it is out of range.
-    if (b <= 1e-7 * (v - b) && std::isfinite(high)) {
+    if (b <= 1e-7 * (v - b) && std::isfinite(timesPowerOfTwo(v + b, solver.blockExponent(k)))) {
         shown = normalOrZero(solver.eigenvalue(k));
         return true;
     }
+    double low = 0.0, high = 0.0;
+    sizeRange(solver, k, low, high);
     shown = std::isinf(low) ? std::copysign(HUGE_VAL, solver.blockValue(k)) : 0.0;
     if (high <= 1e-7 || std::isinf(low))
         return true;
