@@ -101,7 +101,7 @@ private:
         double above[MAX_ORDER];
         int exponent[MAX_ORDER];
     };
-    void solveBlock(int n, const int *member, Found &found, int at);
+    void solveBlock(int n, const int *member, Found &found, int at, double largest);
     void merge(int n, const Found &found);
     void tridiagonalise(int n);
     bool diagonalise(int n);
