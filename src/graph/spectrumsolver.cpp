@@ -39,24 +39,40 @@ bool SpectrumSolver::solve(int n)
         return false;
     // The matrix is kept in the upper triangle and its diagonal aside, for
     // the blocks and the exact nullity.
+    // On the way, what the bound of a block that is the whole matrix rests
+    // on: its largest entry, row sums and sum of squares, as they stand.
     quint32 linked[MAX_ORDER] = {};
-    double largest = 0.0;
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j <= i; ++j) {
+    Entries whole;
+    double rowSum[MAX_ORDER] = {};
+    for (int i = 0; i < n; ++i) {
+        double own = 0.0;
+        double off = 0.0;
+        for (int j = 0; j < i; ++j) {
             const double entry = a[i][j];
-            if (!std::isfinite(entry))
+            const double x = std::fabs(entry);
+            if (!(x <= DBL_MAX))
                 return false;
-            largest = std::max(largest, std::fabs(entry));
-            if (j < i) {
-                a[j][i] = entry;
-                if (entry != 0.0) {
-                    linked[i] |= 1u << j;
-                    linked[j] |= 1u << i;
-                }
-            } else {
-                diagonal[i] = entry;
+            whole.largest = std::max(whole.largest, x);
+            own += x;
+            rowSum[j] += x;
+            off += x * x;
+            a[j][i] = entry;
+            if (entry != 0.0) {
+                linked[i] |= 1u << j;
+                linked[j] |= 1u << i;
             }
         }
+        const double entry = a[i][i];
+        const double x = std::fabs(entry);
+        if (!(x <= DBL_MAX))
+            return false;
+        whole.largest = std::max(whole.largest, x);
+        diagonal[i] = entry;
+        rowSum[i] = own + x;
+        whole.squares += x * x + 2.0 * off;
+    }
+    for (int i = 0; i < n; ++i)
+        whole.rowSum = std::max(whole.rowSum, rowSum[i]);
     count = n;
     if (n == 0)
         return true;
@@ -85,7 +101,7 @@ bool SpectrumSolver::solve(int n)
         for (quint32 m = block; m; m &= m - 1)
             member[k++] = qCountTrailingZeroBits(m);
         // The largest entry of the whole is the block's when it is the whole.
-        solveBlock(k, member, found, done, k == n ? largest : -1.0);
+        solveBlock(k, member, found, done, k == n ? &whole : nullptr);
         done += k;
         ++blocks;
     }
@@ -201,9 +217,9 @@ bool SpectrumSolver::integers() const
 // block times any power of two, scaled. An entry that this scaling rounds
 // (below the normal range) moves an eigenvalue by at most k 2^-1075 (Weyl),
 // far inside the bound of a block of two rows or more; a row alone scales
-// exactly. largest is its largest entry in magnitude, or negative when the
-// caller has not seen it.
-void SpectrumSolver::solveBlock(int k, const int *member, Found &found, int at, double largest)
+// exactly. whole is what the caller saw of the block's entries when the block
+// is the whole matrix, else null.
+void SpectrumSolver::solveBlock(int k, const int *member, Found &found, int at, const Entries *whole)
 {
     const double *upper = &a[0][0];
     const double *diag = diagonal;
@@ -214,12 +230,11 @@ void SpectrumSolver::solveBlock(int k, const int *member, Found &found, int at, 
     // last member is k - 1: then the entries are read in place, row by row
     // of the upper triangle (most solves, and the loops a search pays).
     const bool inPlace = member[k - 1] == k - 1;
-    if (largest < 0.0) {
-        largest = 0.0;
+    double largest = whole ? whole->largest : 0.0;
+    if (!whole)
         for (int r = 0; r < k; ++r)
             for (int c = 0; c <= r; ++c)
                 largest = std::max(largest, std::fabs(cell(r, c)));
-    }
     const int shift = largest > 0.0 ? binaryExponent(largest) : 0;
     // 2^-shift as one factor where it is a normal double: each product then
     // rounds as timesPowerOfTwo does.
@@ -230,23 +245,26 @@ void SpectrumSolver::solveBlock(int k, const int *member, Found &found, int at, 
     };
     // The norm the bound rests on, from the entries: the smaller of the
     // largest row sum and the Frobenius norm, each at least the 2-norm.
+    // Those the caller summed as the entries stand are exact scalings of
+    // these where no square leaves the normal range (a square that
+    // underflowed beside the largest is far below its last bit).
     // The scaled block goes into the lower triangle, below the kept upper one.
-    double rowSum[MAX_ORDER] = {};
-    double squares = 0.0;
-    for (int r = 0; r < k; ++r) {
-        const double x = scaled(diag[member[r]]);
-        a[r][r] = x;
-        double own = rowSum[r] + std::fabs(x);
-        double off = 0.0;
-        if (inPlace) {
-            for (int c = r + 1; c < k; ++c) {
-                const double y = scaled(a[r][c]);
-                a[c][r] = y;
-                own += std::fabs(y);
-                rowSum[c] += std::fabs(y);
-                off += y * y;
-            }
-        } else {
+    double norm;
+    if (inPlace && whole && shift >= -400 && shift <= 400) {
+        for (int r = 0; r < k; ++r) {
+            a[r][r] = diag[r] * factor;
+            for (int c = r + 1; c < k; ++c)
+                a[c][r] = a[r][c] * factor;
+        }
+        norm = std::min(whole->rowSum * factor, std::sqrt(whole->squares) * factor);
+    } else {
+        double rowSum[MAX_ORDER] = {};
+        double squares = 0.0;
+        for (int r = 0; r < k; ++r) {
+            const double x = scaled(diag[member[r]]);
+            a[r][r] = x;
+            double own = rowSum[r] + std::fabs(x);
+            double off = 0.0;
             for (int c = 0; c < r; ++c) {
                 const double y = scaled(cell(r, c));
                 a[r][c] = y;
@@ -254,11 +272,11 @@ void SpectrumSolver::solveBlock(int k, const int *member, Found &found, int at, 
                 rowSum[c] += std::fabs(y);
                 off += y * y;
             }
+            rowSum[r] = own;
+            squares += x * x + 2.0 * off;
         }
-        rowSum[r] = own;
-        squares += x * x + 2.0 * off;
+        norm = std::min(*std::max_element(rowSum, rowSum + k), std::sqrt(squares));
     }
-    const double norm = std::min(*std::max_element(rowSum, rowSum + k), std::sqrt(squares));
     reducedAt = shift;
     tridiagonalise(k);
     for (int i = 0; i < k; ++i) {
