@@ -186,19 +186,6 @@ inline double pythag(double x, double y)
     return ay * std::sqrt(1.0 + r * r);
 }
 
-// The same, from the squares themselves where their sum is well inside the
-// normal range (a square that underflowed beside it is far below its last
-// bit), which is nearly always and costs no division; else as pythag does.
-// A plain sqrt(x^2 + y^2) is 0 for x and y below 1e-162, which QL took for
-// a split of the matrix, and stopped with the diagonal as it stood.
-inline double hypotenuse(double x, double y)
-{
-    const double squares = x * x + y * y;
-    if (squares >= 0x1p-1000 && squares <= 0x1p1000)
-        return std::sqrt(squares);
-    return pythag(x, y);
-}
-
 // Implicit QL with shifts on the tridiagonal of order n with diagonal d and
 // subdiagonal e[1..n-1] (as householderTridiagonal leaves them): its
 // eigenvalues into d, unsorted; each plane rotation of rows i and i + 1 is
@@ -238,16 +225,26 @@ bool tridiagonalQL(int n, double *d, double *e, Rotate rotate)
             for (i = m - 1; i >= l; --i) {
                 const double f = s * e[i];
                 const double b = c * e[i];
-                r = hypotenuse(f, g);
-                e[i + 1] = r;
-                if (r == 0.0) {
-                    // Both are 0: the matrix is split here; restart on the
-                    // shorter part.
-                    d[i + 1] -= p;
-                    e[m] = 0.0;
-                    deflated = true;
-                    break;
+                // sqrt(f^2 + g^2) from the squares where their sum is well
+                // inside the normal range (a square that underflowed beside it
+                // is far below its last bit), which is nearly always and costs
+                // no division; else as pythag does. A plain square root is 0
+                // for f and g below 1e-162, which is no split of the matrix.
+                const double squares = f * f + g * g;
+                r = std::sqrt(squares);
+                if (!(squares >= 0x1p-1000 && squares <= 0x1p1000)) {
+                    r = pythag(f, g);
+                    if (r == 0.0) {
+                        // Both are 0: the matrix is split here; restart on the
+                        // shorter part.
+                        e[i + 1] = r;
+                        d[i + 1] -= p;
+                        e[m] = 0.0;
+                        deflated = true;
+                        break;
+                    }
                 }
+                e[i + 1] = r;
                 const double inverse = 1.0 / r;
                 s = f * inverse;
                 c = g * inverse;

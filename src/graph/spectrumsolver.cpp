@@ -39,22 +39,40 @@ bool SpectrumSolver::solve(int n)
         return false;
     // The matrix is kept in the upper triangle and its diagonal aside, for
     // the blocks and the exact nullity.
+    // On the way, what the bound of a block that is the whole matrix rests
+    // on: its largest entry, row sums and sum of squares, as they stand.
     quint32 linked[MAX_ORDER] = {};
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j <= i; ++j) {
+    Entries whole;
+    double rowSum[MAX_ORDER] = {};
+    for (int i = 0; i < n; ++i) {
+        double own = 0.0;
+        double off = 0.0;
+        for (int j = 0; j < i; ++j) {
             const double entry = a[i][j];
-            if (!std::isfinite(entry))
+            const double x = std::fabs(entry);
+            if (!(x <= DBL_MAX))
                 return false;
-            if (j < i) {
-                a[j][i] = entry;
-                if (entry != 0.0) {
-                    linked[i] |= 1u << j;
-                    linked[j] |= 1u << i;
-                }
-            } else {
-                diagonal[i] = entry;
+            whole.largest = std::max(whole.largest, x);
+            own += x;
+            rowSum[j] += x;
+            off += x * x;
+            a[j][i] = entry;
+            if (entry != 0.0) {
+                linked[i] |= 1u << j;
+                linked[j] |= 1u << i;
             }
         }
+        const double entry = a[i][i];
+        const double x = std::fabs(entry);
+        if (!(x <= DBL_MAX))
+            return false;
+        whole.largest = std::max(whole.largest, x);
+        diagonal[i] = entry;
+        rowSum[i] = own + x;
+        whole.squares += x * x + 2.0 * off;
+    }
+    for (int i = 0; i < n; ++i)
+        whole.rowSum = std::max(whole.rowSum, rowSum[i]);
     count = n;
     if (n == 0)
         return true;
@@ -82,7 +100,8 @@ bool SpectrumSolver::solve(int n)
         int k = 0;
         for (quint32 m = block; m; m &= m - 1)
             member[k++] = qCountTrailingZeroBits(m);
-        solveBlock(k, member, found, done);
+        // The largest entry of the whole is the block's when it is the whole.
+        solveBlock(k, member, found, done, k == n ? &whole : nullptr);
         done += k;
         ++blocks;
     }
@@ -202,36 +221,66 @@ bool SpectrumSolver::integers() const
 // block times any power of two, scaled. An entry that this scaling rounds
 // (below the normal range) moves an eigenvalue by at most k 2^-1075 (Weyl),
 // far inside the bound of a block of two rows or more; a row alone scales
-// exactly.
-void SpectrumSolver::solveBlock(int k, const int *member, Found &found, int at)
+// exactly. whole is what the caller saw of the block's entries when the block
+// is the whole matrix, else null.
+void SpectrumSolver::solveBlock(int k, const int *member, Found &found, int at, const Entries *whole)
 {
     const double *upper = &a[0][0];
     const double *diag = diagonal;
     const auto cell = [upper, diag, member](int r, int c) {
         return r == c ? diag[member[r]] : upper[member[c] * MAX_ORDER + member[r]];
     };
-    double largest = 0.0;
-    for (int r = 0; r < k; ++r)
-        for (int c = 0; c <= r; ++c)
-            largest = std::fmax(largest, std::fabs(cell(r, c)));
+    // Members increase, so the block is the whole matrix in order when its
+    // last member is k - 1: then the entries are read in place, row by row
+    // of the upper triangle (most solves, and the loops a search pays).
+    const bool inPlace = member[k - 1] == k - 1;
+    double largest = whole ? whole->largest : 0.0;
+    if (!whole)
+        for (int r = 0; r < k; ++r)
+            for (int c = 0; c <= r; ++c)
+                largest = std::max(largest, std::fabs(cell(r, c)));
     const int shift = largest > 0.0 ? binaryExponent(largest) : 0;
+    // 2^-shift as one factor where it is a normal double: each product then
+    // rounds as timesPowerOfTwo does.
+    const bool oneFactor = shift >= -1023 && shift <= 1022;
+    const double factor = oneFactor ? timesPowerOfTwo(1.0, -shift) : 0.0;
+    const auto scaled = [oneFactor, factor, shift](double x) {
+        return oneFactor ? x * factor : timesPowerOfTwo(x, -shift);
+    };
     // The norm the bound rests on, from the entries: the smaller of the
     // largest row sum and the Frobenius norm, each at least the 2-norm.
-    double rowSum[MAX_ORDER] = {};
-    double squares = 0.0;
-    for (int r = 0; r < k; ++r)
-        for (int c = 0; c <= r; ++c) {
-            const double x = timesPowerOfTwo(cell(r, c), -shift);
-            a[r][c] = x;
-            rowSum[r] += std::fabs(x);
-            if (c < r) {
-                rowSum[c] += std::fabs(x);
-                squares += 2.0 * (x * x);
-            } else {
-                squares += x * x;
-            }
+    // Those the caller summed as the entries stand are exact scalings of
+    // these where no square leaves the normal range (a square that
+    // underflowed beside the largest is far below its last bit).
+    // The scaled block goes into the lower triangle, below the kept upper one.
+    double norm;
+    if (inPlace && whole && shift >= -400 && shift <= 400) {
+        for (int r = 0; r < k; ++r) {
+            a[r][r] = diag[r] * factor;
+            for (int c = r + 1; c < k; ++c)
+                a[c][r] = a[r][c] * factor;
         }
-    const double norm = std::fmin(*std::max_element(rowSum, rowSum + k), std::sqrt(squares));
+        norm = std::min(whole->rowSum * factor, std::sqrt(whole->squares) * factor);
+    } else {
+        double rowSum[MAX_ORDER] = {};
+        double squares = 0.0;
+        for (int r = 0; r < k; ++r) {
+            const double x = scaled(diag[member[r]]);
+            a[r][r] = x;
+            double own = rowSum[r] + std::fabs(x);
+            double off = 0.0;
+            for (int c = 0; c < r; ++c) {
+                const double y = scaled(cell(r, c));
+                a[r][c] = y;
+                own += std::fabs(y);
+                rowSum[c] += std::fabs(y);
+                off += y * y;
+            }
+            rowSum[r] = own;
+            squares += x * x + 2.0 * off;
+        }
+        norm = std::min(*std::max_element(rowSum, rowSum + k), std::sqrt(squares));
+    }
     reducedAt = shift;
     tridiagonalise(k);
     for (int i = 0; i < k; ++i) {

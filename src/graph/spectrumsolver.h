@@ -108,7 +108,13 @@ private:
         double above[MAX_ORDER];
         int exponent[MAX_ORDER];
     };
-    void solveBlock(int n, const int *member, Found &found, int at);
+    // What a pass over the whole matrix saw of its entries.
+    struct Entries {
+        double largest = 0.0;
+        double rowSum = 0.0;
+        double squares = 0.0;
+    };
+    void solveBlock(int n, const int *member, Found &found, int at, const Entries *whole);
     void merge(int n, const Found &found);
     void tridiagonalise(int n);
     bool diagonalise(int n);
