@@ -9,10 +9,11 @@ machine busy with other work weighs on each alike:
 Each round runs every build once on each problem below, with the round's
 number as the seed; the figures printed are the medians over the rounds,
 and each build's ratio to the first one given. The problems (in bench/):
-SECOND of EIGENVALUES of A^2 maximised at order 32, LAST of EIGENVALUES of
-A^4/3 minimised over connected graphs at orders 10, 20 and 32, FIRST of
-EIGENVALUES of A^2 and the SUM of EIGENVALUES of L^3/2 minimised over
-connected graphs, and ENERGY, whose values the solver's bound alone shows.
+SECOND of EIGENVALUES of A^2 maximised at orders 20 and 32, LAST of
+EIGENVALUES of A^4/3 minimised over connected graphs at orders 10, 20 and
+32, FIRST of EIGENVALUES of A^2 (orders 20 and 32) and the SUM of
+EIGENVALUES of L^3/2 minimised over connected graphs, and ENERGY, whose
+values the solver's bound alone shows.
 """
 import argparse
 import os
@@ -24,10 +25,12 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 PROBLEMS = [
+    ("second_eig_a2_max.qvn3", 20),
     ("second_eig_a2_max.qvn3", 32),
     ("last_eig_a4_third_min_connected.qvn3", 10),
     ("last_eig_a4_third_min_connected.qvn3", 20),
     ("last_eig_a4_third_min_connected.qvn3", 32),
+    ("first_eig_a2_min_connected.qvn3", 20),
     ("first_eig_a2_min_connected.qvn3", 32),
     ("sum_eig_l3_half_min_connected.qvn3", 20),
     ("energy_max_connected.qvn3", 20),

@@ -9,7 +9,8 @@ References: determinants, ranks and integer inertia exactly (the double
 matrix scaled by a power of two to integers, Bareiss in Python integers);
 eigenvalues, inverses and factors in doubles with an error allowance, and
 every case the allowance leaves undecided again with mpmath at 50 digits
-(QVN_CENSUS_DIGITS) on the very matrix the item read: the symmetric matrix
+(QVN_CENSUS_DIGITS; 700 for blocks from 1e-300 to 1.7e308 coupled), each
+block of linked rows alone, on the very matrix the item read: the symmetric matrix
 of the lower triangle of what `bench_spectralcensus --matrices` printed,
 which also gives FIRST, SECOND and LAST. A matrix not symmetric is judged
 on whether it was refused as such, and a matrix named <id>@<scale> on
@@ -71,8 +72,33 @@ def exact_det_rank(m):
 
 
 def mp_eigenvalues(m):
-    e = mpmath.eigsy(mpmath.matrix(m), eigvals_only=True)
-    return sorted((e[i] for i in range(len(m))), reverse=True)
+    """Each block of linked rows alone (a row alone is its own eigenvalue,
+    exactly), times the power of two of its largest entry: mpmath's
+    tolerance is relative to the matrix it is given, and a block beside
+    others of 1e300 times its size would drown in it."""
+    n = len(m)
+    seen, values = set(), []
+    for start in range(n):
+        if start in seen:
+            continue
+        block, stack = [], [start]
+        seen.add(start)
+        while stack:
+            i = stack.pop()
+            block.append(i)
+            for j in range(n):
+                if j not in seen and (m[i][j] != 0.0 or m[j][i] != 0.0):
+                    seen.add(j)
+                    stack.append(j)
+        block.sort()
+        if len(block) == 1:
+            values.append(mpmath.mpf(m[block[0]][block[0]]))
+            continue
+        e = math.frexp(max(abs(m[i][j]) for i in block for j in block))[1]
+        sub = mpmath.matrix([[mpmath.ldexp(mpmath.mpf(m[i][j]), -e) for j in block] for i in block])
+        got = mpmath.eigsy(sub, eigvals_only=True)
+        values.extend(mpmath.ldexp(got[k], e) for k in range(len(block)))
+    return sorted(values, reverse=True)
 
 
 def is_integers(m):
@@ -106,7 +132,10 @@ class Judge:
     def precise(self, m, cache):
         if 'mp' not in cache:
             self.rechecked += 1
-            cache['mp'] = [float(x) for x in mp_eigenvalues(m)], [0.0] * len(m)
+            # As doubles (0 below 4.9e-324, infinite beyond 1.8e308), each
+            # within its own last bit.
+            values = mp_eigenvalues(m)
+            cache['mp'] = [float(x) for x in values], [abs(float(x)) * 2.0 ** -52 + 2.0 ** -1074 for x in values]
         return cache['mp']
 
     def value_ok(self, s, r, u):

@@ -11,8 +11,10 @@ products) of random graphs of order 10 to 32 with several components, trees
 and complete bipartite parts (Lk, Qk, Ak), matrices of order 2 to 4 whose
 upper triangle misses the lower by about 1e-6 of the largest entry, each at
 several exact scales (nonsym, named <id>@<scale> for the verdict's check),
-near-singular, clustered and graded ones, and short decimals as typed
-(typed).
+near-singular, clustered and graded ones, short decimals as typed
+(typed), and blocks of linked rows at every scale the doubles hold (1e-320
+to 1.7e308) beside ordinary ones, in every order, coupled by entries of
+every size or not (blocks).
 """
 import math
 import random
@@ -68,7 +70,83 @@ def random_graph(rng, n):
     return a
 
 
-KINDS = ['rand', 'intnear', 'graph', 'nonsym', 'nearsing', 'cluster', 'graded', 'typed']
+def block_matrix(rng):
+    """Blocks on the diagonal (a row, [[a, b], [b, a]], a graph matrix, a
+    dense random or integer one), each at a scale of its own, then rows and
+    columns permuted and signed, and up to three couplings between blocks."""
+    blocks = []
+    for _ in range(rng.randint(2, 4)):
+        size = rng.randint(1, 5)
+        how = rng.choice(['row', 'pair', 'graph', 'dense', 'int'])
+        if how == 'row' or size == 1:
+            b = [[rng.choice([float(rng.randint(-9, 9)), rng.uniform(-1, 1)])]]
+        elif how == 'pair':
+            a = rng.uniform(-4, 4)
+            c = a * rng.choice([rng.uniform(-1.5, 1.5), 1.0, 1.0 - 1e-9])
+            b = [[a, c], [c, a]]
+        elif how == 'graph':
+            g = random_graph(rng, size)
+            which = rng.choice(['A', 'L', 'Q'])
+            deg = [sum(row) for row in g]
+            b = [[float(g[i][j] if which == 'A' else (deg[i] if i == j else (-g[i][j] if which == 'L' else g[i][j])))
+                  for j in range(size)] for i in range(size)]
+        elif how == 'dense':
+            r = [[rng.uniform(-1, 1) for _ in range(size)] for _ in range(size)]
+            b = [[r[max(i, j)][min(i, j)] for j in range(size)] for i in range(size)]
+        else:
+            rank = rng.randint(1, size)
+            x = [[rng.randint(-3, 3) for _ in range(rank)] for _ in range(size)]
+            b = [[float(sum(x[i][k] * x[j][k] for k in range(rank))) for j in range(size)] for i in range(size)]
+        nonzero = [abs(v) for row in b for v in row if v != 0.0]
+        if not nonzero:
+            blocks.append(b)
+            continue
+        top = math.frexp(max(nonzero))[1]
+        bottom = math.frexp(min(nonzero))[1]
+        where = rng.choice(['one', 'one', 'one', 'pow', 'pow', 'top', 'low', 'sub', 'dec'])
+        if where == 'pow':
+            e = rng.choice([-1000, -997, -700, -500, -300, -150, -60, 60, 150, 300, 500, 700, 1000])
+            e = max(min(e, 1024 - top), -1021 - bottom)
+            b = scaled(b, e)
+        elif where == 'top':
+            # Up to 1.7e308.
+            b = scaled(b, 1024 - top)
+        elif where == 'low':
+            b = scaled(b, -1021 - bottom)
+        elif where == 'sub':
+            # Some entries below the normal range.
+            b = scaled(b, -1030 - bottom + rng.randint(0, 20))
+        elif where == 'dec':
+            f, unit = rng.choice([(1e-300, 1.0), (1e-150, 1.0), (1e150, 1.0), (1e300, max(nonzero)), (1.7e308, max(nonzero))])
+            b = [[v / unit * f for v in row] for row in b]
+        blocks.append(b)
+    n = sum(len(b) for b in blocks)
+    d = [[0.0] * n for _ in range(n)]
+    start = []
+    at = 0
+    for b in blocks:
+        start.append(at)
+        for i, row in enumerate(b):
+            for j, v in enumerate(row):
+                d[at + i][at + j] = v
+        at += len(b)
+    for _ in range(rng.choice([0, 0, 1, 1, 2, 3])):
+        if len(blocks) < 2:
+            break
+        k, l = rng.sample(range(len(blocks)), 2)
+        i = start[k] + rng.randrange(len(blocks[k]))
+        j = start[l] + rng.randrange(len(blocks[l]))
+        sizes = [abs(v) for b in (blocks[k], blocks[l]) for row in b for v in row if v != 0.0] or [1.0]
+        c = rng.choice([1.0, 1e-300, min(sizes), max(sizes) * 2.0 ** -30, math.sqrt(min(sizes)) * math.sqrt(max(sizes)),
+                        min(sizes) * 2.0 ** -40])
+        d[i][j] = d[j][i] = c * rng.choice([-1, 1])
+    p = list(range(n))
+    rng.shuffle(p)
+    sign = [rng.choice([-1, 1]) for _ in range(n)]
+    return [[sign[i] * sign[j] * d[p[i]][p[j]] for j in range(n)] for i in range(n)]
+
+
+KINDS = ['rand', 'intnear', 'graph', 'nonsym', 'nearsing', 'cluster', 'graded', 'typed', 'blocks']
 
 
 def generate(seed, count, kinds=KINDS):
@@ -133,6 +211,8 @@ def generate(seed, count, kinds=KINDS):
             a = [[rng.uniform(-1, 1) for _ in range(n)] for _ in range(n)]
             m = [[d[i] * a[max(i, j)][min(i, j)] * d[j] for j in range(n)] for i in range(n)]
             yield line(name, 'graded', 1, m)
+        elif kind == 'blocks':
+            yield line(name, 'blocks', 1, block_matrix(rng))
         else:
             n = rng.randint(2, 8)
             digits = rng.randint(1, 4)

@@ -143,3 +143,14 @@ bool EigenvalueProof::enclose(const QVector<QVector<double> > &m, int n, const d
     high = std::isinf(below) ? muHigh : up(muHigh + up(r2 / gapBelow));
     return std::isfinite(low) && std::isfinite(high) && low <= high;
 }
+
+bool EigenvalueProof::encloseRank(const QVector<QVector<double> > &m, int n, double estimate, Neighbour above,
+                                  Neighbour below, double &low, double &high)
+{
+    // Every eigenvalue of a rank above is at least the one next above, and
+    // that at least its value less its bound; likewise below.
+    const double aboveEnd = std::isinf(above.value) ? HUGE_VAL : down(above.value - above.bound);
+    const double belowEnd = std::isinf(below.value) ? -HUGE_VAL : up(below.value + below.bound);
+    double x[MAX_ORDER];
+    return vector(m, n, estimate, x) && enclose(m, n, x, belowEnd, aboveEnd, low, high);
+}

@@ -30,6 +30,20 @@ public:
     // low <= it <= high.
     static bool enclose(const QVector<QVector<double> > &m, int n, const double *x, double below, double above,
                         double &low, double &high);
+
+    // The true eigenvalue of one rank beside the one meant, as a solver gives
+    // it: within bound of value (value infinite where no rank is there).
+    struct Neighbour {
+        double value;
+        double bound;
+    };
+    // The eigenvalue of one rank of m, of which estimate is the solver's
+    // value: its vector from estimate, then enclose() between the ranks
+    // above and below, each as near as its bound lets it come. True when
+    // proved, given the premise the caller answers for: that the true
+    // eigenvalues of those ranks lie within their bounds.
+    static bool encloseRank(const QVector<QVector<double> > &m, int n, double estimate, Neighbour above,
+                            Neighbour below, double &low, double &high);
 };
 
 #endif

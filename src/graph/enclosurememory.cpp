@@ -13,20 +13,11 @@ bool EnclosureMemory::same(const Entry &entry, const QVector<QVector<double> > &
     return true;
 }
 
-bool EnclosureMemory::recall(const QVector<QVector<double> > &m, int n, int shift, Enclosures &out) const
+EnclosureMemory::Levels &EnclosureMemory::levels(const QVector<QVector<double> > &m, int n, int shift)
 {
-    for (const Entry &entry : entries)
-        if (same(entry, m, n, shift)) {
-            out = entry.enclosures;
-            return true;
-        }
-    return false;
-}
-
-void EnclosureMemory::keep(const QVector<QVector<double> > &m, int n, int shift, const Enclosures &enclosures)
-{
-    if (n < 0 || n > EigenEnclosure::MAX_ORDER)
-        return;
+    for (Entry &entry : entries)
+        if (same(entry, m, n, shift))
+            return entry.levels;
     if (entries.size() < size_t(CAPACITY)) {
         entries.emplace_back();
         next = int(entries.size()) - 1;
@@ -38,5 +29,6 @@ void EnclosureMemory::keep(const QVector<QVector<double> > &m, int n, int shift,
     entry.cells.resize(size_t(n) * n);
     for (int i = 0; i < n; ++i)
         std::memcpy(&entry.cells[size_t(i) * n], m[i].constData(), sizeof(double) * size_t(n));
-    entry.enclosures = enclosures;
+    entry.levels.count = 0;
+    return entry.levels;
 }

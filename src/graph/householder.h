@@ -171,7 +171,8 @@ inline void rotateColumns(double (*z)[N], int n, int i, double s, double c)
     rotatePair(z[i], z[i + 1], n, s, c);
 }
 
-// sqrt(x^2 + y^2) without overflow, for the shift, whose ratio may be large.
+// sqrt(x^2 + y^2) without overflow or underflow, for the shift, whose ratio
+// may be large.
 inline double pythag(double x, double y)
 {
     const double ax = std::fabs(x), ay = std::fabs(y);
@@ -224,15 +225,26 @@ bool tridiagonalQL(int n, double *d, double *e, Rotate rotate)
             for (i = m - 1; i >= l; --i) {
                 const double f = s * e[i];
                 const double b = c * e[i];
-                r = std::sqrt(f * f + g * g);
-                e[i + 1] = r;
-                if (r == 0.0) {
-                    // An underflow split the matrix: restart on the shorter part.
-                    d[i + 1] -= p;
-                    e[m] = 0.0;
-                    deflated = true;
-                    break;
+                // sqrt(f^2 + g^2) from the squares where their sum is well
+                // inside the normal range (a square that underflowed beside it
+                // is far below its last bit), which is nearly always and costs
+                // no division; else as pythag does. A plain square root is 0
+                // for f and g below 1e-162, which is no split of the matrix.
+                const double squares = f * f + g * g;
+                r = std::sqrt(squares);
+                if (!(squares >= 0x1p-1000 && squares <= 0x1p1000)) {
+                    r = pythag(f, g);
+                    if (r == 0.0) {
+                        // Both are 0: the matrix is split here; restart on the
+                        // shorter part.
+                        e[i + 1] = r;
+                        d[i + 1] -= p;
+                        e[m] = 0.0;
+                        deflated = true;
+                        break;
+                    }
                 }
+                e[i + 1] = r;
                 const double inverse = 1.0 / r;
                 s = f * inverse;
                 c = g * inverse;

@@ -1,6 +1,7 @@
 #include "graph/spectrumsolver.h"
 
 #include "graph/householder.h"
+#include "graph/poweroftwo.h"
 #include "graph/roundingnoise.h"
 
 #include <algorithm>
@@ -28,47 +29,60 @@ bool SpectrumSolver::solve(const QVector<QVector<double> > &m, int n)
     return solve(n);
 }
 
-bool SpectrumSolver::solve(int n, int scaledBy)
+bool SpectrumSolver::solve(int n)
 {
     count = 0;
     reusable = false;
-    scale = scaledBy;
     noise = 0.0;
     zeros = 0;
     if (n < 0 || n > MAX_ORDER)
         return false;
-    // Entries beyond 1e150 are refused like non-finite ones: the rotations
-    // below square them without scaling. The matrix is kept in the upper
-    // triangle and its diagonal aside, for the blocks and the exact nullity.
+    // The matrix is kept in the upper triangle and its diagonal aside, for
+    // the blocks and the exact nullity.
+    // On the way, what the bound of a block that is the whole matrix rests
+    // on: its largest entry, row sums and sum of squares, as they stand.
     quint32 linked[MAX_ORDER] = {};
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j <= i; ++j) {
+    Entries whole;
+    double rowSum[MAX_ORDER] = {};
+    for (int i = 0; i < n; ++i) {
+        double own = 0.0;
+        double off = 0.0;
+        for (int j = 0; j < i; ++j) {
             const double entry = a[i][j];
             const double x = std::fabs(entry);
-            if (!(x <= 1e150))
+            if (!(x <= DBL_MAX))
                 return false;
-            if (j < i) {
-                a[j][i] = entry;
-                if (x != 0.0) {
-                    linked[i] |= 1u << j;
-                    linked[j] |= 1u << i;
-                }
-            } else {
-                diagonal[i] = entry;
+            whole.largest = std::max(whole.largest, x);
+            own += x;
+            rowSum[j] += x;
+            off += x * x;
+            a[j][i] = entry;
+            if (entry != 0.0) {
+                linked[i] |= 1u << j;
+                linked[j] |= 1u << i;
             }
         }
+        const double entry = a[i][i];
+        const double x = std::fabs(entry);
+        if (!(x <= DBL_MAX))
+            return false;
+        whole.largest = std::max(whole.largest, x);
+        diagonal[i] = entry;
+        rowSum[i] = own + x;
+        whole.squares += x * x + 2.0 * off;
+    }
+    for (int i = 0; i < n; ++i)
+        whole.rowSum = std::max(whole.rowSum, rowSum[i]);
     count = n;
     if (n == 0)
         return true;
     // Each block of rows linked by nonzero entries (a component of the graph)
-    // is decomposed alone: its rounding then follows its own entries, and a
-    // row with nothing off the diagonal gives its entry exactly, whatever the
-    // scale of the others.
+    // is decomposed alone, at its own scale: its rounding then follows its
+    // own entries, and a row with nothing off the diagonal gives its entry
+    // exactly, whatever the scale of the others.
     const quint32 all = n == 32 ? ~0u : (1u << n) - 1u;
     quint32 reached = 0;
-    double found[MAX_ORDER];
-    double below[MAX_ORDER];
-    double above[MAX_ORDER];
+    Found found;
     int done = 0;
     int blocks = 0;
     while (reached != all) {
@@ -86,60 +100,100 @@ bool SpectrumSolver::solve(int n, int scaledBy)
         int k = 0;
         for (quint32 m = block; m; m &= m - 1)
             member[k++] = qCountTrailingZeroBits(m);
-        for (int r = 0; r < k; ++r) {
-            for (int c = 0; c < r; ++c)
-                a[r][c] = a[member[c]][member[r]];
-            a[r][r] = diagonal[member[r]];
-        }
-        solveBlock(k, member, found + done, below + done, above + done);
+        // The largest entry of the whole is the block's when it is the whole.
+        solveBlock(k, member, found, done, k == n ? &whole : nullptr);
         done += k;
         ++blocks;
     }
     reusable = reusable && blocks == 1;
     zeros = 0;
     for (int i = 0; i < n; ++i)
-        zeros += found[i] == 0.0 && below[i] == 0.0 && above[i] == 0.0;
-    merge(n, found, below, above);
+        zeros += found.value[i] == 0.0 && found.below[i] == 0.0 && found.above[i] == 0.0;
+    merge(n, found);
     return true;
 }
 
-// Eigenvalue i of the blocks lies between found[i] - below[i] and found[i] +
-// above[i], each of a true eigenvalue of its own: then the k-th largest true
-// eigenvalue of the whole lies between the k-th largest of those low ends and
-// the k-th largest of the high ends. The value at rank k is the k-th largest
-// found, which lies between the two; its bound is the farther end. Most often
-// (a connected graph, no zero proved) every interval is the value plus or
-// minus one bound, and the ranks keep it.
-void SpectrumSolver::merge(int n, const double *found, const double *below, const double *above)
+namespace {
+
+// Whether x 2^a > y 2^b, exactly, whatever the two powers.
+bool scaledGreater(double x, int a, double y, int b)
+{
+    if (a == b || x == 0.0 || y == 0.0 || (x < 0.0) != (y < 0.0))
+        return x > y;
+    int ex = 0, ey = 0;
+    const double fx = std::frexp(x, &ex), fy = std::frexp(y, &ey);
+    const long tx = long(ex) + a, ty = long(ey) + b;
+    if (tx != ty)
+        return (tx > ty) == (x > 0.0);
+    return fx > fy;
+}
+
+} // namespace
+
+// Eigenvalue i of the blocks lies between value[i] - below[i] and value[i] +
+// above[i] (times 2^exponent[i]), each of a true eigenvalue of its own: then
+// the k-th largest true eigenvalue of the whole lies between the k-th largest
+// of those low ends and the k-th largest of the high ends. The value at rank
+// k is the k-th largest found, which lies between the two; its bound is the
+// farther end. Most often (a connected graph, no zero proved) every interval
+// is the value plus or minus one bound, at one scale, and the ranks keep it.
+void (*SpectrumSolver::missWithinBounds)(int, double *, const double *) = nullptr;
+
+void SpectrumSolver::merge(int n, const Found &f)
 {
     bool alike = true;
     for (int i = 0; i < n; ++i)
-        alike = alike && below[i] == below[0] && above[i] == below[0];
+        alike = alike && f.below[i] == f.below[0] && f.above[i] == f.below[0] && f.exponent[i] == f.exponent[0];
     if (alike) {
-        std::copy(found, found + n, d);
-        std::sort(d, d + n, std::greater<double>());
-        std::fill(errorBound, errorBound + n, n > 0 ? below[0] : 0.0);
-        return;
+        std::copy(f.value, f.value + n, value);
+        std::sort(value, value + n, std::greater<double>());
+        std::fill(valueBound, valueBound + n, f.below[0]);
+        std::fill(exponent, exponent + n, f.exponent[0]);
+    } else {
+        int byValue[MAX_ORDER], byLow[MAX_ORDER], byHigh[MAX_ORDER];
+        double low[MAX_ORDER], high[MAX_ORDER];
+        for (int i = 0; i < n; ++i) {
+            byValue[i] = byLow[i] = byHigh[i] = i;
+            low[i] = f.value[i] - f.below[i];
+            high[i] = f.value[i] + f.above[i];
+        }
+        const auto decreasing = [&f](const double *x) {
+            return [x, &f](int i, int j) { return scaledGreater(x[i], f.exponent[i], x[j], f.exponent[j]); };
+        };
+        std::stable_sort(byValue, byValue + n, decreasing(f.value));
+        std::stable_sort(byLow, byLow + n, decreasing(low));
+        std::stable_sort(byHigh, byHigh + n, decreasing(high));
+        // The distance from the value to an end of another interval rounds:
+        // one ulp and more outwards, and where the other's scale differs,
+        // what its value and bound lose below the normal range. From its own
+        // interval it is exact; where the other's end is beyond the range of
+        // doubles at this scale, nothing bounds the value.
+        const auto outwards = [](double x) { return x + x * 0x1p-51; };
+        const auto distance = [&f, &outwards](int v, int o, double toEnd, double endBound) {
+            const int shift = f.exponent[o] - f.exponent[v];
+            const double end = timesPowerOfTwo(f.value[o], shift), width = timesPowerOfTwo(endBound, shift);
+            if (!std::isfinite(end) || !std::isfinite(width))
+                return HUGE_VAL;
+            const double x = outwards(std::fmax(0.0, toEnd * (f.value[v] - end) + width));
+            return shift == 0 ? x : x + 0x1p-1073;
+        };
+        for (int k = 0; k < n; ++k) {
+            const int v = byValue[k], l = byLow[k], h = byHigh[k];
+            value[k] = f.value[v];
+            exponent[k] = f.exponent[v];
+            const double down = l == v ? f.below[v] : distance(v, l, 1.0, f.below[l]);
+            const double up = h == v ? f.above[v] : distance(v, h, -1.0, f.above[h]);
+            valueBound[k] = std::fmax(down, up);
+        }
     }
-    int byValue[MAX_ORDER], byLow[MAX_ORDER], byHigh[MAX_ORDER];
-    double low[MAX_ORDER], high[MAX_ORDER];
-    for (int i = 0; i < n; ++i) {
-        byValue[i] = byLow[i] = byHigh[i] = i;
-        low[i] = found[i] - below[i];
-        high[i] = found[i] + above[i];
-    }
-    std::stable_sort(byValue, byValue + n, [found](int x, int y) { return found[x] > found[y]; });
-    std::stable_sort(byLow, byLow + n, [&low](int x, int y) { return low[x] > low[y]; });
-    std::stable_sort(byHigh, byHigh + n, [&high](int x, int y) { return high[x] > high[y]; });
-    // The distance from the value to an end of another interval rounds: one
-    // ulp and more outwards. From its own interval it is exact.
-    const auto outwards = [](double x) { return x + x * 0x1p-51; };
+    if (missWithinBounds)
+        missWithinBounds(n, value, valueBound);
+    // In the matrix's units: below the normal range the bound rounds, and
+    // one step up keeps it a bound.
     for (int k = 0; k < n; ++k) {
-        const int v = byValue[k], l = byLow[k], h = byHigh[k];
-        d[k] = found[v];
-        const double down = l == v ? below[v] : outwards(std::fmax(0.0, (d[k] - found[l]) + below[l]));
-        const double up = h == v ? above[v] : outwards(std::fmax(0.0, (found[h] - d[k]) + above[h]));
-        errorBound[k] = std::fmax(down, up);
+        d[k] = timesPowerOfTwo(value[k], exponent[k]);
+        const double b = timesPowerOfTwo(valueBound[k], exponent[k]);
+        errorBound[k] = b != 0.0 && b < DBL_MIN ? b + 0x1p-1074 : b;
     }
 }
 
@@ -157,13 +211,77 @@ bool SpectrumSolver::integers() const
     return true;
 }
 
-// The eigenvalues of the block of the given members, held in the leading
-// k x k rows of a, into out, decreasing, each with how far below and above
-// it the true eigenvalue of its rank in the block may lie: the block's bound
-// both ways, and for a block of integers 0 both ways at the ranks of its
-// zero eigenvalues, which are then exactly 0.
-void SpectrumSolver::solveBlock(int k, const int *member, double *out, double *below, double *above)
+// The eigenvalues of the block of the given members into found from at on,
+// decreasing, each with how far below and above it the true eigenvalue of its
+// rank in the block may lie: the block's bound both ways, and for a block of
+// integers 0 both ways at the ranks of its zero eigenvalues, which are then
+// exactly 0. The block is solved times 2^-shift, shift the exponent of its
+// largest entry: no square in the reduction or the rotations then over- or
+// underflows where it matters, and its values and bounds are those of the
+// block times any power of two, scaled. An entry that this scaling rounds
+// (below the normal range) moves an eigenvalue by at most k 2^-1075 (Weyl),
+// far inside the bound of a block of two rows or more; a row alone scales
+// exactly. whole is what the caller saw of the block's entries when the block
+// is the whole matrix, else null.
+void SpectrumSolver::solveBlock(int k, const int *member, Found &found, int at, const Entries *whole)
 {
+    const double *upper = &a[0][0];
+    const double *diag = diagonal;
+    const auto cell = [upper, diag, member](int r, int c) {
+        return r == c ? diag[member[r]] : upper[member[c] * MAX_ORDER + member[r]];
+    };
+    // Members increase, so the block is the whole matrix in order when its
+    // last member is k - 1: then the entries are read in place, row by row
+    // of the upper triangle (most solves, and the loops a search pays).
+    const bool inPlace = member[k - 1] == k - 1;
+    double largest = whole ? whole->largest : 0.0;
+    if (!whole)
+        for (int r = 0; r < k; ++r)
+            for (int c = 0; c <= r; ++c)
+                largest = std::max(largest, std::fabs(cell(r, c)));
+    const int shift = largest > 0.0 ? binaryExponent(largest) : 0;
+    // 2^-shift as one factor where it is a normal double: each product then
+    // rounds as timesPowerOfTwo does.
+    const bool oneFactor = shift >= -1023 && shift <= 1022;
+    const double factor = oneFactor ? timesPowerOfTwo(1.0, -shift) : 0.0;
+    const auto scaled = [oneFactor, factor, shift](double x) {
+        return oneFactor ? x * factor : timesPowerOfTwo(x, -shift);
+    };
+    // The norm the bound rests on, from the entries: the smaller of the
+    // largest row sum and the Frobenius norm, each at least the 2-norm.
+    // Those the caller summed as the entries stand are exact scalings of
+    // these where no square leaves the normal range (a square that
+    // underflowed beside the largest is far below its last bit).
+    // The scaled block goes into the lower triangle, below the kept upper one.
+    double norm;
+    if (inPlace && whole && shift >= -400 && shift <= 400) {
+        for (int r = 0; r < k; ++r) {
+            a[r][r] = diag[r] * factor;
+            for (int c = r + 1; c < k; ++c)
+                a[c][r] = a[r][c] * factor;
+        }
+        norm = std::min(whole->rowSum * factor, std::sqrt(whole->squares) * factor);
+    } else {
+        double rowSum[MAX_ORDER] = {};
+        double squares = 0.0;
+        for (int r = 0; r < k; ++r) {
+            const double x = scaled(diag[member[r]]);
+            a[r][r] = x;
+            double own = rowSum[r] + std::fabs(x);
+            double off = 0.0;
+            for (int c = 0; c < r; ++c) {
+                const double y = scaled(cell(r, c));
+                a[r][c] = y;
+                own += std::fabs(y);
+                rowSum[c] += std::fabs(y);
+                off += y * y;
+            }
+            rowSum[r] = own;
+            squares += x * x + 2.0 * off;
+        }
+        norm = std::min(*std::max_element(rowSum, rowSum + k), std::sqrt(squares));
+    }
+    reducedAt = shift;
     tridiagonalise(k);
     for (int i = 0; i < k; ++i) {
         tridiagonal[i] = d[i];
@@ -175,11 +293,15 @@ void SpectrumSolver::solveBlock(int k, const int *member, double *out, double *b
     reusable = finite && rotations <= MAX_ROTATIONS;
     if (!finite)
         bisect(k, tridiagonal, coupling, d);
-    double largest = 0.0;
+    // The band in which a zero may lie, from the values (only a band in
+    // which to look more closely, never a bound).
+    double largestValue = 0.0;
     for (int i = 0; i < k; ++i)
-        largest = std::max(largest, std::fabs(d[i]));
-    noise = std::max(noise, eigenRounding(k, largest));
-    const double bound = eigenvalueBound(k, largest);
+        largestValue = std::max(largestValue, std::fabs(d[i]));
+    noise = std::max(noise, timesPowerOfTwo(eigenRounding(k, largestValue), shift));
+    const double bound = eigenvalueBound(k, norm);
+    double *out = found.value + at, *below = found.below + at, *above = found.above + at;
+    std::fill(found.exponent + at, found.exponent + at + k, shift);
     // + 0.0: a zero is +0.0 (a row of -0.0 alone gives -0.0).
     for (int i = 0; i < k; ++i)
         out[i] = d[i] + 0.0;
@@ -194,16 +316,7 @@ void SpectrumSolver::solveBlock(int k, const int *member, double *out, double *b
             first = std::min(first, i);
             last = i;
         }
-    if (last < 0)
-        return;
-    const double *upper = &a[0][0];
-    const double *diag = diagonal;
-    const auto cell = [upper, diag, member](int r, int c) {
-        return r == c ? diag[member[r]] : upper[member[c] * MAX_ORDER + member[r]];
-    };
-    const bool loaded = scale == 0 ? exact.load(k, cell)
-                                   : exact.load(k, [&cell, this](int r, int c) { return std::ldexp(cell(r, c), scale); });
-    if (!loaded)
+    if (last < 0 || !exact.load(k, cell))
         return;
     // A block of integers has exactly its nullity of zero eigenvalues. When
     // as many intervals hold 0, those are its ranks; when more do, the exact
@@ -266,8 +379,9 @@ bool SpectrumSolver::diagonalise(int n)
     });
 }
 
-// The matrix as solve(n) read it (its lower triangle, kept in the upper one
-// and the diagonal), bit for bit: -0.0 is not 0.0 to the reduction's signs.
+// The matrix as the last block's reduction saw it (the one kept, in the
+// upper triangle and the diagonal, times 2^-reducedAt), bit for bit: -0.0 is
+// not 0.0 to the reduction's signs.
 bool SpectrumSolver::sameMatrix(const QVector<QVector<double> > &m, int n) const
 {
     if (n != count || m.size() < n)
@@ -276,11 +390,14 @@ bool SpectrumSolver::sameMatrix(const QVector<QVector<double> > &m, int n) const
         if (m[i].size() < n)
             return false;
         const double *row = m[i].constData();
-        if (std::memcmp(&row[i], &diagonal[i], sizeof(double)) != 0)
+        const double seen = timesPowerOfTwo(diagonal[i], -reducedAt);
+        if (std::memcmp(&row[i], &seen, sizeof(double)) != 0)
             return false;
-        for (int j = 0; j < i; ++j)
-            if (std::memcmp(&row[j], &a[j][i], sizeof(double)) != 0)
+        for (int j = 0; j < i; ++j) {
+            const double x = timesPowerOfTwo(a[j][i], -reducedAt);
+            if (std::memcmp(&row[j], &x, sizeof(double)) != 0)
                 return false;
+        }
     }
     return true;
 }

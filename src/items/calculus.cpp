@@ -174,13 +174,15 @@ bool Calculus::compute(bool force)
     }
     applyChanges();
     const int id = graph->getID();
-    if (id == lastID.load(std::memory_order_relaxed) && !argumentsChanged.load(std::memory_order_relaxed))
+    if (id == lastID.load(std::memory_order_relaxed) && !argumentsChanged.load(std::memory_order_relaxed)
+        && argumentComputations() == argumentsSeen)
         return false;
 
     QMutexLocker computeLock(&computeMutex);
     error = false;
     lastID.store(id, std::memory_order_relaxed);
     argumentsChanged.store(false, std::memory_order_relaxed);
+    computations.fetch_add(1, std::memory_order_relaxed);
     for (Calculus *arg : {argument1, argument2, argument3, argument4})
         if (arg && arg->getError())
             error = true;
@@ -188,9 +190,16 @@ bool Calculus::compute(bool force)
         if (arg && arg->getError())
             error = true;
     if (error) {
+        argumentsSeen = argumentComputations();
         QMutexLocker valueLock(&valueMutex);
         nbRows = 0;
         nbCols = 0;
+        // The failure is the argument's: the tool tip is what the last
+        // success left, never the message of a failure of this item's own
+        // before ("Missing argument" once the argument is there).
+        if (tipFromFailure)
+            toolTipText = successTip;
+        tipFromFailure = false;
         return true;
     }
 
@@ -212,7 +221,22 @@ bool Calculus::compute(bool force)
     }
     if (complement)
         graph->invert();
+    // After the computation: an item that computes its argument itself
+    // (NODEIMPACT) has seen what that left.
+    argumentsSeen = argumentComputations();
     return true;
+}
+
+quint64 Calculus::argumentComputations() const
+{
+    quint64 sum = 0;
+    for (const Calculus *arg : {argument1, argument2, argument3, argument4})
+        if (arg)
+            sum += arg->computations.load(std::memory_order_relaxed);
+    for (const Calculus *arg : variadicArgs)
+        if (arg)
+            sum += arg->computations.load(std::memory_order_relaxed);
+    return sum;
 }
 
 void Calculus::failWith(const QString &message)
@@ -504,8 +528,10 @@ void Calculus::setBodyColours(QGradient &body, const QColor &outer, const QColor
 
 bool Calculus::acceptLinkTo(Link *l)
 {
-    if (!linksTo.contains(l))
+    if (!linksTo.contains(l)) {
         linksTo.append(l);
+        readersChanged();
+    }
     selected = false;
     return true;
 }
@@ -685,6 +711,7 @@ bool Calculus::removeLink(Link *l)
         return false;
     if (linksTo.contains(l)) {
         linksTo.removeAll(l);
+        readersChanged();
         return true;
     }
     if (variadicLinks.contains(l)) {

@@ -98,7 +98,11 @@ public:
     int getWidth() const { return width; }
     int getHeight() const { return height; }
 
-    // Compute protocol.
+    // Compute protocol. An item's value is a function of its arguments and
+    // the items that read it (EIGENVALUES read by FIRST alone proves only
+    // that one): it computes again when the graph's counter moved, an
+    // argument or a reader joined or left it, or an argument computed again
+    // since it last did.
     bool compute(bool force);
     // The next computation runs whatever the graph's counter says.
     void forgetValue() { argumentsChanged.store(true, std::memory_order_relaxed); }
@@ -221,9 +225,13 @@ protected:
     QString latexDoc = QStringLiteral("N/A");
     QString textDoc = QStringLiteral("N/A");
     std::atomic<int> lastID{0};
-    // The cached value is void: an argument left the item since its last
-    // computation, or the value was forgotten.
+    // The cached value is void: an argument or a reader joined or left the
+    // item since its last computation, or the value was forgotten.
     std::atomic<bool> argumentsChanged{false};
+    // How many times the item computed; and the sum of its arguments' counts
+    // when it last did, which moves whenever one of them computed again.
+    std::atomic<quint64> computations{0};
+    quint64 argumentsSeen = 0;
     int posX = 100;
     int posY = 100;
     int width = 80;
@@ -275,6 +283,10 @@ protected:
 private:
     friend class Link;
     Q_DISABLE_COPY(Calculus)
+
+    quint64 argumentComputations() const;
+    // A reader joined or left: what the item shows may change with it.
+    void readersChanged() { argumentsChanged.store(true, std::memory_order_relaxed); }
 };
 
 #endif

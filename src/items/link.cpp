@@ -50,8 +50,10 @@ void Link::setArg(Calculus *c)
         // arrow dies with whichever item it really comes from.
         if (fromItem)
             fromItem->removeLink(this);
-        if (!c->linksTo.contains(this))
+        if (!c->linksTo.contains(this)) {
             c->linksTo.append(this);
+            c->readersChanged();
+        }
     }
     fromItem = c;
     if (graphical) {

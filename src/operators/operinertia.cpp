@@ -22,28 +22,20 @@ void operINERTIA::recompute()
     const int n = argument1->nbRows;
     int negative = 0, zero = 0, positive = 0;
     if (loadIntegers(exact)) {
-        // The exact inertia: every sign the bounds prove (a zero only where
-        // proved), else from the exact matrix, whatever its entries.
-        bool proved = true;
-        for (int i = 0; i < n && proved; ++i)
-            proved = solver.bound(i) == 0.0 || std::fabs(solver.eigenvalue(i)) > solver.bound(i);
-        if (proved) {
-            for (int i = 0; i < n; ++i)
-                ++(lambda[i] > 0.0 ? positive : lambda[i] < 0.0 ? negative : zero);
-        } else if (!exact.inertia(negative, zero, positive, IntegerMatrix::MAX_PRIMES)) {
-            // Minors beyond eight primes: the signs the proved enclosures
-            // give, the eigenvalues they leave on both sides of 0 being the
-            // zeros when as many as the exact nullity; else the elimination
-            // with every prime it takes, which costs more than the
-            // enclosures on most such matrices.
+        // The exact inertia, whatever the entries: by elimination modulo
+        // eight primes at most; beyond, from the proved enclosures when
+        // exactly as many of them hold 0 as the exact nullity (those are then
+        // the zeros, and every other keeps its sign), which costs less than
+        // the elimination with every prime it takes, the last way.
+        if (!exact.inertia(negative, zero, positive, IntegerMatrix::MAX_PRIMES)) {
             const int nullity = exact.nullity();
             const auto byEnclosures = [&]() {
                 negative = zero = positive = 0;
                 for (int i = 0; i < n; ++i) {
-                    double low = 0.0, high = 0.0, miss = 0.0;
-                    sizeRange(solver, i, low, high);
-                    const double v = eigenvalueValue(solver, i, miss);
-                    ++(low > 0.0 ? (v > 0.0 ? positive : negative) : zero);
+                    bool holdsZero = false, up = false;
+                    if (!provedSign(i, holdsZero, up))
+                        return false;
+                    ++(holdsZero ? zero : up ? positive : negative);
                 }
                 return zero == nullity;
             };

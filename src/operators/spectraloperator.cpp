@@ -3,12 +3,13 @@
 #include "graph/eigenenclosure.h"
 #include "graph/eigenvalueproof.h"
 #include "graph/poweroftwo.h"
-#include "graph/provedbound.h"
 #include "graph/roundingnoise.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 SpectralOperator::~SpectralOperator() = default;
 
@@ -97,11 +98,11 @@ bool SpectralOperator::decompose(const QString &prefix, const QString &success, 
         return false;
     const int n = argument1->nbRows;
     const QVector<QVector<double> > &m = terms(argument1);
-    // The solver sees the matrix times the power of two that brings its
-    // largest entry between 1/2 and 1: no square overflows or loses digits
-    // (entries beyond 1e150 or below 1e-154 would), and a matrix times any
-    // power of two gives the solver the same matrix, so the same values and
-    // verdicts, scaled.
+    // The solver takes the matrix as it is and solves each block of linked
+    // rows at its own scale. A proof sees the matrix times the power of two
+    // that brings its largest entry between 1/2 and 1, so that a matrix
+    // times any power of two gives it the same matrix, and so the same
+    // verdicts.
     double largest = 0.0;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j)
@@ -116,12 +117,12 @@ bool SpectralOperator::decompose(const QString &prefix, const QString &success, 
     scaledState = Unloaded;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j)
-            solver.at(i, j) = timesPowerOfTwo(m[i][j], -shift);
+            solver.at(i, j) = m[i][j];
     // An eigenvalue beyond the range of doubles is infinite in lambda: each
     // item says what it can of it.
-    const bool ok = solver.solve(n, shift);
+    const bool ok = solver.solve(n);
     for (int i = 0; ok && i < n; ++i)
-        lambda[i] = timesPowerOfTwo(solver.eigenvalue(i), shift);
+        lambda[i] = solver.eigenvalue(i);
     if (!ok)
         failWith(prefix + QStringLiteral(" eigen-decomposition failed"));
     return ok;
@@ -133,17 +134,47 @@ void SpectralOperator::showOnly(const bool *which, int n)
     someWanted = true;
 }
 
+namespace {
+
+// A value right to 1e-7 of itself as shown: below the normal range of
+// doubles it keeps too few digits, and is within 1e-7 of 0.
+double normalOrZero(double x)
+{
+    return std::fabs(x) < DBL_MIN ? 0.0 : x;
+}
+
+// A value that may be 2^1024 or more in size (far, its interval's end
+// farther from 0, infinite) is no double, however near DBL_MAX it is
+// worked out: infinite, which each item says is out of range.
+double inRange(double x, double far)
+{
+    return std::isfinite(far) ? x : std::copysign(HUGE_VAL, x);
+}
+
+} // namespace
+
+double SpectralOperator::atProofScale(const SpectrumSolver &solver, int k, double x) const
+{
+    return timesPowerOfTwo(x, solver.blockExponent(k) - spectrumShift);
+}
+
 bool SpectralOperator::shownEigenvalue(const SpectrumSolver &solver, int k, double &shown, bool prove)
 {
-    const double v = std::fabs(solver.eigenvalue(k)), b = solver.bound(k);
-    if (b == 0.0 || b <= 1e-7 * (v - b)) {
-        shown = timesPowerOfTwo(solver.eigenvalue(k), spectrumShift);
+    const double v = std::fabs(solver.blockValue(k)), b = solver.blockBound(k);
+    if (b == 0.0) {
+        shown = solver.eigenvalue(k);
+        return true;
+    }
+    // Where the bound leaves it maybe beyond the doubles, only a proof may
+    // show it inside; wholly beyond, it is out of range.
+    if (b <= 1e-7 * (v - b) && std::isfinite(timesPowerOfTwo(v + b, solver.blockExponent(k)))) {
+        shown = normalOrZero(solver.eigenvalue(k));
         return true;
     }
     double low = 0.0, high = 0.0;
     sizeRange(solver, k, low, high);
-    shown = 0.0;
-    if (high <= 1e-7)
+    shown = std::isinf(low) ? std::copysign(HUGE_VAL, solver.blockValue(k)) : 0.0;
+    if (high <= 1e-7 || std::isinf(low))
         return true;
     // The slow way, only for what the bound refuses and a proof may show.
     if ((!prove && !sharpened) || !provable(solver, k))
@@ -155,25 +186,35 @@ bool SpectralOperator::shownEigenvalue(const SpectrumSolver &solver, int k, doub
         return false;
     double miss = 0.0;
     const double value = eigenvalueValue(solver, k, miss);
+    sizeRange(solver, k, low, high);
     if (miss <= 1e-7) {
-        shown = value;
+        shown = inRange(normalOrZero(value), high);
         return true;
     }
-    sizeRange(solver, k, low, high);
     return high <= 1e-7;
 }
 
 bool SpectralOperator::narrowed(const SpectrumSolver &solver, int k) const
 {
-    return sharpened && proved.found[k] && proved.high[k] - proved.low[k] < 2.0 * solver.bound(k);
+    return sharpened && proved.found[k]
+           && proved.high[k] - proved.low[k] < 2.0 * atProofScale(solver, k, solver.blockBound(k));
+}
+
+bool SpectralOperator::provedSign(int k, bool &holdsZero, bool &positive) const
+{
+    if (!sharpened || !proved.found[k])
+        return false;
+    holdsZero = !(proved.low[k] > 0.0 || proved.high[k] < 0.0);
+    positive = proved.low[k] > 0.0;
+    return true;
 }
 
 void SpectralOperator::sizeRange(const SpectrumSolver &solver, int k, double &low, double &high) const
 {
     if (!narrowed(solver, k)) {
-        const double v = std::fabs(solver.eigenvalue(k)), b = solver.bound(k);
-        low = timesPowerOfTwo(std::fmax(v - b, 0.0), spectrumShift);
-        high = timesPowerOfTwo(v + b, spectrumShift);
+        const double v = std::fabs(solver.blockValue(k)), b = solver.blockBound(k);
+        low = timesPowerOfTwo(std::fmax(v - b, 0.0), solver.blockExponent(k));
+        high = timesPowerOfTwo(v + b, solver.blockExponent(k));
         return;
     }
     const double l = proved.low[k], h = proved.high[k];
@@ -213,16 +254,18 @@ double provedValue(double l, double h, double middle, double solved, double &mis
 
 double SpectralOperator::eigenvalueValue(const SpectrumSolver &solver, int k, double &relativeMiss, int *exponent) const
 {
-    double value = solver.eigenvalue(k);
+    const double value = solver.blockValue(k);
+    if (!narrowed(solver, k)) {
+        const double v = std::fabs(value), b = solver.blockBound(k);
+        relativeMiss = b == 0.0 ? 0.0 : v - b > 0.0 ? b / (v - b) : HUGE_VAL;
+        if (exponent)
+            *exponent = solver.blockExponent(k);
+        return exponent ? value : timesPowerOfTwo(value, solver.blockExponent(k));
+    }
+    const double x = provedValue(proved.low[k], proved.high[k], proved.middle[k], atProofScale(solver, k, value), relativeMiss);
     if (exponent)
         *exponent = spectrumShift;
-    const int shift = exponent ? 0 : spectrumShift;
-    if (!narrowed(solver, k)) {
-        const double v = std::fabs(value), b = solver.bound(k);
-        relativeMiss = b == 0.0 ? 0.0 : v - b > 0.0 ? b / (v - b) : HUGE_VAL;
-        return timesPowerOfTwo(value, shift);
-    }
-    return timesPowerOfTwo(provedValue(proved.low[k], proved.high[k], proved.middle[k], value, relativeMiss), shift);
+    return exponent ? x : timesPowerOfTwo(x, spectrumShift);
 }
 
 bool SpectralOperator::shownAlone(const SpectrumSolver &solver, int k, double &shown)
@@ -230,21 +273,25 @@ bool SpectralOperator::shownAlone(const SpectrumSolver &solver, int k, double &s
     const int n = solver.order();
     if (!loadScaled(n))
         return false;
-    // The true eigenvalues of the ranks beside k lie within their bounds of
-    // the solver's: every one above k's at least above, below at most below.
-    const double above = k == 0 ? HUGE_VAL : ProvedBound::down(solver.eigenvalue(k - 1) - solver.bound(k - 1));
-    const double below = k == n - 1 ? -HUGE_VAL : ProvedBound::up(solver.eigenvalue(k + 1) + solver.bound(k + 1));
-    double x[EigenvalueProof::MAX_ORDER];
+    // The premise, measured, not proved: the true eigenvalues of the ranks
+    // beside k lie within their bounds of the solver's. Given that, the
+    // proof shows where eigenvalue k lies.
+    const auto neighbour = [&](int j) {
+        if (j < 0 || j >= n)
+            return EigenvalueProof::Neighbour{j < 0 ? HUGE_VAL : -HUGE_VAL, 0.0};
+        return EigenvalueProof::Neighbour{atProofScale(solver, j, solver.blockValue(j)), atProofScale(solver, j, solver.blockBound(j))};
+    };
+    const double estimate = atProofScale(solver, k, solver.blockValue(k));
     double l = 0.0, h = 0.0;
-    if (!EigenvalueProof::vector(scaledWork, n, solver.eigenvalue(k), x)
-        || !EigenvalueProof::enclose(scaledWork, n, x, below, above, l, h))
+    if (!EigenvalueProof::encloseRank(scaledWork, n, estimate, neighbour(k - 1), neighbour(k + 1), l, h))
         return false;
     const double middle = l + (h - l) / 2.0;
     widen(l, h, scaledWidening);
     double miss = 0.0;
-    const double value = provedValue(l, h, middle, solver.eigenvalue(k), miss);
+    const double value = provedValue(l, h, middle, estimate, miss);
     if (miss <= 1e-7) {
-        shown = timesPowerOfTwo(value, spectrumShift);
+        shown = inRange(normalOrZero(timesPowerOfTwo(value, spectrumShift)),
+                        timesPowerOfTwo(std::fmax(std::fabs(l), std::fabs(h)), spectrumShift));
         return true;
     }
     shown = 0.0;
@@ -295,13 +342,13 @@ bool SpectralOperator::loadScaled(int n)
 
 bool SpectralOperator::provable(const SpectrumSolver &solver, int k)
 {
-    const double v = std::fabs(solver.eigenvalue(k)), b = solver.bound(k);
-    if (b == 0.0 || b <= 1e-7 * (v - b) || timesPowerOfTwo(std::fmax(v - b, 0.0), spectrumShift) <= 1e-7)
+    const double v = std::fabs(solver.blockValue(k)), b = solver.blockBound(k);
+    if (b == 0.0 || b <= 1e-7 * (v - b) || timesPowerOfTwo(std::fmax(v - b, 0.0), solver.blockExponent(k)) <= 1e-7)
         return true;
     // Any enclosure holds the true eigenvalue of the matrix given, within
     // [v - b, v + b], widened by the entries' rounding both ways: its value
     // then misses by at least widening / (v + b) of itself.
-    return loadScaled(solver.order()) && !(scaledWidening > 1e-7 * (v + b) * (1.0 + 0x1p-40));
+    return loadScaled(solver.order()) && !(scaledWidening > 1e-7 * atProofScale(solver, k, v + b) * (1.0 + 0x1p-40));
 }
 
 bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function<bool()> &enough)
@@ -315,34 +362,46 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
         return false;
     const QVector<QVector<double> > &scaled = scaledWork;
     const double widening = scaledWidening;
-    if (!memory.recall(scaled, n, spectrumShift, proved)) {
-        // First with the vectors as Householder and QL leave them, which
-        // serve every eigenvalue apart from the others, and twice the
-        // precision only where a small eigenvalue needs it; then refined
-        // (a cluster of small ones); then both again with twice the
-        // precision everywhere (a tiny one): each only when the last leaves
-        // the item undecided. What decides reads these enclosures now, as
-        // sharpened is set.
-        const auto decided = [&]() {
-            if (enough)
-                return enough();
-            double shown = 0.0;
-            for (int k = 0; k < n; ++k)
-                if (wanted[k] && !shownEigenvalue(solver, k, shown))
-                    return false;
-            return true;
-        };
-        const QVector<QVector<double> > vectors = EigenEnclosure::vectors(scaled, n, &solver);
-        for (const EigenEnclosure::Precision precision : {EigenEnclosure::SmallOnly, EigenEnclosure::Whole}) {
-            const EigenEnclosure quick(scaled, vectors, n, precision);
-            prove(quick, n, widening);
-            if (decided())
-                break;
-            prove(EigenEnclosure(scaled, quick.refined(scaled, n), n, precision), n, widening);
-            if (decided())
-                break;
+    // First with the vectors as Householder and QL leave them, which serve
+    // every eigenvalue apart from the others, and twice the precision only
+    // where a small eigenvalue needs it; then refined (a cluster of small
+    // ones); then both again with twice the precision everywhere (a tiny
+    // one): each only when the last leaves the item undecided. What decides
+    // reads these enclosures now, as sharpened is set. A level kept for this
+    // very matrix is taken as it was worked out, bit for bit: the item stops
+    // at the level a fresh one would, whatever an earlier evaluation needed.
+    const auto decided = [&]() {
+        if (enough)
+            return enough();
+        double shown = 0.0;
+        for (int k = 0; k < n; ++k)
+            if (wanted[k] && !shownEigenvalue(solver, k, shown))
+                return false;
+        return true;
+    };
+    EnclosureMemory::Levels &kept = memory.levels(scaled, n, spectrumShift);
+    QVector<QVector<double> > vectors;
+    std::optional<EigenEnclosure> quick;
+    for (int level = 0; level < EnclosureMemory::LEVELS; ++level) {
+        if (level < kept.count) {
+            proved = kept.level[level];
+        } else {
+            const EigenEnclosure::Precision precision = level < 2 ? EigenEnclosure::SmallOnly : EigenEnclosure::Whole;
+            if (vectors.isEmpty())
+                vectors = EigenEnclosure::vectors(scaled, n, &solver);
+            // A refinement starts from the quick enclosure of its precision,
+            // made again when that level was kept.
+            if (level % 2 == 0 || !quick)
+                quick.emplace(scaled, vectors, n, precision);
+            if (level % 2 == 0)
+                prove(*quick, n, widening);
+            else
+                prove(EigenEnclosure(scaled, quick->refined(scaled, n), n, precision), n, widening);
+            kept.level[level] = proved;
+            kept.count = level + 1;
         }
-        memory.keep(scaled, n, spectrumShift, proved);
+        if (decided())
+            break;
     }
     bool any = false;
     for (int k = 0; k < n; ++k)

@@ -15,6 +15,24 @@ class EigenEnclosure;
 
 // A one-argument operator read from the eigen-decomposition of a square
 // symmetric matrix of order 2 to 32 with finite entries.
+//
+// The one rule by which an eigenvalue is shown, at every scale the doubles
+// hold (each block of linked rows solved at its own, SpectrumSolver):
+//
+//   what holds the true eigenvalue                      shown
+//   its bound is 0 (proved exact)                       the value
+//   its bound keeps it right to 1e-7 of itself          the value (measured)
+//   FIRST, SECOND or LAST alone read it, and its own    the value (proved, given
+//     proof keeps it so (EigenvalueProof)                 the neighbours' bounds)
+//   the enclosure keeps it so (EigenEnclosure)          the value (proved)
+//   it is within 1e-7 of 0 by any of these              0
+//   none of these                                       refused
+//
+// A value below the normal range of doubles (2.2e-308) has too few digits
+// to be right to 1e-7 of itself: unless exact, it is within 1e-7 of 0 and
+// shown as 0. A proof sees the matrix times the power of two that brings its
+// largest entry between 1/2 and 1; where that rounds an entry (its entries
+// span more than the doubles hold together), nothing is proved.
 class SpectralOperator : public SlotOperator<1>
 {
 public:
@@ -34,30 +52,26 @@ protected:
     // run: a refused argument, or a decomposition that failed (an overflow,
     // the rotation cap).
     bool decompose(const QString &prefix, const QString &success, std::optional<Eig> &eig, double &miss, int &shift);
-    // The same for the eigenvalues only, decreasing into lambda[0..n-1], by
-    // the solver's work space: no allocation. The solver decomposes the
-    // matrix times the power of two that brings its largest entry between
-    // 1/2 and 1, which changes no digit; its values and bounds are those of
-    // the scaled matrix.
+    // The same for the eigenvalues only, decreasing into lambda[0..n-1] in
+    // the matrix's units, by the solver's work space: no allocation. Each
+    // block of linked rows is solved at its own scale, with its values and
+    // bounds (blockValue, blockBound) exact at every scale; a matrix times a
+    // power of two gives the same values and verdicts, scaled.
     bool decompose(const QString &prefix, const QString &success, SpectrumSolver &solver, double *lambda);
 
-    // The one rule by which a value read from eigenvalue k of the last
-    // decompose is shown. The value may miss the true one by its bound
-    // (SpectrumSolver::bound); it is shown as it is when the bound is 0 or
-    // keeps it right to 1e-7 of itself. Else the proved enclosure is worked
-    // out (sharpen) and the value shown when that keeps it right to 1e-7 of
-    // itself. Else it is shown as 0 when the true value is proved within
-    // 1e-7 of 0, and else not at all (false). Scaling the matrix by a power
-    // of two scales every value and bound alike: only the line 1e-7 has
-    // units.
+    // The rule above for a value read from eigenvalue k of the last
+    // decompose: true and the value to show, else false. Scaling the matrix
+    // by a power of two scales every value and bound alike: only the line
+    // 1e-7 has units.
     //
     // Without prove, no proof is worked out for it: it is shown only when
     // its bound, or the enclosures already proved, show it.
     bool shownEigenvalue(const SpectrumSolver &solver, int k, double &shown, bool prove = true);
     // After a decompose: the eigenvalues the item must show, the others only
     // where it costs no proof. All of them until told otherwise; sharpen()
-    // then stops at what shows these, and each is first proved on its own
-    // (EigenvalueProof), which costs far less than proving them all.
+    // then stops at what shows these, and each is first tried on its own
+    // (EigenvalueProof), which costs far less than proving them all, but
+    // rests on the neighbours' measured bounds.
     void showOnly(const bool *which, int n);
     // Where the size of the true eigenvalue k is proved to lie, in the
     // matrix's own units: from low to high.
@@ -74,8 +88,14 @@ protected:
     // the values the bound alone refuses: it costs hundreds of solves. True
     // when it narrowed any. The quick enclosures are refined only when they
     // leave the item undecided: by enough, what the item needs (by default
-    // every eigenvalue it must show).
+    // every eigenvalue it must show). Each level of refinement of a matrix
+    // is kept, so that one met again takes the very levels a fresh item
+    // would, and stops where it would.
     bool sharpen(const SpectrumSolver &solver, const std::function<bool()> &enough = {});
+    // Whether eigenvalue k of the last decompose has a proved enclosure
+    // (after sharpen) that holds 0 (false) or keeps to one side of it (true,
+    // and its sign into positive).
+    bool provedSign(int k, bool &holdsZero, bool &positive) const;
     // False when no proof can show eigenvalue k of the last decompose as
     // shownEigenvalue() shows values: neither its bound nor any enclosure,
     // which the entries' rounding widens, keeps it right to 1e-7 of itself,
@@ -92,10 +112,12 @@ private:
     // Whether eigenvalue k's proved enclosure is narrower than the
     // solver's bound, and so serves instead.
     bool narrowed(const SpectrumSolver &solver, int k) const;
-    // Shows eigenvalue k as shownEigenvalue() does from its own proof, the
-    // other eigenvalues held apart by the solver's bounds; false when that
-    // does not show it.
+    // Shows eigenvalue k as shownEigenvalue() does from its own proof, which
+    // holds given that the eigenvalues of the ranks beside it lie within
+    // their measured bounds; false when that does not show it.
     bool shownAlone(const SpectrumSolver &solver, int k, double &shown);
+    // x, of eigenvalue k's block (its value or bound), at the proofs' scale.
+    double atProofScale(const SpectrumSolver &solver, int k, double x) const;
     // The enclosures of the matrix the solver saw, as enclosure gives them,
     // each widened by widening.
     void prove(const EigenEnclosure &enclosure, int n, double widening);
@@ -108,14 +130,15 @@ private:
     // once after each decompose; false when the scaling rounds an entry.
     bool loadScaled(int n);
 
-    // The power of two the last eigenvalues-only decompose scaled by.
+    // The power of two the proofs of the last eigenvalues-only decompose
+    // scale the matrix by.
     int spectrumShift = 0;
     bool wanted[SpectrumSolver::MAX_ORDER] = {};
     bool someWanted = false;
     // The proved enclosures of the scaled eigenvalues, once sharpened.
     bool sharpened = false;
     EnclosureMemory::Enclosures proved = {};
-    // Those of the last few matrices proved.
+    // Those of the last few matrices proved, level by level.
     EnclosureMemory memory;
     // The matrix the solver saw, as sharpen() proves it.
     QVector<QVector<double> > scaledWork;

@@ -324,7 +324,8 @@ bool solve(SpectrumSolver &solver, const Matrix &m)
 }
 
 // A random graph's adjacency matrix squared (integers, repeated and zero
-// eigenvalues), or a dense matrix of fractions, scaled below 1.
+// eigenvalues), or a dense matrix of fractions, times the power of two that
+// brings its largest entry between 1/2 and 1, as a proof sees it.
 Matrix randomSymmetric(std::mt19937_64 &rng, int n)
 {
     Matrix m(n, QVector<double>(n, 0.0));
@@ -347,6 +348,14 @@ Matrix randomSymmetric(std::mt19937_64 &rng, int n)
             for (int j = 0; j <= i; ++j)
                 m[i][j] = m[j][i] = unit(rng);
     }
+    double largest = 0.0;
+    for (const QVector<double> &row : m)
+        for (double x : row)
+            largest = std::max(largest, std::fabs(x));
+    if (largest > 0.0)
+        for (QVector<double> &row : m)
+            for (double &x : row)
+                x = std::ldexp(x, -std::ilogb(largest) - 1);
     return m;
 }
 
@@ -386,6 +395,13 @@ void TestEigenEnclosure::solvedVectorsOnlyOfTheSolvedMatrix_data()
     negativeZero[2][0] = negativeZero[0][2] = -0.0;
     const Matrix apart = {{0.5, 0.0, 0.25}, {0.0, 0.75, 0.0}, {0.25, 0.0, -0.5}};
     QTest::newRow("the same") << path << path << true;
+    // Each block is solved at its own scale: the reduction saw path.
+    Matrix twice = path;
+    for (QVector<double> &row : twice)
+        for (double &x : row)
+            x *= 2.0;
+    QTest::newRow("twice it") << twice << path << true;
+    QTest::newRow("twice it, asked as solved") << twice << twice << false;
     QTest::newRow("another entry") << path << other << false;
     QTest::newRow("-0.0 for 0.0") << path << negativeZero << false;
     QTest::newRow("a larger one") << path << Matrix{{0.5, 0.25, 0.0, 0.0}, {0.25, 0.0, -0.125, 0.0}, {0.0, -0.125, 0.75, 0.0}, {0.0, 0.0, 0.0, 1.0}} << false;

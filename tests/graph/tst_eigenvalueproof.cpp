@@ -26,6 +26,8 @@ private slots:
     void refusesWhereAnotherLiesBetween();
     void holdsOnDenseMatrices();
     void holdsWhereProductsCancel();
+    void rankHeldByNeighboursBounds_data();
+    void rankHeldByNeighboursBounds();
 };
 
 namespace {
@@ -208,6 +210,55 @@ void TestEigenvalueProof::holdsWhereProductsCancel()
         proved += ok;
     }
     QVERIFY2(proved == cases, qPrintable(QStringLiteral("%1 of %2 proved").arg(proved).arg(cases)));
+}
+
+// H D H / 8, H of order 8 with entries +-1 (H H = 8 I): the eigenvalues are
+// D's exactly, every entry exact. A cluster a = 2^-10 and b = a + 2^-30
+// beside others far off; the estimate halfway between the two, as a solver
+// whose value misses by its bound may give it, so that the vector from it
+// mixes both, and a neighbour's value off by less than its bound on the side
+// that would let it inside the ends. Only its bound keeps the proof from
+// claiming, by Kato and Temple, an interval some 2^-31 from the eigenvalue
+// meant; with it, the proof holds or is refused.
+void TestEigenvalueProof::rankHeldByNeighboursBounds_data()
+{
+    QTest::addColumn<double>("meant");
+    QTest::addColumn<double>("estimate");
+    QTest::addColumn<double>("aboveValue");
+    QTest::addColumn<double>("aboveBound");
+    QTest::addColumn<double>("belowValue");
+    QTest::addColumn<double>("belowBound");
+    QTest::addColumn<bool>("proved");
+    const double a = 0x1p-10, b = a + 0x1p-30, bound = 0x1p-28, halfway = a + 0x1p-31;
+    QTest::newRow("the one above over its value") << a << halfway << b + 0.75 * bound << bound << -0.125 << bound << false;
+    QTest::newRow("the one below under its value") << b << halfway << 0.0625 << bound << a - 0.75 * bound << bound << false;
+    QTest::newRow("both off, the one meant apart") << 0.25 << 0.25 + 0x1p-40 << 0.375 + 0x1p-41 << 0x1p-40 << 0.0625 - 0x1p-41 << 0x1p-40
+                                                  << true;
+}
+
+void TestEigenvalueProof::rankHeldByNeighboursBounds()
+{
+    QFETCH(double, meant);
+    QFETCH(double, estimate);
+    QFETCH(double, aboveValue);
+    QFETCH(double, aboveBound);
+    QFETCH(double, belowValue);
+    QFETCH(double, belowBound);
+    QFETCH(bool, proved);
+    const int n = 8;
+    const double d[n] = {0.5, 0x1p-10 + 0x1p-30, 0x1p-10, -0.125, 0.25, 0.375, -0.5, 0.0625};
+    Matrix m(n, QVector<double>(n, 0.0));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            for (int k = 0; k < n; ++k)
+                m[i][j] += (qPopulationCount(quint32(i & k)) % 2 ? -1.0 : 1.0) * d[k] * (qPopulationCount(quint32(k & j)) % 2 ? -1.0 : 1.0) / n;
+    double low = 0.0, high = 0.0;
+    const bool ok = EigenvalueProof::encloseRank(m, n, estimate, {aboveValue, aboveBound}, {belowValue, belowBound}, low, high);
+    QVERIFY2(!ok || (low <= meant && meant <= high),
+             qPrintable(QStringLiteral("%1 outside [%2, %3]").arg(meant, 0, 'g', 17).arg(low, 0, 'g', 17).arg(high, 0, 'g', 17)));
+    QCOMPARE(ok, proved);
+    if (ok)
+        QVERIFY(high - low < 1e-9 * meant);
 }
 
 QTEST_APPLESS_MAIN(TestEigenvalueProof)

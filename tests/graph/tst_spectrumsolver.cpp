@@ -252,7 +252,10 @@ void TestSpectrumSolver::unusableInput_data()
     QTest::newRow("NaN above") << 1 << 3 << nan << false;
     QTest::newRow("+inf") << 0 << 4 << inf << false;
     QTest::newRow("-inf") << 4 << 0 << -inf << false;
-    QTest::newRow("beyond 1e150") << 0 << 0 << -1e200 << false;
+    // Each block is solved at its own scale, whatever the others'.
+    QTest::newRow("beyond 1e150") << 0 << 0 << -1e200 << true;
+    QTest::newRow("1.7e308") << 3 << 0 << 1.7e308 << true;
+    QTest::newRow("1e-300") << 3 << 0 << 1e-300 << true;
     QTest::newRow("large but usable") << 3 << 0 << 1e100 << true;
 }
 

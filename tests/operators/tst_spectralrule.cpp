@@ -7,6 +7,7 @@
 #include "quadreference.h"
 #include "operatorkit.h"
 
+#include "graph/spectrumsolver.h"
 #include "items/buildcalculus.h"
 
 #include <QtTest>
@@ -59,6 +60,10 @@ private slots:
     void picksReadTheirOwn();
     void picksOfKnownSpectra();
     void picksInClusters();
+    void picksBesideNeighboursWithinNoise();
+    void pickBesideNeighbourMissingByItsBound();
+    void valuesBeyondTheDoubles_data();
+    void valuesBeyondTheDoubles();
 
 private:
     // The items named by readers, each of EIGENVALUES (or keyword) of m;
@@ -73,6 +78,7 @@ private:
 namespace {
 
 using Matrix = ItemKit::Matrix;
+using OperatorKit::allIntegers;
 using Spectrum = std::vector<long double>; // exact, decreasing
 
 Matrix fill(int n, const std::function<double(int, int)> &cell)
@@ -200,15 +206,6 @@ QString determinantRight(const ItemKit::Outcome &out, const Spectrum &exact)
     const long double x = p.zero ? 0 : std::copysign(p.size(), p.fraction);
     return std::fabs(v - x) <= 1e-7L * std::fabs(x) ? QString()
                                                       : QStringLiteral("%1, exact %2").arg(double(v), 0, 'g', 17).arg(double(x), 0, 'g', 17);
-}
-
-bool allIntegers(const Matrix &m)
-{
-    for (const QVector<double> &row : m)
-        for (double x : row)
-            if (!(std::fabs(x) <= 9007199254740992.0 && std::floor(x) == x))
-                return false;
-    return true;
 }
 
 // Empty when INERTIA's outcome is the exact inertia for a matrix of
@@ -1306,6 +1303,148 @@ void TestSpectralRule::picksInClusters()
     }
     // Most picks are shown: the ranks of the cluster are proved.
     QVERIFY2(shown > tried / 2, qPrintable(QStringLiteral("%1 of %2 shown").arg(shown).arg(tried)));
+}
+
+// Q diag(lambda) Q^T rounded to integers (Q a product of random
+// reflections; no rounding of the entries to widen a proof), the
+// eigenvalues 2e15 to 6e15 beside a few of some units, at the bottom (or,
+// negated, at the top), within the solver's bound (some tens): a pick of
+// one of those is tried on its own, its neighbours held apart by their
+// bounds, and else proved with all. Each pick right to 1e-7 of the
+// eigenvalue of the matrix as held (quadruple precision) or refused.
+void TestSpectralRule::picksBesideNeighboursWithinNoise()
+{
+    std::mt19937_64 rng(GeneratorSeed::seed(31415));
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    int shown = 0, tried = 0;
+    for (int c = 0; c < GeneratorSeed::cases(60); ++c) {
+        const int n = 6 + int(rng() % 7);
+        const long double sign = rng() % 2 ? 1 : -1;
+        std::vector<long double> lambda{1, 1.5L, 2.25L, 3};
+        while (int(lambda.size()) < n)
+            lambda.push_back(std::ldexp(1.0L + (rng() % 400) / 1000.0L, 51 + int(rng() % 2)));
+        // Q = H_1 H_2 H_3, H = I - 2 v v^T / v^T v, in long double.
+        std::vector<std::vector<long double> > q(size_t(n), std::vector<long double>(size_t(n), 0));
+        for (int i = 0; i < n; ++i)
+            q[size_t(i)][size_t(i)] = 1;
+        for (int r = 0; r < 3; ++r) {
+            std::vector<long double> v(static_cast<size_t>(n));
+            long double vv = 0;
+            for (long double &x : v) {
+                x = unit(rng);
+                vv += x * x;
+            }
+            for (int i = 0; i < n; ++i) {
+                long double along = 0;
+                for (int j = 0; j < n; ++j)
+                    along += q[size_t(i)][size_t(j)] * v[size_t(j)];
+                for (int j = 0; j < n; ++j)
+                    q[size_t(i)][size_t(j)] -= 2 * along * v[size_t(j)] / vv;
+            }
+        }
+        const Matrix m = fill(n, [&](int i, int j) {
+            const int a = std::max(i, j), b = std::min(i, j);
+            long double sum = 0;
+            for (int k = 0; k < n; ++k)
+                sum += q[size_t(a)][size_t(k)] * sign * lambda[size_t(k)] * q[size_t(b)][size_t(k)];
+            return static_cast<double>(std::round(sum));
+        });
+        const Spectrum exact = QuadReference::eigenvalues(QuadReference::fromDoubles(m, n));
+        for (const QString &pick : {QStringLiteral("FIRST"), QStringLiteral("SECOND"), QStringLiteral("LAST")}) {
+            const std::vector<ItemKit::Outcome> out = picks(m, {pick});
+            const QString problem = picksRight(out, {pick}, exact);
+            QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("matrix %1: ").arg(c) + problem));
+            ++tried;
+            shown += !out[0].error;
+        }
+    }
+    // Most are shown: the ends of the spectrum are proved.
+    QVERIFY2(shown > tried * 3 / 4, qPrintable(QStringLiteral("%1 of %2 shown").arg(shown).arg(tried)));
+}
+
+// H D H / 8, H of order 8 with entries +-1: integers, eigenvalues D's exactly,
+// 2^23 + 8 and 2^23 beside six of -2^52, where the solver's bound is some
+// tens. A solver that misses by its bound may give SECOND's value halfway to
+// FIRST's, and FIRST's 3/4 of its bound above its own: the vector from the
+// value then mixes the two, and only FIRST's bound keeps its proof from
+// claiming, between the values as given, a narrow interval some 8 above the
+// eigenvalue (1e-6 of it). SECOND is right to 1e-7 or refused.
+void TestSpectralRule::pickBesideNeighbourMissingByItsBound()
+{
+    const int n = 8;
+    const double v = 0x1p23, d[n] = {v + 8, v, -0x1p52, -0x1p52, -0x1p52, -0x1p52, -0x1p52, -0x1p52};
+    const auto h = [](int i, int j) { return qPopulationCount(quint32(i & j)) % 2 ? -1.0 : 1.0; };
+    const Matrix m = fill(n, [&](int i, int j) {
+        double sum = 0.0;
+        for (int k = 0; k < n; ++k)
+            sum += h(i, k) * d[k] * h(k, j);
+        return sum / n;
+    });
+    SpectrumSolver::missWithinBounds = [](int, double *value, const double *bound) {
+        QVERIFY(value[0] - value[1] < bound[1] && bound[0] > 0.0);
+        value[1] += (value[0] - value[1]) / 2;
+        value[0] += 0.75 * bound[0];
+    };
+    const std::vector<ItemKit::Outcome> out = picks(m, {"SECOND"});
+    SpectrumSolver::missWithinBounds = nullptr;
+    const Spectrum exact(d, d + n);
+    const QString problem = picksRight(out, {"SECOND"}, exact);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+namespace {
+
+// How far the solver's value of the largest (or, negative, least)
+// eigenvalue is moved towards 0, at its block's scale.
+double towardsZero = 0.0;
+
+} // namespace
+
+// An eigenvalue of 2^1024 or more in size is no double: the item says it is
+// out of range, even where the solver's value, within its bound, lands just
+// inside (DBL_MAX); one just inside the range is shown.
+void TestSpectralRule::valuesBeyondTheDoubles_data()
+{
+    QTest::addColumn<Matrix>("matrix");
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<double>("nudge");
+    QTest::addColumn<double>("shown"); // 0: out of range
+    const double half = 0x1p1023;
+    const Matrix twice{{half, half}, {half, half}}, negative{{-half, -half}, {-half, -half}};
+    QTest::newRow("2^1024 as is") << twice << "FIRST" << 0.0 << 0.0;
+    QTest::newRow("2^1024 found an ulp short") << twice << "FIRST" << 0x1p-53 << 0.0;
+    QTest::newRow("-2^1024 found an ulp short") << negative << "LAST" << 0x1p-53 << 0.0;
+    // a + c^2 / a nearly: beyond 2^1024 for a = DBL_MAX, c = 3e300; for
+    // c = 1e300 within an ulp of it, which nothing proves inside; 1e-9
+    // inside it, shown.
+    QTest::newRow("just beyond") << Matrix{{DBL_MAX, 3e300}, {3e300, 0}} << "FIRST" << 0.0 << 0.0;
+    QTest::newRow("an ulp from it") << Matrix{{DBL_MAX, 1e300}, {1e300, 0}} << "FIRST" << 0.0 << 0.0;
+    const double inside = DBL_MAX * (1 - 1e-9);
+    QTest::newRow("inside") << Matrix{{inside, 1e300}, {1e300, 0}} << "FIRST" << 0.0 << inside;
+    QTest::newRow("inside, negative") << Matrix{{-inside, 1e300}, {1e300, 0}} << "LAST" << 0.0 << -inside;
+}
+
+void TestSpectralRule::valuesBeyondTheDoubles()
+{
+    QFETCH(Matrix, matrix);
+    QFETCH(QString, reader);
+    QFETCH(double, nudge);
+    QFETCH(double, shown);
+    towardsZero = nudge;
+    SpectrumSolver::missWithinBounds = [](int n, double *value, const double *bound) {
+        const int k = value[0] > 0.0 ? 0 : n - 1;
+        QVERIFY(towardsZero <= bound[k]);
+        value[k] -= std::copysign(towardsZero, value[k]);
+    };
+    const std::vector<ItemKit::Outcome> out = picks(matrix, {reader});
+    SpectrumSolver::missWithinBounds = nullptr;
+    if (shown == 0.0) {
+        QVERIFY(out[0].error);
+        QVERIFY2(out[1].error && out[1].toolTip.contains(QLatin1String("out of range")), qPrintable(out[1].toolTip));
+    } else {
+        QVERIFY2(!out[0].error, qPrintable(out[1].toolTip));
+        QVERIFY(std::fabs(double(out[0].value[0].value(0)) - shown) <= 1e-7 * std::fabs(shown));
+    }
 }
 
 QTEST_MAIN(TestSpectralRule)

@@ -215,7 +215,9 @@ void TestVertexOperators::nodeImpactRefusals()
     std::unique_ptr<Calculus> max = makeItem("MAX");
     max->setArg1(size.get());
     size->setGraph(g.get());
+    size->compute(true);
     evaluate(*g, *op, {max.get()});
+    QVERIFY(!max->getError());
     QCOMPARE(ItemKit::checkErrorState(*op, "NODEIMPACT needs an invariant value as argument"), QString());
 }
 

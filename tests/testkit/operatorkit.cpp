@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -160,6 +161,15 @@ QString checkKeyword(const QString &keyword, const QString &args, const QString 
     if (problem.isEmpty() && !out.error && out.toolTip != successMessage(keyword))
         return QStringLiteral("message \"%1\" after a success").arg(out.toolTip);
     return problem;
+}
+
+bool allIntegers(const ItemKit::Matrix &m)
+{
+    for (const QVector<double> &row : m)
+        for (double x : row)
+            if (!(std::fabs(x) <= 9007199254740992.0 && std::floor(x) == x))
+                return false;
+    return true;
 }
 
 } // namespace OperatorKit

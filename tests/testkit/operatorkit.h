@@ -60,6 +60,10 @@ QString check(const ItemKit::Outcome &out, const QString &expected, double tol =
 QString checkKeyword(const QString &keyword, const QString &args, const QString &expected, double tol = 1e-12,
                      const QString &graphName = QStringLiteral("P4"));
 
+// Whether every entry is an integer of at most 2^53 in size: a matrix whose
+// DETERMINANT and INERTIA are exact.
+bool allIntegers(const ItemKit::Matrix &m);
+
 } // namespace OperatorKit
 
 #endif
