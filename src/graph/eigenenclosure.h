@@ -56,6 +56,13 @@ public:
     double low(int k) const { return lower[k]; }
     double high(int k) const { return upper[k]; }
 
+    // X^T M X as it was enclosed, entry by entry: the exact entry (i, j) lies
+    // within congruentError(i, j) of congruent(i, j). Whether it was made:
+    // an enclosure of input out of range, or of products not finite, has none.
+    bool congruenceHeld() const { return congruenceMade; }
+    double congruentEntry(int i, int j) const { return congruent[i][j]; }
+    double congruentEntryError(int i, int j) const { return congruentError[i][j]; }
+
 private:
     void enclose(const QVector<QVector<double> > &m, const QVector<QVector<double> > &x);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 // Householder reflections from the last row up on the lower triangle of the
@@ -205,6 +206,11 @@ bool tridiagonalQL(int n, double *d, double *e, Rotate rotate)
     for (int i = 0; i < n; ++i)
         norm = std::max(norm, std::fabs(d[i]) + std::fabs(e[i]) + (i > 0 ? std::fabs(e[i - 1]) : 0.0));
     const double negligible = DBL_EPSILON * norm;
+    // f, g and b below stay within a few times the norm: no square of them
+    // nears overflow while it is below 2^400, and only underflow is asked
+    // about, in one comparison. Beyond, every hypotenuse is pythag's (a NaN
+    // least compares false).
+    const double least = norm <= 0x1p400 ? 0x1p-1000 : std::numeric_limits<double>::quiet_NaN();
     for (int l = 0; l < n; ++l) {
         int iterations = 0;
         int m;
@@ -232,7 +238,7 @@ bool tridiagonalQL(int n, double *d, double *e, Rotate rotate)
                 // for f and g below 1e-162, which is no split of the matrix.
                 const double squares = f * f + g * g;
                 r = std::sqrt(squares);
-                if (!(squares >= 0x1p-1000 && squares <= 0x1p1000)) {
+                if (!(squares >= least)) {
                     r = pythag(f, g);
                     if (r == 0.0) {
                         // Both are 0: the matrix is split here; restart on the

@@ -255,10 +255,12 @@ void SpectrumSolver::solveBlock(int k, const int *member, Found &found, int at, 
     // The scaled block goes into the lower triangle, below the kept upper one.
     double norm;
     if (inPlace && whole && shift >= -400 && shift <= 400) {
+        // The lower triangle still holds the entries as given: scaled where
+        // it stands, row by row.
         for (int r = 0; r < k; ++r) {
-            a[r][r] = diag[r] * factor;
-            for (int c = r + 1; c < k; ++c)
-                a[c][r] = a[r][c] * factor;
+            double *row = a[r];
+            for (int c = 0; c <= r; ++c)
+                row[c] *= factor;
         }
         norm = std::min(whole->rowSum * factor, std::sqrt(whole->squares) * factor);
     } else {

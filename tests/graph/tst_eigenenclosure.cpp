@@ -31,6 +31,8 @@ private slots:
     void holdsBesideTinyEigenvalues_data() { precisions(); }
     void holdsBesideTinyEigenvalues();
     void holdsWhereProductsCancel();
+    void congruenceHoldsEveryEntry_data();
+    void congruenceHoldsEveryEntry();
     void solvedVectorsAreTheSame();
     void solvedVectorsOnlyOfTheSolvedMatrix_data();
     void solvedVectorsOnlyOfTheSolvedMatrix();
@@ -360,6 +362,173 @@ Matrix randomSymmetric(std::mt19937_64 &rng, int n)
 }
 
 } // namespace
+
+namespace {
+
+// A sum of doubles held exactly: 32-bit limbs from 2^-1400 to 2^72, which
+// holds every product of three entries of at least 2^-200 in size and their
+// roundings, and every double the enclosure gives.
+struct ExactSum {
+    static constexpr int LOW = -1400, LIMBS = 46;
+    long long limb[LIMBS] = {};
+
+    void add(double v)
+    {
+        quint64 bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        const int biased = int(bits >> 52) & 0x7ff;
+        quint64 mantissa = bits & ((quint64(1) << 52) - 1);
+        if (biased != 0)
+            mantissa |= quint64(1) << 52;
+        if (mantissa == 0)
+            return;
+        // The weight of the mantissa's last bit is 2^(biased - 1075).
+        const int shift = std::max(biased, 1) - 1075 - LOW;
+        const unsigned __int128 w = static_cast<unsigned __int128>(mantissa) << (shift % 32);
+        const bool negative = bits >> 63;
+        long long *at = limb + shift / 32;
+        for (int k = 0; k < 3; ++k) {
+            const long long chunk = static_cast<long long>(quint64(w >> (32 * k)) & 0xffffffffu);
+            at[k] += negative ? -chunk : chunk;
+        }
+    }
+
+    // x y z exactly, as four doubles: no product here comes near underflow.
+    void addProduct(double x, double y, double z)
+    {
+        const double h = x * y, l = std::fma(x, y, -h);
+        const double a = h * z, b = l * z;
+        add(a);
+        add(std::fma(h, z, -a));
+        add(b);
+        add(std::fma(l, z, -b));
+    }
+
+    int sign() const
+    {
+        long long digits[LIMBS], carry = 0;
+        for (int i = 0; i < LIMBS; ++i) {
+            const long long t = limb[i] + carry;
+            carry = t >> 32; // floor
+            digits[i] = t - carry * (1LL << 32);
+        }
+        if (carry != 0)
+            return carry < 0 ? -1 : 1;
+        for (int i = LIMBS - 1; i >= 0; --i)
+            if (digits[i] != 0)
+                return 1;
+        return 0;
+    }
+};
+
+Matrix flushedBelow(Matrix x, double least)
+{
+    for (QVector<double> &row : x)
+        for (double &v : row)
+            if (std::fabs(v) < least)
+                v = 0.0;
+    return x;
+}
+
+} // namespace
+
+// Every entry of X^T M X that an enclosure rests on lies within its error of
+// the exact one, worked out from the doubles with no rounding at all. The
+// vectors: the class's own (zero eigenvalues of A^2 of a graph among them),
+// vectors turned off, and columns that mix an eigenvector of a positive
+// eigenvalue with one of a negative so that their Rayleigh quotient
+// vanishes while M x does not: the quick product makes such a column twice,
+// and the plain sums of X^T Y that read it round by about eps |x| |M x|, far
+// more than the error of the twice-made column alone.
+void TestEigenEnclosure::congruenceHoldsEveryEntry_data()
+{
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<int>("vectors");
+    const char *names[] = {"own vectors", "turned", "vanishing quotients"};
+    for (int v = 0; v < 3; ++v) {
+        QTest::addRow("whole, %s", names[v]) << int(EigenEnclosure::Whole) << v;
+        QTest::addRow("small only, %s", names[v]) << int(EigenEnclosure::SmallOnly) << v;
+    }
+}
+
+void TestEigenEnclosure::congruenceHoldsEveryEntry()
+{
+    QFETCH(int, precision);
+    QFETCH(int, vectors);
+    std::mt19937_64 rng(GeneratorSeed::seed(5151 + quint64(vectors)));
+    int entries = 0, mixed = 0;
+    for (int cases = 0; cases < GeneratorSeed::cases(40); ++cases) {
+        // The exact sums cost n^4: orders above 16 a quarter of the time.
+        const int n = rng() % 4 == 0 ? 17 + int(rng() % 16) : 2 + int(rng() % 15);
+        // Scaled by up to 2^-100: products far from underflow still.
+        Matrix m = randomSymmetric(rng, n);
+        const int scale = int(rng() % 4 == 0 ? rng() % 101 : 0);
+        for (QVector<double> &row : m)
+            for (double &v : row)
+                v = std::fabs(v) < 0x1p-100 ? 0.0 : std::ldexp(v, -scale);
+        Matrix x = EigenEnclosure::vectors(m, n);
+        QCOMPARE(x.size(), n);
+        if (vectors == 1) {
+            const Matrix turn = turned(rng, n, 1e-3, 1e-4);
+            Matrix product(n, QVector<double>(n, 0.0));
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j)
+                    for (int k = 0; k < n; ++k)
+                        product[i][j] += x[i][k] * turn[k][j];
+            x = product;
+        } else if (vectors == 2) {
+            // Quotients from the columns as they stand: pair a positive with
+            // a negative one, a^2 qp + b^2 qn = 0.
+            std::vector<double> quotient(size_t(n), 0.0);
+            for (int j = 0; j < n; ++j)
+                for (int i = 0; i < n; ++i)
+                    for (int k = 0; k < n; ++k)
+                        quotient[size_t(j)] += x[i][j] * m[i][k] * x[k][j];
+            std::vector<int> positive, negative;
+            for (int j = 0; j < n; ++j) {
+                if (quotient[size_t(j)] > 1e-3)
+                    positive.push_back(j);
+                else if (quotient[size_t(j)] < -1e-3)
+                    negative.push_back(j);
+            }
+            for (size_t t = 0; t < std::min(positive.size(), negative.size()); ++t) {
+                const int p = positive[t], q = negative[t];
+                const double qp = quotient[size_t(p)], qn = quotient[size_t(q)];
+                const double a = std::sqrt(-qn / (qp - qn)), b = std::sqrt(qp / (qp - qn));
+                for (int i = 0; i < n; ++i)
+                    x[i][p] = a * x[i][p] + b * x[i][q];
+                ++mixed;
+            }
+        }
+        x = flushedBelow(x, 0x1p-200);
+        const EigenEnclosure enclosure(m, x, n, EigenEnclosure::Precision(precision));
+        QVERIFY2(enclosure.congruenceHeld(), qPrintable(QStringLiteral("case %1").arg(cases)));
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j <= i; ++j) {
+                ExactSum missed;
+                for (int k = 0; k < n; ++k)
+                    for (int l = 0; l < n; ++l)
+                        if (x[k][i] != 0.0 && m[k][l] != 0.0 && x[l][j] != 0.0)
+                            missed.addProduct(m[k][l], x[l][j], x[k][i]);
+                missed.add(-enclosure.congruentEntry(i, j));
+                const double error = enclosure.congruentEntryError(i, j);
+                ExactSum above = missed, below = missed;
+                above.add(-error);
+                below.add(error);
+                QVERIFY2(above.sign() <= 0 && below.sign() >= 0,
+                         qPrintable(QStringLiteral("case %1, order %2, entry (%3, %4) = %5, error %6 too small")
+                                        .arg(cases)
+                                        .arg(n)
+                                        .arg(i)
+                                        .arg(j)
+                                        .arg(enclosure.congruentEntry(i, j), 0, 'g', 17)
+                                        .arg(error, 0, 'g', 17)));
+                ++entries;
+            }
+    }
+    QVERIFY(entries > 0);
+    QVERIFY(vectors != 2 || mixed > 60);
+}
 
 // The vectors made from a solve's reduction and rotations are those the
 // matrix's own reduction gives, bit for bit (the enclosures, and so every
