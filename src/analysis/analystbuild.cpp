@@ -21,7 +21,7 @@
 #include <utility>
 
 namespace {
-int inlineLimit = AnalystWidget::INLINE_GRAPHS;
+bool buildAtOnce = false;
 // What the rebuilds running on worker threads were expected to take when they
 // started: the two tables' Updates start together and must not both count on
 // the same room. GUI thread only.
@@ -34,9 +34,9 @@ qint64 megabytes(qint64 bytes)
 }
 } // namespace
 
-void AnalystWidget::setInlineLimit(int graphs)
+void AnalystWidget::setBuildAtOnce(bool atOnce)
 {
-    inlineLimit = graphs;
+    buildAtOnce = atOnce;
 }
 
 bool AnalystWidget::Basis::operator==(const Basis &o) const
@@ -149,7 +149,9 @@ int AnalystWidget::heldGraphs() const
 }
 
 // Rows computed with what the table's rows were computed with are kept, and
-// only the graphs after them are computed; a small rebuild is done here.
+// only the graphs after them are computed, on worker threads: the number of
+// graphs says nothing of their cost. Only a rebuild that computes nothing is
+// done here.
 // Refused (why, a sentence) when the new rows cannot fit even without the
 // table's rows, or when no thread can be made for the rebuild.
 QString AnalystWidget::build(Plan &plan)
@@ -161,7 +163,7 @@ QString AnalystWidget::build(Plan &plan)
     const TableBuild::Setup setup{vertexMode, filterMode, plan.basis.filter};
     const int size = stored.size() + plan.added.size();
     const int work = copy ? size - from : 0;
-    if (work <= inlineLimit) {
+    if (work == 0 || buildAtOnce) {
         Analyst::Rows rows;
         Analyst::Statistics stats = plan.full ? Analyst::Statistics() : analyst->statistics();
         if (copy) {

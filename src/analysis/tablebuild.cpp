@@ -9,6 +9,7 @@
 #include "problem/problem.h"
 
 #include <new>
+#include <utility>
 
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
@@ -17,6 +18,8 @@
 #endif
 
 namespace {
+std::function<void()> graphSeam;
+
 // The window's thread must win the processor from the threads computing
 // rows: they run a few steps below it (Linux threads have a niceness of
 // their own).
@@ -28,6 +31,11 @@ void lowerPriority()
 }
 } // namespace
 
+void TableBuild::setGraphSeam(std::function<void()> seam)
+{
+    graphSeam = std::move(seam);
+}
+
 // A graph's number of values per row follows the order it has, which the
 // vertex stack reads once per graph.
 void TableBuild::compute(Problem *copy, const QVector<QString> &graphs, int from, int to, int first,
@@ -37,6 +45,8 @@ void TableBuild::compute(Problem *copy, const QVector<QString> &graphs, int from
     Graph *own = copy->getGraph();
     for (int i = from; i < to && !stop.load(std::memory_order_relaxed); ++i) {
         MemoryBudget::checkpoint();
+        if (graphSeam)
+            graphSeam();
         done.fetch_add(1, std::memory_order_relaxed);
         if (!DataLoader::readGraph(own, graphs.at(i), false))
             continue;

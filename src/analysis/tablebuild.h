@@ -11,6 +11,7 @@
 #include <atomic>
 #include <climits>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -47,6 +48,10 @@ public:
     static void compute(Problem *copy, const QVector<QString> &graphs, int from, int to, int first,
                         const Setup &setup, Analyst::Rows &rows, const std::atomic<bool> &stop,
                         std::atomic<qint64> &done);
+
+    // Test seam: called before each graph, on the thread that computes it.
+    // Set only while no rows are computed (an empty one again to restore).
+    static void setGraphSeam(std::function<void()> seam);
 
     // The stored graphs `stored` followed by `added`, and the rows of those
     // from index `from` on after the rows `before` (those of the graphs before

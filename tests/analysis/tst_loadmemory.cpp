@@ -172,7 +172,7 @@ void TestLoadMemory::cleanup()
 {
     MemoryBudget::setCap(-1);
     MemoryBudget::failAt(0);
-    AnalystWidget::setInlineLimit(AnalystWidget::INLINE_GRAPHS);
+    AnalystWidget::setBuildAtOnce(false);
 }
 
 void TestLoadMemory::refusedLoad_data()
@@ -254,7 +254,7 @@ void TestLoadMemory::failedAllocation()
                                  {"vertex table", 30 + 1 + 1},
                                  {"vertex table's rows", 2 * (30 + 1)}};
     const int failAt = at.value(where);
-    AnalystWidget::setInlineLimit(threads ? 0 : AnalystWidget::INLINE_GRAPHS);
+    AnalystWidget::setBuildAtOnce(!threads);
     DialogRecorder dialogs;
     QSignalSpy complete(&s.loader, &DataLoader::signal_load_complete);
     if (fromFile) {
@@ -274,7 +274,7 @@ void TestLoadMemory::failedAllocation()
         s.vertices.slot_data_loaded();
     }
     QVERIFY(AnalysisKit::finishBuilds({&s.graphs, &s.vertices}));
-    AnalystWidget::setInlineLimit(AnalystWidget::INLINE_GRAPHS);
+    AnalystWidget::setBuildAtOnce(false);
     QCOMPARE(oneWarning(dialogs, "Out of memory while"), QString());
     QCOMPARE(s.state(), before);
     loadsAgain(s, thirtyList, 30, 30 * 12);
@@ -346,7 +346,7 @@ void TestLoadMemory::updateUnderMemory()
                                                                      : -1);
     if (memory.endsWith("fails"))
         MemoryBudget::failAt(5);
-    AnalystWidget::setInlineLimit(0);
+    AnalystWidget::setBuildAtOnce(false);
     DialogRecorder dialogs;
     s.graphs.slot_update_table();
     s.vertices.slot_update_table();

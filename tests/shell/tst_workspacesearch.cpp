@@ -600,7 +600,7 @@ void TestWorkspaceSearch::tablesWithoutThreadsKeepGraphs()
     QVERIFY(!found.isEmpty());
     const QString waiting = QString::number(found.size()) + QStringLiteral(" graphs waiting");
     QCOMPARE(label->text(), waiting);
-    AnalystWidget::setInlineLimit(0);
+    AnalystWidget::setBuildAtOnce(false);
     const QVector<AnalystWidget *> fronts = {w->graphFront(), w->vertexFront()};
     {
         ThreadRefusal refusal;
@@ -623,7 +623,7 @@ void TestWorkspaceSearch::tablesWithoutThreadsKeepGraphs()
         explorerButton(QStringLiteral("Clear"))->click();
         QCOMPARE(label->text(), QStringLiteral("0 graphs waiting"));
         QVERIFY(!add->isEnabled());
-        AnalystWidget::setInlineLimit(AnalystWidget::INLINE_GRAPHS);
+        AnalystWidget::setBuildAtOnce(false);
         QCOMPARE(w->graphFront()->heldGraphs() + w->vertexFront()->heldGraphs(), 0);
         QCOMPARE(w->graphFront()->getGraphs().size(), 0);
         QCOMPARE(w->vertexFront()->getGraphs().size(), 0);
@@ -634,7 +634,7 @@ void TestWorkspaceSearch::tablesWithoutThreadsKeepGraphs()
     }
     add->click();
     QVERIFY(AnalysisKit::finishBuilds(fronts));
-    AnalystWidget::setInlineLimit(AnalystWidget::INLINE_GRAPHS);
+    AnalystWidget::setBuildAtOnce(false);
     QStringList expected;
     for (const QString &g : found)
         expected << g;

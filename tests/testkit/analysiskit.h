@@ -77,6 +77,7 @@ struct Stack {
     AnalystWidget widget;
     Stack(const QStringList &reports, bool vertex);
     Analyst *table() const { return widget.getAnalyst(); }
+    // Adds the graphs one by one, then waits for the rebuild.
     void add(const QStringList &graphs);
 };
 
