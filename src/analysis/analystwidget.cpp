@@ -66,6 +66,8 @@ AnalystWidget::~AnalystWidget()
     enlist(this, false);
     // A save still being written is cancelled: the old file stays.
     qDeleteAll(saves);
+    // Its room is no longer kept for it.
+    abortBuild();
     qDeleteAll(findChildren<TableBuild *>(QString(), Qt::FindDirectChildrenOnly));
     delete analyst;
 }

@@ -153,6 +153,7 @@ void loadsAgain(Session &s, const QString &list, int graphs, int vertexRows)
     const int rows = s.vertices.getAnalyst()->nbRows();
     captureStderr([&] { QVERIFY(s.load(list)); });
     QCoreApplication::processEvents();
+    QVERIFY(AnalysisKit::finishBuilds({&s.graphs, &s.vertices}));
     QCOMPARE(s.graphs.getGraphs().size(), had + graphs);
     QCOMPARE(s.vertices.getAnalyst()->nbRows(), rows + vertexRows);
 }
@@ -204,6 +205,7 @@ void TestLoadMemory::refusedLoad()
     QCoreApplication::processEvents();
     QCOMPARE(complete.size(), loaded ? 1 : 0);
     QCOMPARE(failed.size(), loaded ? 0 : 1);
+    QVERIFY(AnalysisKit::finishBuilds({&s.graphs, &s.vertices}));
     if (loaded) {
         QVERIFY(dialogs.requests.isEmpty());
         QCOMPARE(s.graphs.getGraphs().size(), 35);
@@ -288,6 +290,7 @@ void TestLoadMemory::failedUpdate()
     loadsAgain(s, thirtyList, 30, 30 * 12);
     const QStringList before = s.state();
     DialogRecorder dialogs;
+    AnalystWidget::setBuildAtOnce(true);
     MemoryBudget::failAt(7);
     s.graphs.slot_update_table();
     QCOMPARE(oneWarning(dialogs, "Out of memory while rebuilding the graph table. It keeps the rows it had"), QString());

@@ -119,7 +119,7 @@ void AnalysisKit::Stack::add(const QStringList &graphs)
 {
     for (const QString &g : graphs)
         widget.addGraph(g);
-    QVERIFY(finishBuilds({&widget}));
+    QVERIFY(settle());
 }
 
 AnalysisKit::Session::Session(const QStringList &reports)

@@ -79,6 +79,8 @@ struct Stack {
     Analyst *table() const { return widget.getAnalyst(); }
     // Adds the graphs one by one, then waits for the rebuild.
     void add(const QStringList &graphs);
+    // Lets the event loop run until the rebuild on worker threads has ended.
+    bool settle() { return finishBuilds({&widget}); }
 };
 
 // Both stacks of a workspace on one board problem (see reportProblem, with
