@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ConjectureSettings;
 class DataLoader;
@@ -205,12 +206,13 @@ private:
         bool noThread = false;
     };
 
-    void tellRows(int from, int count);
+    // `why` tells, from graph `whyFrom` on, why a graph got no row.
+    void tellRows(int from, int count, const std::vector<qint8> &why, int whyFrom);
     void enqueue(Delivery::Kind kind, QVector<QString> graphs, const QString &sizedBy);
     void schedule();
     QString build(Plan &plan);
     void commit(const Plan &plan, Analyst::Rows rows, const Analyst::Statistics &stats, bool follow,
-                QVector<QString> graphs, QVector<QString> handOver);
+                QVector<QString> graphs, QVector<QString> handOver, const std::vector<qint8> &why, int whyFrom);
     void buildFailed(const Plan &plan, const QString &refusal = QString());
     void hold(const Plan &plan, const QString &why);
     QString holdings() const;
