@@ -150,7 +150,11 @@ struct Workspace {
         progress = std::make_unique<TableProgress>(&window, &loader, QVector<AnalystWidget *>({&graphs, &vertices}));
         QObject::connect(&window, &ProgressBar::signal_cancel, &loader, &DataLoader::slot_cancel);
         QObject::connect(&loader, &DataLoader::signal_load_complete, [this] { loaded = true; });
-        QObject::connect(&loader, &DataLoader::signal_load_failed, [this] { loaded = true; });
+        // A refused load (too little memory now) is said, not taken for a measure.
+        QObject::connect(&loader, &DataLoader::signal_load_failed, [this](const QString &why) {
+            std::fprintf(stderr, "the load failed: %s\n", qPrintable(why));
+            loaded = true;
+        });
         loader.setDataType(QStringLiteral("qvn"));
     }
     bool building() const { return graphs.isBuilding() || vertices.isBuilding(); }
@@ -159,8 +163,10 @@ struct Workspace {
         loaded = false;
         return measureUntil(
             [&] {
-                if (!loader.setFilename(path) || !loader.startLoad())
+                if (!loader.setFilename(path) || !loader.startLoad()) {
+                    std::fprintf(stderr, "the load did not start\n");
                     loaded = true;
+                }
             },
             [&] { return loaded && loader.isFinished() && !building(); });
     }
