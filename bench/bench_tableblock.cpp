@@ -149,9 +149,10 @@ struct Workspace {
         window.setName(QStringLiteral("Loading graphs..."));
         progress = std::make_unique<TableProgress>(&window, &loader, QVector<AnalystWidget *>({&graphs, &vertices}));
         QObject::connect(&window, &ProgressBar::signal_cancel, &loader, &DataLoader::slot_cancel);
-        QObject::connect(&loader, &DataLoader::signal_load_complete, [this] { loaded = true; });
+        // Heard on this thread after the stacks, which took the graphs first.
+        QObject::connect(&loader, &DataLoader::signal_load_complete, &window, [this] { loaded = true; });
         // A refused load (too little memory now) is said, not taken for a measure.
-        QObject::connect(&loader, &DataLoader::signal_load_failed, [this](const QString &why) {
+        QObject::connect(&loader, &DataLoader::signal_load_failed, &window, [this](const QString &why) {
             std::fprintf(stderr, "the load failed: %s\n", qPrintable(why));
             loaded = true;
         });
@@ -231,7 +232,7 @@ int main(int argc, char **argv)
         QObject::connect(&manager, &OPTManager::signal_graphs_ready, &w.graphs, &AnalystWidget::slot_data_loaded);
         QObject::connect(&manager, &OPTManager::signal_graphs_ready, &w.vertices, &AnalystWidget::slot_data_loaded);
         bool ready = false;
-        QObject::connect(&manager, &OPTManager::signal_graphs_ready, [&ready] { ready = true; });
+        QObject::connect(&manager, &OPTManager::signal_graphs_ready, &w.window, [&ready] { ready = true; });
         manager.setSeed(1);
         manager.slot_set_nb_threads(threads);
         manager.slot_set_nb_threads_per_job(1);
