@@ -21,7 +21,7 @@
 #include <utility>
 
 namespace {
-int inlineLimit = AnalystWidget::INLINE_GRAPHS;
+bool buildAtOnce = false;
 // What the rebuilds running on worker threads were expected to take when they
 // started: the two tables' Updates start together and must not both count on
 // the same room. GUI thread only.
@@ -34,9 +34,9 @@ qint64 megabytes(qint64 bytes)
 }
 } // namespace
 
-void AnalystWidget::setInlineLimit(int graphs)
+void AnalystWidget::setBuildAtOnce(bool atOnce)
 {
-    inlineLimit = graphs;
+    buildAtOnce = atOnce;
 }
 
 bool AnalystWidget::Basis::operator==(const Basis &o) const
@@ -149,7 +149,9 @@ int AnalystWidget::heldGraphs() const
 }
 
 // Rows computed with what the table's rows were computed with are kept, and
-// only the graphs after them are computed; a small rebuild is done here.
+// only the graphs after them are computed, on worker threads: the number of
+// graphs says nothing of their cost. Only a rebuild that computes nothing is
+// done here.
 // Refused (why, a sentence) when the new rows cannot fit even without the
 // table's rows, or when no thread can be made for the rebuild.
 QString AnalystWidget::build(Plan &plan)
@@ -158,22 +160,24 @@ QString AnalystWidget::build(Plan &plan)
     plan.basis = basisNow(plan.sizedBy, &copy);
     plan.full = plan.full || !(plan.basis == built);
     const int from = plan.full ? 0 : stored.size();
-    const TableBuild::Setup setup{vertexMode, filterMode, plan.basis.filter};
+    const TableBuild::Setup setup{vertexMode, filterMode, plan.basis.filter, int(plan.basis.names.size())};
     const int size = stored.size() + plan.added.size();
     const int work = copy ? size - from : 0;
-    if (work <= inlineLimit) {
+    if (work == 0 || buildAtOnce) {
         Analyst::Rows rows;
         Analyst::Statistics stats = plan.full ? Analyst::Statistics() : analyst->statistics();
+        std::vector<qint8> why(vertexMode ? 0 : size_t(work), qint8(TableBuild::HasRow));
         if (copy) {
             const std::atomic<bool> never{false};
             std::atomic<qint64> done{0};
-            TableBuild::compute(copy.get(), stored, from, stored.size(), 0, setup, rows, never, done);
+            qint8 *whyStored = why.empty() ? nullptr : why.data();
+            TableBuild::compute(copy.get(), stored, from, stored.size(), 0, setup, rows, never, done, whyStored);
             TableBuild::compute(copy.get(), plan.added, 0, plan.added.size(), stored.size(), setup, rows, never,
-                                done);
+                                done, whyStored ? whyStored + (stored.size() - from) : nullptr);
         }
         for (const QVector<double> &row : qAsConst(rows.values))
             stats.add(row);
-        commit(plan, std::move(rows), stats, !plan.full, QVector<QString>(), QVector<QString>());
+        commit(plan, std::move(rows), stats, !plan.full, QVector<QString>(), QVector<QString>(), std::move(why), from);
         return QString();
     }
     copy.reset();
@@ -252,7 +256,8 @@ void AnalystWidget::endReservation()
 // the stored graphs (or the added ones are appended here). The graphs for the
 // loader's list come in a block of their own, or are copied.
 void AnalystWidget::commit(const Plan &plan, Analyst::Rows rows, const Analyst::Statistics &stats, bool follow,
-                           QVector<QString> graphs, QVector<QString> handOver)
+                           QVector<QString> graphs, QVector<QString> handOver, const std::vector<qint8> &why,
+                           int whyFrom)
 {
     ++commits;
     const int before = stored.size();
@@ -293,7 +298,7 @@ void AnalystWidget::commit(const Plan &plan, Analyst::Rows rows, const Analyst::
     int at = before;
     for (const Delivery &d : plan.deliveries) {
         if (d.kind == Delivery::Waiting)
-            tellRows(at, d.graphs.size());
+            tellRows(at, d.graphs.size(), why, whyFrom);
         at += d.graphs.size();
     }
 }
@@ -423,7 +428,8 @@ void AnalystWidget::slot_build_finished()
     bool failed = done->outOfMemory();
     if (!failed) {
         try {
-            commit(plan, done->takeRows(), done->statistics(), false, done->takeGraphs(), done->takeHandOver());
+            commit(plan, done->takeRows(), done->statistics(), false, done->takeGraphs(), done->takeHandOver(),
+                   done->takeWhy(), done->first());
         } catch (const std::bad_alloc &) {
             failed = true;
         }

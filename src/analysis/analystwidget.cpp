@@ -7,8 +7,6 @@
 #include "analysis/tablebuild.h"
 #include "common/dialogseam.h"
 #include "graph/graph.h"
-#include "items/calculus.h"
-#include "problem/eval.h"
 #include "problem/problem.h"
 
 #include <QGridLayout>
@@ -66,6 +64,8 @@ AnalystWidget::~AnalystWidget()
     enlist(this, false);
     // A save still being written is cancelled: the old file stays.
     qDeleteAll(saves);
+    // Its room is no longer kept for it.
+    abortBuild();
     qDeleteAll(findChildren<TableBuild *>(QString(), Qt::FindDirectChildrenOnly));
     delete analyst;
 }
@@ -155,9 +155,9 @@ void AnalystWidget::slot_load_failed(QString message)
 
 // Says how many of the search's graphs (stored from `from`, `found` of them)
 // got a row and, when some did not, why: their evaluation (with the filter
-// on), the number of their values, or the row filters. Rows are in graph
-// order, so only the run of those graphs' rows is read.
-void AnalystWidget::tellRows(int from, int found)
+// on), the number of their values, or the row filters, as the rebuild found
+// it. Rows are in graph order, so only the run of those graphs' rows is read.
+void AnalystWidget::tellRows(int from, int found, const std::vector<qint8> &why, int whyFrom)
 {
     QVector<bool> hasRow(found, false);
     const QVector<int> &rowList = analyst->rows().graphs;
@@ -169,34 +169,25 @@ void AnalystWidget::tellRows(int from, int found)
                          + (shown > 0 ? QString::number(shown) : QStringLiteral("none")) + QStringLiteral(" in the table");
     if (found > 0 && shown == found)
         emit signal_console(told, false, 0, Qt::blue);
-    std::unique_ptr<Problem> copy(problem && shown < found ? problem->clone() : nullptr);
-    if (!copy)
+    if (!problem || shown >= found)
         return;
-    enum { ObjectiveError, ConstraintError, Violated, Columns, Filters, Reasons };
-    static const char *const texts[Reasons] = {"the objective is in error on ", "a constraint is in error on ",
-                                               "the constraints are violated by ", "the columns do not fit ",
-                                               "the row filters reject "};
-    int counts[Reasons] = {};
-    const int columns = analyst->getHeader().size();
-    Eval e;
+    const int first = TableBuild::ObjectiveError;
+    const int reasons = TableBuild::Filters - first + 1;
+    static const char *const texts[] = {"the objective is in error on ", "a constraint is in error on ",
+                                        "the constraints are violated by ", "the columns do not fit ",
+                                        "the row filters reject "};
+    QVector<int> counts(reasons, 0);
     for (int k = 0; k < found; ++k) {
-        if (hasRow.at(k) || !DataLoader::readGraph(copy->getGraph(), stored.at(from + k), false))
+        const qint64 at = qint64(from) + k - whyFrom;
+        if (hasRow.at(k) || at < 0 || at >= qint64(why.size()) || why[size_t(at)] < first)
             continue;
-        copy->compute(true);
-        copy->eval(&e);
-        if (filterMode && e.violated()) {
-            const QVector<Calculus *> &z = copy->getZItems();
-            const bool objective = std::any_of(z.begin(), z.end(), [](Calculus *c) { return c->getError(); });
-            ++counts[e.value(0) <= 1e-6 ? Violated : objective ? ObjectiveError : ConstraintError];
-        } else {
-            ++counts[copy->getReportValues().size() != columns ? Columns : Filters];
-        }
+        ++counts[why[size_t(at)] - first];
     }
-    QStringList why;
-    for (int r = 0; r < Reasons; ++r)
-        if (counts[r] > 0)
-            why << QLatin1String(texts[r]) + QString::number(counts[r]);
-    emit signal_console(told + QStringLiteral(": ") + why.join(QStringLiteral(", ")), false, 0,
+    QStringList parts;
+    for (int r = 0; r < reasons; ++r)
+        if (counts.at(r) > 0)
+            parts << QLatin1String(texts[r]) + QString::number(counts.at(r));
+    emit signal_console(told + QStringLiteral(": ") + parts.join(QStringLiteral(", ")), false, 0,
                         shown > 0 ? Qt::blue : Qt::red);
 }
 

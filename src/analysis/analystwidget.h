@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ConjectureSettings;
 class DataLoader;
@@ -39,8 +40,8 @@ class TableBuild;
 // filter mode stay as they were when they were computed: then a rebuild
 // computes the added graphs only and a deletion only drops rows; otherwise,
 // and on Update, every stored graph is computed again. A rebuild that
-// computes more graphs than the inline limit runs on worker threads
-// (TableBuild) while the table shows what it showed before; it reports its
+// computes any graph runs on worker threads (TableBuild), however few: one
+// graph may cost seconds. The table shows what it showed before; it reports its
 // progress and can be cancelled: the graphs it was adding are then dropped
 // from both stacks and the tables stay as they were.
 // Before a rebuild on worker threads of every graph, the table chooses, from
@@ -60,10 +61,9 @@ public:
                   ConjectureSettings *settings, bool vertexMode);
     ~AnalystWidget() override;
 
-    // Rebuilds that compute more graphs than this run on worker threads.
-    static constexpr int INLINE_GRAPHS = 2000;
-    // Test seam: another limit (INLINE_GRAPHS again to restore it).
-    static void setInlineLimit(int graphs);
+    // Test seam: rebuilds computed here at once, the table a rebuild on
+    // worker threads must give (false again to restore).
+    static void setBuildAtOnce(bool atOnce);
     // A rebuild whose thread cannot be made is tried again this many times,
     // this far apart: the threads of a search or a load that has just ended
     // may still count against the user's limit for a moment.
@@ -206,12 +206,13 @@ private:
         bool noThread = false;
     };
 
-    void tellRows(int from, int count);
+    // `why` tells, from graph `whyFrom` on, why a graph got no row.
+    void tellRows(int from, int count, const std::vector<qint8> &why, int whyFrom);
     void enqueue(Delivery::Kind kind, QVector<QString> graphs, const QString &sizedBy);
     void schedule();
     QString build(Plan &plan);
     void commit(const Plan &plan, Analyst::Rows rows, const Analyst::Statistics &stats, bool follow,
-                QVector<QString> graphs, QVector<QString> handOver);
+                QVector<QString> graphs, QVector<QString> handOver, const std::vector<qint8> &why, int whyFrom);
     void buildFailed(const Plan &plan, const QString &refusal = QString());
     void hold(const Plan &plan, const QString &why);
     QString holdings() const;

@@ -5,10 +5,13 @@
 #include "common/handoffscope.h"
 #include "common/threadstart.h"
 #include "graph/graph.h"
+#include "items/calculus.h"
 #include "problem/eval.h"
 #include "problem/problem.h"
 
+#include <algorithm>
 #include <new>
+#include <utility>
 
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
@@ -17,6 +20,8 @@
 #endif
 
 namespace {
+std::function<void()> graphSeam;
+
 // The window's thread must win the processor from the threads computing
 // rows: they run a few steps below it (Linux threads have a niceness of
 // their own).
@@ -28,29 +33,50 @@ void lowerPriority()
 }
 } // namespace
 
+void TableBuild::setGraphSeam(std::function<void()> seam)
+{
+    graphSeam = std::move(seam);
+}
+
 // A graph's number of values per row follows the order it has, which the
 // vertex stack reads once per graph.
 void TableBuild::compute(Problem *copy, const QVector<QString> &graphs, int from, int to, int first,
                          const Setup &setup, Analyst::Rows &rows, const std::atomic<bool> &stop,
-                         std::atomic<qint64> &done)
+                         std::atomic<qint64> &done, qint8 *why)
 {
     Graph *own = copy->getGraph();
+    auto tell = [why, from](int i, Why w) {
+        if (why)
+            why[i - from] = w;
+    };
     for (int i = from; i < to && !stop.load(std::memory_order_relaxed); ++i) {
         MemoryBudget::checkpoint();
+        if (graphSeam)
+            graphSeam();
         done.fetch_add(1, std::memory_order_relaxed);
-        if (!DataLoader::readGraph(own, graphs.at(i), false))
+        if (!DataLoader::readGraph(own, graphs.at(i), false)) {
+            tell(i, Unread);
             continue;
+        }
         const QString g6 = own->g6currentGraphData();
         copy->compute(true);
         Eval e;
         copy->eval(&e);
-        if (setup.filterMode && e.violated())
+        if (setup.filterMode && e.violated()) {
+            const QVector<Calculus *> &z = copy->getZItems();
+            const bool objective = std::any_of(z.begin(), z.end(), [](Calculus *c) { return c->getError(); });
+            tell(i, e.value(0) <= 1e-6 ? Violated : objective ? ObjectiveError : ConstraintError);
             continue;
+        }
         const int count = setup.vertexMode ? own->getNbNodes() : 1;
         for (int j = 1; j <= count; ++j) {
             QVector<double> values = setup.vertexMode ? copy->getReportValues(j) : copy->getReportValues();
-            if (setup.filter.accepts(values))
+            if (setup.filter.accepts(values)) {
                 rows.append(std::move(values), first + i, g6);
+                tell(i, HasRow);
+            } else if (!setup.vertexMode) {
+                tell(i, values.size() != setup.columns ? Columns : Filters);
+            }
         }
     }
 }
@@ -148,8 +174,9 @@ void TableBuild::build()
         try {
             for (int s = next.fetch_add(1); s < slices && !halt.load(); s = next.fetch_add(1)) {
                 Analyst::Rows &part = parts[s];
+                // Each slice writes its own entries of `why`, sized before.
                 compute(copy, graphs, from + s * SLICE, from + qMin(count, (s + 1) * SLICE), 0, setup, part, halt,
-                        counted);
+                        counted, why.empty() ? nullptr : why.data() + s * SLICE);
                 // The room a slice's lists grew into beyond its rows (up to
                 // half of it) goes back for the next slices' rows: it held
                 // tens of megabytes beside the join's lists.
@@ -168,6 +195,8 @@ void TableBuild::build()
     std::vector<std::unique_ptr<QThread> > helpers;
     try {
         parts.resize(slices);
+        if (!setup.vertexMode)
+            why.assign(size_t(count), qint8(HasRow));
         for (size_t t = 1; t < copies.size(); ++t) {
             Problem *copy = copies[t].get();
             helpers.emplace_back(QThread::create([&work, &helpersDone, copy] {
@@ -200,6 +229,7 @@ void TableBuild::build()
         rows = Analyst::Rows();
         graphs = QVector<QString>();
         handOver = QVector<QString>();
+        why = std::vector<qint8>();
     }
 }
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <climits>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -39,14 +40,25 @@ public:
         // Graphs whose evaluation is violated get no row.
         bool filterMode = true;
         RowFilter filter;
+        // The table's columns, for telling a row that does not fit them.
+        int columns = 0;
     };
+
+    // Why a graph of the graph table got no row, found as it is computed, so
+    // that the log can say it without computing the graph again.
+    enum Why : qint8 { HasRow, Unread, ObjectiveError, ConstraintError, Violated, Columns, Filters };
 
     // Appends the rows of graphs[from] to graphs[to - 1], graphs[i] numbered
     // first + i, computed on `copy`; a string that does not read gets no row.
-    // `done` counts the graphs; the work ends early once `stop` is set.
+    // `done` counts the graphs; the work ends early once `stop` is set. For
+    // the graph table, why[i - from] receives why graphs[i] got no row.
     static void compute(Problem *copy, const QVector<QString> &graphs, int from, int to, int first,
                         const Setup &setup, Analyst::Rows &rows, const std::atomic<bool> &stop,
-                        std::atomic<qint64> &done);
+                        std::atomic<qint64> &done, qint8 *why);
+
+    // Test seam: called before each graph, on the thread that computes it.
+    // Set only while no rows are computed (an empty one again to restore).
+    static void setGraphSeam(std::function<void()> seam);
 
     // The stored graphs `stored` followed by `added`, and the rows of those
     // from index `from` on after the rows `before` (those of the graphs before
@@ -69,6 +81,8 @@ public:
     // not see Qt's own end-of-thread signalling. False on timeout.
     bool join(unsigned long ms = ULONG_MAX);
     qint64 total() const { return count; }
+    // The first graph computed.
+    int first() const { return from; }
     qint64 done() const { return counted.load(); }
     // After the end: whether memory ran out, and what was built when it
     // ended on its own (neither stopped nor out of memory).
@@ -80,6 +94,8 @@ public:
     // for the loader's list.
     QVector<QString> takeGraphs() { return std::move(graphs); }
     QVector<QString> takeHandOver() { return std::move(handOver); }
+    // Per graph computed (from the first one on), why it got no row.
+    std::vector<qint8> takeWhy() { return std::move(why); }
 
 signals:
     // From the build's thread as it ends, stopped, failed or whole; join()
@@ -111,6 +127,7 @@ private:
     Analyst::Rows rows;
     Analyst::Statistics stats;
     QVector<QString> handOver;
+    std::vector<qint8> why;
     std::atomic<bool> halt{false};
     std::atomic<bool> failed{false};
     std::atomic<qint64> counted{0};

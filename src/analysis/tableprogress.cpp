@@ -4,9 +4,25 @@
 #include "analysis/dataloader.h"
 #include "common/progressbar.h"
 
-TableProgress::TableProgress(ProgressBar *w, DataLoader *loader, const QVector<AnalystWidget *> &list)
-    : QObject(nullptr), window(w), stacks(list), readingName(w->name())
+#include <QTimer>
+
+namespace {
+int showAfter = TableProgress::SHOW_AFTER_MS;
+} // namespace
+
+void TableProgress::setShowAfter(int ms)
 {
+    showAfter = ms;
+}
+
+TableProgress::TableProgress(ProgressBar *w, DataLoader *loader, const QVector<AnalystWidget *> &list)
+    : QObject(nullptr), window(w), stacks(list), readingName(w->name()), showTimer(new QTimer(this))
+{
+    showTimer->setSingleShot(true);
+    connect(showTimer, &QTimer::timeout, this, [this] {
+        if (!reading && !builds.isEmpty())
+            window->show();
+    });
     // The window closes when the tables are built, no longer when the list is read.
     disconnect(loader, &DataLoader::signal_load_complete, window, &QWidget::hide);
     disconnect(loader, &DataLoader::signal_load_failed, window, &QWidget::hide);
@@ -45,6 +61,7 @@ void TableProgress::refresh()
     if (reading)
         return;
     if (builds.isEmpty()) {
+        showTimer->stop();
         window->hide();
         window->setName(readingName);
         return;
@@ -57,7 +74,11 @@ void TableProgress::refresh()
     }
     window->setName(tr("Building the tables..."));
     window->slot_progress(0, total > 0 ? done * 1000 / total : 0, 1000);
-    window->show();
+    // Up already after a load: it stays, now for the rebuilds.
+    if (window->isVisible() || showAfter <= 0)
+        window->show();
+    else if (!showTimer->isActive())
+        showTimer->start(showAfter);
 }
 
 // While a list is read, Cancel is the loader's.

@@ -4,6 +4,8 @@
 // the progress window keeps the tables as they were before the load.
 #include "analysis/analystwidget.h"
 #include "analysis/memorybudget.h"
+#include "analysis/tablebuild.h"
+#include "analysis/tableprogress.h"
 #include "analysiskit.h"
 #include "dialogrecorder.h"
 #include "items/buildcalculus.h"
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 
 using AnalysisKit::Session;
@@ -40,6 +43,8 @@ private slots:
     void retriedUntilThreadsComeBack();
     void oneTableRefused();
     void boxNamesABuildUnderWay();
+    void costlyRebuildOffTheWindow_data();
+    void costlyRebuildOffTheWindow();
 
 private:
     // Runs each step on the session, rebuilding at once or on threads.
@@ -57,6 +62,20 @@ bool writeList(const QString &path, const QStringList &graphs)
 {
     return AnalysisKit::writeFile(path, graphs.join('\n').toLatin1() + '\n');
 }
+
+// MAX(ABS(EIGENVECTORS(L + A*A))) over connected graphs: a few graphs of
+// order 32 cost as much as thousands of small ones.
+const QString costly = QStringLiteral(
+    "ADJACENCY\t\t0\t0\t0\t0\t40\t40\tNULL\tNULL\tNULL\tNULL<NEW>"
+    "*\t\t0\t0\t0\t0\t160\t40\t0\t0\tNULL\tNULL<NEW>"
+    "LAPLACIAN\t\t0\t0\t0\t0\t40\t120\tNULL\tNULL\tNULL\tNULL<NEW>"
+    "+\t\t0\t0\t0\t0\t280\t40\t2\t1\tNULL\tNULL<NEW>"
+    "EIGENVECTORS\t\t0\t0\t0\t0\t400\t40\t3\tNULL\tNULL\tNULL<NEW>"
+    "ABS\t\t0\t0\t0\t0\t520\t40\t4\tNULL\tNULL\tNULL<NEW>"
+    "MAX\t\t1\t0\t0\t0\t640\t40\t5\tNULL\tNULL\tNULL<NEW>"
+    "CONNECTED\t\t0\t0\t0\t0\t40\t200\tNULL\tNULL\tNULL\tNULL<NEW>"
+    "Z\t\t0\t0\t0\t0\t760\t40\t6\tNULL\tNULL\tNULL\tmax<NEW>"
+    "DESC\tLargest entry of the eigenvectors of L + A*A\t");
 
 void addReported(Problem *p, const QString &keyword)
 {
@@ -79,13 +98,14 @@ void TestAnalystBuild::initTestCase()
 
 void TestAnalystBuild::cleanup()
 {
-    AnalystWidget::setInlineLimit(AnalystWidget::INLINE_GRAPHS);
+    AnalystWidget::setBuildAtOnce(false);
+    TableProgress::setShowAfter(TableProgress::SHOW_AFTER_MS);
     MemoryBudget::setCap(-1);
 }
 
 void TestAnalystBuild::run(Session &s, const QStringList &steps, bool threads)
 {
-    AnalystWidget::setInlineLimit(threads ? 0 : 1 << 30);
+    AnalystWidget::setBuildAtOnce(!threads);
     const QList<AnalystWidget *> both = {&s.graphs, &s.vertices};
     for (const QString &step : steps) {
         if (step == "search A" || step == "search B") {
@@ -168,13 +188,15 @@ void TestAnalystBuild::cancelKeepsTables()
     run(s, base, true);
     QVERIFY(s.window.isHidden());
     const QStringList before = s.state();
+    // Shown at once, for these quick rebuilds.
+    TableProgress::setShowAfter(0);
     run(s, steps, true);
     QVERIFY(s.graphs.isBuilding() && s.vertices.isBuilding());
     QVERIFY(s.window.isVisible());
     QCOMPARE(s.window.name(), QString("Building the tables..."));
     QCOMPARE(s.window.bar(0)->maximum(), 1000);
     // A graph that waits is then added at once.
-    AnalystWidget::setInlineLimit(AnalystWidget::INLINE_GRAPHS);
+    AnalystWidget::setBuildAtOnce(true);
     s.window.cancelButton()->click();
     QVERIFY(s.window.isHidden());
     QCOMPARE(s.window.name(), QString("Loading graphs..."));
@@ -220,7 +242,7 @@ void TestAnalystBuild::rowsFollowChanges()
         if (!change.isEmpty())
             run(fresh, {change}, false);
         QCOMPARE(s.vertices.getGraphs(), s.graphs.getGraphs());
-        AnalystWidget::setInlineLimit(1 << 30);
+        AnalystWidget::setBuildAtOnce(true);
         fresh.search(s.graphs.getGraphs());
         QCOMPARE(s.state(), fresh.state());
     }
@@ -359,7 +381,7 @@ void TestAnalystBuild::oneTableRefused()
     Session s({"ORDER", "SIZE", "ENERGY"});
     run(s, base, true);
     DialogRecorder dialogs;
-    AnalystWidget::setInlineLimit(0);
+    AnalystWidget::setBuildAtOnce(false);
     s.loader.clear();
     for (const QString &g : listA)
         s.loader.addGraph(g);
@@ -400,7 +422,7 @@ void TestAnalystBuild::oneTableRefused()
 void TestAnalystBuild::boxNamesABuildUnderWay()
 {
     Session s({"ORDER", "SIZE", "ENERGY"});
-    AnalystWidget::setInlineLimit(0);
+    AnalystWidget::setBuildAtOnce(false);
     QStringList boxes;
     QList<bool> vertexBuilding;
     DialogSeam::setHandler([&](const DialogSeam::Request &request) {
@@ -434,6 +456,98 @@ void TestAnalystBuild::boxNamesABuildUnderWay()
                                            "graphs and %1 wait for it.")
                                        .arg(n)),
              qPrintable(boxes.last()));
+}
+
+void TestAnalystBuild::costlyRebuildOffTheWindow_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("the search's graphs, as after Halt") << "search";
+    QTest::newRow("a load") << "load";
+    QTest::newRow("one graph") << "one graph";
+    QTest::newRow("Update") << "update";
+}
+
+// However few the graphs, a rebuild computes none of them on the window's
+// thread: a worker holds at its first graph while the window's event loop
+// runs on, opens the progress window once the rebuild has lasted, and the
+// tables then are those a rebuild at once gives.
+void TestAnalystBuild::costlyRebuildOffTheWindow()
+{
+    QFETCH(QString, step);
+    const QStringList graphs = RandomGraphs::strings(24, 32, 11);
+    const QString file = dir.filePath("order32.dqvn3");
+    QVERIFY(writeList(file, graphs));
+
+    // Declared before the sessions, whose builds the seam may still see.
+    struct Gate {
+        QThread *window = QThread::currentThread();
+        std::atomic<int> computed{0};
+        std::atomic<int> onWindow{0};
+        std::atomic<bool> first{true};
+        QSemaphore arrived;
+        QSemaphore go;
+        ~Gate() { TableBuild::setGraphSeam(nullptr); }
+    } gate;
+    auto apply = [&](Session &s, bool atOnce) {
+        AnalystWidget::setBuildAtOnce(atOnce);
+        if (step == "search") {
+            s.search(graphs);
+        } else if (step == "load") {
+            QVERIFY(s.load(file));
+        } else {
+            for (AnalystWidget *w : {&s.graphs, &s.vertices}) {
+                if (step == "update")
+                    w->slot_update_table();
+                else
+                    w->addGraph(graphs.last());
+            }
+        }
+    };
+    auto prepare = [&](Session &s) {
+        QVERIFY(s.problem->openString(costly));
+        if (step == "update" || step == "one graph") {
+            s.search(graphs.mid(0, 6));
+            QVERIFY(s.settle());
+        }
+    };
+    Session s({"ORDER"});
+    prepare(s);
+    struct Release {
+        QSemaphore &go;
+        ~Release() { go.release(1000); }
+    } release{gate.go};
+    TableBuild::setGraphSeam([&gate] {
+        gate.computed.fetch_add(1);
+        if (QThread::currentThread() == gate.window) {
+            gate.onWindow.fetch_add(1);
+        } else if (gate.first.exchange(false)) {
+            gate.arrived.release();
+            gate.go.tryAcquire(1, HangLimit::ms);
+        }
+    });
+    apply(s, false);
+    QCOMPARE(gate.onWindow.load(), 0);
+    QVERIFY(s.graphs.isBuilding() && s.vertices.isBuilding());
+    QVERIFY(gate.arrived.tryAcquire(1, HangLimit::ms));
+    // Held: the progress window opens from the event loop, not at once
+    // (after a load it is up already).
+    QCOMPARE(s.window.isVisible(), step == "load");
+    QTRY_VERIFY_WITH_TIMEOUT(s.window.isVisible(), 5000);
+    QCOMPARE(s.window.name(), QString("Building the tables..."));
+    QVERIFY(s.graphs.isBuilding() || s.vertices.isBuilding());
+    gate.go.release();
+    QVERIFY(s.settle());
+    QVERIFY(s.window.isHidden());
+    QCOMPARE(gate.onWindow.load(), 0);
+    QVERIFY(gate.computed.load() >= 2);
+    TableBuild::setGraphSeam(nullptr);
+
+    Session ref({"ORDER"});
+    prepare(ref);
+    apply(ref, true);
+    QVERIFY(!ref.graphs.isBuilding() && !ref.vertices.isBuilding());
+    QCOMPARE(s.state(), ref.state());
+    QVERIFY(s.graphs.getAnalyst()->nbRows() > 0);
 }
 
 QTEST_MAIN(TestAnalystBuild)

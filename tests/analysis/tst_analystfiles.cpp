@@ -167,6 +167,7 @@ void TestAnalystFiles::g6RoundTrip()
         s.loader.addGraph(g.currentGraphData());
     }
     s.widget.slot_data_loaded();
+    QVERIFY(s.settle());
     DialogRecorder dialogs;
     dialogs.queueFileName(path("all.g6"));
     s.widget.slot_save_graphs_g6();
@@ -180,6 +181,7 @@ void TestAnalystFiles::g6RoundTrip()
         QVERIFY(AnalysisKit::finishLoad(s.loader));
     });
     QCOMPARE(done.count(), 1);
+    QVERIFY(s.settle());
     QCOMPARE(dialogs.of(DialogSeam::OpenFile).first().filter, QString("*.g6"));
     QCOMPARE(s.widget.getGraphs(), expected);
     // The same list as nauty writes it with its header reads the same.
@@ -191,6 +193,7 @@ void TestAnalystFiles::g6RoundTrip()
         QVERIFY(AnalysisKit::finishLoad(s.loader));
     });
     QCOMPARE(done.count(), 2);
+    QVERIFY(s.settle());
     QCOMPARE(s.widget.getGraphs(), expected);
     QCOMPARE(s.loader.skippedLines(), 0);
 }
@@ -216,6 +219,7 @@ void TestAnalystFiles::cancelledDialogsSilent()
 {
     AnalysisKit::Stack s({"ORDER"}, false);
     s.widget.addGraph("2 1");
+    QVERIFY(s.settle());
     DialogRecorder dialogs;
     s.widget.slot_save_data();
     s.widget.slot_save_graphs();
@@ -276,6 +280,7 @@ void TestAnalystFiles::unreadableListWarns()
         s.widget.slot_load_data();
         QVERIFY(AnalysisKit::finishLoad(s.loader));
     });
+    QVERIFY(s.settle());
     const QStringList before = s.widget.getGraphs();
     QCOMPARE(before.size(), 3);
     QCOMPARE(s.table()->nbRows(), 3);
@@ -304,6 +309,7 @@ void TestAnalystFiles::unreadableListWarns()
         QVERIFY(AnalysisKit::finishLoad(s.loader));
     });
     QCOMPARE(done.count(), 1);
+    QVERIFY(s.settle());
     QCOMPARE(s.widget.getGraphs().size(), 5);
     QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 1);
 }
@@ -372,6 +378,7 @@ void TestAnalystFiles::failuresWarn()
     QVERIFY(QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     AnalysisKit::Stack s({"ORDER"}, false);
     s.widget.addGraph("2 1");
+    QVERIFY(s.settle());
     AnalystWidget::setInlineSaveLimit(background ? 0 : AnalystWidget::INLINE_SAVE_ROWS);
     DialogRecorder dialogs;
     for (int i = 0; i < saveSlots.size(); ++i) {
@@ -495,6 +502,7 @@ void TestAnalystFiles::resultsFile()
 {
     AnalysisKit::Stack s({"ORDER", "DEGREES*"}, true);
     s.widget.addGraph("3 101");
+    QVERIFY(s.settle());
     DialogRecorder dialogs;
     dialogs.queueFileName(path("r.txt"));
     s.widget.slot_save_data();
@@ -582,6 +590,7 @@ void TestAnalystFiles::namesOutsideLatin1()
             s.widget.slot_load_data();
             QVERIFY(AnalysisKit::finishLoad(s.loader));
         });
+        QVERIFY(s.settle());
         break;
     }
     int boxes = 0;

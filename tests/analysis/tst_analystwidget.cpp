@@ -94,6 +94,7 @@ void TestAnalystWidget::addGraphConsole()
     QSignalSpy console(&s.widget, &AnalystWidget::signal_console);
     QSignalSpy loaded(&s.widget, &AnalystWidget::signal_data_loaded);
     s.widget.addGraph("3 101");
+    QVERIFY(s.settle());
     QCOMPARE(console.count(), 1);
     QCOMPARE(console.first(), QList<QVariant>({"1 graphs in analyst", false, 3, QColor(Qt::black)}));
     QCOMPARE(loaded.count(), 1);
@@ -123,6 +124,7 @@ void TestAnalystWidget::perVertexItemInGraphTable()
     s.add({"3 101", "4 110100", "4 110110"});
     s.board.loadqvn("4 000000", false);
     s.widget.slot_update_table();
+    QVERIFY(s.settle());
     QCOMPARE(s.table()->getHeader(), QStringList({"DEGREES[1]", "DEGREES[2]", "DEGREES[3]", "DEGREES[4]"}));
     QCOMPARE(s.widget.rowGraphs(), QVector<int>({1, 2}));
     QCOMPARE(s.table()->getLine(0), QVector<double>({3, 1, 1, 1}));
@@ -160,6 +162,7 @@ void TestAnalystWidget::deleteOnSecondPage()
         s.loader.addGraph(QString("2 %1").arg(i % 2));
     s.loader.addGraph("3 111");
     s.widget.slot_data_loaded();
+    QVERIFY(s.settle());
     s.widget.nextButton()->click();
     QVERIFY(s.widget.prevButton()->isEnabled());
     QCOMPARE(s.widget.pageBar()->value(), 1000);
@@ -185,6 +188,7 @@ void TestAnalystWidget::replace()
     QVERIFY(s.widget.replaceGraph("2 1", 1));
     QCOMPARE(s.widget.getGraphs(), QStringList({"3 101", "3 100", "2 1"}));
     QVERIFY(!s.widget.replaceGraph("3 011", 7));
+    QVERIFY(s.settle());
     QCOMPARE(s.widget.getGraphs().last(), QString("3 011"));
 }
 
@@ -260,6 +264,7 @@ void TestAnalystWidget::settingsFollowTable()
     s.settings.lowerButton(0)->setChecked(true);
     QCOMPARE(s.settings.getPatterns(), QVector<int>({-1, 0}));
     s.widget.slot_update_table();
+    QVERIFY(s.settle());
     QCOMPARE(settingsNames(s.settings), names);
     QCOMPARE(s.settings.getPatterns(), QVector<int>({0, 0}));
     s.settings.upperButton(1)->setChecked(true);
@@ -309,6 +314,7 @@ void TestAnalystWidget::loadFeedsEachStackOnce()
     }
     QCOMPARE(dialogs.of(DialogSeam::OpenFile).first().filter, QString("*.dqvn3"));
     QCOMPARE(dialogs.of(DialogSeam::OpenFile).first().title, QString("Choose data file to load"));
+    QVERIFY(AnalysisKit::finishBuilds({&g, &v}));
     const QStringList all = {"3 101", "3 011", "2 1"};
     QCOMPARE(g.getGraphs(), all);
     QCOMPARE(v.getGraphs(), all);
@@ -360,6 +366,7 @@ void TestAnalystWidget::loadSizesPerVertexColumns()
         QVERIFY(AnalysisKit::finishLoad(s.loader));
     });
     QCOMPARE(done.count(), 1);
+    QVERIFY(AnalysisKit::finishBuilds({&s.widget, &v}));
     QStringList header;
     for (int i = 1; i <= order; ++i)
         header << QString("DEGREES[%1]").arg(i);
@@ -382,6 +389,7 @@ void TestAnalystWidget::searchFeedsEachStackOnce()
     s.loader.addGraph("2 1");
     s.widget.slot_data_loaded();
     v.slot_data_loaded();
+    QVERIFY(AnalysisKit::finishBuilds({&s.widget, &v}));
     QCOMPARE(s.widget.getGraphs(), QStringList({"3 101", "2 1"}));
     QCOMPARE(v.getGraphs(), QStringList({"2 1"}));
     QCOMPARE(s.loader.getGraphs(), QVector<QString>({"2 1"}));
@@ -441,6 +449,7 @@ void TestAnalystWidget::searchAndLoadNeverOverwrite()
                 QCoreApplication::processEvents();
         }
     }
+    QVERIFY(AnalysisKit::finishBuilds({&s.widget, &v}));
     QCOMPARE(s.widget.getGraphs(), stored);
     QCOMPARE(v.getGraphs(), stored);
     QCOMPARE(s.widget.rowGraphs(), QVector<int>({0, 1, 2, 3}));
@@ -511,6 +520,7 @@ void TestAnalystWidget::searchLeavesTableEmptyWhy()
     QSignalSpy vc(&v, &AnalystWidget::signal_console);
     s.widget.slot_data_loaded();
     v.slot_data_loaded();
+    QVERIFY(AnalysisKit::finishBuilds({&s.widget, &v}));
     QCOMPARE(vc.count(), 0);
     if (line.isEmpty()) {
         QCOMPARE(gc.count(), 0);

@@ -153,6 +153,7 @@ void loadsAgain(Session &s, const QString &list, int graphs, int vertexRows)
     const int rows = s.vertices.getAnalyst()->nbRows();
     captureStderr([&] { QVERIFY(s.load(list)); });
     QCoreApplication::processEvents();
+    QVERIFY(AnalysisKit::finishBuilds({&s.graphs, &s.vertices}));
     QCOMPARE(s.graphs.getGraphs().size(), had + graphs);
     QCOMPARE(s.vertices.getAnalyst()->nbRows(), rows + vertexRows);
 }
@@ -172,7 +173,7 @@ void TestLoadMemory::cleanup()
 {
     MemoryBudget::setCap(-1);
     MemoryBudget::failAt(0);
-    AnalystWidget::setInlineLimit(AnalystWidget::INLINE_GRAPHS);
+    AnalystWidget::setBuildAtOnce(false);
 }
 
 void TestLoadMemory::refusedLoad_data()
@@ -204,6 +205,7 @@ void TestLoadMemory::refusedLoad()
     QCoreApplication::processEvents();
     QCOMPARE(complete.size(), loaded ? 1 : 0);
     QCOMPARE(failed.size(), loaded ? 0 : 1);
+    QVERIFY(AnalysisKit::finishBuilds({&s.graphs, &s.vertices}));
     if (loaded) {
         QVERIFY(dialogs.requests.isEmpty());
         QCOMPARE(s.graphs.getGraphs().size(), 35);
@@ -254,7 +256,7 @@ void TestLoadMemory::failedAllocation()
                                  {"vertex table", 30 + 1 + 1},
                                  {"vertex table's rows", 2 * (30 + 1)}};
     const int failAt = at.value(where);
-    AnalystWidget::setInlineLimit(threads ? 0 : AnalystWidget::INLINE_GRAPHS);
+    AnalystWidget::setBuildAtOnce(!threads);
     DialogRecorder dialogs;
     QSignalSpy complete(&s.loader, &DataLoader::signal_load_complete);
     if (fromFile) {
@@ -274,7 +276,7 @@ void TestLoadMemory::failedAllocation()
         s.vertices.slot_data_loaded();
     }
     QVERIFY(AnalysisKit::finishBuilds({&s.graphs, &s.vertices}));
-    AnalystWidget::setInlineLimit(AnalystWidget::INLINE_GRAPHS);
+    AnalystWidget::setBuildAtOnce(false);
     QCOMPARE(oneWarning(dialogs, "Out of memory while"), QString());
     QCOMPARE(s.state(), before);
     loadsAgain(s, thirtyList, 30, 30 * 12);
@@ -288,6 +290,7 @@ void TestLoadMemory::failedUpdate()
     loadsAgain(s, thirtyList, 30, 30 * 12);
     const QStringList before = s.state();
     DialogRecorder dialogs;
+    AnalystWidget::setBuildAtOnce(true);
     MemoryBudget::failAt(7);
     s.graphs.slot_update_table();
     QCOMPARE(oneWarning(dialogs, "Out of memory while rebuilding the graph table. It keeps the rows it had"), QString());
@@ -346,7 +349,7 @@ void TestLoadMemory::updateUnderMemory()
                                                                      : -1);
     if (memory.endsWith("fails"))
         MemoryBudget::failAt(5);
-    AnalystWidget::setInlineLimit(0);
+    AnalystWidget::setBuildAtOnce(false);
     DialogRecorder dialogs;
     s.graphs.slot_update_table();
     s.vertices.slot_update_table();

@@ -40,7 +40,7 @@ void useBound(FilterWidget &f, int column, int op, double bound)
 
 void TestTableBuild::cleanup()
 {
-    AnalystWidget::setInlineLimit(AnalystWidget::INLINE_GRAPHS);
+    AnalystWidget::setBuildAtOnce(false);
     MemoryBudget::failAt(0);
 }
 
@@ -95,10 +95,10 @@ void TestTableBuild::threadsGiveSameTable()
             s.vertices.slot_update_table();
         }};
     for (const auto &step : steps) {
-        AnalystWidget::setInlineLimit(1 << 30);
+        AnalystWidget::setBuildAtOnce(true);
         step(once);
         QVERIFY(!once.graphs.isBuilding() && !once.vertices.isBuilding());
-        AnalystWidget::setInlineLimit(0);
+        AnalystWidget::setBuildAtOnce(false);
         step(threads);
         QVERIFY(threads.graphs.isBuilding());
         QVERIFY(threads.settle());

@@ -808,7 +808,7 @@ bool TestMainWidget::loadGeng7(const QTemporaryDir &dir, DialogRecorder &dialogs
     clear->click();
     dialogs.queueFileName(list);
     load->click();
-    return AnalysisKit::finishLoad(*w->loader());
+    return AnalysisKit::finishLoad(*w->loader()) && AnalysisKit::finishBuilds({w->graphFront(), w->vertexFront()});
 }
 
 void TestMainWidget::rebuildsAfterLoadKeepRows_data()
@@ -872,6 +872,7 @@ void TestMainWidget::rebuildsAfterLoadKeepRows()
     } else {
         w->slot_refresh_analyst();
     }
+    QVERIFY(AnalysisKit::finishBuilds({w->graphFront(), w->vertexFront()}));
     QCOMPARE(graphs->getHeader(), header);
     QCOMPARE(graphs->nbRows(), kept);
     QCOMPARE(w->graphFront()->rowGraphs().size(), kept);
@@ -884,6 +885,7 @@ void TestMainWidget::rebuildsAfterLoadKeepRows()
     clear->click();
     QCOMPARE(graphs->getHeader().size(), 11);
     w->slot_refresh_analyst();
+    QVERIFY(AnalysisKit::finishBuilds({w->graphFront(), w->vertexFront()}));
     QCOMPARE(graphs->getHeader().size(), 11);
 }
 
@@ -967,6 +969,7 @@ void TestMainWidget::vertexNamesFollowTheirValues()
     w->slot_clear_analyst();
     QVERIFY(w->graph()->loadqvn(QStringLiteral("3 101"), true));
     w->slot_save_graph_analyst();
+    QVERIFY(AnalysisKit::finishBuilds({w->graphFront(), w->vertexFront()}));
     Analyst *vertices = w->vertexTable();
     QCOMPARE(vertices->getHeader(), QStringList({"ORDER", "SIZE"}));
 
@@ -980,6 +983,7 @@ void TestMainWidget::vertexNamesFollowTheirValues()
         w->graphFilter()->slot_update();
     if (rebuilt.contains("V"))
         vfilter->slot_update();
+    QVERIFY(AnalysisKit::finishBuilds({w->graphFront(), w->vertexFront()}));
 
     QCOMPARE(vertices->getHeader(), names);
     QCOMPARE(vertices->nbRows(), 3);

@@ -151,6 +151,8 @@ QVector<QString> TestWorkspaceSearch::runToEnd()
     if (!QTest::qWaitFor([&] { return complete.count > 0; }, HangLimit::ms) || !m->join(HangLimit::ms))
         return {QStringLiteral("no end")};
     QCoreApplication::processEvents();
+    if (!AnalysisKit::finishBuilds({w->graphFront(), w->vertexFront()}))
+        return {QStringLiteral("no end of the rebuilds")};
     QVector<QString> found;
     for (int k = 0; k < m->nbJobs(); ++k)
         found += m->jobSet(k)->graphs();
@@ -332,6 +334,7 @@ void TestWorkspaceSearch::waitingGraphs()
         dialogs.queueFileName(list);
         explorerButton(QStringLiteral("Load"))->click();
         QVERIFY(AnalysisKit::finishLoad(*w->loader()));
+        QVERIFY(AnalysisKit::finishBuilds({w->graphFront(), w->vertexFront()}));
         QCOMPARE(w->graphFront()->getGraphs(), expected);
         QCOMPARE(label->text(), waiting);
         QVERIFY(add->isEnabled());
@@ -348,6 +351,7 @@ void TestWorkspaceSearch::waitingGraphs()
         for (const QString &g : found)
             expected << g;
         add->click();
+        QVERIFY(AnalysisKit::finishBuilds({w->graphFront(), w->vertexFront()}));
         const QString n = QString::number(found.size());
         QCOMPARE(lastLines(1), QStringList(n + QStringLiteral(" graphs found, ") + n + QStringLiteral(" in the table")));
     }
@@ -600,7 +604,7 @@ void TestWorkspaceSearch::tablesWithoutThreadsKeepGraphs()
     QVERIFY(!found.isEmpty());
     const QString waiting = QString::number(found.size()) + QStringLiteral(" graphs waiting");
     QCOMPARE(label->text(), waiting);
-    AnalystWidget::setInlineLimit(0);
+    AnalystWidget::setBuildAtOnce(false);
     const QVector<AnalystWidget *> fronts = {w->graphFront(), w->vertexFront()};
     {
         ThreadRefusal refusal;
@@ -623,7 +627,7 @@ void TestWorkspaceSearch::tablesWithoutThreadsKeepGraphs()
         explorerButton(QStringLiteral("Clear"))->click();
         QCOMPARE(label->text(), QStringLiteral("0 graphs waiting"));
         QVERIFY(!add->isEnabled());
-        AnalystWidget::setInlineLimit(AnalystWidget::INLINE_GRAPHS);
+        AnalystWidget::setBuildAtOnce(false);
         QCOMPARE(w->graphFront()->heldGraphs() + w->vertexFront()->heldGraphs(), 0);
         QCOMPARE(w->graphFront()->getGraphs().size(), 0);
         QCOMPARE(w->vertexFront()->getGraphs().size(), 0);
@@ -634,7 +638,7 @@ void TestWorkspaceSearch::tablesWithoutThreadsKeepGraphs()
     }
     add->click();
     QVERIFY(AnalysisKit::finishBuilds(fronts));
-    AnalystWidget::setInlineLimit(AnalystWidget::INLINE_GRAPHS);
+    AnalystWidget::setBuildAtOnce(false);
     QStringList expected;
     for (const QString &g : found)
         expected << g;

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTableWidget>
+#include <QTest>
 #include <QThread>
 
 Problem *AnalysisKit::reportProblem(Graph *graph, const QStringList &keywords, bool connected)
@@ -118,6 +119,7 @@ void AnalysisKit::Stack::add(const QStringList &graphs)
 {
     for (const QString &g : graphs)
         widget.addGraph(g);
+    QVERIFY(settle());
 }
 
 AnalysisKit::Session::Session(const QStringList &reports)

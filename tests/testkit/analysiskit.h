@@ -77,7 +77,10 @@ struct Stack {
     AnalystWidget widget;
     Stack(const QStringList &reports, bool vertex);
     Analyst *table() const { return widget.getAnalyst(); }
+    // Adds the graphs one by one, then waits for the rebuild.
     void add(const QStringList &graphs);
+    // Lets the event loop run until the rebuild on worker threads has ended.
+    bool settle() { return finishBuilds({&widget}); }
 };
 
 // Both stacks of a workspace on one board problem (see reportProblem, with
