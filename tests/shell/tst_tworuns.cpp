@@ -32,12 +32,38 @@
 #include <QTimerEvent>
 #include <QtTest>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <thread>
+#include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+namespace {
+// Set in a child run that is to die as a save puts its graph file in place,
+// the problem file being in place already.
+std::atomic<bool> killAtGraphRename{false};
+} // namespace
+
+// Every rename of this program (the test and, in a child, the run it is)
+// passes here: the save's own code stays as it ships.
+extern "C" int rename(const char *from, const char *to)
+{
+    static const char graphPending[] = ".qvngr.pending";
+    const size_t length = std::strlen(from);
+    if (killAtGraphRename.load() && length >= sizeof graphPending - 1
+        && std::strcmp(from + length - (sizeof graphPending - 1), graphPending) == 0)
+        ::raise(SIGKILL);
+#ifdef SYS_renameat2
+    return int(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0));
+#else
+    return int(::syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
+#endif
+}
 
 namespace {
 using ChildReport::field;
@@ -185,7 +211,7 @@ int childRun(const QString &store)
                                                   words[3].toInt())
                                      : putGraph(*w, QString::fromLatin1(words[1]), words[2].toInt());
                 say(put ? "saving" : "refused");
-                SessionFolder::setPairHook([] { ::raise(SIGKILL); });
+                killAtGraphRename.store(true);
                 tick(*w);
                 say("ticked");
             } else if (command == "quit") {
