@@ -473,6 +473,8 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
     if (kind != SaveKind::Tick)
         takePlace();
     if (!writesPlace()) {
+        // A hold lost (its file replaced): the folder is no longer the place's.
+        placeFolderHold.reset();
         SaveResult apart = saveApart(board, kind == SaveKind::Tick     ? tickWaitMs
                                             : kind == SaveKind::Choice ? qMin(tickWaitMs, boundedWaitLeft())
                                                                        : boundedWaitLeft());

@@ -56,9 +56,10 @@ class SessionLock;
 // alone) or a kept folder holds them byte for byte. Folders kept aside are
 // listed in ".qvnkept"; a start names each one no run holds, never the place,
 // and a folder named is the researcher's: no run writes into or removes it
-// unless it is chosen as working directory. The claims (a quit, an end by
-// signal, a choice of working directory) take the place once no run holds
-// it; a run writes only the preferences it changed.
+// unless it is chosen as working directory. A lock on a file that no
+// longer bears the name .qvnplace (removed, replaced) is no hold. The claims
+// (a quit, an end by signal, a choice of working directory) take the place
+// once no run holds it; a run writes only the preferences it changed.
 class SessionStore
 {
 public:

@@ -1970,6 +1970,16 @@ void TestTwoRuns::placeWithoutLock_data()
     const QString apart = "Another run of the program writes where the session is kept";
     QTest::newRow("read-only data folder, the first killed") << firstKilled << true << QString() << apart << "b";
     QTest::newRow("read-only data folder, the second killed") << secondKilled << true << QString() << apart << "a";
+    // "x place": the lock file a holds goes, and a folder takes its name;
+    // again: the folder goes, and the next run makes the file anew.
+    QTest::newRow("the held lock file replaced by a folder, the first killed")
+        << QStringList{"a put", "a tick", "x place", "b start", "b put", "b tick", "a put", "a tick", "a kill",
+                       "b put", "b quit"}
+        << false << QString() << beside << QString();
+    QTest::newRow("the held lock file made anew by a second run, the first killed")
+        << QStringList{"a put", "a tick", "x place", "x place", "b start", "b put", "b tick", "a put", "a tick",
+                       "b put", "b tick", "a kill", "b quit"}
+        << false << QString() << QString() << QString();
 }
 
 // The lock on .qvnplace cannot be had (a folder of that name): a run that
@@ -1999,7 +2009,7 @@ void TestTwoRuns::placeWithoutLock()
         QVERIFY(first.started && first.quit());
         QVERIFY(QFileInfo(ShellSandbox::dataFolder() + "/.qvnplace").isFile());
         QVERIFY(data->fail(true));
-    } else {
+    } else if (!acts.contains("x place")) {
         QVERIFY(QDir().mkpath(ShellSandbox::dataFolder() + "/.qvnplace"));
     }
     std::map<QString, std::unique_ptr<Run>> runs;
@@ -2014,6 +2024,12 @@ void TestTwoRuns::placeWithoutLock()
         if (what == "start") {
             runs[name].reset(new Run(sandbox->store.path()));
             QVERIFY2(runs[name]->started, qPrintable(act));
+            continue;
+        }
+        if (what == "place") {
+            const QString lockFile = ShellSandbox::dataFolder() + "/.qvnplace";
+            QVERIFY(QFileInfo(lockFile).isDir() ? QDir().rmdir(lockFile)
+                                                : QFile::remove(lockFile) && QDir().mkpath(lockFile));
             continue;
         }
         Run &run = *runs[name];
@@ -2032,7 +2048,8 @@ void TestTwoRuns::placeWithoutLock()
     }
     Session restored;
     const QString told = startHere(calculus.get(), restored);
-    QCOMPARE(restored, last[back]);
+    if (!back.isEmpty())
+        QCOMPARE(restored, last[back]);
     for (const QString &folder : foldersNamed(told))
         QVERIFY2(!FolderHold::heldByARun(folder), qPrintable(told));
     const QStringList keptIn = readOnly ? keptBelow(workDir->path()) : foldersNamed(told);
