@@ -156,7 +156,15 @@ QStringList SessionStore::begin(const SessionCopies &copies, int staleAfterSecon
     unlockedAlone = runMark->alone() || !runMark->held();
     if (takePlace())
         holdPlaceFolder(writable(wd) ? wd : data);
-    tookOver = false;
+    // Another live run holds the folder the place is kept in (one that wrote
+    // there without the lock, or whose lock file went): what the place holds
+    // may be its session, kept aside by the first save, never settled.
+    tookOver = placeFolderHold && !placeFolderHold->alone();
+    if (tookOver)
+        log(QStringLiteral("Another run of the program is open and holds ") + placeFolderHold->folder()
+                + QStringLiteral(", where the session is kept: the session brought back may be that run's, and "
+                                 "this run's first save keeps it aside."),
+            LogKind::Kept);
     // Named once the place is held: the folder it is kept in is live.
     const QStringList toName = KeptNotes::takeToName(data, lines, {wd});
     reload = copies.reload;
@@ -195,7 +203,7 @@ bool SessionStore::takePlace()
         // Said once: the hold this one replaces failed the same way.
         const bool faultTold = placeHold && !placeHold->fault().isEmpty();
         placeHold.reset(new PlaceHold(dataFolder()));
-        tookOver = placeHold->held();
+        tookOver = tookOver || placeHold->held();
         if (!placeHold->fault().isEmpty() && !faultTold)
             log(QStringLiteral("Cannot lock ") + placeHold->fault()
                     + (writesPlace()
@@ -214,7 +222,7 @@ bool SessionStore::takePlace()
 
 void SessionStore::adopt(const SessionStamp &copy)
 {
-    if (writesPlace())
+    if (writesPlace() && !tookOver)
         ownCopies.insert(copy.text());
 }
 
@@ -469,12 +477,14 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
     } under{saving = true};
     const QString data = dataFolder();
     // A claim takes the place once the run that held it is gone; until then
-    // (and at every tick) a run that does not hold it writes a folder of its own.
-    if (kind != SaveKind::Tick)
+    // (and at every tick) a run that does not hold it writes a folder of its
+    // own. A run that writes without the lock asks for it at every save.
+    if (kind != SaveKind::Tick || (unlockedAlone && !holdsPlace()))
         takePlace();
     if (!writesPlace()) {
-        // A hold lost (its file replaced): the folder is no longer the place's.
-        placeFolderHold.reset();
+        // A hold lost (its file replaced) keeps the folder it wrote the place
+        // in held: a start that takes the place then knows its session may
+        // be this run's.
         SaveResult apart = saveApart(board, kind == SaveKind::Tick     ? tickWaitMs
                                             : kind == SaveKind::Choice ? qMin(tickWaitMs, boundedWaitLeft())
                                                                        : boundedWaitLeft());
@@ -550,7 +560,6 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
                                  "session is autosaved in a folder of its own from now on."),
             LogKind::Error);
         lock.reset();
-        placeFolderHold.reset();
         SaveResult apart = saveApart(board, 0);
         apart.apart = true;
         return apart;

@@ -49,7 +49,11 @@ class SessionLock;
 //            | the place or a folder   |                          |
 //            | another run holds       |                          |
 //  a start   | nothing but what its    | copies its restore       | temporaries of
-//            | restore settles (holder)| leaves out (holder)      | cut writes, alone
+//            | restore settles (holder)| leaves out (holder); the | cut writes, alone
+//            |                         | place's files, at the    |
+//            |                         | first save, while another|
+//            |                         | live run holds their     |
+//            |                         | folder (never settled)   |
 //
 // A run writes over or removes a session's files only when they are its own
 // save (by stamp: save number and digests, never by number or problem text

@@ -1979,7 +1979,7 @@ void TestTwoRuns::placeWithoutLock_data()
     QTest::newRow("the held lock file made anew by a second run, the first killed")
         << QStringList{"a put", "a tick", "x place", "x place", "b start", "b put", "b tick", "a put", "a tick",
                        "b put", "b tick", "a kill", "b quit"}
-        << false << QString() << QString() << QString();
+        << false << QString() << "the session brought back may be that run's" << QString();
 }
 
 // The lock on .qvnplace cannot be had (a folder of that name): a run that
