@@ -18,7 +18,12 @@ every start's warning is read, and a folder it names that a run still holds
 small file system of its own that now and then fills up, turns read-only,
 and takes files again; a run is now and then killed between the two files of
 a save that changed only its graph; and a folder kept aside is reopened by
-any run, the one that writes where the session is kept or not. The longest
+any run, the one that writes where the session is kept or not. With
+--unlockable, .qvnplace in the per-user folder now and then turns into a
+folder, so that no run can lock it, and back. A start that brings back the
+session another open run saved last without a word of another run on its log
+(by its first tick) is counted ("silent"), as is a live folder named; either
+fails the seed as a lost session does. The longest
 wait for a tick's or a choice's answer (the window held, plus the pipe) is
 given too.
 
@@ -245,6 +250,9 @@ def main():
                         help="working directories chosen now and then (answered Yes or No) beside W1")
     parser.add_argument("--disks", action="store_true",
                         help="working directories that fill up and turn read-only; runs killed inside a save (root)")
+    parser.add_argument("--unlockable", action="store_true",
+                        help="now and then .qvnplace in the per-user folder turns into a folder (no lock can be "
+                        "had) and back")
     parser.add_argument("--seeds", help="A-B: every seed from A to B, each a process of its own, with a summary "
                         "(--runs 0: two to four runs, by seed)")
     parser.add_argument("--jobs", type=int, default=1, help="seeds run at once, with --seeds")
@@ -270,19 +278,32 @@ def main():
                 "QT_QPA_PLATFORM": "offscreen"})
     counts = {"starts": args.runs, "quit": 0, "term": 0, "int": 0, "kill": 0, "ticks": 0, "edits": 0, "stops": 0,
               "reopened": 0, "chosen yes": 0, "chosen no": 0, "named": 0, "live named": 0, "killgraph": 0,
-              "full": 0, "read-only": 0}
+              "full": 0, "read-only": 0, "unlockable": 0, "silent": 0}
     # The sessions the runs ended with (or last autosaved before a kill).
     ended = []
     # The sessions a start brought back, or a folder reopened opened: the
     # researcher goes on with them from there.
     went_on = set()
     longest = {"tick": 0.0, "wd": 0.0, "start": 0.0}
-    def started(run):
+    def started(run, others=()):
         for folder in named_in(run.fields.get("boxes", "")):
             counts["named"] += 1
             if held_by_a_run(folder):
                 counts["live named"] += 1
                 print("live folder named:", folder, file=sys.stderr)
+        # Another open run's session brought back: its log says another run
+        # is there (by its first tick at the latest), or two runs edit one session.
+        # A session a run ended with (the last quit comes back) is no other
+        # open run's, though one may hold the same.
+        if run.saved is not None and run.saved not in ended and any(o.saved == run.saved for o in others):
+            run.send("tick", "ticked")
+            log = run.fields.get("log", "")
+            if "nother run of the program" not in log:
+                counts["silent"] += 1
+                print("another open run's session brought back without a word", file=sys.stderr)
+            run.saved = run.session()
+
+    place = os.path.join(top, "data", "QuelvanTest", "tst_tworuns", ".qvnplace")
 
     runs = [Run(args.program, env)]
     runs[0].send("wd " + w1, "chosen")
@@ -343,6 +364,16 @@ def main():
             runs[stopped].child.send_signal(signal.SIGCONT)
             runs[stopped].answered("ticked")
             runs[stopped].saved = runs[stopped].session()
+        if args.unlockable and minute % 5 == 3:
+            # A folder of that name: no run can lock it; the run holding
+            # the file it replaced keeps its lock.
+            if os.path.isdir(place):
+                os.rmdir(place)
+            else:
+                if os.path.lexists(place):
+                    os.remove(place)
+                os.makedirs(place)
+                counts["unlockable"] += 1
         if minute % 4 == 3:
             which = rng.randrange(len(runs))
             how = rng.choice(["quit", "quit", "term", "int", "kill"] + (["killgraph"] if args.disks else []))
@@ -372,7 +403,7 @@ def main():
             began = time.monotonic()
             runs[which] = Run(args.program, env)
             longest["start"] = max(longest["start"], time.monotonic() - began)
-            started(runs[which])
+            started(runs[which], [r for i, r in enumerate(runs) if i != which])
             went_on.add(runs[which].saved)
             counts["starts"] += 1
     for disk in disks:
@@ -395,6 +426,7 @@ def main():
     current = session_of(w1)
     held = sessions_below(top)
     lost = [s for s in set(ended) if s not in held and s not in went_on]
+    bad = counts["live named"] + counts["silent"]
     print(" ".join("%s=%d" % kv for kv in counts.items()))
     print("sessions ended: %d distinct, lost: %d" % (len(set(ended)), len(lost)))
     print("kept folders: %d (nested: %d, same session as another kept folder: %d, same session as the one "
@@ -404,9 +436,9 @@ def main():
     print("in", top)
     for disk in disks:
         subprocess.run(["umount", "-l", disk.folder])
-    if not lost and os.environ.get("QVN_BENCH_KEEP") != "1":
+    if not lost and not bad and os.environ.get("QVN_BENCH_KEEP") != "1":
         shutil.rmtree(top, ignore_errors=True)
-    return 1 if lost else 0
+    return 1 if lost or bad else 0
 
 
 def many_seeds(args):
@@ -417,7 +449,7 @@ def many_seeds(args):
     argv = [args.program, "--minutes", str(args.minutes), "--stop-seconds", str(args.stop_seconds),
             "--wds", str(args.wds)]
     argv += [flag for flag, on in (("--no-stops", args.no_stops), ("--no-reopen", args.no_reopen),
-                                   ("--disks", args.disks)) if on]
+                                   ("--disks", args.disks), ("--unlockable", args.unlockable)) if on]
     running = {}
     results = {}
     acts = {}

@@ -138,6 +138,15 @@ int FileOwner::openOwnFile(const QString &folder, const QString &name, QString *
         }
     } else if (errno == EEXIST) {
         fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        // A lock needs no write: a folder or a file system turned read-only
+        // keeps the lock of a file made before.
+        if (fd < 0 && (errno == EROFS || errno == EACCES))
+            fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    } else if (errno == EROFS || errno == EACCES) {
+        const int cannotMake = errno;
+        fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT)
+            errno = cannotMake;
     }
     if (fd < 0)
         return fail(errno == ELOOP ? QStringLiteral("it is a symbolic link") : WriteFailure::reason(errno));

@@ -38,7 +38,8 @@ public:
     // Opens the program's own lock file `name` in `folder`, never through a
     // link, made when missing (and then given as giveToFolder() gives it);
     // -1 when it cannot be opened or is not a plain file, with `why` when
-    // asked.
+    // asked. One made before is opened for reading where it cannot be
+    // written: a lock needs no more.
     static int openOwnFile(const QString &folder, const QString &name, QString *why = nullptr);
 
     // A user's or a group's name; its number when it has none.

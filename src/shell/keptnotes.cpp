@@ -103,11 +103,23 @@ QStringList KeptNotes::kept(const QString &dataFolder)
     return folders;
 }
 
-QStringList KeptNotes::takeToName(const QString &dataFolder, QStringList *lines)
+QStringList KeptNotes::takeToName(const QString &dataFolder, QStringList *lines, const QStringList &live)
 {
     QList<Note> notes = readNotes(path(dataFolder));
     QStringList folders;
     bool marked = false;
+    // Where the session is kept is no folder kept aside, whatever its line
+    // says: what another run left there was kept aside by the run that
+    // chose it. The line goes.
+    const int before = notes.size();
+    for (int i = notes.size() - 1; i >= 0; --i)
+        for (const QString &folder : live)
+            if (!folder.isEmpty() && QFileInfo(notes.at(i).folder).isDir()
+                && QFileInfo(notes.at(i).folder).canonicalFilePath() == QFileInfo(folder).canonicalFilePath()) {
+                notes.removeAt(i);
+                break;
+            }
+    marked = notes.size() != before;
     for (Note &note : notes) {
         // A folder a run still holds is live, whatever its line says.
         if (!QFileInfo(note.folder).isDir() || FolderHold::heldByARun(note.folder))

@@ -34,8 +34,10 @@ public:
     static QStringList kept(const QString &dataFolder);
     // The folders to name now, and "folder: what" of each: those listed that
     // still exist, but for any a run still holds. They are marked
-    // Named at once, so that no run removes them from now on.
-    static QStringList takeToName(const QString &dataFolder, QStringList *lines);
+    // Named at once, so that no run removes them from now on. The lines of
+    // the folders `live` (where the session is kept) go unnamed.
+    static QStringList takeToName(const QString &dataFolder, QStringList *lines,
+                                  const QStringList &live = QStringList());
 };
 
 #endif

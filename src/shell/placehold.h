@@ -1,6 +1,7 @@
 #ifndef QVN_PLACEHOLD_H
 #define QVN_PLACEHOLD_H
 
+#include <QByteArray>
 #include <QString>
 
 // Held by the one run that writes where the session is kept (the settings
@@ -19,13 +20,15 @@ public:
     PlaceHold(const PlaceHold &) = delete;
     PlaceHold &operator=(const PlaceHold &) = delete;
 
-    bool held() const { return fd >= 0; }
+    // Whether the lock is had, on the file that bears the name now.
+    bool held() const;
     // Another process holds the lock: another run writes the place.
     bool heldElsewhere() const { return elsewhere; }
     // Neither: the file and why its lock could not be had; empty otherwise.
     QString fault() const { return faultText; }
 
 private:
+    QByteArray path;
     int fd = -1;
     bool elsewhere = false;
     QString faultText;

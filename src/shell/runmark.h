@@ -19,6 +19,8 @@ public:
     // No other run held the mark when this one took it (false as well when
     // the mark could not be had at all).
     bool alone() const { return onlyRun; }
+    // Whether the mark was had at all: without it, nothing tells other runs.
+    bool held() const { return fd >= 0; }
 
 private:
     int fd = -1;

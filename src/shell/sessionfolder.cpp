@@ -15,7 +15,6 @@
 #include <QPair>
 #include <QUrl>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
@@ -211,9 +210,6 @@ QString SessionFolder::pendingPath(const QString &file)
 }
 
 namespace {
-// Read by every save, on any thread: set once by a test before its saves.
-std::atomic<void (*)()> pairHook{nullptr};
-
 // Whether a save may replace `file`, as SafeWrite judges it (a link that
 // loops, a folder, a pipe, a file this user may not write are refused).
 bool mayReplace(const QString &file, QString *why)
@@ -246,11 +242,6 @@ bool putInPlace(const QString &pending, const QString &file, const QByteArray &b
 }
 } // namespace
 
-void SessionFolder::setPairHook(void (*hook)())
-{
-    pairHook.store(hook);
-}
-
 QString SessionFolder::writePair(const QString &dir, const QByteArray &problem, const QByteArray &graph, QString *why)
 {
     const QList<QPair<QString, QByteArray>> pair{{Problem::autosavePath(dir), problem},
@@ -272,9 +263,6 @@ QString SessionFolder::writePair(const QString &dir, const QByteArray &problem, 
     }
     // Both new files are whole: from here on one of the pairs reads whole.
     for (int i = 0; i < pair.size(); ++i) {
-        void (*const hook)() = pairHook.load();
-        if (i > 0 && hook)
-            hook();
         if (!putInPlace(pendingPath(pair.at(i).first), pair.at(i).first, pair.at(i).second, why))
             return pair.at(i).first;
     }

@@ -44,8 +44,6 @@ public:
     // each with the mode, owner and group of the file it replaces; gives the
     // file that could not be written and `why`, or an empty text.
     static QString writePair(const QString &dir, const QByteArray &problem, const QByteArray &graph, QString *why);
-    // For tests: called once the first file of a pair is in its place.
-    static void setPairHook(void (*hook)());
     // A new folder inside parent, named for now, for session files kept
     // aside before anything replaces them; a name no file takes yet.
     static QString keptName(const QString &parent);

@@ -141,7 +141,6 @@ std::unique_ptr<SessionLock> SessionStore::lockCopies()
 QStringList SessionStore::begin(const SessionCopies &copies, int staleAfterSeconds, QStringList *lines)
 {
     const QString data = dataFolder();
-    const QStringList toName = KeptNotes::takeToName(data, lines);
     wd = copies.wd;
     // Temporaries of writes a kill cut short, once no other run may be writing them.
     runMark.reset(new RunMark(data));
@@ -151,10 +150,23 @@ QStringList SessionStore::begin(const SessionCopies &copies, int staleAfterSecon
                 StaleFiles::removeSessionTemporaries(dir, staleAfterSeconds);
     // The run that held the place is gone: what it left is settled by this
     // start's restore (brought back, kept aside, or left by the researcher's
-    // preference), which makes the copy it brings back this run's own.
+    // preference), which makes the copy it brings back this run's own. So
+    // it is when no lock can be had and no other run is open, or none can
+    // be told (the mark cannot be had either: the session is kept where it can be).
+    unlockedAlone = runMark->alone() || !runMark->held();
     if (takePlace())
         holdPlaceFolder(writable(wd) ? wd : data);
-    tookOver = false;
+    // Another live run holds the folder the place is kept in (one that wrote
+    // there without the lock, or whose lock file went): what the place holds
+    // may be its session, kept aside by the first save, never settled.
+    tookOver = placeFolderHold && !placeFolderHold->alone();
+    if (tookOver)
+        log(QStringLiteral("Another run of the program is open and holds ") + placeFolderHold->folder()
+                + QStringLiteral(", where the session is kept: the session brought back may be that run's, and "
+                                 "this run's first save keeps it aside."),
+            LogKind::Kept);
+    // Named once the place is held: the folder it is kept in is live.
+    const QStringList toName = KeptNotes::takeToName(data, lines, {wd});
     reload = copies.reload;
     saveCounter = qMax<qint64>(copies.newestCounter, 0);
     // Kept by the files while the settings could not keep them: the keys
@@ -191,11 +203,18 @@ bool SessionStore::takePlace()
         // Said once: the hold this one replaces failed the same way.
         const bool faultTold = placeHold && !placeHold->fault().isEmpty();
         placeHold.reset(new PlaceHold(dataFolder()));
-        tookOver = placeHold->held();
+        tookOver = tookOver || placeHold->held();
         if (!placeHold->fault().isEmpty() && !faultTold)
             log(QStringLiteral("Cannot lock ") + placeHold->fault()
-                    + QStringLiteral(": this run cannot tell whether another run of the program writes where the "
-                                     "session is kept, and keeps its session there itself."),
+                    + (writesPlace()
+                           ? QStringLiteral(": no other run of the program was open at this run's start, so it "
+                                            "writes where the session is kept without the lock, over its own saves "
+                                            "only; once another run has saved there, this run's session is "
+                                            "autosaved in a folder of its own.")
+                           : QStringLiteral(": another run of the program is open, and this run cannot tell "
+                                            "whether it writes where the session is kept. The session a start "
+                                            "brings back may be that run's; this run's session is autosaved in a "
+                                            "folder of its own, never where the session is kept.")),
                 LogKind::Error);
     }
     return writesPlace();
@@ -203,12 +222,13 @@ bool SessionStore::takePlace()
 
 void SessionStore::adopt(const SessionStamp &copy)
 {
-    if (writesPlace())
+    if (writesPlace() && !tookOver)
         ownCopies.insert(copy.text());
 }
 
 void SessionStore::leavePlace()
 {
+    unlockedAlone = false;
     placeHold.reset();
     placeFolderHold.reset();
 }
@@ -222,11 +242,17 @@ void SessionStore::holdPlaceFolder(const QString &folder)
         placeFolderHold.reset(new FolderHold(folder));
 }
 
+bool SessionStore::holdsPlace() const
+{
+    return placeHold && placeHold->held();
+}
+
 bool SessionStore::writesPlace() const
 {
     // A lock that cannot be had for another reason than another run's hold
-    // names no other run: the session is kept where it can be.
-    return placeHold && (placeHold->held() || !placeHold->heldElsewhere());
+    // names no other run; only a run that was alone at its start may take
+    // the place without it.
+    return holdsPlace() || (placeHold && !placeHold->heldElsewhere() && unlockedAlone);
 }
 
 QString SessionStore::storedPlace() const
@@ -389,7 +415,7 @@ QStringList SessionStore::writeSession(const QString &dir, const Board &board, c
     // is kept, what the files held was settled when this run took the place
     // (by its start's restore, or kept aside by the take-over) or chose the
     // folder (by the answer to the question).
-    const bool settled = writesPlace() && samePath(dir, autosaveFolder());
+    const bool settled = holdsPlace() && samePath(dir, autosaveFolder());
     QString why;
     if (!settled && !keepOtherAside(dir, &board, why))
         return {dir + QStringLiteral(" (the session saved there could not be kept aside: ") + why + QLatin1Char(')')};
@@ -416,7 +442,10 @@ QString SessionStore::keepFilesAside(const QString &from, const QString &kept, Q
     if (!already.isEmpty())
         return already;
     why = SessionFolder::copyAside(from, kept);
-    return why.isEmpty() ? kept : QString();
+    if (!why.isEmpty())
+        return QString();
+    madeAside.insert(kept);
+    return kept;
 }
 
 QStringList SessionStore::notKeptIn(const QString &besides) const
@@ -424,7 +453,7 @@ QStringList SessionStore::notKeptIn(const QString &besides) const
     return {besides, ownFolder(), formerOwn(), chosenWaiting()};
 }
 
-// Only the run that holds the place writes there (see the rules): the keys
+// Only the run the table lets write the place writes there: the keys
 // and the files each hold the session whole, stamped with one new save
 // counter, above that of every copy any run saved there. The keys reach
 // the disk first, so a run cut short between the two leaves the newer copy
@@ -448,10 +477,14 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
     } under{saving = true};
     const QString data = dataFolder();
     // A claim takes the place once the run that held it is gone; until then
-    // (and at every tick) a run that does not hold it writes a folder of its own.
-    if (kind != SaveKind::Tick)
+    // (and at every tick) a run that does not hold it writes a folder of its
+    // own. A run that writes without the lock asks for it at every save.
+    if (kind != SaveKind::Tick || (unlockedAlone && !holdsPlace()))
         takePlace();
     if (!writesPlace()) {
+        // A hold lost (its file replaced) keeps the folder it wrote the place
+        // in held: a start that takes the place then knows its session may
+        // be this run's.
         SaveResult apart = saveApart(board, kind == SaveKind::Tick     ? tickWaitMs
                                             : kind == SaveKind::Choice ? qMin(tickWaitMs, boundedWaitLeft())
                                                                        : boundedWaitLeft());
@@ -517,6 +550,20 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
     const QString target = writable(wd) ? wd : data;
     holdPlaceFolder(target);
     const SessionFolder place(target);
+    // Without the lock, another run's save found there is the sign of a run
+    // that writes there too: nothing of this run goes over it any more.
+    const bool readHere = place.problemRead == CappedRead::Read || place.graphRead == CappedRead::Read;
+    if (!holdsPlace() && readHere && !lastWrittenHere(place) && place.sessionPrint() != board.print()) {
+        unlockedAlone = false;
+        log(QStringLiteral("Another run of the program saved its session in ") + target
+                + QStringLiteral(", where the session is kept, though this run wrote there last: this run's "
+                                 "session is autosaved in a folder of its own from now on."),
+            LogKind::Error);
+        lock.reset();
+        SaveResult apart = saveApart(board, 0);
+        apart.apart = true;
+        return apart;
+    }
     // Taken over from a run that ended: what it left there is kept aside
     // first, once, unless this run wrote it.
     if (tookOver) {
@@ -699,7 +746,9 @@ void SessionStore::dropOutdatedKept()
         bool onlyOurs = true;
         for (const QString &name : entries)
             onlyOurs = onlyOurs && (names.contains(name) || (name == settingsName && ownSettingsCopy(dir.filePath(name))));
-        if (!onlyOurs)
+        // Asked again at the last moment: a start may have named it since
+        // (a tick that went on without the lock).
+        if (!onlyOurs || KeptNotes::state(data, folder) != KeptNotes::Kept)
             continue;
         for (const QString &name : entries)
             QFile::remove(dir.filePath(name));

@@ -22,46 +22,48 @@ class SessionFolder;
 class SessionLock;
 
 // Where a run keeps the session, and what it may write, keep aside or
-// remove there, without a window: the place the session is kept (the
-// settings keys and the autosave files of the working directory, else of the
-// per-user data folder), the save numbers that order every copy, the lock on
-// the data folder under which copies are read and written, the run mark, a
-// folder of the run's own while another run writes where the session is
-// kept, and the folders kept aside (listed in ".qvnkept" until a start names
-// them).
+// remove there, without a window. "The place" is where the session is kept:
+// the settings keys and the autosave files of the stored working directory
+// (else of the data folder). The code follows this table and no other rule:
 //
-// The rules:
-// - One run at a time writes where the session is kept: the run that holds
-//   the place (PlaceHold), taken at its start, or at a claim (a quit, an end
-//   by signal, a working directory chosen) once the run that held it is
-//   gone. Every other run writes only a folder of its own: one it made, or a
-//   working directory it chose that is not where the session is kept.
-// - A run writes over or removes a session's files only when they are its
-//   own save of the session on its boards (their stamps: save number and
-//   digests of the whole files), or when a folder kept aside that no run
-//   writes into holds them byte for byte. Never by a save number or the
-//   problem text alone: two runs may share both.
-// - A run that takes the place over after its start first keeps aside, once,
-//   what the place holds, by the rule above; a start settles what it finds
-//   by its restore.
-// - A run removes a folder of its own only while it holds it and no other run
-//   does, once its session is saved where the session is kept; a folder kept
-//   aside from its own saves only while no start named it. A folder a run
-//   autosaves into (its own, or one it chose) is held for as long as the run
-//   lives, and no start names it.
-// - A run autosaves apart only into a folder no other run holds (the run
-//   that holds the place holds the folder it writes in): a session in a
-//   folder another live run holds would be named by no start. A run whose
-//   folder another run chose leaves it; one that chose a folder another run
-//   holds autosaves into a folder it makes until that run has left it (the
-//   run that holds the place writes there at once); either first keeps
-//   aside what that run left there.
-// - A session the boards leave for another (opened from a working directory
-//   chosen) stays in the folder the run saved it in, named by the next start.
-// - Folders are kept aside beside the working directory, never inside a
-//   folder kept aside.
-// - A run writes only the preferences it changed: the reload preference it
-//   carries is the latest any run chose.
+//  run       | writes                  | keeps aside first        | removes
+//  ----------+-------------------------+--------------------------+-------------------
+//  holder    | the place and the       | after a take-over, once: | a folder of its
+//  (holds    | settings; its choices   | what the place holds     | own it made, once
+//  .qvnplace | (a folder chosen is the | that it did not write; a | the place took its
+//  locked)   | place at once)          | folder chosen that       | save; folders kept
+//            |                         | another run wrote: what  | aside of its own
+//            |                         | that run left there      | saves, unnamed
+//  unlocked  | the place, over its own | nothing: the first save  | as the holder
+//  (no lock  | saves and what its      | not its own found there  |
+//  had, no   | start brought back      | makes it an apart run    |
+//  other run |                         |                          |
+//  at start, |                         |                          |
+//  or none   |                         |                          |
+//  told)     |                         |                          |
+//  apart     | a folder of its own: one| what another run left in | as the holder,
+//  (any      | it made, or a working   | a folder chosen, before  | its own folder
+//  other)    | directory chosen that   | its first save there     | only while no
+//            | is not the place, asked |                          | other run holds it
+//            | at every save; never    |                          |
+//            | the place or a folder   |                          |
+//            | another run holds       |                          |
+//  a start   | nothing but what its    | copies its restore       | temporaries of
+//            | restore settles (holder)| leaves out (holder); the | cut writes, alone
+//            |                         | place's files, at the    |
+//            |                         | first save, while another|
+//            |                         | live run holds their     |
+//            |                         | folder (never settled)   |
+//
+// A run writes over or removes a session's files only when they are its own
+// save (by stamp: save number and digests, never by number or problem text
+// alone) or a kept folder holds them byte for byte. Folders kept aside are
+// listed in ".qvnkept"; a start names each one no run holds, never the place,
+// and a folder named is the researcher's: no run writes into or removes it
+// unless it is chosen as working directory. A lock on a file that no
+// longer bears the name .qvnplace (removed, replaced) is no hold. The claims
+// (a quit, an end by signal, a choice of working directory) take the place
+// once no run holds it; a run writes only the preferences it changed.
 class SessionStore
 {
 public:
@@ -149,10 +151,11 @@ public:
     bool restoringElsewhere() const;
     // Whether the last lock asked for was had.
     bool lockHad() const { return lastLockHad; }
-    // Whether this run writes where the session is kept (see the rules); a
-    // place whose lock cannot be had (no file can be made there) is written
-    // as if this run held it.
+    // Whether this run writes where the session is kept (see the table):
+    // it holds the place, or no lock can be had and it may write unlocked.
     bool writesPlace() const;
+    // Whether this run holds the lock on the place.
+    bool holdsPlace() const;
     // Takes the place when no other run holds it (a start, a claim); true
     // when this run holds it.
     bool takePlace();
@@ -209,7 +212,7 @@ public:
     void outrankLeftOut() { ++saveCounter; }
     qint64 counter() const { return saveCounter; }
 
-    // Saves the board: see the rules above.
+    // Saves the board: see the table above.
     SaveResult save(const Board &board, SaveKind kind);
     // Whether a folder chosen as working directory holds the files of a
     // session other than the board's (or than this run saved there).
@@ -268,7 +271,7 @@ private:
     SaveResult saveApart(const Board &board, int waitMs);
     // This run's own folder: made (and held) when there is none, or when
     // another run took it; empty when it could not be made.
-    QString ownFolderNow();
+    QString ownFolderNow(const Board &board);
     // Drops the hold on the run's own folder; `remove`: its files (those this
     // run wrote, in a folder it made) and the folder go; `forget`: it leaves
     // the list of folders kept aside.
@@ -277,14 +280,15 @@ private:
     void leaveFailedFolder();
     void dropFormerOwn();
     void dropOwnCopy(const QString &folder, bool remove, bool forget, FolderHold *hold);
-    // The working directory chosen once no other run holds it: true when it
-    // is this run's own folder again (what another run left there kept
-    // aside first).
-    bool takeChosenBack();
-    // Keeps aside, unless this run wrote them or a folder kept aside holds
-    // them, the files another run left in dir (listed for the next start to
-    // name); false, said once with `otherwise`, when they could not be.
-    bool keepLeftBehind(const QString &dir, const QString &otherwise);
+    // The working directory chosen once no other run holds it, unless it is
+    // where the session is kept now: true when it is this run's own folder
+    // again (what another run left there kept aside first).
+    bool takeChosenBack(const Board &board);
+    // Keeps aside, unless this run wrote them, they hold the board's
+    // session or a folder kept aside holds them, the files another run left
+    // in dir (listed for the next start to name); false, said once with
+    // `otherwise`, when they could not be.
+    bool keepLeftBehind(const QString &dir, const Board *board, const QString &otherwise);
     // Before the board's save goes into dir: the files there that are not
     // this run's last save there (nor, with a board, that very session) are
     // kept aside, listed for the next start to name; false, with why, when
@@ -319,8 +323,13 @@ private:
     QSet<QString> ownKeys;
     // The stamps of every copy this run began to write, whole or not.
     QSet<QString> ownAttempts;
+    // The folders this run made to keep files aside in.
+    QSet<QString> madeAside;
     // Held while this run writes where the session is kept.
     std::unique_ptr<PlaceHold> placeHold;
+    // No other run was open at the start: without a lock to be had, this run
+    // writes the place until it finds another run's save there.
+    bool unlockedAlone = false;
     // The folder it writes the files in then (but the data folder): no run
     // autosaves apart into it, nor does a start name it.
     std::unique_ptr<FolderHold> placeFolderHold;

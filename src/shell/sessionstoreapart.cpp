@@ -1,6 +1,6 @@
 // Where a run autosaves while another run writes where the session is kept:
 // its own folder, the working directory it chose, and what it keeps of them.
-// The rules are SessionStore's (sessionstore.h); the rest of it is in
+// The table is SessionStore's (sessionstore.h); the rest of it is in
 // sessionstore.cpp.
 #include "shell/sessionstore.h"
 
@@ -66,7 +66,7 @@ void SessionStore::chooseWorkingDirectory(const QString &dir, const SessionFolde
         held.reset();
         if (placeFolderHold && samePath(dir, placeFolderHold->folder()) ? !placeFolderHold->alone()
                                            : FolderHold::heldByARun(dir))
-            keepLeftBehind(dir, QStringLiteral("this run writes its session there all the same"));
+            keepLeftBehind(dir, nullptr, QStringLiteral("this run writes its session there all the same"));
         return;
     }
     // Where the session is kept stays the other run's: the folder chosen is
@@ -108,18 +108,20 @@ void SessionStore::replaceSession()
     ownKeys.clear();
 }
 
-QString SessionStore::ownFolderNow()
+QString SessionStore::ownFolderNow(const Board &board)
 {
     const QString data = dataFolder();
-    takeChosenBack();
+    takeChosenBack(board);
     QString left;
     QString waiting;
     if (ownHold) {
         // Another run took it as working directory (its files are not this
-        // run's), or a start named it: it is no longer this run's.
+        // run's), or a start named it, or it is where the session is kept
+        // now: it is no longer this run's.
         const QString folder = ownFolder();
         const SessionFolder own(folder);
-        const bool ours = QFileInfo(folder).isDir() && KeptNotes::state(data, folder) != KeptNotes::Named
+        const bool place = samePath(folder, storedPlace());
+        const bool ours = !place && QFileInfo(folder).isDir() && KeptNotes::state(data, folder) != KeptNotes::Named
                           && (ownFolderChosen || !own.holdsFiles() || lastWrittenHere(own));
         if (ours) {
             // Held again once the run that held it let it go.
@@ -140,8 +142,10 @@ QString SessionStore::ownFolderNow()
             ownFolderChosen = false;
         } else {
             left = folder;
-            // The other run's now: its note stays for it.
-            leaveOwnFolder(false, false);
+            // The other run's now: its note stays for it. Where the session
+            // is kept is named by no start: what this run saved there was
+            // kept aside by the run that chose it.
+            leaveOwnFolder(false, place);
         }
     }
     const QString folder = SessionFolder::keptName(keptParent());
@@ -161,10 +165,10 @@ QString SessionStore::ownFolderNow()
     return folder;
 }
 
-bool SessionStore::keepLeftBehind(const QString &dir, const QString &otherwise)
+bool SessionStore::keepLeftBehind(const QString &dir, const Board *board, const QString &otherwise)
 {
     QString why;
-    if (keepOtherAside(dir, nullptr, why))
+    if (keepOtherAside(dir, board, why))
         return true;
     if (!autosaveFailureTold)
         log(QStringLiteral("The files another run of the program left in ") + dir
@@ -180,16 +184,20 @@ bool SessionStore::keepOtherAside(const QString &dir, const Board *board, QStrin
     const SessionFolder found(dir);
     if (!found.holdsFiles() || lastWrittenHere(found) || (board && found.sessionPrint() == board->print()))
         return true;
-    const QString kept = keepFilesAside(dir, SessionFolder::keptName(keptParentFor(dir)), why);
+    const QString made = SessionFolder::keptName(keptParentFor(dir));
+    const QString kept = keepFilesAside(dir, made, why);
     if (kept.isEmpty())
         return false;
+    // A folder that held them already and is not listed was named, or
+    // shown in a box, already: listed again as named, no run drops it.
     KeptNotes::add(dataFolder(), kept,
                    QStringLiteral("the session saved in ") + dir
-                       + QStringLiteral(" before this program's saves of another session went there"));
+                       + QStringLiteral(" before this program's saves of another session went there"),
+                   kept == made || madeAside.contains(kept) ? KeptNotes::Kept : KeptNotes::Named);
     return true;
 }
 
-bool SessionStore::takeChosenBack()
+bool SessionStore::takeChosenBack(const Board &board)
 {
     if (!chosenHold)
         return false;
@@ -198,12 +206,21 @@ bool SessionStore::takeChosenBack()
         leaveChosenWaiting(false);
         return false;
     }
+    // Chosen since by the run that writes where the session is kept: never
+    // this run's to write, and no start names it.
+    if (samePath(chosen, storedPlace())) {
+        leaveChosenWaiting(true);
+        log(chosen + QStringLiteral(" is where the session is kept now: this run's session stays autosaved in ")
+                + ownFolder() + QLatin1Char('.'),
+            LogKind::Kept);
+        return false;
+    }
     if (!chosenHold->held())
         chosenHold.reset(new FolderHold(chosen));
     if (!chosenHold->alone())
         return false;
     // The other run's last save there may be its last of all.
-    if (!keepLeftBehind(chosen, QStringLiteral("this run's session is autosaved in ") + ownFolder()
+    if (!keepLeftBehind(chosen, &board, QStringLiteral("this run's session is autosaved in ") + ownFolder()
                                     + QStringLiteral(" meanwhile")))
         return false;
     // The folder made meanwhile holds an earlier save: dropped once the
@@ -236,7 +253,7 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
     if (lock.busy())
         waitLeft.setRemainingTime(0);
     const bool first = !ownHold;
-    QString folder = ownFolderNow();
+    QString folder = ownFolderNow(board);
     QStringList failed;
     const auto write = [&] {
         const SessionFolder found(folder);

@@ -102,6 +102,9 @@ private slots:
     void saveKeepsModeAndOwner();
     void pendingLinkNotFollowed_data();
     void pendingLinkNotFollowed();
+    void chosenFolderThatBecameThePlace();
+    void sameSessionNotKeptAgain();
+    void namedFolderNeverDropped();
 
 private:
     std::unique_ptr<ShellSandbox> sandbox;
@@ -536,7 +539,6 @@ void TestSessionStore::pendingLinkNotFollowed()
     QVERIFY2(told.contains(pending) && told.contains("it is not a regular file"), qPrintable(told));
 }
 
-QTEST_MAIN(TestSessionStore)
 // A settings file that is the researcher's link to a file of another user,
 // which the researcher may write through a group but not give a copy of
 // away: the refusal names the file that other user owns, and the link.
@@ -575,4 +577,77 @@ void TestSessionStore::settingsLinkNamesItsTarget()
     QCOMPARE(FileKit::owners(target), QStringLiteral("%1:%2 664").arg(other).arg(shared));
 }
 
+
+// A run apart chose F; the run that holds the place chose F too and ended.
+// F is where the session is kept now: the run apart never writes there, and
+// no start names it.
+void TestSessionStore::chosenFolderThatBecameThePlace()
+{
+    const QString f = workDir->filePath(QStringLiteral("F"));
+    QVERIFY(QDir().mkpath(f));
+    auto first = std::unique_ptr<Run>(new Run);
+    Run second;
+    first->store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    QCOMPARE(first->store.save(a, SessionStore::SaveKind::Tick).filesIn, w1);
+    second.store.chooseWorkingDirectory(f, SessionFolder(f));
+    QCOMPARE(second.store.save(b, SessionStore::SaveKind::Tick).filesIn, f);
+    first->store.chooseWorkingDirectory(f, SessionFolder(f));
+    QCOMPARE(first->store.save(a, SessionStore::SaveKind::Claim).filesIn, f);
+    QCOMPARE(QSettings().value(QStringLiteral("wd")).toString(), f);
+    first.reset();
+    const QString apart = second.store.save(c, SessionStore::SaveKind::Tick).filesIn;
+    QVERIFY2(!apart.isEmpty() && QFileInfo(apart).canonicalFilePath() != QFileInfo(f).canonicalFilePath(),
+             qPrintable(second.log.join('\n')));
+    QVERIFY(holds(f, a));
+    QVERIFY(holds(apart, c));
+    QStringList lines;
+    QVERIFY2(!KeptNotes::takeToName(ShellSandbox::dataFolder(), &lines).contains(f), qPrintable(lines.join('\n')));
+}
+
+// A run chose the folder another run autosaves into and opened the session
+// there; once that run has left it, the folder takes the chooser's saves,
+// and a save there of that very session is kept aside nowhere.
+void TestSessionStore::sameSessionNotKeptAgain()
+{
+    Run first, third;
+    auto second = std::unique_ptr<Run>(new Run);
+    first.store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    second->store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    first.store.save(a, SessionStore::SaveKind::Tick);
+    const QString apart = second->store.save(b, SessionStore::SaveKind::Tick).filesIn;
+    QVERIFY(SessionFolder::isKeptName(apart));
+    third.store.chooseWorkingDirectory(apart, SessionFolder(apart));
+    QVERIFY(third.store.save(b, SessionStore::SaveKind::Tick).filesIn != apart);
+    second.reset();
+    QCOMPARE(third.store.save(b, SessionStore::SaveKind::Tick).filesIn, apart);
+    QStringList holdingB;
+    for (const QString &folder : keptBelow(workDir->path()))
+        if (holds(folder, b))
+            holdingB << folder;
+    QCOMPARE(holdingB, QStringList{apart});
+}
+
+// A folder kept aside that a start named, and whose warning was read, holds
+// a run's earlier save; another run finds that very save and keeps it aside
+// in the same folder. The run's later saves leave it where it is.
+void TestSessionStore::namedFolderNeverDropped()
+{
+    Run place, other;
+    place.store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    QCOMPARE(place.store.save(a, SessionStore::SaveKind::Tick).filesIn, w1);
+    const QString d = workDir->filePath(QStringLiteral("D"));
+    QVERIFY(QDir().mkpath(d));
+    for (const QString &name : {QStringLiteral(".qvnpb"), QStringLiteral(".qvngr"), QStringLiteral(".qvnsave")})
+        QVERIFY(QFile::copy(w1 + QLatin1Char('/') + name, d + QLatin1Char('/') + name));
+    const QString named = SessionFolder::keptName(d);
+    QVERIFY(SessionFolder::copyAside(d, named).isEmpty());
+    other.store.chooseWorkingDirectory(d, SessionFolder(d));
+    QCOMPARE(other.store.save(c, SessionStore::SaveKind::Tick).filesIn, d);
+    QCOMPARE(keptBelow(d), QStringList{named});
+    QCOMPARE(place.store.save(b, SessionStore::SaveKind::Tick).filesIn, w1);
+    QVERIFY2(QFileInfo(named).isDir(), qPrintable(place.log.join('\n')));
+    QVERIFY(holds(named, a));
+}
+
+QTEST_MAIN(TestSessionStore)
 #include "tst_sessionstore.moc"

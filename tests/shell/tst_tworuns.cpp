@@ -32,12 +32,39 @@
 #include <QTimerEvent>
 #include <QtTest>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <thread>
+#include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+namespace {
+// Set in a child run that is to die as a save puts its graph file in place,
+// the problem file being in place already.
+std::atomic<bool> killAtGraphRename{false};
+} // namespace
+
+// Every rename of this program (the test and, in a child, the run it is)
+// passes here: the save's own code stays as it ships.
+extern "C" int rename(const char *from, const char *to)
+{
+    static const char graphPending[] = ".qvngr.pending";
+    const size_t length = std::strlen(from);
+    if (killAtGraphRename.load() && length >= sizeof graphPending - 1
+        && std::strcmp(from + length - (sizeof graphPending - 1), graphPending) == 0)
+        ::raise(SIGKILL);
+#ifdef SYS_renameat2
+    return int(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0));
+#else
+    return int(::syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
+#endif
+}
 
 namespace {
 using ChildReport::field;
@@ -185,7 +212,7 @@ int childRun(const QString &store)
                                                   words[3].toInt())
                                      : putGraph(*w, QString::fromLatin1(words[1]), words[2].toInt());
                 say(put ? "saving" : "refused");
-                SessionFolder::setPairHook([] { ::raise(SIGKILL); });
+                killAtGraphRename.store(true);
                 tick(*w);
                 say("ticked");
             } else if (command == "quit") {
@@ -468,6 +495,9 @@ private slots:
     void sessionLeftStaysSavedOnFullDisk();
     void runApartOnFullDisk_data();
     void runApartOnFullDisk();
+    void placeChosenByHolderAfterRunApartChoseIt();
+    void placeWithoutLock_data();
+    void placeWithoutLock();
 
 private:
     QString runApart(std::unique_ptr<Run> &a, std::unique_ptr<Run> &b);
@@ -1863,6 +1893,176 @@ void TestTwoRuns::runApartOnFullDisk()
     for (const QString &folder : foldersNamed(told))
         kept = kept || holdsSession(folder, last);
     QVERIFY2(kept, qPrintable(told));
+}
+
+// Run b, apart, chooses an empty folder F; run a, which holds the place,
+// chooses F too (No: b's save there kept aside) and ends by SIGTERM. b's
+// next ticks leave F alone: F holds a's last board, the next start brings it
+// back, and once b is killed no start names F, which is where the session
+// is kept.
+void TestTwoRuns::placeChosenByHolderAfterRunApartChoseIt()
+{
+    const QString f = workDir->filePath("F");
+    QVERIFY(QDir().mkpath(f));
+    startShared(workDir->filePath("W1"));
+    QVERIFY(QDir().mkpath(workDir->filePath("W1")));
+    Run a(sandbox->store.path());
+    QVERIFY(a.started && a.send("reload 1", "clicked") && a.send("put ORDER Petersen 0", "put"));
+    QVERIFY(a.send("tick", "ticked"));
+    Run b(sandbox->store.path());
+    QVERIFY(b.started && b.send("put SIZE paw 3", "put") && b.send("wd " + QFile::encodeName(f), "chosen"));
+    QVERIFY(b.send("tick", "ticked"));
+    const Session firstOfB = b.board();
+    QVERIFY2(holdsSession(f, firstOfB), qPrintable(b.told.value("log")));
+    QVERIFY(a.send("wdno " + QFile::encodeName(f), "chosen"));
+    QVERIFY(!a.told.value("asked").isEmpty());
+    QVERIFY(a.send("graph C6 2", "put"));
+    const Session lastOfA = a.board();
+    QVERIFY(a.end(SIGTERM));
+    QVERIFY(holdsSession(f, lastOfA));
+    QCOMPARE(QSettings().value("wd").toString(), f);
+    QVERIFY(b.send("graph K4 5", "put") && b.send("tick", "ticked"));
+    const Session lastOfB = b.board();
+    QVERIFY2(holdsSession(f, lastOfA), qPrintable(b.told.value("log")));
+    QString namedByC;
+    {
+        Run c(sandbox->store.path());
+        QVERIFY(c.started);
+        QCOMPARE(c.board(), lastOfA);
+        namedByC = c.told.value("boxes");
+        QVERIFY2(!foldersNamed(namedByC).contains(f), qPrintable(namedByC));
+        QVERIFY(c.end(SIGKILL));
+    }
+    QVERIFY(b.end(SIGKILL));
+    Session back;
+    const QString told = startHere(calculus.get(), back);
+    QCOMPARE(back, lastOfA);
+    QVERIFY2(!foldersNamed(told).contains(f), qPrintable(told));
+    bool keptB = false, keptFirst = false;
+    for (const QString &folder : foldersNamed(told + '\n' + namedByC)) {
+        keptB = keptB || holdsSession(folder, lastOfB);
+        keptFirst = keptFirst || holdsSession(folder, firstOfB);
+    }
+    QVERIFY2(keptB && keptFirst, qPrintable(told + '\n' + namedByC));
+}
+
+void TestTwoRuns::placeWithoutLock_data()
+{
+    // "acts" as in lastQuitComesBack ("a put", "a tick", "b start", "a kill",
+    // "b quit"...); "readOnly": the data folder is a small disk turned
+    // read-only once a first run made its lock files, else .qvnplace is a
+    // folder; "word": what each run's log says; "back": whose board the next
+    // start brings back.
+    QTest::addColumn<QStringList>("acts");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("wordOfA");
+    QTest::addColumn<QString>("wordOfB");
+    QTest::addColumn<QString>("back");
+    const QString unlocked = "writes where the session is kept without the lock";
+    const QString beside = "cannot tell";
+    const QStringList firstKilled{"a put", "a tick", "b start", "b put", "b tick", "a put", "a tick", "a kill",
+                                  "b quit"};
+    const QStringList secondKilled{"a put", "a tick", "b start", "b put", "b tick", "b kill", "a put", "a quit"};
+    QTest::newRow("alone: its quit comes back")
+        << QStringList{"a put", "a tick", "a put", "a quit"} << false << unlocked << QString() << "a";
+    QTest::newRow("a second run beside, the first killed") << firstKilled << false << unlocked << beside << "a";
+    QTest::newRow("a second run beside, the second killed") << secondKilled << false << unlocked << beside << "a";
+    const QString apart = "Another run of the program writes where the session is kept";
+    QTest::newRow("read-only data folder, the first killed") << firstKilled << true << QString() << apart << "b";
+    QTest::newRow("read-only data folder, the second killed") << secondKilled << true << QString() << apart << "a";
+    // "x place": the lock file a holds goes, and a folder takes its name;
+    // again: the folder goes, and the next run makes the file anew.
+    QTest::newRow("the held lock file replaced by a folder, the first killed")
+        << QStringList{"a put", "a tick", "x place", "b start", "b put", "b tick", "a put", "a tick", "a kill",
+                       "b put", "b quit"}
+        << false << QString() << beside << QString();
+    QTest::newRow("the held lock file made anew by a second run, the first killed")
+        << QStringList{"a put", "a tick", "x place", "x place", "b start", "b put", "b tick", "a put", "a tick",
+                       "b put", "b tick", "a kill", "b quit"}
+        << false << QString() << "the session brought back may be that run's" << QString();
+}
+
+// The lock on .qvnplace cannot be had (a folder of that name): a run that
+// was alone at its start writes the place, over its own saves only; a run
+// started beside it autosaves in a folder of its own and says why. A data
+// folder turned read-only keeps the lock. Every board a run saved last is
+// brought back or in a folder the next start names (a read-only data folder
+// keeps no list: in a folder kept aside), and no start names a folder a run
+// holds.
+void TestTwoRuns::placeWithoutLock()
+{
+    QFETCH(QStringList, acts);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, wordOfA);
+    QFETCH(QString, wordOfB);
+    QFETCH(QString, back);
+    if (readOnly && !smallDisks)
+        QSKIP("a read-only data folder needs a mount namespace of this test's own (root)");
+    const QString w1 = workDir->filePath("W1");
+    QVERIFY(QDir().mkpath(w1));
+    startShared(w1);
+    std::unique_ptr<SmallFolder> data;
+    if (readOnly) {
+        data.reset(new SmallFolder(ShellSandbox::dataFolder()));
+        QVERIFY2(data->fault.isEmpty(), qPrintable(data->fault));
+        Run first(sandbox->store.path());
+        QVERIFY(first.started && first.quit());
+        QVERIFY(QFileInfo(ShellSandbox::dataFolder() + "/.qvnplace").isFile());
+        QVERIFY(data->fail(true));
+    } else if (!acts.contains("x place")) {
+        QVERIFY(QDir().mkpath(ShellSandbox::dataFolder() + "/.qvnplace"));
+    }
+    std::map<QString, std::unique_ptr<Run>> runs;
+    runs["a"].reset(new Run(sandbox->store.path()));
+    QVERIFY(runs["a"]->started);
+    std::map<QString, Session> last;
+    std::map<QString, QString> logs;
+    int shift = 0;
+    for (const QString &act : acts) {
+        const QString name = act.section(' ', 0, 0);
+        const QString what = act.section(' ', 1);
+        if (what == "start") {
+            runs[name].reset(new Run(sandbox->store.path()));
+            QVERIFY2(runs[name]->started, qPrintable(act));
+            continue;
+        }
+        if (what == "place") {
+            const QString lockFile = ShellSandbox::dataFolder() + "/.qvnplace";
+            QVERIFY(QFileInfo(lockFile).isDir() ? QDir().rmdir(lockFile)
+                                                : QFile::remove(lockFile) && QDir().mkpath(lockFile));
+            continue;
+        }
+        Run &run = *runs[name];
+        ++shift;
+        if (what == "put")
+            QVERIFY2(run.send((name == "a" ? "put ORDER C5 " : "put SIZE K4 ") + QByteArray::number(shift), "put"),
+                     qPrintable(act));
+        else if (what == "tick")
+            QVERIFY2(run.send("tick", "ticked"), qPrintable(act));
+        last[name] = run.board();
+        logs[name] = run.told.value("log");
+        if (what == "quit")
+            QVERIFY2(run.quit(), qPrintable(act));
+        else if (what == "kill")
+            QVERIFY2(run.end(SIGKILL), qPrintable(act));
+    }
+    Session restored;
+    const QString told = startHere(calculus.get(), restored);
+    if (!back.isEmpty())
+        QCOMPARE(restored, last[back]);
+    for (const QString &folder : foldersNamed(told))
+        QVERIFY2(!FolderHold::heldByARun(folder), qPrintable(told));
+    const QStringList keptIn = readOnly ? keptBelow(workDir->path()) : foldersNamed(told);
+    for (const auto &run : last) {
+        bool kept = restored == run.second;
+        for (const QString &folder : keptIn)
+            kept = kept || holdsSession(folder, run.second);
+        QVERIFY2(kept, qPrintable(run.first + " lost\n" + told + "\n" + logs[run.first]));
+    }
+    if (!wordOfA.isEmpty())
+        QVERIFY2(logs["a"].contains(wordOfA), qPrintable(logs["a"]));
+    if (!wordOfB.isEmpty())
+        QVERIFY2(logs["b"].contains(wordOfB), qPrintable(logs["b"]));
 }
 
 int main(int argc, char **argv)
