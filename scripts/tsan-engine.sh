@@ -2,12 +2,12 @@
 # ThreadSanitizer run of the tests of the search engine, the graph loader,
 # the analyst stacks' loads and the print's layout (Pareto set, search
 # threads, job manager with up to 16 threads, loader list and loads, tables
-# rebuilt from loaded graph files, a layout halted wherever it is).
+# rebuilt from loaded graph files and on the workers, a layout halted wherever it is).
 # Runs every test program and exits non-zero when any of them fails or draws a
 # report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tests=(tst_optimalsolutions tst_optimizer tst_optmanager tst_dataloaderlist tst_dataloader tst_analystfiles
+tests=(tst_optimalsolutions tst_optimizer tst_optmanager tst_dataloaderlist tst_dataloader tst_analystfiles tst_analystbuild tst_tablebuild
   tst_analystwidget tst_printend)
 scripts/install-deps.sh
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DQVN_TSAN=ON \
