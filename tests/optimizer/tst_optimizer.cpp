@@ -459,7 +459,10 @@ void TestOptimizer::startRandomSeedsTheSetOnce()
 {
     Fixture f(ProblemTexts::single("SIZE", "max"));
     REQUIRE_OBJECTIVE(f);
+    // Seeded: a search for the most edges may reach K6 itself, which would
+    // look like the start graph offered again.
     Optimizer a(&f.boardProblem, &f.board, 0, &f.shared);
+    a.setSeed(21);
     a.slot_set_start_random(true);
     a.init(6, 0, &f.jobSet, {-1.0}, 0, {"6 111111111111111"}, f.text);
     a.slot_set_max_evals(101);
@@ -473,6 +476,7 @@ void TestOptimizer::startRandomSeedsTheSetOnce()
     const QVector<QString> seeded = f.jobSet.graphs();
     f.jobSet.open();
     Optimizer b(&f.boardProblem, &f.board, 1, &f.shared);
+    b.setSeed(22);
     b.slot_set_start_random(true);
     b.init(6, 0, &f.jobSet, {-1.0}, 0, {"6 111111111111111"}, f.text);
     b.slot_set_max_evals(100);
