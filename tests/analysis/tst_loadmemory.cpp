@@ -414,6 +414,7 @@ void TestLoadMemory::addressSpaceLimit()
     Session s;
     captureStderr([&] { QVERIFY(s.load(smallList)); });
     QCoreApplication::processEvents();
+    QVERIFY(AnalysisKit::finishBuilds({&s.graphs, &s.vertices}));
     QCOMPARE(s.graphs.getGraphs().size(), 5);
     const QStringList before = s.state();
     if (!fromFile) {
@@ -446,6 +447,7 @@ void TestLoadMemory::addressSpaceLimit()
     // The session goes on.
     captureStderr([&] { QVERIFY(s.load(smallList)); });
     QCoreApplication::processEvents();
+    QVERIFY(AnalysisKit::finishBuilds({&s.graphs, &s.vertices}));
     QCOMPARE(s.graphs.getGraphs().size(), 10);
     QCOMPARE(s.vertices.getAnalyst()->nbRows(), 70);
 }

@@ -59,6 +59,18 @@ int openBelow(rlim_t limit)
     return open;
 }
 
+// The threads of this process, from /proc/self/status; -1 when unknown.
+int threadsNow()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("Threads:"))
+            return line.mid(8).trimmed().toInt();
+    return -1;
+}
+
 // Threads that hold until released, started in a row; how many started.
 class HeldThreads
 {
@@ -117,9 +129,15 @@ int stacksChildMain()
         std::printf("no limit\n");
         return 0;
     }
+    const int baseline = threadsNow();
     HeldThreads held;
     const int first = held.start(16);
     held.end();
+    // QThread::wait() returns before a detached thread has left: its stack
+    // goes back to the library's cache only as it does, which a loaded
+    // machine may delay.
+    for (int waited = 0; threadsNow() > baseline && waited < HangLimit::ms; ++waited)
+        QThread::msleep(1);
     const int again = held.start(16);
     std::printf("first %d, again %d: %s\n", first, again, qPrintable(ThreadStart::failure()));
     std::fflush(stdout);
