@@ -1,6 +1,7 @@
 #include "common/threadstart.h"
 
 #include "analysis/memorybudget.h"
+#include "common/memoryroom.h"
 #include "addressspace.h"
 #include "hanglimit.h"
 #include "threadrefusal.h"
@@ -59,16 +60,10 @@ int openBelow(rlim_t limit)
     return open;
 }
 
-// The threads of this process, from /proc/self/status; -1 when unknown.
-int threadsNow()
+// The threads of this process (the field is a count, not KiB).
+qint64 threadsNow()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("Threads:"))
-            return line.mid(8).trimmed().toInt();
-    return -1;
+    return MemoryRoom::procKiB("/proc/self/status", "Threads:");
 }
 
 // Threads that hold until released, started in a row; how many started.
@@ -129,7 +124,7 @@ int stacksChildMain()
         std::printf("no limit\n");
         return 0;
     }
-    const int baseline = threadsNow();
+    const qint64 baseline = threadsNow();
     HeldThreads held;
     const int first = held.start(16);
     held.end();
