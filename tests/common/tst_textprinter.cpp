@@ -499,16 +499,7 @@ void TestTextPrinter::structuresAsQt_data()
         c.insertHtml(html);
     });
     const auto merged = [](int rows, const std::function<void(QTextTable *, int)> &merge) {
-        return [rows, merge](QTextCursor &c) {
-            QTextTableFormat format;
-            format.setBorder(1);
-            format.setCellSpacing(0);
-            QTextTable *t = c.insertTable(rows, 3, format);
-            for (int r = 0; r < rows; ++r)
-                merge(t, r);
-            fill(t, QStringLiteral("m"));
-            c.movePosition(QTextCursor::End);
-        };
+        return [rows, merge](QTextCursor &c) { mergedTable(c, rows, merge); };
     };
     QTest::newRow("staggered merged cells") << around(merged(200, [](QTextTable *t, int r) {
         if (r + 1 < t->rows())
