@@ -444,13 +444,12 @@ QString SessionStore::keepFilesAside(const QString &from, const QString &kept, Q
     why = SessionFolder::copyAside(from, kept);
     if (!why.isEmpty())
         return QString();
-    madeAside.insert(kept);
     return kept;
 }
 
 QStringList SessionStore::notKeptIn(const QString &besides) const
 {
-    return {besides, ownFolder(), formerOwn(), chosenWaiting()};
+    return {besides, chosenFolder(), madeFolder()};
 }
 
 // Only the run the table lets write the place writes there: the keys
@@ -626,12 +625,15 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
         // Saved where the session is kept: the copy apart is an earlier one of
         // it, and so is a copy of this run's kept aside by another run.
         if (result.settingsFault.isEmpty()) {
-            if (ownHold)
-                leaveOwnFolder(true);
-            dropFormerOwn();
+            dropMade(true);
+            // The folder chosen keeps its files; its line goes with this
+            // run's last save there (what another run left there stays named).
+            if (chosenHold && lastWrittenHere(SessionFolder(chosenFolder())))
+                KeptNotes::remove(data, {chosenFolder()});
+            chosenHold.reset();
+            apartIn.clear();
             // Where the session is kept is no folder kept aside (what
             // another run left there was kept aside on the way).
-            leaveChosenWaiting(false);
             if (KeptNotes::state(data, result.filesIn) != KeptNotes::Absent)
                 KeptNotes::remove(data, {result.filesIn});
         }

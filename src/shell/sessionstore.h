@@ -190,7 +190,7 @@ public:
     // earlier save of it, and a folder of the run's own keeps the one left.
     void replaceSession();
     // Where this run's session is saved now.
-    QString savedIn() const { return writesPlace() || !ownHold ? autosaveFolder() : ownFolder(); }
+    QString savedIn() const { return writesPlace() || apartIn.isEmpty() ? autosaveFolder() : apartIn; }
     // The working directory chosen; the files found there (the stamps they
     // hold) are outranked by the next save.
     void chooseWorkingDirectory(const QString &dir, const SessionFolder &found);
@@ -269,21 +269,17 @@ private:
     // What the place holds, kept aside once by a run that took it over.
     bool keepPlaceAside(const QByteArray &settingsBytes, const SessionFolder &files);
     SaveResult saveApart(const Board &board, int waitMs);
-    // This run's own folder: made (and held) when there is none, or when
-    // another run took it; empty when it could not be made.
-    QString ownFolderNow(const Board &board);
-    // Drops the hold on the run's own folder; `remove`: its files (those this
-    // run wrote, in a folder it made) and the folder go; `forget`: it leaves
-    // the list of folders kept aside.
-    void leaveOwnFolder(bool remove, bool forget = true);
-    // Leaves the run's own folder once a save could not be written there.
-    void leaveFailedFolder();
-    void dropFormerOwn();
+    // The working directory chosen, when it may take an apart save now
+    // (held by no other run, not the place); else empty, and why in `why`.
+    QString chosenNow(QStringList &why);
+    // The folder this run made for its session while it is still its own;
+    // else one made now in `parent` (and why the earlier one went in `why`);
+    // empty when none can be made.
+    QString madeNow(const QString &parent, QStringList &why);
+    // Drops the hold on the folder made; `remove`: its files (those this run
+    // wrote) and the folder go, while no other run holds it.
+    void dropMade(bool remove);
     void dropOwnCopy(const QString &folder, bool remove, bool forget, FolderHold *hold);
-    // The working directory chosen once no other run holds it, unless it is
-    // where the session is kept now: true when it is this run's own folder
-    // again (what another run left there kept aside first).
-    bool takeChosenBack(const Board &board);
     // Keeps aside, unless this run wrote them, they hold the board's
     // session or a folder kept aside holds them, the files another run left
     // in dir (listed for the next start to name); false, said once with
@@ -294,9 +290,6 @@ private:
     // kept aside, listed for the next start to name; false, with why, when
     // they could not be, and nothing may be written there.
     bool keepOtherAside(const QString &dir, const Board *board, QString &why);
-    // Leaves the working directory chosen that another run held; `forget`:
-    // its line in the list of folders kept aside goes too.
-    void leaveChosenWaiting(bool forget);
     // Folders kept aside from this run's earlier saves, which the save just
     // made outdates, go while no start named them.
     void dropOutdatedKept();
@@ -323,8 +316,6 @@ private:
     QSet<QString> ownKeys;
     // The stamps of every copy this run began to write, whole or not.
     QSet<QString> ownAttempts;
-    // The folders this run made to keep files aside in.
-    QSet<QString> madeAside;
     // Held while this run writes where the session is kept.
     std::unique_ptr<PlaceHold> placeHold;
     // No other run was open at the start: without a lock to be had, this run
@@ -335,22 +326,16 @@ private:
     std::unique_ptr<FolderHold> placeFolderHold;
     // Taken after the start: the next save first keeps aside what the place holds.
     bool tookOver = false;
-    // Each folder below is the one its hold names; none while there is no hold.
-    // Where this run autosaves while another run writes where the session is
-    // kept; none until then.
-    std::unique_ptr<FolderHold> ownHold;
-    QString ownFolder() const;
-    // The run's own folder is a working directory it chose, not one it made.
-    bool ownFolderChosen = false;
-    // A folder this run made and left for the working directory it chose:
-    // dropped once that directory took a save.
-    std::unique_ptr<FolderHold> formerHold;
-    QString formerOwn() const;
-    // The working directory chosen, held, while another run still holds it
-    // too: it takes this run's saves once that run has left it, what it
-    // holds kept aside first; until then a folder this run makes does.
+    // Where an apart run saves (see the table), each the folder its hold
+    // names: the working directory it chose, held from the choice on while
+    // it is not the place, and a folder it made for the times that one may
+    // not take its saves (none until then).
     std::unique_ptr<FolderHold> chosenHold;
-    QString chosenWaiting() const;
+    QString chosenFolder() const;
+    std::unique_ptr<FolderHold> madeHold;
+    QString madeFolder() const;
+    // The folder the last apart save went to.
+    QString apartIn;
     // Held while the run lasts; taken at start, when stale files are cleared.
     std::unique_ptr<RunMark> runMark;
     bool lastLockHad = true;

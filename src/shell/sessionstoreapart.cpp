@@ -1,7 +1,7 @@
 // Where a run autosaves while another run writes where the session is kept:
-// its own folder, the working directory it chose, and what it keeps of them.
-// The table is SessionStore's (sessionstore.h); the rest of it is in
-// sessionstore.cpp.
+// the working directory it chose, else a folder it made, and what it keeps
+// of them. The table is SessionStore's (sessionstore.h); the rest of it is
+// in sessionstore.cpp.
 #include "shell/sessionstore.h"
 
 #include "common/fileowner.h"
@@ -21,19 +21,14 @@ QString heldFolder(const std::unique_ptr<FolderHold> &hold)
 }
 } // namespace
 
-QString SessionStore::ownFolder() const
-{
-    return heldFolder(ownHold);
-}
-
-QString SessionStore::formerOwn() const
-{
-    return heldFolder(formerHold);
-}
-
-QString SessionStore::chosenWaiting() const
+QString SessionStore::chosenFolder() const
 {
     return heldFolder(chosenHold);
+}
+
+QString SessionStore::madeFolder() const
+{
+    return heldFolder(madeHold);
 }
 
 void SessionStore::chooseWorkingDirectory(const QString &dir, const SessionFolder &found)
@@ -44,12 +39,6 @@ void SessionStore::chooseWorkingDirectory(const QString &dir, const SessionFolde
     takePlace();
     const QString place = storedPlace();
     wd = dir;
-    // A new choice: one still waiting for another run to leave it goes (its
-    // line stays: that run may have left its session there).
-    std::unique_ptr<FolderHold> held;
-    if (samePath(dir, chosenWaiting()))
-        held = std::move(chosenHold);
-    leaveChosenWaiting(false);
     // A folder kept aside, or another run's own, chosen as working directory
     // is this run's from now on: no other run drops or writes into it. The
     // choice never waits for another run's lock beyond a moment.
@@ -61,46 +50,49 @@ void SessionStore::chooseWorkingDirectory(const QString &dir, const SessionFolde
     // Named or not: a folder chosen as working directory is no folder kept aside.
     if (KeptNotes::state(data, dir) != KeptNotes::Absent)
         KeptNotes::remove(data, {dir});
+    // One hold per folder: a second one of this run's would stand for another run.
+    std::unique_ptr<FolderHold> held;
+    if (samePath(dir, chosenFolder()))
+        held = std::move(chosenHold);
+    else if (samePath(dir, madeFolder()))
+        held = std::move(madeHold);
     if (writesPlace()) {
         // Another run autosaves there: its last save may be its last of all.
         held.reset();
         if (placeFolderHold && samePath(dir, placeFolderHold->folder()) ? !placeFolderHold->alone()
-                                           : FolderHold::heldByARun(dir))
+                                                                        : FolderHold::heldByARun(dir))
             keepLeftBehind(dir, nullptr, QStringLiteral("this run writes its session there all the same"));
         return;
     }
-    // Where the session is kept stays the other run's: the folder chosen is
-    // this run's own, unless it is that place, in which this run makes one.
-    if (ownFolderChosen || ownHold) {
-        // Held until the folder chosen took a save of the session.
-        if (!ownFolderChosen && !formerHold)
-            formerHold = std::move(ownHold);
-        ownHold.reset();
-        ownFolderChosen = false;
-    }
-    if (samePath(dir, place))
-        return;
-    // One hold per folder: a second one of this run's would stand for another run.
-    if (!held && samePath(dir, formerOwn()))
-        held = std::move(formerHold);
-    ownFolderChosen = true;
-    ownHold = held ? std::move(held) : std::unique_ptr<FolderHold>(new FolderHold(dir));
+    // The folder chosen before keeps what this run saved there (its line
+    // stays: another run may have left its session there too).
+    chosenHold.reset();
+    // Where the session is kept stays the other run's: the folder made, if
+    // any, takes this run's saves.
+    if (!samePath(dir, place))
+        chosenHold = held ? std::move(held) : std::unique_ptr<FolderHold>(new FolderHold(dir));
 }
 
 void SessionStore::replaceSession()
 {
-    // The folder of the run's own, made for the session left, keeps it for
-    // the next start to name; nothing of this run removes it any more.
-    if (ownHold && !ownFolderChosen && !writesPlace()) {
-        const QString own = ownFolder();
+    if (madeHold && !writesPlace()) {
+        const QString made = madeFolder();
         const SessionLock lock(dataFolder(), qMin(momentMs, boundedWaitLeft()));
-        KeptNotes::remove(dataFolder(), {own});
-        KeptNotes::add(dataFolder(), own,
-                       QStringLiteral("the session of a run open beside another, left there when that run opened "
-                                      "another session"));
-        log(own + QStringLiteral(" keeps the session this run left; the next start names it."), LogKind::Kept);
-        ownHold.reset();
+        if (samePath(made, apartIn)) {
+            // It keeps the session left, for the next start to name; nothing
+            // of this run removes it any more.
+            KeptNotes::remove(dataFolder(), {made});
+            KeptNotes::add(dataFolder(), made,
+                           QStringLiteral("the session of a run open beside another, left there when that run "
+                                          "opened another session"));
+            log(made + QStringLiteral(" keeps the session this run left; the next start names it."), LogKind::Kept);
+            madeHold.reset();
+        } else {
+            // An earlier save of the session left, which the folder chosen holds later.
+            dropMade(true);
+        }
     }
+    apartIn.clear();
     // The copies this run saved hold the session left: none is an earlier
     // save of the one now on the boards.
     ownCopies.clear();
@@ -108,60 +100,66 @@ void SessionStore::replaceSession()
     ownKeys.clear();
 }
 
-QString SessionStore::ownFolderNow(const Board &board)
+QString SessionStore::chosenNow(QStringList &why)
 {
+    if (!chosenHold)
+        return QString();
+    const QString chosen = chosenFolder();
     const QString data = dataFolder();
-    takeChosenBack(board);
-    QString left;
-    QString waiting;
-    if (ownHold) {
+    if (!QFileInfo(chosen).isDir() || KeptNotes::state(data, chosen) == KeptNotes::Named) {
+        chosenHold.reset();
+        return QString();
+    }
+    // Chosen since by the run that writes where the session is kept: never
+    // this run's to write, and no start names it.
+    if (samePath(chosen, storedPlace())) {
+        KeptNotes::remove(data, {chosen});
+        chosenHold.reset();
+        why << chosen + QStringLiteral(" is where the session is kept now");
+        return QString();
+    }
+    // Held again once the run that held it let it go.
+    if (!chosenHold->held())
+        chosenHold.reset(new FolderHold(chosen));
+    if (chosenHold->alone())
+        return chosen;
+    // Another run autosaves there: held, and listed for a start to name once
+    // no run holds it.
+    KeptNotes::add(data, chosen,
+                   QStringLiteral("a working directory chosen while another run of the program autosaved there"),
+                   KeptNotes::Open);
+    why << QStringLiteral("another run of the program autosaves in ") + chosen
+               + QStringLiteral(", the working directory chosen, until that run has left it");
+    return QString();
+}
+
+QString SessionStore::madeNow(const QString &parent, QStringList &why)
+{
+    if (madeHold) {
         // Another run took it as working directory (its files are not this
         // run's), or a start named it, or it is where the session is kept
         // now: it is no longer this run's.
-        const QString folder = ownFolder();
-        const SessionFolder own(folder);
-        const bool place = samePath(folder, storedPlace());
-        const bool ours = !place && QFileInfo(folder).isDir() && KeptNotes::state(data, folder) != KeptNotes::Named
-                          && (ownFolderChosen || !own.holdsFiles() || lastWrittenHere(own));
-        if (ours) {
-            // Held again once the run that held it let it go.
-            if (!ownHold->held())
-                ownHold.reset(new FolderHold(folder));
-            if (ownHold->alone())
-                return folder;
-        }
-        if (ours && ownFolderChosen) {
-            // Chosen where another run still autosaves: held, and listed
-            // for a start to name once no run holds it.
-            waiting = folder;
-            chosenHold = std::move(ownHold);
-            KeptNotes::add(data, waiting,
-                           QStringLiteral("a working directory chosen while another run of the program autosaved "
-                                          "there"),
-                           KeptNotes::Open);
-            ownFolderChosen = false;
-        } else {
-            left = folder;
-            // The other run's now: its note stays for it. Where the session
-            // is kept is named by no start: what this run saved there was
-            // kept aside by the run that chose it.
-            leaveOwnFolder(false, place);
-        }
+        const QString made = madeFolder();
+        const SessionFolder own(made);
+        const bool place = samePath(made, storedPlace());
+        const bool ours = !place && QFileInfo(made).isDir()
+                          && KeptNotes::state(dataFolder(), made) != KeptNotes::Named
+                          && (!own.holdsFiles() || lastWrittenHere(own));
+        if (ours && !madeHold->held())
+            madeHold.reset(new FolderHold(made));
+        if (ours && madeHold->alone())
+            return made;
+        // The other run's now: its note stays for it. Where the session is
+        // kept is named by no start: what this run saved there was kept aside
+        // by the run that chose it.
+        dropOwnCopy(made, false, place, madeHold.get());
+        madeHold.reset();
+        why << made + QStringLiteral(" is no longer this run's own (another run uses it, or a start named it)");
     }
-    const QString folder = SessionFolder::keptName(keptParent());
+    const QString folder = SessionFolder::keptName(parent);
     if (!FileOwner::makePath(folder))
         return QString();
-    if (!left.isEmpty())
-        log(left + QStringLiteral(" is no longer this run's own (another run uses it, or a start named it): this "
-                                  "run's session is autosaved in ")
-                + folder + QStringLiteral(" from now on."),
-            LogKind::Kept);
-    if (!waiting.isEmpty())
-        log(QStringLiteral("Another run of the program autosaves in ") + waiting
-                + QStringLiteral(", the working directory chosen: this run's session is autosaved in ") + folder
-                + QStringLiteral(" until that run has left it."),
-            LogKind::Kept);
-    ownHold.reset(new FolderHold(folder));
+    madeHold.reset(new FolderHold(folder));
     return folder;
 }
 
@@ -193,54 +191,8 @@ bool SessionStore::keepOtherAside(const QString &dir, const Board *board, QStrin
     KeptNotes::add(dataFolder(), kept,
                    QStringLiteral("the session saved in ") + dir
                        + QStringLiteral(" before this program's saves of another session went there"),
-                   kept == made || madeAside.contains(kept) ? KeptNotes::Kept : KeptNotes::Named);
+                   kept == made ? KeptNotes::Kept : KeptNotes::Named);
     return true;
-}
-
-bool SessionStore::takeChosenBack(const Board &board)
-{
-    if (!chosenHold)
-        return false;
-    const QString chosen = chosenWaiting();
-    if (!QFileInfo(chosen).isDir()) {
-        leaveChosenWaiting(false);
-        return false;
-    }
-    // Chosen since by the run that writes where the session is kept: never
-    // this run's to write, and no start names it.
-    if (samePath(chosen, storedPlace())) {
-        leaveChosenWaiting(true);
-        log(chosen + QStringLiteral(" is where the session is kept now: this run's session stays autosaved in ")
-                + ownFolder() + QLatin1Char('.'),
-            LogKind::Kept);
-        return false;
-    }
-    if (!chosenHold->held())
-        chosenHold.reset(new FolderHold(chosen));
-    if (!chosenHold->alone())
-        return false;
-    // The other run's last save there may be its last of all.
-    if (!keepLeftBehind(chosen, &board, QStringLiteral("this run's session is autosaved in ") + ownFolder()
-                                    + QStringLiteral(" meanwhile")))
-        return false;
-    // The folder made meanwhile holds an earlier save: dropped once the
-    // folder chosen took one.
-    if (ownHold) {
-        dropFormerOwn();
-        formerHold = std::move(ownHold);
-    }
-    ownHold = std::move(chosenHold);
-    ownFolderChosen = true;
-    return true;
-}
-
-void SessionStore::leaveChosenWaiting(bool forget)
-{
-    if (!chosenHold)
-        return;
-    if (forget)
-        KeptNotes::remove(dataFolder(), {chosenWaiting()});
-    chosenHold.reset();
 }
 
 SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
@@ -252,39 +204,59 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
     const SessionLock lock(data, waitMs);
     if (lock.busy())
         waitLeft.setRemainingTime(0);
-    const bool first = !ownHold;
-    QString folder = ownFolderNow(board);
     QStringList failed;
-    const auto write = [&] {
-        const SessionFolder found(folder);
+    QStringList why;
+    QString folder;
+    const auto saved = [&](const QString &candidate) {
+        if (candidate.isEmpty())
+            return false;
+        const SessionFolder found(candidate);
         // Above every save where the session is kept: the newest copy of all.
         saveCounter = qMax(saveCounter, qMax(SessionFolder(storedPlace()).newestCounter(), found.newestCounter()));
         ++saveCounter;
-        return writeSession(folder, board, SessionStamp::of(saveCounter, board.problemText.toLatin1(), board.graphFile),
-                            folder);
+        const QStringList unwritten =
+            writeSession(candidate, board,
+                         SessionStamp::of(saveCounter, board.problemText.toLatin1(), board.graphFile), candidate);
+        failed += unwritten;
+        if (unwritten.isEmpty())
+            folder = candidate;
+        return unwritten.isEmpty();
     };
-    if (folder.isEmpty())
-        failed << keptParent() + QStringLiteral(" (a folder for this run's session cannot be made there)");
-    else
-        failed = write();
-    // A disk that is full or read-only passes the folder's permissions: the
-    // session goes to a folder made in the per-user folder instead.
-    if (!failed.isEmpty() && (folder.isEmpty() || !samePath(QFileInfo(folder).absolutePath(), data))) {
-        const QString spare = SessionFolder::keptName(data);
-        if (FileOwner::makePath(spare)) {
-            if (!folder.isEmpty())
-                leaveFailedFolder();
-            folder = spare;
-            ownHold.reset(new FolderHold(spare));
-            const QStringList alsoFailed = write();
-            if (alsoFailed.isEmpty())
-                log(QStringLiteral("Cannot write ") + failed.join(QStringLiteral(", "))
-                        + QStringLiteral(": this run's session is autosaved in ") + spare + QStringLiteral(" instead."),
-                    LogKind::Error);
-            failed = alsoFailed.isEmpty() ? QStringList() : failed + alsoFailed;
+    // The working directory chosen while it may take the save; else the
+    // folder the run made, made now when it has none.
+    if (saved(chosenNow(why))) {
+        // The folder made holds an earlier save of the same session.
+        dropMade(true);
+    } else {
+        const QString made = madeNow(keptParent(), why);
+        if (made.isEmpty())
+            failed << keptParent() + QStringLiteral(" (a folder for this run's session cannot be made there)");
+        // A disk that is full or read-only passes the folder's permissions: a
+        // folder made in the per-user folder takes the session instead.
+        if (!saved(made) && (made.isEmpty() || !samePath(QFileInfo(made).absolutePath(), data))) {
+            const QString spare = SessionFolder::keptName(data);
+            if (FileOwner::makePath(spare)) {
+                std::unique_ptr<FolderHold> failedMade = std::move(madeHold);
+                madeHold.reset(new FolderHold(spare));
+                if (saved(spare)) {
+                    // The folder that failed holds nothing, or an earlier save.
+                    std::swap(madeHold, failedMade);
+                    dropMade(true);
+                    madeHold = std::move(failedMade);
+                } else {
+                    dropMade(true);
+                    madeHold = std::move(failedMade);
+                }
+            }
         }
     }
-    if (failed.isEmpty()) {
+    // Nothing of a folder made for a copy that could not be written stays behind.
+    if (folder.isEmpty() && madeHold && !SessionFolder(madeFolder()).holdsFiles()) {
+        KeptNotes::remove(data, {madeFolder()});
+        SessionFolder::dropKept(madeFolder());
+        madeHold.reset();
+    }
+    if (!folder.isEmpty()) {
         result.filesIn = folder;
         // Named at a start once this run has ended, unless its quit saves
         // the session where it is kept.
@@ -292,60 +264,49 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
                        QStringLiteral("the session of a run open beside another, autosaved there while the "
                                       "other wrote where the session is kept"),
                        KeptNotes::Open);
-        // The folder this run autosaved in before it chose this one (or
-        // before its disk failed) holds an earlier save of the same session.
-        dropFormerOwn();
-    } else {
-        result.filesFailed = failed;
-        // Nothing of a copy that could not be written stays behind.
-        if (!folder.isEmpty())
-            leaveFailedFolder();
+        if (apartIn.isEmpty())
+            log(QStringLiteral("Another run of the program writes where the session is kept: this run's session is "
+                               "autosaved in ")
+                    + folder
+                    + QStringLiteral(". A quit once that run has ended saves it where the session is kept (keeping "
+                                     "aside, once, what that run left there); otherwise the next start names the "
+                                     "folder."),
+                LogKind::Kept);
+        else if (!samePath(folder, apartIn))
+            log(QStringLiteral("This run's session is autosaved in ") + folder + QStringLiteral(" from now on")
+                    + (why.isEmpty() ? QString() : QStringLiteral(": ") + why.join(QStringLiteral("; ")))
+                    + QLatin1Char('.'),
+                LogKind::Kept);
+        if (!failed.isEmpty() && !samePath(folder, apartIn))
+            log(QStringLiteral("Cannot write ") + failed.join(QStringLiteral(", "))
+                    + QStringLiteral(": this run's session is autosaved in ") + folder + QStringLiteral(" instead."),
+                LogKind::Error);
+        apartIn = folder;
+        autosaveFailureTold = false;
+        return result;
     }
-    if (first && failed.isEmpty())
-        log(QStringLiteral("Another run of the program writes where the session is kept: this run's session is "
-                           "autosaved in ")
-                + folder
-                + QStringLiteral(". A quit once that run has ended saves it where the session is kept (keeping "
-                                 "aside, once, what that run left there); otherwise the next start names the "
-                                 "folder."),
-            LogKind::Kept);
+    result.filesFailed = failed;
     // Said once, as a failed autosave is.
-    if (!failed.isEmpty() && !autosaveFailureTold)
+    if (!autosaveFailureTold)
         log(QStringLiteral("Cannot write ") + failed.join(QStringLiteral(", ")), LogKind::Error);
-    autosaveFailureTold = !failed.isEmpty();
+    autosaveFailureTold = true;
     return result;
 }
 
-void SessionStore::leaveFailedFolder()
+void SessionStore::dropMade(bool remove)
 {
-    const SessionFolder found(ownFolder());
-    if (!found.holdsFiles() && !ownFolderChosen) {
-        // Made for this save: nothing of it stays.
-        SessionFolder::dropKept(found.dir);
-        ownHold.reset();
-    } else if (!ownFolderChosen) {
-        // Holds an earlier save of this run's: dropped once another folder took a later one.
-        dropFormerOwn();
-        formerHold = std::move(ownHold);
+    if (!madeHold)
+        return;
+    const QString made = madeFolder();
+    // Made for a save that never reached it: nothing of it stays.
+    if (remove && madeHold->alone() && !SessionFolder(made).holdsFiles()
+        && KeptNotes::state(dataFolder(), made) != KeptNotes::Named) {
+        KeptNotes::remove(dataFolder(), {made});
+        SessionFolder::dropKept(made);
     } else {
-        // A folder chosen keeps what it holds.
-        ownHold.reset();
+        dropOwnCopy(made, remove, true, madeHold.get());
     }
-    ownFolderChosen = false;
-}
-
-void SessionStore::leaveOwnFolder(bool remove, bool forget)
-{
-    dropOwnCopy(ownFolder(), remove && !ownFolderChosen, forget, ownHold.get());
-    ownHold.reset();
-    ownFolderChosen = false;
-}
-
-void SessionStore::dropFormerOwn()
-{
-    if (formerHold)
-        dropOwnCopy(formerOwn(), true, true, formerHold.get());
-    formerHold.reset();
+    madeHold.reset();
 }
 
 void SessionStore::dropOwnCopy(const QString &folder, bool remove, bool forget, FolderHold *hold)
