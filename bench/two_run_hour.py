@@ -74,6 +74,9 @@ class Run:
         self.saved = None
         self.wait_for(b"started")
         self.saved = self.session()
+        # What its start brought back: a later start that brings back the
+        # same save from where the session is kept takes nothing of this run's.
+        self.brought = self.saved
 
     def wait_for(self, answer):
         fields = {}
@@ -294,8 +297,10 @@ def main():
         # Another open run's session brought back: its log says another run
         # is there (by its first tick at the latest), or two runs edit one session.
         # A session a run ended with (the last quit comes back) is no other
-        # open run's, though one may hold the same.
-        if run.saved is not None and run.saved not in ended and any(o.saved == run.saved for o in others):
+        # open run's, though one may hold the same; nor is one that an open run
+        # only brought back itself, unchanged, from the same place.
+        if run.saved is not None and run.saved not in ended and any(o.saved == run.saved != o.brought
+                                                                    for o in others):
             run.send("tick", "ticked")
             log = run.fields.get("log", "")
             if "nother run of the program" not in log:
