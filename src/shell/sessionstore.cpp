@@ -493,21 +493,20 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
         return apart;
     }
     // A tick never holds the window: it waits a moment and is tried again
-    // later, until the lock has been taken for as long as a claim waits; it
-    // then goes on without it, as a claim does.
+    // later, until the lock has been taken for as long as a claim waits;
+    // from then on it goes without it, as a claim does, till the lock is had.
     std::unique_ptr<SessionLock> lock;
     if (kind == SaveKind::Tick) {
         const bool mayWait = lockBusySince < 0 || BoundedWait::now() - lockBusySince < SessionLock::longestWaitMs;
         lock.reset(new SessionLock(data, mayWait ? tickWaitMs : 0));
         if (lock->busy() && mayWait) {
-            if (lockBusySince < 0)
+            if (lockBusySince < 0) {
                 lockBusySince = BoundedWait::now();
-            if (!lockWaitTold)
                 log(QStringLiteral("Another run of the program holds the lock on the session's copies in ") + data
                         + QStringLiteral(": the autosave waits for it, and goes on without it after ")
                         + QString::number(SessionLock::longestWaitMs / 1000) + QStringLiteral(" s."),
                     LogKind::Error);
-            lockWaitTold = true;
+            }
             result.waiting = true;
             return result;
         }
@@ -521,9 +520,8 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
     } else {
         lock = lockCopies();
     }
-    lockBusySince = -1;
     if (lastLockHad)
-        lockWaitTold = false;
+        lockBusySince = -1;
 
     const QByteArray problemFile = board.problemText.toLatin1();
     // What the settings hold now: another run's preferences, and what a run

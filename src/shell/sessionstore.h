@@ -339,9 +339,8 @@ private:
     // Held while the run lasts; taken at start, when stale files are cleared.
     std::unique_ptr<RunMark> runMark;
     bool lastLockHad = true;
-    // A tick's wait for the lock has been said since the lock was last had.
-    bool lockWaitTold = false;
-    // Since when (BoundedWait::now()) ticks find the lock taken; -1 while they do not.
+    // Since when (BoundedWait::now()) ticks find the lock taken, said once;
+    // -1 once it is had.
     qint64 lockBusySince = -1;
     bool saving = false;
     // What is left of the wait a start or a quit allows.

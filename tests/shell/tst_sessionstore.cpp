@@ -325,6 +325,15 @@ void TestSessionStore::tickDoesNotWaitForLock()
         QVERIFY(!QFileInfo::exists(Problem::autosavePath(w1)));
         QCOMPARE(run.log.size(), 1);
         QVERIFY2(run.log.first().contains("holds the lock"), qPrintable(run.log.first()));
+        // Taken for as long as a claim waits: every tick from then on goes
+        // without it, until it is had again, and nothing more is said.
+        QThread::msleep(SessionLock::longestWaitMs + 100);
+        for (int i = 0; i < 2; ++i) {
+            const SessionStore::SaveResult saved = run.store.save(a, SessionStore::SaveKind::Tick);
+            QVERIFY(!saved.waiting);
+            QCOMPARE(saved.filesIn, w1);
+        }
+        QCOMPARE(run.log.size(), 1);
     }
     const SessionStore::SaveResult saved = run.store.save(a, SessionStore::SaveKind::Tick);
     QVERIFY(!saved.waiting);
