@@ -247,6 +247,10 @@ void TestSessionStore::takeOverKeepsAside_data()
     QTest::newRow("a quit") << "none" << SessionStore::SaveKind::Claim;
     QTest::newRow("a working directory chosen") << "none" << SessionStore::SaveKind::Choice;
     QTest::newRow("a quit, the first's session brought back") << "restored" << SessionStore::SaveKind::Claim;
+    // The first is killed: its last save is the very copy the second brought
+    // back, which another run's restore never makes its own.
+    QTest::newRow("a quit, the first's last save brought back, the first killed")
+        << "restored, killed" << SessionStore::SaveKind::Claim;
 }
 
 // A run that takes the place over keeps aside, once, what the run before it
@@ -262,11 +266,12 @@ void TestSessionStore::takeOverKeepsAside()
     first->store.chooseWorkingDirectory(w1, SessionFolder(w1));
     second.store.chooseWorkingDirectory(w1, SessionFolder(w1));
     QCOMPARE(first->store.save(a, SessionStore::SaveKind::Tick).filesIn, w1);
-    if (how == "restored")
+    if (how.startsWith("restored"))
         second.store.adopt(SessionFolder(w1).copy);
     QVERIFY(SessionFolder::isKeptName(second.store.save(b, SessionStore::SaveKind::Tick).filesIn));
     // The first's last save: the very session the second may have brought back.
-    QCOMPARE(first->store.save(a, SessionStore::SaveKind::Claim).filesIn, w1);
+    if (how != "restored, killed")
+        QCOMPARE(first->store.save(a, SessionStore::SaveKind::Claim).filesIn, w1);
     first.reset();
     // A tick never takes the place over: the first's quit stays where the session is kept.
     QVERIFY(SessionFolder::isKeptName(second.store.save(b, SessionStore::SaveKind::Tick).filesIn));
