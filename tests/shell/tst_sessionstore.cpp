@@ -133,6 +133,7 @@ private slots:
     void apartFolderRules_data();
     void apartFolderRules();
     void startBesideRunHoldingPlaceFolder();
+    void keptOwnSaveGoesByStamp();
 
 private:
     std::unique_ptr<ShellSandbox> sandbox;
@@ -875,6 +876,37 @@ void TestSessionStore::startBesideRunHoldingPlaceFolder()
     QCOMPARE(kept.size(), 1);
     QVERIFY(holds(kept.first(), c));
     QCOMPARE(KeptNotes::state(ShellSandbox::dataFolder(), kept.first()), KeptNotes::Kept);
+}
+
+// The run that holds the place chose the folder a run apart autosaves in,
+// keeping the apart run's save aside first. Once the apart run's claim
+// saves the session where it is kept, that folder kept aside goes: it holds
+// an earlier save of its own, by stamp. A folder kept aside that holds the
+// same session saved by another run stays.
+void TestSessionStore::keptOwnSaveGoesByStamp()
+{
+    const QString data = ShellSandbox::dataFolder();
+    auto holder = std::unique_ptr<Run>(new Run);
+    Run apart;
+    holder->store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    apart.store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    QCOMPARE(holder->store.save(a, SessionStore::SaveKind::Tick).filesIn, w1);
+    const QString folderX = apart.store.save(b, SessionStore::SaveKind::Tick).filesIn;
+    QVERIFY(SessionFolder::isKeptName(folderX));
+    holder->store.chooseWorkingDirectory(folderX, SessionFolder(folderX));
+    QCOMPARE(holder->store.save(a, SessionStore::SaveKind::Choice).filesIn, folderX);
+    const QStringList keptOfApart = KeptNotes::kept(data);
+    QCOMPARE(keptOfApart.size(), 1);
+    QVERIFY(holds(keptOfApart.first(), b));
+    const QString others = SessionFolder::keptName(w1);
+    QVERIFY(QDir().mkpath(others));
+    QVERIFY(saveOfAnotherRun(others, b, 7));
+    QVERIFY(KeptNotes::add(data, others, QStringLiteral("another run's save")));
+    holder.reset();
+    QCOMPARE(apart.store.save(b, SessionStore::SaveKind::Claim).filesIn, w1);
+    QVERIFY2(!QFileInfo::exists(keptOfApart.first()), qPrintable(apart.log.join('\n')));
+    QVERIFY(holds(others, b));
+    QCOMPARE(KeptNotes::state(data, others), KeptNotes::Kept);
 }
 
 QTEST_MAIN(TestSessionStore)
