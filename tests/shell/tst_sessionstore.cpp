@@ -72,6 +72,19 @@ bool holds(const QString &dir, const SessionStore::Board &board)
            && FileKit::read(Graph::autosavePath(dir)) == board.graphFile;
 }
 
+// Two runs choose wd: the first writes `placed` there, where the session is
+// kept; the second autosaves `own` apart. Gives the folder it took, or an
+// empty text when the first's save did not go into wd.
+QString savedBeside(Run &holder, Run &apart, const QString &wd, const SessionStore::Board &placed,
+                    const SessionStore::Board &own)
+{
+    holder.store.chooseWorkingDirectory(wd, SessionFolder(wd));
+    apart.store.chooseWorkingDirectory(wd, SessionFolder(wd));
+    if (holder.store.save(placed, SessionStore::SaveKind::Tick).filesIn != wd)
+        return QString();
+    return apart.store.save(own, SessionStore::SaveKind::Tick).filesIn;
+}
+
 // The run's start, as the window's: what it found, under the lock.
 void startRun(Run &run)
 {
@@ -816,10 +829,7 @@ void TestSessionStore::apartFolderRules()
     const QString data = ShellSandbox::dataFolder();
     auto holder = std::unique_ptr<Run>(new Run);
     Run apart;
-    holder->store.chooseWorkingDirectory(w1, SessionFolder(w1));
-    apart.store.chooseWorkingDirectory(w1, SessionFolder(w1));
-    QCOMPARE(holder->store.save(a, SessionStore::SaveKind::Tick).filesIn, w1);
-    const QString folderX = apart.store.save(b, SessionStore::SaveKind::Tick).filesIn;
+    const QString folderX = savedBeside(*holder, apart, w1, a, b);
     QVERIFY(SessionFolder::isKeptName(folderX));
     std::unique_ptr<FolderHold> otherHold;
     if (meanwhile == "held") {
@@ -888,10 +898,7 @@ void TestSessionStore::keptOwnSaveGoesByStamp()
     const QString data = ShellSandbox::dataFolder();
     auto holder = std::unique_ptr<Run>(new Run);
     Run apart;
-    holder->store.chooseWorkingDirectory(w1, SessionFolder(w1));
-    apart.store.chooseWorkingDirectory(w1, SessionFolder(w1));
-    QCOMPARE(holder->store.save(a, SessionStore::SaveKind::Tick).filesIn, w1);
-    const QString folderX = apart.store.save(b, SessionStore::SaveKind::Tick).filesIn;
+    const QString folderX = savedBeside(*holder, apart, w1, a, b);
     QVERIFY(SessionFolder::isKeptName(folderX));
     holder->store.chooseWorkingDirectory(folderX, SessionFolder(folderX));
     QCOMPARE(holder->store.save(a, SessionStore::SaveKind::Choice).filesIn, folderX);
