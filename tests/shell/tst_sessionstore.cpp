@@ -85,13 +85,14 @@ QString savedBeside(Run &holder, Run &apart, const QString &wd, const SessionSto
     return apart.store.save(own, SessionStore::SaveKind::Tick).filesIn;
 }
 
-// The run's start, as the window's: what it found, under the lock.
-void startRun(Run &run)
+// The run's start, as the window's: what it found, under the lock. Gives
+// the folders kept aside it names.
+QStringList startRun(Run &run)
 {
     const SessionCopies copies(run.settings, ShellSandbox::dataFolder());
     QStringList lines;
     const std::unique_ptr<SessionLock> lock = run.store.lockCopies();
-    run.store.begin(copies, 3600, &lines);
+    return run.store.begin(copies, 3600, &lines);
 }
 
 // A save another run wrote into dir: both files and a side file that
@@ -147,6 +148,7 @@ private slots:
     void apartFolderRules();
     void startBesideRunHoldingPlaceFolder();
     void keptOwnSaveGoesByStamp();
+    void startNamesNeverThePlace();
 
 private:
     std::unique_ptr<ShellSandbox> sandbox;
@@ -914,6 +916,24 @@ void TestSessionStore::keptOwnSaveGoesByStamp()
     QVERIFY2(!QFileInfo::exists(keptOfApart.first()), qPrintable(apart.log.join('\n')));
     QVERIFY(holds(others, b));
     QCOMPARE(KeptNotes::state(data, others), KeptNotes::Kept);
+}
+
+// The folder where the session is kept is never named by a start, whatever
+// the list of folders kept aside says of it (a run apart chose it and
+// ended); its line goes. Another folder listed, that no run holds, is named.
+void TestSessionStore::startNamesNeverThePlace()
+{
+    const QString data = ShellSandbox::dataFolder();
+    const QString other = SessionFolder::keptName(workDir->path());
+    QVERIFY(QDir().mkpath(other));
+    QVERIFY(saveOfAnotherRun(w1, b, 3));
+    QVERIFY(saveOfAnotherRun(other, c, 4));
+    for (const QString &folder : {w1, other})
+        QVERIFY(KeptNotes::add(data, folder, QStringLiteral("a run apart's session"), KeptNotes::Open));
+    Run run;
+    QCOMPARE(startRun(run), QStringList{other});
+    QCOMPARE(KeptNotes::state(data, w1), KeptNotes::Absent);
+    QCOMPARE(KeptNotes::state(data, other), KeptNotes::Named);
 }
 
 QTEST_MAIN(TestSessionStore)
