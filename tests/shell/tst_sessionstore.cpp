@@ -8,7 +8,9 @@
 #include "problem/problem.h"
 #include "processusers.h"
 #include "problemtexts.h"
+#include "shell/folderhold.h"
 #include "shell/keptnotes.h"
+#include "shell/sessioncopies.h"
 #include "shell/sessionfolder.h"
 #include "shell/sessionlock.h"
 #include "shellsandbox.h"
@@ -69,6 +71,39 @@ bool holds(const QString &dir, const SessionStore::Board &board)
     return FileKit::read(Problem::autosavePath(dir)) == board.problemText.toLatin1()
            && FileKit::read(Graph::autosavePath(dir)) == board.graphFile;
 }
+
+// Two runs choose wd: the first writes `placed` there, where the session is
+// kept; the second autosaves `own` apart. Gives the folder it took, or an
+// empty text when the first's save did not go into wd.
+QString savedBeside(Run &holder, Run &apart, const QString &wd, const SessionStore::Board &placed,
+                    const SessionStore::Board &own)
+{
+    holder.store.chooseWorkingDirectory(wd, SessionFolder(wd));
+    apart.store.chooseWorkingDirectory(wd, SessionFolder(wd));
+    if (holder.store.save(placed, SessionStore::SaveKind::Tick).filesIn != wd)
+        return QString();
+    return apart.store.save(own, SessionStore::SaveKind::Tick).filesIn;
+}
+
+// The run's start, as the window's: what it found, under the lock. Gives
+// the folders kept aside it names.
+QStringList startRun(Run &run)
+{
+    const SessionCopies copies(run.settings, ShellSandbox::dataFolder());
+    QStringList lines;
+    const std::unique_ptr<SessionLock> lock = run.store.lockCopies();
+    return run.store.begin(copies, 3600, &lines);
+}
+
+// A save another run wrote into dir: both files and a side file that
+// stamps them with a save of its own.
+bool saveOfAnotherRun(const QString &dir, const SessionStore::Board &board, qint64 counter)
+{
+    const QByteArray problem = board.problemText.toLatin1();
+    QString why;
+    return SessionFolder::writePair(dir, problem, board.graphFile, &why).isEmpty()
+           && SessionFolder::writeSide(dir, counter, true, dir, {SessionStamp::of(counter, problem, board.graphFile)});
+}
 } // namespace
 
 // The rules of where a session is written, kept aside and removed, with
@@ -105,6 +140,15 @@ private slots:
     void chosenFolderThatBecameThePlace();
     void sameSessionNotKeptAgain();
     void namedFolderNeverDropped();
+    void unlockedRun_data();
+    void unlockedRun();
+    void placeLockOnFileGone_data();
+    void placeLockOnFileGone();
+    void apartFolderRules_data();
+    void apartFolderRules();
+    void startBesideRunHoldingPlaceFolder();
+    void keptOwnSaveGoesByStamp();
+    void startNamesNeverThePlace();
 
 private:
     std::unique_ptr<ShellSandbox> sandbox;
@@ -219,6 +263,10 @@ void TestSessionStore::takeOverKeepsAside_data()
     QTest::newRow("a quit") << "none" << SessionStore::SaveKind::Claim;
     QTest::newRow("a working directory chosen") << "none" << SessionStore::SaveKind::Choice;
     QTest::newRow("a quit, the first's session brought back") << "restored" << SessionStore::SaveKind::Claim;
+    // The first is killed: its last save is the very copy the second brought
+    // back, which another run's restore never makes its own.
+    QTest::newRow("a quit, the first's last save brought back, the first killed")
+        << "restored, killed" << SessionStore::SaveKind::Claim;
 }
 
 // A run that takes the place over keeps aside, once, what the run before it
@@ -234,11 +282,12 @@ void TestSessionStore::takeOverKeepsAside()
     first->store.chooseWorkingDirectory(w1, SessionFolder(w1));
     second.store.chooseWorkingDirectory(w1, SessionFolder(w1));
     QCOMPARE(first->store.save(a, SessionStore::SaveKind::Tick).filesIn, w1);
-    if (how == "restored")
+    if (how.startsWith("restored"))
         second.store.adopt(SessionFolder(w1).copy);
     QVERIFY(SessionFolder::isKeptName(second.store.save(b, SessionStore::SaveKind::Tick).filesIn));
     // The first's last save: the very session the second may have brought back.
-    QCOMPARE(first->store.save(a, SessionStore::SaveKind::Claim).filesIn, w1);
+    if (how != "restored, killed")
+        QCOMPARE(first->store.save(a, SessionStore::SaveKind::Claim).filesIn, w1);
     first.reset();
     // A tick never takes the place over: the first's quit stays where the session is kept.
     QVERIFY(SessionFolder::isKeptName(second.store.save(b, SessionStore::SaveKind::Tick).filesIn));
@@ -656,6 +705,244 @@ void TestSessionStore::namedFolderNeverDropped()
     QCOMPARE(place.store.save(b, SessionStore::SaveKind::Tick).filesIn, w1);
     QVERIFY2(QFileInfo(named).isDir(), qPrintable(place.log.join('\n')));
     QVERIFY(holds(named, a));
+}
+
+void TestSessionStore::unlockedRun_data()
+{
+    // "act": what happens after the run's first save where the session is
+    // kept ("own": it saves again; "other's save": another run's save is
+    // found there; "second start": a second run started beside it).
+    QTest::addColumn<QString>("act");
+    QTest::newRow("unlocked writes the place, over its own saves") << "own";
+    QTest::newRow("unlocked writes over its own saves only") << "other's save";
+    QTest::newRow("unlocked only when no other run was open at its start") << "second start";
+}
+
+// No lock on the place can be had, for another reason than another run's
+// hold (a folder of its name): the run alone at its start writes the place
+// without it, over its own saves only; any other run writes apart.
+void TestSessionStore::unlockedRun()
+{
+    QFETCH(QString, act);
+    QVERIFY(QDir().mkpath(ShellSandbox::dataFolder() + QStringLiteral("/.qvnplace")));
+    Run alone;
+    startRun(alone);
+    QVERIFY(!alone.store.holdsPlace());
+    QVERIFY(alone.store.writesPlace());
+    std::unique_ptr<Run> second;
+    if (act == "second start") {
+        second.reset(new Run);
+        startRun(*second);
+        QVERIFY(!second->store.writesPlace());
+    }
+    const SessionStore::SaveResult first = alone.store.save(a, SessionStore::SaveKind::Tick);
+    QCOMPARE(first.filesIn, w1);
+    QVERIFY(!first.apart);
+    QVERIFY(holds(w1, a));
+    if (act == "own") {
+        QCOMPARE(alone.store.save(b, SessionStore::SaveKind::Claim).filesIn, w1);
+        QVERIFY(holds(w1, b));
+        QCOMPARE(QSettings().value(QStringLiteral("problem")).toString(), b.problemText);
+        // Its own save is no other session: nothing is kept aside.
+        QVERIFY(keptBelow(workDir->path()).isEmpty());
+        QVERIFY(keptBelow(ShellSandbox::dataFolder()).isEmpty());
+        return;
+    }
+    Run &other = act == "second start" ? *second : alone;
+    if (act == "other's save")
+        QVERIFY(saveOfAnotherRun(w1, c, 1000));
+    const SessionStore::Board &later = act == "second start" ? c : b;
+    const QByteArray settingsBefore = FileKit::read(QSettings().fileName());
+    for (const SessionStore::SaveKind kind : {SessionStore::SaveKind::Tick, SessionStore::SaveKind::Claim}) {
+        const SessionStore::SaveResult saved = other.store.save(later, kind);
+        QVERIFY2(saved.apart && SessionFolder::isKeptName(saved.filesIn), qPrintable(other.log.join('\n')));
+        QVERIFY(holds(saved.filesIn, later));
+        QVERIFY(!other.store.writesPlace());
+    }
+    QVERIFY(holds(w1, act == "second start" ? a : c));
+    QCOMPARE(FileKit::read(QSettings().fileName()), settingsBefore);
+}
+
+void TestSessionStore::placeLockOnFileGone_data()
+{
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("a lock on .qvnplace removed is no hold") << false;
+    QTest::newRow("a lock on .qvnplace replaced is no hold") << true;
+}
+
+// The run that held the place lost its lock file: another run takes the
+// place at its claim, and the first writes apart from then on, over
+// nothing the other wrote.
+void TestSessionStore::placeLockOnFileGone()
+{
+    QFETCH(bool, replaced);
+    Run first;
+    startRun(first);
+    QVERIFY(first.store.holdsPlace());
+    QCOMPARE(first.store.save(a, SessionStore::SaveKind::Tick).filesIn, w1);
+    const QString lockFile = ShellSandbox::dataFolder() + QStringLiteral("/.qvnplace");
+    if (replaced) {
+        QVERIFY(FileKit::write(lockFile + QStringLiteral(".new"), QByteArray()));
+        QCOMPARE(::rename(QFile::encodeName(lockFile + QStringLiteral(".new")).constData(),
+                          QFile::encodeName(lockFile).constData()),
+                 0);
+    } else {
+        QVERIFY(QFile::remove(lockFile));
+    }
+    QVERIFY(!first.store.holdsPlace());
+    Run second;
+    second.store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    QVERIFY(second.store.holdsPlace());
+    QCOMPARE(second.store.save(b, SessionStore::SaveKind::Claim).filesIn, w1);
+    for (const SessionStore::SaveKind kind : {SessionStore::SaveKind::Tick, SessionStore::SaveKind::Claim}) {
+        const SessionStore::SaveResult saved = first.store.save(c, kind);
+        QVERIFY2(saved.apart && SessionFolder::isKeptName(saved.filesIn), qPrintable(first.log.join('\n')));
+        QVERIFY(!first.store.writesPlace());
+    }
+    QVERIFY(holds(w1, b));
+    QCOMPARE(QSettings().value(QStringLiteral("problem")).toString(), b.problemText);
+}
+
+void TestSessionStore::apartFolderRules_data()
+{
+    // A run holds the place (W1, session a); a run apart autosaves session b
+    // in its folder X. "meanwhile": what becomes of X ("held": another run
+    // holds it too; "named": a start named it); "next": a claim of the run
+    // apart once the holder is gone, a tick of it (board c), or the holder
+    // choosing X as working directory. "savedIn": where that save went ("W1",
+    // "X", "elsewhere": a new folder); "x": what X holds then ("gone" when
+    // removed); "keptB": whether a folder kept aside besides X holds b.
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QString>("savedIn");
+    QTest::addColumn<QString>("x");
+    QTest::addColumn<bool>("keptB");
+    QTest::newRow("apart removes its own folder once the place took its save")
+        << "" << "claim" << "W1" << "gone" << false;
+    QTest::newRow("apart removes its own folder only while no other run holds it")
+        << "held" << "claim" << "W1" << "b" << false;
+    QTest::newRow("apart never writes a folder another run holds") << "held" << "tick" << "elsewhere" << "b" << false;
+    QTest::newRow("named folder: no run writes into it") << "named" << "tick" << "elsewhere" << "b" << false;
+    QTest::newRow("named folder: no run removes it") << "named" << "claim" << "W1" << "b" << false;
+    QTest::newRow("holder keeps aside what another run left in a folder it chooses")
+        << "" << "choose" << "X" << "a" << true;
+    QTest::newRow("named folder: written once chosen, what it held kept aside")
+        << "named" << "choose" << "X" << "a" << true;
+}
+
+void TestSessionStore::apartFolderRules()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, next);
+    QFETCH(QString, savedIn);
+    QFETCH(QString, x);
+    QFETCH(bool, keptB);
+    const QString data = ShellSandbox::dataFolder();
+    auto holder = std::unique_ptr<Run>(new Run);
+    Run apart;
+    const QString folderX = savedBeside(*holder, apart, w1, a, b);
+    QVERIFY(SessionFolder::isKeptName(folderX));
+    std::unique_ptr<FolderHold> otherHold;
+    if (meanwhile == "held") {
+        otherHold.reset(new FolderHold(folderX));
+        QVERIFY(otherHold->held());
+    } else if (meanwhile == "named") {
+        // As a start leaves it once its warning named the folder.
+        KeptNotes::remove(data, {folderX});
+        QVERIFY(KeptNotes::add(data, folderX, QStringLiteral("named"), KeptNotes::Named));
+    }
+    SessionStore::SaveResult saved;
+    if (next == "claim") {
+        holder.reset();
+        saved = apart.store.save(b, SessionStore::SaveKind::Claim);
+    } else if (next == "tick") {
+        saved = apart.store.save(c, SessionStore::SaveKind::Tick);
+    } else {
+        holder->store.chooseWorkingDirectory(folderX, SessionFolder(folderX));
+        saved = holder->store.save(a, SessionStore::SaveKind::Choice);
+    }
+    const QString told = apart.log.join('\n') + '\n' + (holder ? holder->log.join('\n') : QString());
+    if (savedIn == "W1")
+        QCOMPARE(saved.filesIn, w1);
+    else if (savedIn == "X")
+        QCOMPARE(saved.filesIn, folderX);
+    else
+        QVERIFY2(SessionFolder::isKeptName(saved.filesIn) && saved.filesIn != folderX, qPrintable(told));
+    if (x == "gone")
+        QVERIFY2(!QFileInfo::exists(folderX), qPrintable(told));
+    else
+        QVERIFY2(holds(folderX, x == "a" ? a : b), qPrintable(told));
+    QStringList holdingB;
+    for (const QString &folder : keptBelow(workDir->path()) + keptBelow(data))
+        if (folder != folderX && holds(folder, b))
+            holdingB << folder;
+    QCOMPARE(holdingB.size(), keptB ? 1 : 0);
+}
+
+// A start that takes the place while another live run holds the folder its
+// files are in (one that wrote there without the lock, or whose lock file
+// went) settles nothing there: its first save keeps what that folder holds
+// aside first.
+void TestSessionStore::startBesideRunHoldingPlaceFolder()
+{
+    QVERIFY(saveOfAnotherRun(w1, c, 5));
+    const FolderHold other(w1);
+    QVERIFY(other.held());
+    Run run;
+    startRun(run);
+    QVERIFY(run.store.holdsPlace());
+    QCOMPARE(run.store.save(a, SessionStore::SaveKind::Tick).filesIn, w1);
+    QVERIFY(holds(w1, a));
+    const QStringList kept = keptBelow(w1);
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(holds(kept.first(), c));
+    QCOMPARE(KeptNotes::state(ShellSandbox::dataFolder(), kept.first()), KeptNotes::Kept);
+}
+
+// The run that holds the place chose the folder a run apart autosaves in,
+// keeping the apart run's save aside first. Once the apart run's claim
+// saves the session where it is kept, that folder kept aside goes: it holds
+// an earlier save of its own, by stamp. A folder kept aside that holds the
+// same session saved by another run stays.
+void TestSessionStore::keptOwnSaveGoesByStamp()
+{
+    const QString data = ShellSandbox::dataFolder();
+    auto holder = std::unique_ptr<Run>(new Run);
+    Run apart;
+    const QString folderX = savedBeside(*holder, apart, w1, a, b);
+    QVERIFY(SessionFolder::isKeptName(folderX));
+    holder->store.chooseWorkingDirectory(folderX, SessionFolder(folderX));
+    QCOMPARE(holder->store.save(a, SessionStore::SaveKind::Choice).filesIn, folderX);
+    const QStringList keptOfApart = KeptNotes::kept(data);
+    QCOMPARE(keptOfApart.size(), 1);
+    QVERIFY(holds(keptOfApart.first(), b));
+    const QString others = SessionFolder::keptName(w1);
+    QVERIFY(QDir().mkpath(others));
+    QVERIFY(saveOfAnotherRun(others, b, 7));
+    QVERIFY(KeptNotes::add(data, others, QStringLiteral("another run's save")));
+    holder.reset();
+    QCOMPARE(apart.store.save(b, SessionStore::SaveKind::Claim).filesIn, w1);
+    QVERIFY2(!QFileInfo::exists(keptOfApart.first()), qPrintable(apart.log.join('\n')));
+    QVERIFY(holds(others, b));
+    QCOMPARE(KeptNotes::state(data, others), KeptNotes::Kept);
+}
+
+// The folder where the session is kept is never named by a start, whatever
+// the list of folders kept aside says of it (a run apart chose it and
+// ended); its line goes. Another folder listed, that no run holds, is named.
+void TestSessionStore::startNamesNeverThePlace()
+{
+    const QString data = ShellSandbox::dataFolder();
+    const QString other = SessionFolder::keptName(workDir->path());
+    QVERIFY(QDir().mkpath(other));
+    QVERIFY(saveOfAnotherRun(w1, b, 3));
+    QVERIFY(saveOfAnotherRun(other, c, 4));
+    for (const QString &folder : {w1, other})
+        QVERIFY(KeptNotes::add(data, folder, QStringLiteral("a run apart's session"), KeptNotes::Open));
+    Run run;
+    QCOMPARE(startRun(run), QStringList{other});
+    QCOMPARE(KeptNotes::state(data, w1), KeptNotes::Absent);
+    QCOMPARE(KeptNotes::state(data, other), KeptNotes::Named);
 }
 
 QTEST_MAIN(TestSessionStore)
