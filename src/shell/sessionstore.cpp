@@ -171,7 +171,7 @@ QStringList SessionStore::begin(const SessionCopies &copies, int staleAfterSecon
     saveCounter = qMax<qint64>(copies.newestCounter, 0);
     // Kept by the files while the settings could not keep them: the keys
     // take them again, so that their next stamp dates them rightly.
-    if (copies.preferencesFromFiles && mayWriteSettings()) {
+    if (copies.preferencesFromFiles && writesPlace() && mayWriteSettings()) {
         if (readText(settings, "wd") != wd)
             settings.setValue(QStringLiteral("wd"), wd);
         settings.setValue(QStringLiteral("reload"), reload);

@@ -57,10 +57,14 @@ void SessionStore::chooseWorkingDirectory(const QString &dir, const SessionFolde
     else if (samePath(dir, madeFolder()))
         held = std::move(madeHold);
     if (writesPlace()) {
-        // Another run autosaves there: its last save may be its last of all.
         held.reset();
-        if (placeFolderHold && samePath(dir, placeFolderHold->folder()) ? !placeFolderHold->alone()
-                                                                        : FolderHold::heldByARun(dir))
+        const bool another = placeFolderHold && samePath(dir, placeFolderHold->folder()) ? !placeFolderHold->alone()
+                                                                                        : FolderHold::heldByARun(dir);
+        // Held from now on: a run apart that chose it too writes there no
+        // more, also before this run's first save there.
+        holdPlaceFolder(writable(dir) ? dir : data);
+        // Another run autosaves there: its last save may be its last of all.
+        if (another)
             keepLeftBehind(dir, nullptr, QStringLiteral("this run writes its session there all the same"));
         return;
     }

@@ -149,6 +149,8 @@ private slots:
     void startBesideRunHoldingPlaceFolder();
     void keptOwnSaveGoesByStamp();
     void startNamesNeverThePlace();
+    void startApartWritesNoPreference();
+    void choiceHeldBeforeItsSave();
 
 private:
     std::unique_ptr<ShellSandbox> sandbox;
@@ -943,6 +945,58 @@ void TestSessionStore::startNamesNeverThePlace()
     QCOMPARE(startRun(run), QStringList{other});
     QCOMPARE(KeptNotes::state(data, w1), KeptNotes::Absent);
     QCOMPARE(KeptNotes::state(data, other), KeptNotes::Named);
+}
+
+// A start beside the run that holds the place writes no preference, even
+// one the files kept while the settings could not: the holder's newer
+// choice stands.
+void TestSessionStore::startApartWritesNoPreference()
+{
+    Run holder;
+    startRun(holder);
+    QVERIFY(holder.store.holdsPlace());
+    QCOMPARE(holder.store.save(a, SessionStore::SaveKind::Claim).filesIn, w1);
+    // A later save of the holder's that the settings did not take (their
+    // lock held by a stopped run): its side file holds the older preference.
+    QVERIFY(SessionFolder::writeSide(ShellSandbox::dataFolder(), holder.store.counter() + 5, false, w1, {}));
+    holder.store.chooseReload(true);
+    QVERIFY(holder.store.syncSettings().isEmpty());
+    const QByteArray before = FileKit::read(QSettings().fileName());
+    {
+        Run second;
+        startRun(second);
+        QVERIFY(!second.store.writesPlace());
+        second.settings.sync();
+    }
+    QCOMPARE(QString::fromUtf8(FileKit::read(QSettings().fileName())), QString::fromUtf8(before));
+}
+
+// The holder chooses the folder a run apart autosaves into: from the choice
+// on, that run writes there no more, so its save between the choice and the
+// holder's first save there is in a folder of its own, not written over.
+void TestSessionStore::choiceHeldBeforeItsSave()
+{
+    const QString f = workDir->filePath(QStringLiteral("F"));
+    QVERIFY(QDir().mkpath(f));
+    Run holder;
+    auto apart = std::unique_ptr<Run>(new Run);
+    holder.store.chooseWorkingDirectory(w1, SessionFolder(w1));
+    QCOMPARE(holder.store.save(a, SessionStore::SaveKind::Tick).filesIn, w1);
+    apart->store.chooseWorkingDirectory(f, SessionFolder(f));
+    QCOMPARE(apart->store.save(b, SessionStore::SaveKind::Tick).filesIn, f);
+    holder.store.chooseWorkingDirectory(f, SessionFolder(f));
+    const QString cIn = apart->store.save(c, SessionStore::SaveKind::Tick).filesIn;
+    QVERIFY2(!cIn.isEmpty() && QFileInfo(cIn).canonicalFilePath() != QFileInfo(f).canonicalFilePath(),
+             qPrintable(apart->log.join('\n')));
+    apart.reset();
+    QCOMPARE(holder.store.save(a, SessionStore::SaveKind::Choice).filesIn, f);
+    QVERIFY(holds(cIn, c));
+    QVERIFY(holds(f, a));
+    QStringList holdingB;
+    for (const QString &folder : keptBelow(workDir->path()))
+        if (holds(folder, b))
+            holdingB << folder;
+    QCOMPARE(holdingB.size(), 1);
 }
 
 QTEST_MAIN(TestSessionStore)
