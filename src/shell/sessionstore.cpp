@@ -623,7 +623,7 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
         // Saved where the session is kept: the copy apart is an earlier one of
         // it, and so is a copy of this run's kept aside by another run.
         if (result.settingsFault.isEmpty()) {
-            dropMade(true);
+            dropMade();
             // The folder chosen keeps its files; its line goes with this
             // run's last save there (what another run left there stays named).
             if (chosenHold && lastWrittenHere(SessionFolder(chosenFolder())))

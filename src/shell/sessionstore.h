@@ -276,9 +276,9 @@ private:
     // else one made now in `parent` (and why the earlier one went in `why`);
     // empty when none can be made.
     QString madeNow(const QString &parent, QStringList &why);
-    // Drops the hold on the folder made; `remove`: its files (those this run
-    // wrote) and the folder go, while no other run holds it.
-    void dropMade(bool remove);
+    // Drops the hold on the folder made; its files (those this run wrote)
+    // and the folder go, while no other run holds it and no start named it.
+    void dropMade();
     void dropOwnCopy(const QString &folder, bool remove, bool forget, FolderHold *hold);
     // Keeps aside, unless this run wrote them, they hold the board's
     // session or a folder kept aside holds them, the files another run left

@@ -93,7 +93,7 @@ void SessionStore::replaceSession()
             madeHold.reset();
         } else {
             // An earlier save of the session left, which the folder chosen holds later.
-            dropMade(true);
+            dropMade();
         }
     }
     apartIn.clear();
@@ -230,7 +230,7 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
     // folder the run made, made now when it has none.
     if (saved(chosenNow(why))) {
         // The folder made holds an earlier save of the same session.
-        dropMade(true);
+        dropMade();
     } else {
         const QString made = madeNow(keptParent(), why);
         if (made.isEmpty())
@@ -240,26 +240,20 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
         if (!saved(made) && (made.isEmpty() || !samePath(QFileInfo(made).absolutePath(), data))) {
             const QString spare = SessionFolder::keptName(data);
             if (FileOwner::makePath(spare)) {
-                std::unique_ptr<FolderHold> failedMade = std::move(madeHold);
+                std::unique_ptr<FolderHold> kept = std::move(madeHold);
                 madeHold.reset(new FolderHold(spare));
-                if (saved(spare)) {
-                    // The folder that failed holds nothing, or an earlier save.
-                    std::swap(madeHold, failedMade);
-                    dropMade(true);
-                    madeHold = std::move(failedMade);
-                } else {
-                    dropMade(true);
-                    madeHold = std::move(failedMade);
-                }
+                // Once the spare took the save, the folder that failed goes
+                // (it holds nothing, or an earlier save); else the spare does.
+                if (saved(spare))
+                    std::swap(madeHold, kept);
+                dropMade();
+                madeHold = std::move(kept);
             }
         }
     }
     // Nothing of a folder made for a copy that could not be written stays behind.
-    if (folder.isEmpty() && madeHold && !SessionFolder(madeFolder()).holdsFiles()) {
-        KeptNotes::remove(data, {madeFolder()});
-        SessionFolder::dropKept(madeFolder());
-        madeHold.reset();
-    }
+    if (folder.isEmpty() && madeHold && !SessionFolder(madeFolder()).holdsFiles())
+        dropMade();
     if (!folder.isEmpty()) {
         result.filesIn = folder;
         // Named at a start once this run has ended, unless its quit saves
@@ -297,18 +291,18 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
     return result;
 }
 
-void SessionStore::dropMade(bool remove)
+void SessionStore::dropMade()
 {
     if (!madeHold)
         return;
     const QString made = madeFolder();
     // Made for a save that never reached it: nothing of it stays.
-    if (remove && madeHold->alone() && !SessionFolder(made).holdsFiles()
+    if (madeHold->alone() && !SessionFolder(made).holdsFiles()
         && KeptNotes::state(dataFolder(), made) != KeptNotes::Named) {
         KeptNotes::remove(dataFolder(), {made});
         SessionFolder::dropKept(made);
     } else {
-        dropOwnCopy(made, remove, true, madeHold.get());
+        dropOwnCopy(made, true, true, madeHold.get());
     }
     madeHold.reset();
 }
