@@ -3,6 +3,7 @@
 #include "analysis/dataloader.h"
 #include "analysis/memorybudget.h"
 #include "common/handoffscope.h"
+#include "common/threadniceness.h"
 #include "common/threadstart.h"
 #include "graph/graph.h"
 #include "items/calculus.h"
@@ -13,24 +14,8 @@
 #include <new>
 #include <utility>
 
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
-
 namespace {
 std::function<void()> graphSeam;
-
-// The window's thread must win the processor from the threads computing
-// rows: they run a few steps below it (Linux threads have a niceness of
-// their own).
-void lowerPriority()
-{
-#ifdef Q_OS_LINUX
-    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 5);
-#endif
-}
 } // namespace
 
 void TableBuild::setGraphSeam(std::function<void()> seam)
@@ -89,7 +74,7 @@ TableBuild::TableBuild(Problem *board, QVector<QString> list, QVector<QString> m
                        Analyst::Rows before, Analyst::Statistics statistics, QObject *parent)
     : QThread(parent), stored(std::move(list)), added(std::move(more)), from(first),
       count(stored.size() + added.size() - first), setup(std::move(s)), rows(std::move(before)),
-      stats(std::move(statistics))
+      stats(std::move(statistics)), window(ThreadNiceness::current())
 {
     const int slices = int((total() + SLICE - 1) / SLICE);
     const int threads = qBound(1, qMin(QThread::idealThreadCount() / 2, 8), qMax(1, slices));
@@ -170,7 +155,8 @@ void TableBuild::build()
     std::vector<Analyst::Rows> parts;
     std::atomic<int> next{0};
     auto work = [&](Problem *copy) {
-        lowerPriority();
+        // The window's thread must win the processor from the threads computing rows.
+        ThreadNiceness::lowerWorker(window);
         try {
             for (int s = next.fetch_add(1); s < slices && !halt.load(); s = next.fetch_add(1)) {
                 Analyst::Rows &part = parts[s];

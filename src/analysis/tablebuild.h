@@ -126,6 +126,8 @@ private:
     std::condition_variable handed;
     Analyst::Rows rows;
     Analyst::Statistics stats;
+    // The niceness of the thread that made the build (the window's).
+    const int window;
     QVector<QString> handOver;
     std::vector<qint8> why;
     std::atomic<bool> halt{false};

@@ -3,7 +3,9 @@
 #include "analysis/analystwidget.h"
 #include "analysis/memorybudget.h"
 #include "analysis/tablebuild.h"
+#include "common/threadniceness.h"
 #include "analysiskit.h"
+#include "childreport.h"
 #include "hanglimit.h"
 #include "items/buildcalculus.h"
 #include "items/calculus.h"
@@ -12,8 +14,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <set>
 
 using AnalysisKit::Session;
 
@@ -26,9 +34,42 @@ private slots:
     void threadsGiveSameTable();
     void stoppedOrOutOfMemory_data();
     void stoppedOrOutOfMemory();
+    void workersNeverAheadOfTheWindow_data();
+    void workersNeverAheadOfTheWindow();
 };
 
 namespace {
+const char *const nicenessChild = "--child-niceness";
+
+// The child: builds a table on worker threads and tells the niceness of its
+// window's thread and of every thread that computed a row.
+int nicenessMain(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    std::mutex lock;
+    std::set<int> workers;
+    TableBuild::setGraphSeam([&] {
+        const int n = ThreadNiceness::current();
+        std::lock_guard<std::mutex> locker(lock);
+        workers.insert(n);
+    });
+    Graph board("board", false);
+    std::unique_ptr<Problem> p(AnalysisKit::reportProblem(&board, {"ORDER", "SIZE"}, false));
+    const QStringList graphs = RandomGraphs::mixedOrders(4 * TableBuild::SLICE, 3);
+    TableBuild build(p.get(), graphs.toVector(), QVector<QString>(), 0, TableBuild::Setup(), Analyst::Rows(),
+                     Analyst::Statistics(), nullptr);
+    build.start();
+    if (!build.join(HangLimit::ms))
+        return 1;
+    TableBuild::setGraphSeam(nullptr);
+    QStringList seen;
+    for (int n : workers)
+        seen << QString::number(n);
+    std::fputs(ChildReport::field("window", QString::number(ThreadNiceness::current())).constData(), stdout);
+    std::fputs(ChildReport::field("workers", seen.join(' ')).constData(), stdout);
+    return 0;
+}
+
 void useBound(FilterWidget &f, int column, int op, double bound)
 {
     f.useBox(0)->setChecked(true);
@@ -141,5 +182,46 @@ void TestTableBuild::stoppedOrOutOfMemory()
     QVERIFY(build.done() < graphs.size());
 }
 
-QTEST_MAIN(TestTableBuild)
+void TestTableBuild::workersNeverAheadOfTheWindow_data()
+{
+    QTest::addColumn<int>("nice");
+    QTest::newRow("started as usual") << 0;
+    QTest::newRow("under nice 10") << 10;
+    QTest::newRow("under nice 16") << 16;
+    QTest::newRow("under nice 19") << 19;
+}
+
+// The program started under nice: the threads computing rows run a few
+// steps below its window's thread, as far as the bottom, never ahead of it.
+void TestTableBuild::workersNeverAheadOfTheWindow()
+{
+    QFETCH(int, nice);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral("nice"), {QStringLiteral("-n"), QString::number(nice),
+                                         QCoreApplication::applicationFilePath(), QString::fromLatin1(nicenessChild)});
+    QVERIFY(child.waitForStarted(HangLimit::ms));
+    QVERIFY(child.waitForFinished(HangLimit::ms));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    const QMap<QByteArray, QString> report = ChildReport::fields(child.readAllStandardOutput());
+    bool read = false;
+    const int window = report.value("window").toInt(&read);
+    QVERIFY(read);
+    // This test may itself run under nice.
+    QVERIFY(window >= nice);
+    const int wanted = qMin(ThreadNiceness::LOWEST, window + ThreadNiceness::STEPS);
+    QCOMPARE(report.value("workers"), QString::number(wanted));
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], nicenessChild) == 0)
+        return nicenessMain(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestTableBuild test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_tablebuild.moc"
