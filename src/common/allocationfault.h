@@ -10,9 +10,13 @@
 class AllocationFault
 {
 public:
-    // From now on the n-th call of checkpoint() (1: the next one) throws; 0
-    // turns it off.
+    // From now on the n-th call of checkpoint() (1: the next one), on any
+    // thread, throws; 0 turns it off.
     static void failAt(int n);
+    // The same for the calling thread's own calls only, so that where other
+    // threads also reach a checkpoint the fault is taken by this one (0 turns
+    // it off); it ends with the thread.
+    static void failHereAt(int n);
     static void checkpoint();
 };
 

@@ -611,24 +611,28 @@ void TestOPTManager::memoryRunsOut()
             Qt::DirectConnection);
     connect(&m, &OPTManager::signal_optimization_complete, &m, [&events] { events << "complete"; },
             Qt::DirectConnection);
-    // Armed in the manager's thread once the job's one thread runs, or once
-    // every thread has ended.
-    connect(&m, &OPTManager::signal_start_job_on_process, &m,
-            [job](int started) {
-                if (started == job)
-                    AllocationFault::failAt(20);
-            },
-            Qt::DirectConnection);
+    // Armed for the thread that takes the fault alone, before it reaches a
+    // checkpoint: the job's thread as it starts (the job is set by then), or
+    // the manager's once every job's thread has ended.
+    QVector<QMetaObject::Connection> arming;
+    for (int i = 0; i < 16; ++i) {
+        Optimizer *opt = m.getVns(i);
+        arming << connect(opt, &QThread::started, opt,
+                [job, opt] {
+                    if (opt->currentJob() == job)
+                        AllocationFault::failHereAt(20);
+                },
+                Qt::DirectConnection);
+    }
     connect(&m, &OPTManager::signal_please_wait, &m,
             [job](bool on) {
                 if (on && job < 0)
-                    AllocationFault::failAt(1);
+                    AllocationFault::failHereAt(1);
             },
             Qt::DirectConnection);
     QSignalSpy console(&m, qOverload<QString, bool, int, QColor>(&OPTManager::signal_console));
     m.slot_startVNS();
     QVERIFY(m.join(HangLimit::ms));
-    AllocationFault::failAt(0);
     QCoreApplication::processEvents();
     QCOMPARE(events.size(), 2);
     QCOMPARE(events.last(), QString("complete"));
@@ -659,6 +663,8 @@ void TestOPTManager::memoryRunsOut()
     }
 
     disconnect(&m, nullptr, &m, nullptr);
+    for (const QMetaObject::Connection &c : qAsConst(arming))
+        disconnect(c);
     events.clear();
     connect(&m, &OPTManager::signal_jobs_failed, &m, [&events](const QString &text) { events << text; },
             Qt::DirectConnection);
