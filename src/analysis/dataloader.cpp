@@ -273,7 +273,7 @@ void DataLoader::addGraphs(QVector<QString> graphs)
         }
         ++waitingRound;
     }
-    emit signal_progress(0, 0, 100);
+    progressAt(0, 100);
 }
 
 // A list that holds the very strings `graphs` starts with (the same shared
@@ -351,6 +351,13 @@ void DataLoader::drop(const QVector<QString> &graphs)
             waiting.remove(0, graphs.size());
     }
     emit signal_batch_dropped(graphs);
+}
+
+// Queued to the window's thread from the loader's, like its other signals.
+void DataLoader::progressAt(qint64 value, qint64 maximum)
+{
+    const HandOffScope handOff;
+    emit signal_progress(0, value, maximum);
 }
 
 bool DataLoader::holds(const QVector<QString> &list, int at, const QVector<QString> &graphs)
@@ -450,7 +457,7 @@ QVector<QString> DataLoader::readAll(Graph *g, Problem *p, QString &lastRead, QS
                                         p ? p->getReportNames(true).size() : 0);
         return c;
     };
-    emit signal_progress(0, 0, 1000);
+    progressAt(0, 1000);
     skipText.clear();
     // Said instead of the lines' faults when no line reads: not text at all.
     const QString notText = TextFile::notText(file.peek(MAX_LINE));
@@ -501,12 +508,12 @@ QVector<QString> DataLoader::readAll(Graph *g, Problem *p, QString &lastRead, QS
         }
         if (clock.elapsed() >= 50) {
             clock.restart();
-            emit signal_progress(0, file.pos() * 1000 / total, 1000);
+            progressAt(file.pos() * 1000 / total, 1000);
         }
         if (cancel.load())
             std::fputs("Cancelled\n", stderr);
     }
-    emit signal_progress(0, 1000, 1000);
+    progressAt(1000, 1000);
     if (bad > 0)
         skipText = skippedText(skipCounts, firstSkips, firstTexts, g6, fileName);
     // A list of which not one line reads is refused: the tables keep what they hold.

@@ -125,6 +125,7 @@ private:
     Q_DISABLE_COPY(DataLoader)
 
     QString load();
+    void progressAt(qint64 value, qint64 maximum);
     QVector<QString> readAll(Graph *g, Problem *p, QString &lastRead, QString &refusal);
 
     Problem *problem;
