@@ -27,6 +27,9 @@ bool buildAtOnce = false;
 // the same room. GUI thread only.
 qint64 reservedByBuilds = 0;
 QVector<AnalystWidget *> stacks;
+// Cancel goes through every stack before any rebuilds again: a stack that
+// hears of a load another stack dropped must not start on what it has left.
+bool cancelling = false;
 
 qint64 megabytes(qint64 bytes)
 {
@@ -45,9 +48,9 @@ bool AnalystWidget::Basis::operator==(const Basis &o) const
         && filterMode == o.filterMode;
 }
 
-void AnalystWidget::enqueue(Delivery::Kind kind, QVector<QString> graphs, const QString &sized)
+void AnalystWidget::enqueue(Delivery::Kind kind, QVector<QString> graphs, const QString &sized, int kept)
 {
-    queued.append({kind, std::move(graphs), sized});
+    queued.append({kind, std::move(graphs), sized, kept});
     schedule();
 }
 
@@ -73,7 +76,7 @@ AnalystWidget::Basis AnalystWidget::basisNow(const QString &sized, std::unique_p
 // Everything queued goes into one rebuild, once the running one has ended.
 void AnalystWidget::schedule()
 {
-    if (!job && (!queued.isEmpty() || fullWanted)) {
+    if (!job && !cancelling && (!queued.isEmpty() || fullWanted)) {
         Plan plan;
         plan.deliveries.swap(queued);
         plan.full = fullWanted;
@@ -273,7 +276,9 @@ void AnalystWidget::commit(const Plan &plan, Analyst::Rows rows, const Analyst::
     sizedBy = plan.sizedBy;
     try {
         // The loader's list may run ahead: a failed rebuild sets it back.
-        if (loader)
+        if (!held.isEmpty())
+            handBack();
+        else if (loader)
             loader->setGraphs(handOver.isEmpty() ? stored : std::move(handOver));
         setColumns(plan.basis.names);
         if (follow)
@@ -298,7 +303,7 @@ void AnalystWidget::commit(const Plan &plan, Analyst::Rows rows, const Analyst::
     int at = before;
     for (const Delivery &d : plan.deliveries) {
         if (d.kind == Delivery::Waiting)
-            tellRows(at, d.graphs.size(), why, whyFrom);
+            tellRows(at, d.graphs.size(), d.kept, why, whyFrom);
         at += d.graphs.size();
     }
 }
@@ -334,8 +339,7 @@ void AnalystWidget::buildFailed(const Plan &plan, const QString &refusal)
         for (const Delivery &d : plan.deliveries)
             dropped += d.graphs.size();
         drop(plan.deliveries);
-        if (loader)
-            loader->setGraphs(stored);
+        handBack();
         emit signal_data_loaded();
         if (refusal.isEmpty() && !plan.rowsGivenUp)
             DialogSeam::warning(this, tr("Warning"),
@@ -370,14 +374,7 @@ void AnalystWidget::hold(const Plan &plan, const QString &why)
     for (const Delivery &d : plan.deliveries)
         count += d.graphs.size();
     held += plan.deliveries;
-    // A search started before "Add graphs" starts from them too, rather than
-    // dropping them with the tables.
-    if (loader) {
-        QVector<QString> list = stored;
-        for (const Delivery &d : qAsConst(held))
-            list += d.graphs;
-        loader->setGraphs(list);
-    }
+    handBack();
     emit signal_data_loaded();
     emit signal_graphs_held(heldGraphs());
     DialogSeam::warning(this, tr("Warning"),
@@ -386,6 +383,18 @@ void AnalystWidget::hold(const Plan &plan, const QString &why)
                             .arg(why)
                             .arg(count)
                             .arg(holdings()));
+}
+
+// A search started before "Add graphs" starts from the held graphs too,
+// rather than dropping them with the tables.
+void AnalystWidget::handBack()
+{
+    if (!loader)
+        return;
+    QVector<QString> list = stored;
+    for (const Delivery &d : qAsConst(held))
+        list += d.graphs;
+    loader->setGraphs(list);
 }
 
 // What each table holds, and what waits for it.
@@ -464,24 +473,74 @@ void AnalystWidget::restartBuild()
     queued = back + queued;
 }
 
-// Loads and the search's graphs, running or waiting, are dropped from both
-// stacks; single graphs wait for the next rebuild.
+// What becomes of each delivery, running or waiting behind, is its kind's
+// alone: see slot_cancel_build in the header.
+void AnalystWidget::cancelBuilds(const QVector<AnalystWidget *> &list)
+{
+    cancelling = true;
+    for (AnalystWidget *s : list)
+        s->slot_cancel_build();
+    cancelling = false;
+    for (AnalystWidget *s : list)
+        s->schedule();
+}
+
 void AnalystWidget::slot_cancel_build()
 {
-    if (!isBuilding())
+    // What another stack's Cancel has just stopped here waits in the queue.
+    if (!isBuilding() && queued.isEmpty())
         return;
     QList<Delivery> dropped;
-    QList<Delivery> kept;
+    QList<Delivery> waiting;
+    QList<Delivery> single;
+    int counts[3] = {0, 0, 0};
     for (const QList<Delivery> *list : {&running.deliveries, &queued})
-        for (const Delivery &d : *list)
-            (d.kind == Delivery::Single ? kept : dropped).append(d);
+        for (const Delivery &d : *list) {
+            (d.kind == Delivery::Load ? dropped : d.kind == Delivery::Waiting ? waiting : single).append(d);
+            counts[d.kind] += d.graphs.size();
+        }
     abortBuild();
-    queued = kept;
+    queued = single;
     fullWanted = false;
     drop(dropped);
-    if (loader)
-        loader->setGraphs(stored);
+    held += waiting;
+    handBack();
+    if (!waiting.isEmpty())
+        emit signal_graphs_held(heldGraphs());
+    emit signal_console(cancelText(counts[Delivery::Load], counts[Delivery::Waiting], counts[Delivery::Single]), false,
+                        0, Qt::blue);
     schedule();
+}
+
+QString AnalystWidget::cancelText(int loaded, int waiting, int single) const
+{
+    const QString table = vertexMode ? tr("Vertex table") : tr("Graph table");
+    QStringList done;
+    if (loaded > 0)
+        done << tr("the %1 graphs of the load were not added (their file still holds them)").arg(loaded);
+    if (waiting > 0)
+        done << tr("the %1 graphs of the search wait for Add graphs on the Optimization page, and a Run starts "
+                   "from them too")
+                    .arg(waiting);
+    if (single > 0)
+        done << tr("the %1 graphs added one by one are added next").arg(single);
+    const QString what = done.isEmpty() ? tr("%1: Update cancelled.").arg(table)
+                         : tr("%1: %2 cancelled; %3.")
+                               .arg(table, loaded > 0 && waiting + single == 0 ? tr("load") : tr("rebuild"),
+                                    done.join(QStringLiteral("; ")));
+    QString shows;
+    if (stored.isEmpty())
+        shows = tr("It holds no graphs.");
+    else if (!built.valid)
+        // Its rows were given up for the rebuild.
+        shows = tr("It shows no rows: its %1 graphs are kept, and Update brings their rows back.").arg(stored.size());
+    else if (!(basisNow(sizedBy, nullptr) == built))
+        shows = tr("It shows the rows of its %1 graphs computed before the problem, its columns or the filters "
+                   "changed; Update computes them again.")
+                    .arg(stored.size());
+    else
+        shows = tr("It shows its %1 graphs as before.").arg(stored.size());
+    return what + QLatin1Char(' ') + shows;
 }
 
 // The latest first, so each is the last one a stack that took them holds.
@@ -501,8 +560,7 @@ void AnalystWidget::dropRows(int first, int count)
 {
     const int before = commits;
     analyst->removeGraphs(first, count);
-    if (loader)
-        loader->setGraphs(stored);
+    handBack();
     if (!(basisNow(sizedBy, nullptr) == built))
         fullWanted = true;
     schedule();

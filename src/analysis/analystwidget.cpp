@@ -93,13 +93,15 @@ void AnalystWidget::slot_data_loaded()
 {
     queued += std::exchange(held, QList<Delivery>());
     quint64 round = 0;
-    QVector<QString> waiting = loader ? loader->getWaiting(&round) : QVector<QString>();
+    int kept = 0;
+    QVector<QString> waiting = loader ? loader->getWaiting(&round, &kept) : QVector<QString>();
     // Taken once: "Add graphs" pressed for the graphs a stack holds brings
     // those, not again what this stack took.
     if (round == takenRound)
         waiting.clear();
     takenRound = round;
-    enqueue(Delivery::Waiting, std::move(waiting), QString());
+    kept = qMin(kept, waiting.size());
+    enqueue(Delivery::Waiting, std::move(waiting), QString(), kept);
 }
 
 // The graphs of the load that has just ended; kept apart from the search's
@@ -153,11 +155,12 @@ void AnalystWidget::slot_load_failed(QString message)
     DialogSeam::warning(this, tr("Warning"), message);
 }
 
-// Says how many of the search's graphs (stored from `from`, `found` of them)
-// got a row and, when some did not, why: their evaluation (with the filter
-// on), the number of their values, or the row filters, as the rebuild found
-// it. Rows are in graph order, so only the run of those graphs' rows is read.
-void AnalystWidget::tellRows(int from, int found, const std::vector<qint8> &why, int whyFrom)
+// Says how many of the search's graphs (stored from `from`, `found` of them,
+// the last `kept` start graphs it handed back) got a row and, when some did
+// not, why: their evaluation (with the filter on), the number of their
+// values, or the row filters, as the rebuild found it. Rows are in graph
+// order, so only the run of those graphs' rows is read.
+void AnalystWidget::tellRows(int from, int found, int kept, const std::vector<qint8> &why, int whyFrom)
 {
     QVector<bool> hasRow(found, false);
     const QVector<int> &rowList = analyst->rows().graphs;
@@ -165,8 +168,13 @@ void AnalystWidget::tellRows(int from, int found, const std::vector<qint8> &why,
          r != rowList.cend() && *r < from + found; ++r)
         hasRow[*r - from] = true;
     const int shown = hasRow.count(true);
-    const QString told = QString::number(found) + QStringLiteral(" graphs found, ")
-                         + (shown > 0 ? QString::number(shown) : QStringLiteral("none")) + QStringLiteral(" in the table");
+    const QString told = kept > 0 ? QStringLiteral("%1 graphs found and %2 start graphs kept, %3 of these in the table")
+                                           .arg(found - kept)
+                                           .arg(kept)
+                                           .arg(shown > 0 ? QString::number(shown) : QStringLiteral("none"))
+                                     : QString::number(found) + QStringLiteral(" graphs found, ")
+                                           + (shown > 0 ? QString::number(shown) : QStringLiteral("none"))
+                                           + QStringLiteral(" in the table");
     if (found > 0 && shown == found)
         emit signal_console(told, false, 0, Qt::blue);
     if (!problem || shown >= found)

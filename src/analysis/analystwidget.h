@@ -32,7 +32,8 @@ class TableBuild;
 // or per vertex (vertex stack). Every change of the stored graphs rebuilds
 // the table on private headless copies of the board problem, so neither the
 // board graph nor the board problem moves; only loading a stored graph puts
-// it on the board. After a rebuild the stored graphs go back to the loader list.
+// it on the board. After a rebuild the stored graphs, then those held here
+// for "Add graphs", go back to the loader list, which a search starts from.
 //
 // Graphs added (a load, the search's graphs, one graph) wait in a queue and
 // reach the stored graphs with the rebuild that computes them. Rows stay
@@ -42,8 +43,7 @@ class TableBuild;
 // and on Update, every stored graph is computed again. A rebuild that
 // computes any graph runs on worker threads (TableBuild), however few: one
 // graph may cost seconds. The table shows what it showed before; it reports its
-// progress and can be cancelled: the graphs it was adding are then dropped
-// from both stacks and the tables stay as they were.
+// progress and can be cancelled (slot_cancel_build).
 // Before a rebuild on worker threads of every graph, the table chooses, from
 // the memory available, to keep its rows while the new ones are built, to
 // give them up first so that the new ones fit, or, when even that cannot
@@ -79,6 +79,9 @@ public:
     // What "Add graphs" would bring this stack: the graphs it holds and
     // those the search put in the loader that it has not taken yet.
     int waitingGraphs() const;
+    // Cancel of the rebuilds of every stack of a workspace (slot_cancel_build
+    // on each), before any of them rebuilds again.
+    static void cancelBuilds(const QVector<AnalystWidget *> &stacks);
     // Prints of more graphs than this ask first, giving pages and size.
     static constexpr int LARGE_PRINT = 5000;
     // The print running in slices ("Save pdf", "Save all (pdf)"), if any.
@@ -161,9 +164,12 @@ public slots:
     void slot_next_graph();
     void slot_load_failed(QString message);
     void slot_batch_dropped(QVector<QString> graphs);
-    // Stops the rebuild on worker threads: what it was adding, and any load
-    // or search graphs waiting behind it, is dropped from both stacks; the
-    // table stays as it was.
+    // Stops the rebuild on worker threads, and says in the log what it did:
+    // the graphs of a load it was adding, or that wait behind it, are dropped
+    // from both stacks (their file holds them); the search's graphs, which
+    // are nowhere else, wait in this stack for "Add graphs"; single graphs
+    // wait for the next rebuild. The table shows the rows it had, or none
+    // when it gave them up for the rebuild.
     void slot_cancel_build();
 
 private slots:
@@ -178,6 +184,9 @@ private:
         QVector<QString> graphs;
         // For a load, the last graph it read; the search's graphs size by the board graph.
         QString sizedBy;
+        // The search's graphs: how many of the last are start graphs it
+        // handed back rather than graphs it found.
+        int kept = 0;
     };
     // What the table's rows were computed with.
     struct Basis {
@@ -206,9 +215,15 @@ private:
         bool noThread = false;
     };
 
-    // `why` tells, from graph `whyFrom` on, why a graph got no row.
-    void tellRows(int from, int count, const std::vector<qint8> &why, int whyFrom);
-    void enqueue(Delivery::Kind kind, QVector<QString> graphs, const QString &sizedBy);
+    // `why` tells, from graph `whyFrom` on, why a graph got no row; the
+    // last `kept` of the `count` graphs are start graphs handed back.
+    void tellRows(int from, int count, int kept, const std::vector<qint8> &why, int whyFrom);
+    void enqueue(Delivery::Kind kind, QVector<QString> graphs, const QString &sizedBy, int kept = 0);
+    // What Cancel did with the rebuild it stopped, and what the table shows.
+    QString cancelText(int loaded, int waiting, int single) const;
+    // The loader's list, which a search starts from: the stored graphs, then
+    // those held here.
+    void handBack();
     void schedule();
     QString build(Plan &plan);
     void commit(const Plan &plan, Analyst::Rows rows, const Analyst::Statistics &stats, bool follow,

@@ -252,14 +252,28 @@ void DataLoader::clear()
     std::lock_guard<std::mutex> locker(listMutex);
     list.clear();
     waiting.clear();
+    waitingKept = 0;
     ++waitingRound;
 }
 
 void DataLoader::addGraph(QString g)
 {
+    put(std::move(g), false);
+}
+
+void DataLoader::addStartGraph(QString g)
+{
+    put(std::move(g), true);
+}
+
+// A graph found after start graphs handed back: none of the last ones is
+// counted as such any more, rather than a graph found counted among them.
+void DataLoader::put(QString g, bool start)
+{
     std::lock_guard<std::mutex> locker(listMutex);
     list.append(g);
     waiting.append(g);
+    waitingKept = start ? waitingKept + 1 : 0;
     ++waitingRound;
 }
 
@@ -271,6 +285,7 @@ void DataLoader::addGraphs(QVector<QString> graphs)
             list.append(g);
             waiting.append(g);
         }
+        waitingKept = 0;
         ++waitingRound;
     }
     progressAt(0, 100);
@@ -317,11 +332,13 @@ QVector<QString> DataLoader::getBatch(QString *lastRead) const
     return batch;
 }
 
-QVector<QString> DataLoader::getWaiting(quint64 *round) const
+QVector<QString> DataLoader::getWaiting(quint64 *round, int *kept) const
 {
     std::lock_guard<std::mutex> locker(listMutex);
     if (round)
         *round = waitingRound;
+    if (kept)
+        *kept = waitingKept;
     return fresh(waiting);
 }
 
@@ -347,8 +364,10 @@ void DataLoader::drop(const QVector<QString> &graphs)
             batch.clear();
             batchLastRead.clear();
         }
-        if (!graphs.isEmpty() && holds(waiting, 0, graphs))
+        if (!graphs.isEmpty() && holds(waiting, 0, graphs)) {
             waiting.remove(0, graphs.size());
+            waitingKept = qMin(waitingKept, waiting.size());
+        }
     }
     emit signal_batch_dropped(graphs);
 }

@@ -85,6 +85,7 @@ public:
     static Line readLine(QIODevice &in, Graph *g, bool g6, SkippedLine *skip = nullptr);
 
     void addGraph(QString graph) override;
+    void addStartGraph(QString graph) override;
     void addGraphs(QVector<QString> graphs);
     void setGraphs(QVector<QString> graphs);
     QVector<QString> getGraphs() const override;
@@ -92,8 +93,10 @@ public:
     // last graph it read, empty when it read none.
     QVector<QString> getBatch(QString *lastRead = nullptr) const;
     // The graphs the job manager put in since its last clear; with round,
-    // also a number that changes whenever it puts graphs in or clears.
-    QVector<QString> getWaiting(quint64 *round = nullptr) const;
+    // also a number that changes whenever it puts graphs in or clears; with
+    // kept, how many of the last of them are start graphs handed back
+    // (addStartGraph) rather than graphs found.
+    QVector<QString> getWaiting(quint64 *round = nullptr, int *kept = nullptr) const;
     // How many those are, without a copy.
     int waitingCount(quint64 *round = nullptr) const;
     int size() const override;
@@ -126,6 +129,9 @@ private:
 
     QString load();
     void progressAt(qint64 value, qint64 maximum);
+    // Appends to the list and the waiting graphs, as a start graph handed
+    // back or not.
+    void put(QString graph, bool start);
     QVector<QString> readAll(Graph *g, Problem *p, QString &lastRead, QString &refusal);
 
     Problem *problem;
@@ -139,6 +145,8 @@ private:
     QVector<QString> batch;
     QVector<QString> waiting;
     quint64 waitingRound = 0;
+    // The last of `waiting` that are start graphs handed back.
+    int waitingKept = 0;
     QString batchLastRead;
     ProgressBar *progress;
     // A standard mutex, so thread checkers see it.

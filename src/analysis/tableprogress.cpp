@@ -86,6 +86,5 @@ void TableProgress::cancel()
 {
     if (reading)
         return;
-    for (AnalystWidget *s : qAsConst(stacks))
-        s->slot_cancel_build();
+    AnalystWidget::cancelBuilds(stacks);
 }

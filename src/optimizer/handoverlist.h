@@ -13,6 +13,9 @@ public:
     virtual QVector<QString> getGraphs() const = 0;
     virtual void clear() = 0;
     virtual void addGraph(QString graph) = 0;
+    // A graph the search started from and did not search, handed back after
+    // the graphs it found.
+    virtual void addStartGraph(QString graph) = 0;
     virtual int size() const = 0;
 
 protected:

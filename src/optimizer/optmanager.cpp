@@ -570,13 +570,14 @@ void OPTManager::search()
     // the graphs found, unless the tables were never emptied.
     QVector<int> orders_kept;
     const QVector<QString> kept = tables_cleared ? unsearched(start, found, &orders_kept) : QVector<QString>();
+    const int others = tables_cleared ? otherOrders(start) : 0;
     start.clear();
     if (loader) {
         loader->clear();
         for (const QString &g : qAsConst(found))
             loader->addGraph(g);
         for (const QString &g : kept)
-            loader->addGraph(g);
+            loader->addStartGraph(g);
     }
     emit signal_nb_graphs(QStringLiteral("0 graphs waiting"));
     // What this run put in and what now waits, whatever a stack or a load
@@ -592,6 +593,11 @@ void OPTManager::search()
     emit signal_console(endLine(wasHalted, jobsRun, orders.size(), count), false, 0, Qt::blue);
     if (!keptLine.isEmpty() && not_run.isEmpty())
         emit signal_console(keptLine, false, 0, Qt::blue);
+    if (others > 0)
+        emit signal_console(QStringLiteral("%1 of the graphs the search started from are of orders it did not search; "
+                                           "they were dropped with the tables.")
+                                .arg(others),
+                            false, 0, Qt::blue);
     emit signal_console(QStringLiteral("Nb Sols = ") + QString::number(count), false, 0, Qt::blue);
     emit signal_optimization_complete();
     emit signal_nb_graphs(QString::number(added) + QStringLiteral(" graphs waiting"));
@@ -635,6 +641,17 @@ QVector<QString> OPTManager::unsearched(const QStringList &start, const QVector<
         keptOrders->append(o);
     std::sort(keptOrders->begin(), keptOrders->end());
     return kept;
+}
+
+int OPTManager::otherOrders(const QStringList &start) const
+{
+    const QSet<int> searched(orders.cbegin(), orders.cend());
+    Graph reader(QStringLiteral("start"), false);
+    int count = 0;
+    for (const QString &g : start)
+        if (reader.loadCurrentGraph(g) && !searched.contains(reader.getNbNodes()))
+            ++count;
+    return count;
 }
 
 QString OPTManager::keptText(int kept, const QVector<int> &keptOrders, bool added)

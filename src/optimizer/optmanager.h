@@ -139,6 +139,8 @@ private:
     QString jobNames(const QVector<int> &jobs) const;
     void handOut(const QStringList &start, bool clearFirst);
     QVector<QString> unsearched(const QStringList &start, const QVector<QString> &found, QVector<int> *keptOrders) const;
+    // How many of the start graphs are of orders no job searched.
+    int otherOrders(const QStringList &start) const;
     int reap();
     bool anyBusy() const;
     // Tells which jobs did not run and why, and what became of the graphs

@@ -106,6 +106,8 @@ public:
     QMenu *addComponentMenu() const { return problemContextMenu; }
     QMenu *graphContextMenu() const { return graphMenu; }
     QLabel *jobsLabel() const { return jobsRemaining; }
+    // The progress window of loads and of the tables' rebuilds.
+    ProgressBar *progressWindow() const { return progressBar; }
     const QList<LoadMonitor *> &loadMonitors() const { return monitors; }
     QString workingDirectory() const { return session.workingDirectory(); }
     bool reloadFlag() const { return session.reloadFlag(); }

@@ -1,7 +1,8 @@
 // Rebuilds on worker threads while the researcher goes on: graphs added, the
 // problem changed, Update, a deletion, a clear or a second load while a
 // rebuild runs end in the tables that rebuilds done at once give; Cancel in
-// the progress window keeps the tables as they were before the load.
+// the progress window keeps the tables as they were, keeps the search's
+// graphs for "Add graphs", and says so.
 #include "analysis/analystwidget.h"
 #include "analysis/memorybudget.h"
 #include "analysis/tablebuild.h"
@@ -35,6 +36,8 @@ private slots:
     void whileRebuilding();
     void cancelKeepsTables_data();
     void cancelKeepsTables();
+    void cancelledUpdate_data();
+    void cancelledUpdate();
     void rowsFollowChanges_data();
     void rowsFollowChanges();
     void refusedWithoutThreads_data();
@@ -167,22 +170,38 @@ void TestAnalystBuild::whileRebuilding()
 
 void TestAnalystBuild::cancelKeepsTables_data()
 {
-    // What runs or waits when Cancel comes, and what the tables hold after
-    // it beyond the graphs they had.
+    // What runs or waits when Cancel comes, what the tables hold after it
+    // beyond the graphs they had, what waits for "Add graphs", and the graph
+    // table's log line (%1: the graphs it had; %2: those of load A; %3:
+    // those of search A).
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("kept");
-    QTest::newRow("the search's graphs") << QStringList({"search A"}) << QStringList();
-    QTest::newRow("a load") << QStringList({"load A"}) << QStringList();
-    QTest::newRow("a load and the search's graphs") << QStringList({"load A", "search B"}) << QStringList();
-    QTest::newRow("a graph added meanwhile stays") << QStringList({"search A", "one graph"})
-                                                  << QStringList({"one graph"});
-    QTest::newRow("Update") << QStringList({"update"}) << QStringList();
+    QTest::addColumn<QStringList>("waiting");
+    QTest::addColumn<QString>("told");
+    const QString search = "the %3 graphs of the search wait for Add graphs on the Optimization page, and a Run "
+                           "starts from them too";
+    const QString load = "the %2 graphs of the load were not added (their file still holds them)";
+    const QString asBefore = ". It shows its %1 graphs as before.";
+    QTest::newRow("the search's graphs") << QStringList({"search A"}) << QStringList() << QStringList({"search A"})
+                                         << "Graph table: rebuild cancelled; " + search + asBefore;
+    QTest::newRow("a load") << QStringList({"load A"}) << QStringList() << QStringList()
+                            << "Graph table: load cancelled; " + load + asBefore;
+    QTest::newRow("a load and the search's graphs")
+        << QStringList({"load A", "search A"}) << QStringList() << QStringList({"search A"})
+        << "Graph table: rebuild cancelled; " + load + "; " + search + asBefore;
+    QTest::newRow("a graph added meanwhile stays")
+        << QStringList({"search A", "one graph"}) << QStringList({"one graph"}) << QStringList({"search A"})
+        << "Graph table: rebuild cancelled; " + search + "; the 1 graphs added one by one are added next" + asBefore;
+    QTest::newRow("Update") << QStringList({"update"}) << QStringList() << QStringList()
+                            << "Graph table: Update cancelled. It shows its %1 graphs as before.";
 }
 
 void TestAnalystBuild::cancelKeepsTables()
 {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, kept);
+    QFETCH(QStringList, waiting);
+    QFETCH(QString, told);
     const QStringList base = {"search B", "settle"};
     Session s({"ORDER", "SIZE", "ENERGY"});
     run(s, base, true);
@@ -190,7 +209,9 @@ void TestAnalystBuild::cancelKeepsTables()
     const QStringList before = s.state();
     // Shown at once, for these quick rebuilds.
     TableProgress::setShowAfter(0);
+    QSignalSpy console(&s.graphs, &AnalystWidget::signal_console);
     run(s, steps, true);
+    const int loaded = s.loader.getBatch().size();
     QVERIFY(s.graphs.isBuilding() && s.vertices.isBuilding());
     QVERIFY(s.window.isVisible());
     QCOMPARE(s.window.name(), QString("Building the tables..."));
@@ -201,16 +222,86 @@ void TestAnalystBuild::cancelKeepsTables()
     QVERIFY(s.window.isHidden());
     QCOMPARE(s.window.name(), QString("Loading graphs..."));
     QVERIFY(s.settle());
+    QStringList lines;
+    for (const QList<QVariant> &line : qAsConst(console))
+        if (line.first().toString().startsWith("Graph table:"))
+            lines << line.first().toString();
+    told.replace("%1", QString::number(listB.size())).replace("%2", QString::number(loaded));
+    QCOMPARE(lines, QStringList(told.replace("%3", QString::number(listA.size()))));
 
     Session ref({"ORDER", "SIZE", "ENERGY"});
     run(ref, base, false);
     QCOMPARE(ref.state(), before);
     run(ref, kept, false);
+    // The tables as they were; the search's graphs wait in both stacks, and
+    // the list a search starts from holds them after the stored ones.
+    QCOMPARE(s.state().mid(0, 4), ref.state().mid(0, 4));
+    QStringList list = s.graphs.getGraphs();
+    for (AnalystWidget *w : {&s.graphs, &s.vertices})
+        QCOMPARE(w->heldGraphs(), waiting.isEmpty() ? 0 : listA.size());
+    if (!waiting.isEmpty())
+        list += listA;
+    QCOMPARE(QStringList(s.loader.getGraphs().toList()), list);
+    // "Add graphs" brings them; the session goes on.
+    s.graphs.slot_data_loaded();
+    s.vertices.slot_data_loaded();
+    QVERIFY(s.settle());
+    run(ref, waiting, false);
     QCOMPARE(s.state(), ref.state());
-    // The session goes on.
     run(s, {"load A", "settle"}, true);
     run(ref, {"load A"}, false);
     QCOMPARE(s.state(), ref.state());
+}
+
+void TestAnalystBuild::cancelledUpdate_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("noRoom");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("nothing changed") << "" << false << "It shows its %1 graphs as before.";
+    QTest::newRow("the problem changed") << "wiener" << false
+                                         << "It shows the rows of its %1 graphs computed before the problem, its "
+                                            "columns or the filters changed; Update computes them again.";
+    QTest::newRow("rows given up for want of memory")
+        << "" << true << "It shows no rows: its %1 graphs are kept, and Update brings their rows back.";
+}
+
+// A cancelled Update says so, and what the table shows: the rows it had, of
+// the problem as it was, or none when it gave them up to make room.
+void TestAnalystBuild::cancelledUpdate()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, noRoom);
+    QFETCH(QString, told);
+    Session s({"ORDER", "SIZE", "ENERGY"});
+    run(s, {"search B", "settle"}, true);
+    const QStringList before = s.state();
+    const int rows = s.graphs.getAnalyst()->nbRows();
+    if (!change.isEmpty())
+        run(s, {change}, true);
+    QSignalSpy console(&s.graphs, &AnalystWidget::signal_console);
+    if (noRoom)
+        MemoryBudget::setCap(0);
+    run(s, {"update"}, true);
+    MemoryBudget::setCap(-1);
+    QVERIFY(s.graphs.isBuilding() && s.vertices.isBuilding());
+    s.window.cancelButton()->click();
+    QVERIFY(s.settle());
+    QStringList lines;
+    for (const QList<QVariant> &line : qAsConst(console))
+        lines << line.first().toString();
+    QCOMPARE(lines.last(), "Graph table: Update cancelled. " + told.arg(listB.size()));
+    QCOMPARE(s.graphs.getGraphs(), before.first().split('|'));
+    QCOMPARE(s.graphs.getAnalyst()->nbRows(), noRoom ? 0 : rows);
+    if (!noRoom)
+        QCOMPARE(s.state(), before);
+    // Update brings the table the rows the problem now gives.
+    run(s, {"update", "settle"}, true);
+    Session fresh({"ORDER", "SIZE", "ENERGY"});
+    if (!change.isEmpty())
+        run(fresh, {change}, false);
+    run(fresh, {"search B"}, false);
+    QCOMPARE(s.state().mid(0, 4), fresh.state().mid(0, 4));
 }
 
 void TestAnalystBuild::rowsFollowChanges_data()

@@ -3,7 +3,9 @@
 #include "analysis/analyst.h"
 #include "analysis/analystwidget.h"
 #include "analysis/dataloader.h"
+#include "analysis/tablebuild.h"
 #include "analysiskit.h"
+#include "common/progressbar.h"
 #include "dialogrecorder.h"
 #include "graph/graph.h"
 #include "items/buildcalculus.h"
@@ -11,10 +13,12 @@
 #include "optimizer/optmanager.h"
 #include "graph/graphboard.h"
 #include "optimizer/optimalsolutions.h"
+#include "optimizer/optimizer.h"
 #include "problem/problem.h"
 #include "problem/whiteboard.h"
 #include "hanglimit.h"
 #include "problemtexts.h"
+#include "randomgraphs.h"
 #include "childreport.h"
 #include "processusers.h"
 #include "shell/console.h"
@@ -79,6 +83,8 @@ private slots:
     void searchUnderAProcessLimitKeepsTables();
     void tablesWithoutThreadsKeepGraphs_data();
     void tablesWithoutThreadsKeepGraphs();
+    void cancelAfterHaltKeepsGraphs_data();
+    void cancelAfterHaltKeepsGraphs();
     void screenshot();
 
 private:
@@ -650,6 +656,172 @@ void TestWorkspaceSearch::tablesWithoutThreadsKeepGraphs()
     QCOMPARE(dialogs.of(DialogSeam::Warning).size(), 2);
     autoAdd->click();
     QVERIFY(autoAdd->isChecked());
+}
+
+void TestWorkspaceSearch::cancelAfterHaltKeepsGraphs_data()
+{
+    QTest::addColumn<bool>("startRandom");
+    QTest::newRow("Add graphs unticked: the start graphs kept") << false;
+    QTest::newRow("Add graphs ticked: the graphs found") << true;
+}
+
+// Cancel in "Building the tables..." while the graphs of a search go to the
+// tables: they are nowhere else, so they wait for "Add graphs", the next Run
+// starts from them, the log says so and what the tables show, and the tables
+// show what they showed. With "Add graphs" unticked the search was halted
+// before its job took its start graphs, which come back; the graphs of the
+// order it did not search go with the tables, and the log says so too.
+void TestWorkspaceSearch::cancelAfterHaltKeepsGraphs()
+{
+    QFETCH(bool, startRandom);
+    DialogRecorder dialogs;
+    Problem *p = w->problem();
+    QVERIFY(p->openString(ProblemTexts::single(QStringLiteral("SIZE"), QStringLiteral("max"))));
+    p->getInvariants().first()->setInReport(true);
+    w->slot_clear_analyst();
+    auto *grid = qobject_cast<QGridLayout *>(w->toolBox()->widget(0)->layout());
+    auto *random = qobject_cast<QCheckBox *>(grid->itemAtPosition(6, 1)->widget());
+    QVERIFY(random && !random->isChecked());
+    if (startRandom)
+        random->click();
+    QCheckBox *autoAdd = qobject_cast<QCheckBox *>(optimizationControl(2, 0));
+    QVERIFY(autoAdd && autoAdd->isChecked());
+
+    // The Explorer's graphs: 12 of order 8 and 2 of order 7, loaded as graph6.
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("list.g6"));
+    Graph scratch(QStringLiteral("scratch"), false);
+    QStringList lines;
+    for (const QString &g : RandomGraphs::strings(12, 8, 3) + RandomGraphs::strings(2, 7, 4)) {
+        QVERIFY(scratch.loadCurrentGraph(g));
+        lines << scratch.g6currentGraphData();
+    }
+    QVERIFY(AnalysisKit::writeFile(list, lines.join('\n').toLatin1() + '\n'));
+    QVector<QString> loaded;
+    for (const QString &g6 : qAsConst(lines)) {
+        QVERIFY(scratch.loadg6(g6, false));
+        loaded << scratch.currentGraphData();
+    }
+    const QVector<AnalystWidget *> fronts = {w->graphFront(), w->vertexFront()};
+    dialogs.queueFileName(list);
+    explorerButton(QStringLiteral("Load"))->click();
+    QVERIFY(AnalysisKit::finishLoad(*w->loader()));
+    QVERIFY(AnalysisKit::finishBuilds(fronts));
+    QCOMPARE(w->graphFront()->getGraphs().size(), loaded.size());
+
+    // n min never exceeds n max.
+    optimizationBox(1)->setValue(8);
+    optimizationBox(0)->setValue(8);
+    QCOMPARE(optimizationBox(0)->value(), 8);
+    QCOMPARE(optimizationBox(1)->value(), 8);
+    optimizationBox(8)->setValue(0);
+    optimizationBox(9)->setValue(startRandom ? 300 : 0);
+    optimizationBox(10)->setValue(1);
+    OPTManager *m = w->jobManager();
+    m->setSeed(11);
+    // The job's thread waits at its first word, before it takes a start
+    // graph, until Halt has come.
+    struct Gate {
+        QSemaphore reached;
+        QSemaphore go;
+        std::atomic<bool> passed{false};
+    };
+    const auto gate = std::make_shared<Gate>();
+    QVector<QMetaObject::Connection> held;
+    if (!startRandom)
+        for (int i = 0; i < 16; ++i)
+            held << connect(m->getVns(i), qOverload<QString, bool, int, QColor, int>(&Optimizer::signal_console),
+                            m->getVns(i), [gate] {
+                                if (gate->passed.exchange(true))
+                                    return;
+                                gate->reached.release();
+                                gate->go.tryAcquire(1, HangLimit::ms);
+                            }, Qt::DirectConnection);
+    // The rebuild's threads wait at their first graph until Cancel has come.
+    const auto cancelled = std::make_shared<std::atomic<bool> >(false);
+    TableBuild::setGraphSeam([cancelled] {
+        QDeadlineTimer hang(HangLimit::ms);
+        while (!cancelled->load() && !hang.hasExpired())
+            QThread::msleep(1);
+    });
+    const SignalCount complete(m, &OPTManager::signal_optimization_complete);
+    w->slot_start_vns();
+    if (!startRandom) {
+        QVERIFY(gate->reached.tryAcquire(1, HangLimit::ms));
+        w->slot_halt_optimization();
+        gate->go.release();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(complete.count > 0, HangLimit::ms);
+    QVERIFY(m->join(HangLimit::ms));
+    for (const QMetaObject::Connection &c : qAsConst(held))
+        disconnect(c);
+    QTRY_VERIFY_WITH_TIMEOUT(w->graphFront()->isBuilding() && w->vertexFront()->isBuilding(), HangLimit::ms);
+
+    // What the search handed over: the graphs found, then the start graphs of
+    // order 8 it did not search.
+    QVector<QString> found = m->jobSet(0)->graphs();
+    QVector<QString> handed = found;
+    if (!startRandom)
+        for (const QString &g : loaded.mid(0, 12))
+            if (!found.contains(g))
+                handed << g;
+    QVERIFY(!handed.isEmpty());
+    const QVector<QString> before = startRandom ? loaded : QVector<QString>();
+    QTextEdit *log = w->console()->textArea();
+    const int lineCount = log->toPlainText().split(QLatin1Char('\n')).size();
+
+    w->progressWindow()->cancelButton()->click();
+    cancelled->store(true);
+    QStringList shown;
+    for (const QString &g : before)
+        shown << g;
+    QCOMPARE(w->graphFront()->getGraphs(), shown);
+    QCOMPARE(w->vertexFront()->getGraphs(), shown);
+    QCOMPARE(w->graphTable()->nbRows(), before.size());
+    QCOMPARE(w->graphFront()->heldGraphs(), handed.size());
+    QCOMPARE(w->vertexFront()->heldGraphs(), handed.size());
+    QCOMPARE(w->loader()->getGraphs(), before + handed);
+    QCOMPARE(optimizationControl(3, 0)->property("text").toString(),
+             QString::number(handed.size()) + QStringLiteral(" graphs waiting"));
+    QVERIFY(optimizationControl(3, 1)->isEnabled());
+    const QString shows = startRandom ? QStringLiteral("It shows its %1 graphs as before.").arg(before.size())
+                                      : QStringLiteral("It holds no graphs.");
+    const QString told = QStringLiteral(": rebuild cancelled; the %1 graphs of the search wait for Add graphs on the "
+                                        "Optimization page, and a Run starts from them too. ")
+                             .arg(handed.size())
+                         + shows;
+    const QStringList after = log->toPlainText().split(QLatin1Char('\n')).mid(lineCount - 1);
+    QVERIFY2(after.contains(QStringLiteral("Graph table") + told), qPrintable(after.join('\n')));
+    QVERIFY2(after.contains(QStringLiteral("Vertex table") + told), qPrintable(after.join('\n')));
+    if (!startRandom)
+        QVERIFY(log->toPlainText().contains(QStringLiteral("2 of the graphs the search started from are of orders it "
+                                                           "did not search; they were dropped with the tables.")));
+    // The stopped rebuilds end on their own, and only then is the seam let go.
+    QTRY_VERIFY_WITH_TIMEOUT(w->graphFront()->findChildren<TableBuild *>().isEmpty()
+                                 && w->vertexFront()->findChildren<TableBuild *>().isEmpty(),
+                             HangLimit::ms);
+    TableBuild::setGraphSeam(nullptr);
+    QVERIFY(AnalysisKit::finishBuilds(fronts));
+
+    // "Add graphs" brings them.
+    qobject_cast<QPushButton *>(optimizationControl(3, 1))->click();
+    QVERIFY(AnalysisKit::finishBuilds(fronts));
+    for (const QString &g : handed)
+        shown << g;
+    QCOMPARE(w->graphFront()->getGraphs(), shown);
+    QCOMPARE(w->vertexFront()->getGraphs(), shown);
+    QCOMPARE(w->graphTable()->nbRows(), shown.size());
+    const QString counted = startRandom
+                                ? QStringLiteral("%1 graphs found, %1 in the table").arg(found.size())
+                                : QStringLiteral("%1 graphs found and %2 start graphs kept, %3 of these in the table")
+                                      .arg(found.size())
+                                      .arg(handed.size() - found.size())
+                                      .arg(handed.size());
+    QVERIFY2(log->toPlainText().endsWith(counted), qPrintable(log->toPlainText().right(300)));
+    QVERIFY(dialogs.of(DialogSeam::Warning).isEmpty());
+    if (startRandom)
+        random->click();
+    optimizationBox(9)->setValue(0);
 }
 
 // With QVN_WORKSPACE_SHOT set: the whole workspace during a second search
