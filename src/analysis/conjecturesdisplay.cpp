@@ -87,7 +87,7 @@ void ConjecturesDisplay::showStaged(const QVector<int> &order)
     Q_ASSERT(!listing);
     if (listing)
         return;
-    clear();
+    empty();
     QVector<ConjectureListModel::Row> rows;
     rows.reserve(order.size());
     for (int i : order)
@@ -158,6 +158,12 @@ void ConjecturesDisplay::setEarlier(const QString &line)
 }
 
 void ConjecturesDisplay::clear()
+{
+    empty();
+    emit signal_cleared();
+}
+
+void ConjecturesDisplay::empty()
 {
     const bool dropped = listing;
     endListing();

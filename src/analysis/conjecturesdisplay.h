@@ -68,6 +68,8 @@ public:
 signals:
     void signal_load_graph(int graph);
     void signal_listed();
+    // clear() emptied the list: a search under way lists nothing after it.
+    void signal_cleared();
 
 public slots:
     void slot_load_graph(int graph) { emit signal_load_graph(graph); }
@@ -82,6 +84,8 @@ private:
 
     void showList();
     void fitWidth();
+    // clear() without its signal.
+    void empty();
     void endListing();
     int formulaAt(const QPoint &pos) const;
     void press(int row);

@@ -65,6 +65,7 @@ ConjectureWidget::ConjectureWidget(Analyst *analyst, ConjectureSettings *setting
     });
     // Every rebuild and every clear of the table ends in buildTable().
     connect(analyst, &Analyst::signal_total_data, this, &ConjectureWidget::slot_table_changed);
+    connect(display, &ConjecturesDisplay::signal_cleared, this, &ConjectureWidget::slot_list_cleared);
 }
 
 ConjectureWidget::~ConjectureWidget()
@@ -246,6 +247,7 @@ void ConjectureWidget::slot_run()
     searchButton->setEnabled(false);
     forgetKept();
     tableChanged = false;
+    listCleared = false;
     searchedRows = analyst->nbRows();
     searchedAt = QDateTime::currentDateTime();
     outOfMemory = false;
@@ -401,14 +403,21 @@ void ConjectureWidget::collect()
     timerId = 0;
     stopEngines();
     points.reset();
-    if (tableChanged) {
+    if (listCleared) {
         forgetKept();
         setIdle();
+        tell(QStringLiteral("Conjecture search stopped: its list was emptied (a Run or Clear database) while it ran, "
+                            "so none of its relations is listed."));
         return;
     }
     const QVector<int> order = ranking.order();
     // Shortages and memory say why in a box of their own.
-    if (cancelled && shortPoints < 0 && !outOfMemory)
+    if (tableChanged)
+        tell(QStringLiteral("Conjecture search stopped: the table changed while it ran. %1 as found on the table it "
+                            "searched.")
+                 .arg(order.size() == 1 ? QStringLiteral("The relation it had found is listed")
+                                        : QStringLiteral("The %1 relations it had found are listed").arg(order.size())));
+    else if (cancelled && shortPoints < 0 && !outOfMemory)
         tell(cancelledLine(nextJob, jobs.size(), order.size()));
     else if (!cancelled && nextJob < jobs.size())
         tell(endedLine(nextJob, jobs.size(), order.size()));
@@ -419,6 +428,8 @@ void ConjectureWidget::collect()
     // Search comes back once the list window holds the whole list.
     display->showStaged(order);
     display->setFoundOn(searchedRows, searchedAt);
+    if (tableChanged)
+        display->tableChanged();
 }
 
 void ConjectureWidget::forgetKept()
@@ -508,7 +519,15 @@ void ConjectureWidget::slot_table_changed()
         return;
     tableChanged = true;
     cancel();
-    tell(QStringLiteral("Conjecture search stopped: the table changed while it ran, so none of its relations is listed."));
+}
+
+void ConjectureWidget::slot_list_cleared()
+{
+    if (engines.isEmpty())
+        return;
+    listCleared = true;
+    tableChanged = true;
+    cancel();
 }
 
 void ConjectureWidget::stopEngines()
@@ -536,7 +555,7 @@ void ConjectureWidget::cancel()
 
 void ConjectureWidget::slot_add_conjecture(Conjecture conjecture)
 {
-    if (tableChanged || !index.insert(conjecture))
+    if (listCleared || !index.insert(conjecture))
         return;
     conjectures.append(conjecture);
     ranking.add(conjecture);

@@ -112,8 +112,12 @@ public slots:
     void slot_conjecture();
     // The engine had fewer distinct points than twice its variables.
     void slot_not_enough_points(int points, int variables);
-    // The results table was rebuilt or cleared.
+    // The results table was rebuilt or cleared: a search under way stops
+    // and lists what it found, as found on an earlier table.
     void slot_table_changed();
+    // The list window was emptied (a Run or Clear database): a search under
+    // way stops and lists nothing.
+    void slot_list_cleared();
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -163,6 +167,7 @@ private:
     bool outOfMemory = false; // an engine of this search ran out of memory
     QString threadFailure;    // why a thread of this search could not be made
     bool tableChanged = false; // the search's relations belong to an old table
+    bool listCleared = false;  // and are not to be listed
     int searchedRows = 0;      // the table the search took: its rows, and when
     QDateTime searchedAt;
     int shortPoints = -1;     // the first shortage an engine met in this search

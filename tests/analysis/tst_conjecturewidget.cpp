@@ -424,16 +424,18 @@ void TestConjectureWidget::tableChangeEndsSearch_data()
 {
     QTest::addColumn<int>("change");
     // How the workspace changes a table: "Clear database" or a Run that
-    // clears it, a load that adds rows, Update that rebuilds the same rows.
-    QTest::newRow("cleared") << 0;
+    // clears it and the list, a load that adds rows, Update that rebuilds the
+    // same rows.
+    QTest::newRow("cleared with the list") << 0;
     QTest::newRow("rows added") << 1;
     QTest::newRow("rebuilt as it was") << 2;
 }
 
 void TestConjectureWidget::tableChangeEndsSearch()
 {
-    // Relations of the table a search started on are not listed over another
-    // one: the change ends the search and lists none of them.
+    // A change of the table a search started on ends the search: it lists
+    // the relations it had found as found on an earlier table, or none when
+    // the list itself was emptied.
     QFETCH(int, change);
     Fixture f;
     f.fill(2, 300, 13);
@@ -461,23 +463,40 @@ void TestConjectureWidget::tableChangeEndsSearch()
             f.analyst.push_back(x, 0, "A_");
     }
     f.analyst.buildTable();
+    if (change == 0)
+        f.display.clear();
     QTRY_VERIFY_WITH_TIMEOUT(f.idle(), HangLimit::ms);
     QVERIFY(f.widget.getEngines().isEmpty());
     QCOMPARE(f.widget.jobsHandedOut(), 1);
-    QVERIFY(f.widget.getKept().isEmpty());
-    QCOMPARE(f.display.getModel()->rowCount(), 0);
-    QVERIFY(f.display.getConjectures().isEmpty());
     QVERIFY(!f.widget.timerActive());
-    QCOMPARE(shownLines(console), QStringList {"Conjecture search stopped: the table changed while it ran, so none of "
-                                               "its relations is listed."});
-    // No list arrives later either, and the next search runs as usual.
+    const int kept = f.widget.getKept().size();
+    if (change == 0) {
+        QCOMPARE(kept, 0);
+        QCOMPARE(f.display.getModel()->rowCount(), 0);
+        QCOMPARE(shownLines(console), QStringList {"Conjecture search stopped: its list was emptied (a Run or Clear "
+                                                   "database) while it ran, so none of its relations is listed."});
+    } else {
+        QVERIFY(kept > 0);
+        QCOMPARE(f.display.getModel()->rowCount(), kept);
+        QVERIFY(f.display.earlierTable().startsWith("Relations found on an earlier table (300 rows, searched "));
+        const QString found = kept == 1 ? QString("The relation it had found is listed")
+                                        : QString("The %1 relations it had found are listed").arg(kept);
+        QCOMPARE(shownLines(console), QStringList {"Conjecture search stopped: the table changed while it ran. " + found
+                                                   + " as found on the table it searched."});
+        // Found on the rows as they were, which the rebuilt table has again.
+        if (change == 2)
+            for (const Conjecture &c : f.widget.getKept())
+                QVERIFY(holdsOnTable(c, f.analyst));
+    }
+    // No other list arrives later, and the next search runs as usual.
     QTest::qWait(200);
-    QCOMPARE(f.display.getModel()->rowCount(), 0);
+    QCOMPARE(f.display.getModel()->rowCount(), kept);
     if (change == 0) {
         f.widget.getSearchButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(f.idle(), HangLimit::ms);
     } else {
         f.searchUntilKept();
+        QVERIFY(f.display.earlierTable().isEmpty());
     }
     for (const Conjecture &c : f.widget.getKept())
         QVERIFY(holdsOnTable(c, f.analyst));
