@@ -14,7 +14,8 @@
 // list: loads of 500, 2,000 and 2,001 graphs with the costly problem, the same 2,000
 // after Halt (the list loaded, the search started from it at order 32 with
 // the Explorer's graphs and halted 300 ms later: its start graphs come back),
-// and 2,000 with a cheap problem (SIZE). Every wait is capped.
+// the same with Cancel pressed in their rebuild (the block of the Cancel
+// alone), and 2,000 with a cheap problem (SIZE). Every wait is capped.
 
 #include "analysis/analyst.h"
 #include "analysis/analystwidget.h"
@@ -30,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -223,7 +225,8 @@ int main(int argc, char **argv)
         const QByteArray name = QStringLiteral("costly, load %1").arg(count).toLatin1();
         print(name.constData(), w.load(lists.value(count)), w);
     }
-    {
+    // The same 2,000 after Halt, then with Cancel pressed once their rebuild runs.
+    for (bool cancel : {false, true}) {
         Workspace w(costly);
         w.load(lists.value(2000));
         OPTManager manager(&w.problem, &w.board, &w.graphs, &w.vertices, &w.loader);
@@ -246,9 +249,15 @@ int main(int argc, char **argv)
         sinceRun.start();
         measureUntil([] {}, [&] { return sinceRun.elapsed() >= 300; });
         const Block b = measureUntil([&] { manager.slot_stopVNS(); },
-                                     [&] { return manager.isFinished() && ready && !w.building(); });
+                                     [&] { return manager.isFinished() && ready && (cancel || !w.building()); });
         manager.join();
-        print("costly, 2000 after Halt", b, w);
+        if (!cancel) {
+            print("costly, 2000 after Halt", b, w);
+            continue;
+        }
+        const Block c = measureUntil([&] { w.window.cancelButton()->click(); }, [&] { return !w.building(); });
+        print("costly, 2000 after Halt, Cancel", c, w);
+        std::printf("%-34s %d graphs wait for Add graphs\n", "", w.graphs.heldGraphs());
     }
     {
         Workspace w(cheap);
