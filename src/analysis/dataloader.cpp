@@ -436,6 +436,7 @@ QString DataLoader::load()
         return refusal;
     const QString skipNote = skipText;
     const int count = kept.size();
+    const bool cutShort = cancel.load() && !file.atEnd();
     {
         std::lock_guard<std::mutex> locker(listMutex);
         list = std::move(kept);
@@ -445,7 +446,9 @@ QString DataLoader::load()
     {
         // Queued to the window's thread: the strings are made and dropped in the scope.
         const HandOffScope handOff;
-        emit signal_console(QString::number(count) + QStringLiteral(" graphs loaded."));
+        emit signal_console(QString::number(count) + QStringLiteral(" graphs loaded.")
+                            + (cutShort ? QStringLiteral(" The load was cancelled: the rest of the file was not read.")
+                                        : QString()));
         if (!skipNote.isEmpty())
             emit signal_console(HandOffScope::detached(skipNote));
     }

@@ -491,7 +491,7 @@ void TestDataLoader::cancelBeforeFirstLine()
     connect(&l, &DataLoader::signal_progress, &l, &DataLoader::slot_cancel, Qt::DirectConnection);
     QStringList console;
     const QByteArray err = captureStderr([&] { console = load(l, write(manyLines(10))); });
-    QCOMPARE(console, QStringList({"0 graphs loaded."}));
+    QCOMPARE(console, QStringList({"0 graphs loaded. The load was cancelled: the rest of the file was not read."}));
     QCOMPARE(err, QByteArray());
 }
 
@@ -517,7 +517,8 @@ void TestDataLoader::cancelDuringLoad()
     const int kept = l.size();
     QVERIFY(kept > 0);
     QVERIFY(kept < lines);
-    QCOMPARE(console, QStringList({QString::number(kept) + " graphs loaded."}));
+    QCOMPARE(console, QStringList({QString::number(kept)
+                                   + " graphs loaded. The load was cancelled: the rest of the file was not read."}));
 }
 
 void TestDataLoader::destroyDuringLoad()
