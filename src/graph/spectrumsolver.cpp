@@ -188,12 +188,14 @@ void SpectrumSolver::merge(int n, const Found &f)
     }
     if (missWithinBounds)
         missWithinBounds(n, value, valueBound);
-    // In the matrix's units: below the normal range the bound rounds, and
-    // one step up keeps it a bound.
+    // In the matrix's units: below the normal range the value and the bound
+    // round (a bound may round to 0), each by at most half a step of 2^-1074,
+    // and one step up keeps it a bound. Only a value proved exact keeps 0.
     for (int k = 0; k < n; ++k) {
         d[k] = timesPowerOfTwo(value[k], exponent[k]);
         const double b = timesPowerOfTwo(valueBound[k], exponent[k]);
-        errorBound[k] = b != 0.0 && b < DBL_MIN ? b + 0x1p-1074 : b;
+        const bool rounded = valueBound[k] != 0.0 && (b < DBL_MIN || std::fabs(d[k]) < DBL_MIN);
+        errorBound[k] = rounded ? std::nextafter(b, HUGE_VAL) : b;
     }
 }
 
