@@ -299,7 +299,8 @@ class Judge:
             owners = {block[i] for i in range(n) if v[i][k] != 0.0}
             if len(owners) != 1:
                 return 'column %d of %d blocks' % (k, len(owners))
-            rows = [i for i in range(n) if block[i] == owners.pop()]
+            owner = owners.pop()
+            rows = [i for i in range(n) if block[i] == owner]
             # At the block's own scale: no overflow at 2^1000, no underflow.
             _, e = math.frexp(max(abs(m[i][j]) for i in rows for j in rows) or 1.0)
             a = np.ldexp(np.array([[m[i][j] for j in rows] for i in rows]), -e)
