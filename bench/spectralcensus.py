@@ -262,14 +262,9 @@ class Judge:
                 if [int(x) for x in values] != want:
                     self.bad(key, '%s %s (exact %s)' % (g6, values, want))
             elif name == 'EIGENVECTORS':
-                v = np.array(values).reshape(n, n)
-                # In the units of the largest eigenvalue: no overflow at 2^1000.
-                _, e = math.frexp(max(abs(ref[0]), abs(ref[-1]), 1e-300))
-                a = np.ldexp(np.array(m), -e)
-                residual = np.linalg.norm(a @ v - v * np.ldexp(np.array(ref), -e)[None, :], axis=0).max()
-                ortho = np.abs(v.T @ v - np.eye(n)).max()
-                if not (residual <= 1e-7 and ortho <= 1e-7):
-                    self.bad(key, '%s residual %.3g orthogonality %.3g' % (g6, residual, ortho))
+                problem = self.vectors_problem(m, np.array(values).reshape(n, n), eigen)
+                if problem:
+                    self.bad(key, '%s %s' % (g6, problem))
             elif name in ('INVERT', 'CHOLESKY'):
                 got = np.array(values).reshape(n, n)
                 want = self.inverse_or_factor(m, name, det)
@@ -279,6 +274,50 @@ class Judge:
                 scale = np.maximum(np.abs(want).max(axis=1)[:, None], np.abs(want).max(axis=0)[None, :])
                 if not (np.abs(got - want) <= 1e-7 * scale).all():
                     self.bad(key, '%s off by %.3g of its row and column' % (g6, (np.abs(got - want) / scale).max()))
+
+    def vectors_problem(self, m, v, eigen):
+        """Why the columns v are not unit and orthogonal to the rounding,
+        each of one block of linked rows, an eigenvector of that block to
+        the rounding of its own norm, whatever the others', at the rank of
+        its eigenvalue as EIGENVALUES shows it (when it does); else None."""
+        n = len(m)
+        ortho = np.abs(v.T @ v - np.eye(n)).max()
+        if not ortho <= 16 * n * EPS:
+            return 'orthogonality %.3g' % ortho
+        block = [-1] * n
+        for start in range(n):
+            if block[start] >= 0:
+                continue
+            block[start], stack = start, [start]
+            while stack:
+                i = stack.pop()
+                for j in range(n):
+                    if block[j] < 0 and m[i][j] != 0.0:
+                        block[j] = start
+                        stack.append(j)
+        for k in range(n):
+            owners = {block[i] for i in range(n) if v[i][k] != 0.0}
+            if len(owners) != 1:
+                return 'column %d of %d blocks' % (k, len(owners))
+            owner = owners.pop()
+            rows = [i for i in range(n) if block[i] == owner]
+            # At the block's own scale: no overflow at 2^1000, no underflow.
+            _, e = math.frexp(max(abs(m[i][j]) for i in rows for j in rows) or 1.0)
+            a = np.ldexp(np.array([[m[i][j] for j in rows] for i in rows]), -e)
+            x = v[rows, k]
+            product = a @ x
+            rayleigh = float(x @ product)
+            norm = np.abs(a).sum(axis=1).max()
+            tolerance = 64 * len(rows) * EPS * norm
+            residual = np.linalg.norm(product - rayleigh * x)
+            if not residual <= tolerance:
+                return 'column %d residual %.3g of its block' % (k, residual / norm)
+            if isinstance(eigen, list):
+                shown = math.ldexp(eigen[k], -e) if math.isfinite(eigen[k]) else None
+                line = math.ldexp(1e-7, -e) if eigen[k] == 0.0 else 0.0
+                if shown is not None and not abs(rayleigh - shown) <= tolerance + 1e-7 * abs(shown) + line:
+                    return 'column %d of %.17g at the rank of %.17g' % (k, math.ldexp(rayleigh, e), eigen[k])
+        return None
 
     def inertia(self, m, integers, rank, ref, allow, cache):
         n = len(m)

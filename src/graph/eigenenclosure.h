@@ -27,9 +27,9 @@ public:
     // norm) may be enclosed less narrowly than by Whole. Both hold.
     enum Precision { Whole, SmallOnly };
 
-    // m: at least n x n, symmetric, finite, entries at most 1 in size (the
-    // caller's matrix times a power of two, which changes no bound's
-    // relative size); x: any n x n matrix whose columns are near the
+    // m: at least n x n, symmetric, finite, its largest entry between 1/2
+    // and 1 in size (the caller's matrix times a power of two, which changes
+    // no bound's relative size); x: any n x n matrix whose columns are near the
     // eigenvectors (vectors()), which decides only how narrow the enclosures
     // are. An order out of 1..32 or other input encloses nothing.
     EigenEnclosure(const QVector<QVector<double> > &m, const QVector<QVector<double> > &x, int n,

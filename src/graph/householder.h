@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <limits>
 #include <cstring>
 
 // Householder reflections from the last row up on the lower triangle of the
@@ -196,6 +195,15 @@ inline double pythag(double x, double y)
 // EISPACK and LAPACK codes: a test beside its two neighbouring diagonal
 // entries alone is never met on a block of zero eigenvalues, where d and e
 // shrink together (to 1e-193 on K15,16).
+//
+// The tridiagonal is that of a matrix whose largest entry lies between 1/2
+// and 1 (every caller scales it so): its norm is between 1/2 and 96, f, g
+// and b below stay under 2^10, and an off-diagonal entry not split off is
+// above 2^-53. So each hypotenuse is a plain square root of squares that
+// neither overflow nor underflow: the first f of a sweep is such an entry;
+// a later f = s e[i] is below 2^-450 only after a sine below 2^-397, which
+// takes a sine before it below 2^-333, whose cosine is 1 to the rounding,
+// and then g comes out as that cosine times e[i + 1], above 2^-54.
 template <typename Rotate>
 bool tridiagonalQL(int n, double *d, double *e, Rotate rotate)
 {
@@ -206,11 +214,6 @@ bool tridiagonalQL(int n, double *d, double *e, Rotate rotate)
     for (int i = 0; i < n; ++i)
         norm = std::max(norm, std::fabs(d[i]) + std::fabs(e[i]) + (i > 0 ? std::fabs(e[i - 1]) : 0.0));
     const double negligible = DBL_EPSILON * norm;
-    // f, g and b below stay within a few times the norm: no square of them
-    // nears overflow while it is below 2^400, and only underflow is asked
-    // about, in one comparison. Beyond, every hypotenuse is pythag's (a NaN
-    // least compares false).
-    const double least = norm <= 0x1p400 ? 0x1p-1000 : std::numeric_limits<double>::quiet_NaN();
     for (int l = 0; l < n; ++l) {
         int iterations = 0;
         int m;
@@ -226,30 +229,10 @@ bool tridiagonalQL(int n, double *d, double *e, Rotate rotate)
             double r = pythag(g, 1.0);
             g = d[m] - d[l] + e[l] / (g + (g >= 0.0 ? r : -r));
             double s = 1.0, c = 1.0, p = 0.0;
-            int i;
-            bool deflated = false;
-            for (i = m - 1; i >= l; --i) {
+            for (int i = m - 1; i >= l; --i) {
                 const double f = s * e[i];
                 const double b = c * e[i];
-                // sqrt(f^2 + g^2) from the squares where their sum is well
-                // inside the normal range (a square that underflowed beside it
-                // is far below its last bit), which is nearly always and costs
-                // no division; else as pythag does. A plain square root is 0
-                // for f and g below 1e-162, which is no split of the matrix.
-                const double squares = f * f + g * g;
-                r = std::sqrt(squares);
-                if (!(squares >= least)) {
-                    r = pythag(f, g);
-                    if (r == 0.0) {
-                        // Both are 0: the matrix is split here; restart on the
-                        // shorter part.
-                        e[i + 1] = r;
-                        d[i + 1] -= p;
-                        e[m] = 0.0;
-                        deflated = true;
-                        break;
-                    }
-                }
+                r = std::sqrt(f * f + g * g);
                 e[i + 1] = r;
                 const double inverse = 1.0 / r;
                 s = f * inverse;
@@ -261,8 +244,6 @@ bool tridiagonalQL(int n, double *d, double *e, Rotate rotate)
                 g = c * r - b;
                 rotate(i, s, c);
             }
-            if (deflated)
-                continue;
             d[l] -= p;
             e[l] = g;
             e[m] = 0.0;

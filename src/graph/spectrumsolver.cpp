@@ -80,11 +80,33 @@ bool SpectrumSolver::solve(int n)
     // is decomposed alone, at its own scale: its rounding then follows its
     // own entries, and a row with nothing off the diagonal gives its entry
     // exactly, whatever the scale of the others.
-    const quint32 all = n == 32 ? ~0u : (1u << n) - 1u;
-    quint32 reached = 0;
+    quint32 block[MAX_ORDER];
+    const int blocks = linkedBlocks(n, linked, block);
     Found found;
     int done = 0;
-    int blocks = 0;
+    for (int b = 0; b < blocks; ++b) {
+        int member[MAX_ORDER];
+        int k = 0;
+        for (quint32 m = block[b]; m; m &= m - 1)
+            member[k++] = qCountTrailingZeroBits(m);
+        // The largest entry of the whole is the block's when it is the whole.
+        solveBlock(k, member, found, done, k == n ? &whole : nullptr);
+        std::fill(found.rows + done, found.rows + done + k, block[b]);
+        done += k;
+    }
+    reusable = reusable && blocks == 1;
+    zeros = 0;
+    for (int i = 0; i < n; ++i)
+        zeros += found.value[i] == 0.0 && found.below[i] == 0.0 && found.above[i] == 0.0;
+    merge(n, found, blocks);
+    return true;
+}
+
+int SpectrumSolver::linkedBlocks(int n, const quint32 *linked, quint32 *blocks)
+{
+    const quint32 all = n == 32 ? ~0u : (1u << n) - 1u;
+    quint32 reached = 0;
+    int count = 0;
     while (reached != all) {
         quint32 block = 0;
         quint32 fresh = 1u << qCountTrailingZeroBits(~reached & all);
@@ -96,21 +118,9 @@ bool SpectrumSolver::solve(int n)
             fresh = next & ~block;
         }
         reached |= block;
-        int member[MAX_ORDER];
-        int k = 0;
-        for (quint32 m = block; m; m &= m - 1)
-            member[k++] = qCountTrailingZeroBits(m);
-        // The largest entry of the whole is the block's when it is the whole.
-        solveBlock(k, member, found, done, k == n ? &whole : nullptr);
-        done += k;
-        ++blocks;
+        blocks[count++] = block;
     }
-    reusable = reusable && blocks == 1;
-    zeros = 0;
-    for (int i = 0; i < n; ++i)
-        zeros += found.value[i] == 0.0 && found.below[i] == 0.0 && found.above[i] == 0.0;
-    merge(n, found);
-    return true;
+    return count;
 }
 
 namespace {
@@ -139,14 +149,27 @@ bool scaledGreater(double x, int a, double y, int b)
 // is the value plus or minus one bound, at one scale, and the ranks keep it.
 void (*SpectrumSolver::missWithinBounds)(int, double *, const double *) = nullptr;
 
-void SpectrumSolver::merge(int n, const Found &f)
+void SpectrumSolver::merge(int n, const Found &f, int blocks)
 {
     bool alike = true;
     for (int i = 0; i < n; ++i)
         alike = alike && f.below[i] == f.below[0] && f.above[i] == f.below[0] && f.exponent[i] == f.exponent[0];
-    if (alike) {
+    if (alike && blocks == 1) {
         std::copy(f.value, f.value + n, value);
         std::sort(value, value + n, std::greater<double>());
+        std::fill(valueBound, valueBound + n, f.below[0]);
+        std::fill(exponent, exponent + n, f.exponent[0]);
+        std::fill(rankRows, rankRows + n, f.rows[0]);
+    } else if (alike) {
+        // Each value keeps its block; ties keep the blocks' order.
+        int byValue[MAX_ORDER];
+        for (int i = 0; i < n; ++i)
+            byValue[i] = i;
+        std::stable_sort(byValue, byValue + n, [&f](int i, int j) { return f.value[i] > f.value[j]; });
+        for (int k = 0; k < n; ++k) {
+            value[k] = f.value[byValue[k]];
+            rankRows[k] = f.rows[byValue[k]];
+        }
         std::fill(valueBound, valueBound + n, f.below[0]);
         std::fill(exponent, exponent + n, f.exponent[0]);
     } else {
@@ -181,6 +204,7 @@ void SpectrumSolver::merge(int n, const Found &f)
             const int v = byValue[k], l = byLow[k], h = byHigh[k];
             value[k] = f.value[v];
             exponent[k] = f.exponent[v];
+            rankRows[k] = f.rows[v];
             const double down = l == v ? f.below[v] : distance(v, l, 1.0, f.below[l]);
             const double up = h == v ? f.above[v] : distance(v, h, -1.0, f.above[h]);
             valueBound[k] = std::fmax(down, up);
@@ -188,12 +212,14 @@ void SpectrumSolver::merge(int n, const Found &f)
     }
     if (missWithinBounds)
         missWithinBounds(n, value, valueBound);
-    // In the matrix's units: below the normal range the bound rounds, and
-    // one step up keeps it a bound.
+    // In the matrix's units: below the normal range the value and the bound
+    // round (a bound may round to 0), each by at most half a step of 2^-1074,
+    // and one step up keeps it a bound. Only a value proved exact keeps 0.
     for (int k = 0; k < n; ++k) {
         d[k] = timesPowerOfTwo(value[k], exponent[k]);
         const double b = timesPowerOfTwo(valueBound[k], exponent[k]);
-        errorBound[k] = b != 0.0 && b < DBL_MIN ? b + 0x1p-1074 : b;
+        const bool rounded = valueBound[k] != 0.0 && (b < DBL_MIN || std::fabs(d[k]) < DBL_MIN);
+        errorBound[k] = rounded ? std::nextafter(b, HUGE_VAL) : b;
     }
 }
 

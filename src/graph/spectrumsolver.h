@@ -74,6 +74,17 @@ public:
     // How many eigenvalues of the last solve are proved exactly 0, whatever
     // their ranks.
     int provedZeros() const { return zeros; }
+    // The rows of the block that eigenvalue k of the last solve belongs to
+    // (bit i for row i): the ranks of one block take its eigenvalues in
+    // their own order, largest first.
+    quint32 blockRows(int k) const { return rankRows[k]; }
+
+    // The blocks of rows linked by nonzero entries, as solve() finds them:
+    // linked[i] holds bit j for each row j that row i shares an entry with;
+    // each block's rows into blocks (bit i for row i), the block of row 0
+    // first, then that of the first row not yet reached, and so on. Their
+    // count.
+    static int linkedBlocks(int n, const quint32 *linked, quint32 *blocks);
 
     // The eigenvalues of the symmetric tridiagonal matrix of order n with
     // diagonal diagonal[0..n-1] and off-diagonal offDiagonal[0..n-2] (entry i
@@ -107,6 +118,7 @@ private:
         double below[MAX_ORDER];
         double above[MAX_ORDER];
         int exponent[MAX_ORDER];
+        quint32 rows[MAX_ORDER];
     };
     // What a pass over the whole matrix saw of its entries.
     struct Entries {
@@ -115,7 +127,7 @@ private:
         double squares = 0.0;
     };
     void solveBlock(int n, const int *member, Found &found, int at, const Entries *whole);
-    void merge(int n, const Found &found);
+    void merge(int n, const Found &found, int blocks);
     void tridiagonalise(int n);
     bool diagonalise(int n);
     bool sameMatrix(const QVector<QVector<double> > &m, int n) const;
@@ -136,6 +148,7 @@ private:
     double value[MAX_ORDER];
     double valueBound[MAX_ORDER];
     int exponent[MAX_ORDER];
+    quint32 rankRows[MAX_ORDER];
     // What the last block's reduction left: its reflections' norms (its
     // vectors stay in a below the diagonal), and QL's rotations, in order,
     // for the vectors. Most matrices of order 32 take fewer than a thousand;

@@ -4,7 +4,9 @@
 #include "operators/spectraloperator.h"
 
 // The unit eigenvectors of a square symmetric matrix as columns, in the order
-// of their eigenvalues, largest first.
+// of their eigenvalues, largest first. Each block of linked rows is solved
+// alone at its own scale, as EIGENVALUES solves it, and its vectors take the
+// ranks EIGENVALUES gives its eigenvalues.
 class operEIGVEC : public SpectralOperator
 {
 public:
@@ -15,7 +17,7 @@ protected:
     void recompute() override;
 
 private:
-    void orthonormalise(int n);
+    SpectrumSolver solver; // the ranks of the blocks' eigenvalues, sized once
 };
 
 #endif

@@ -3,7 +3,6 @@
 #include "graph/eigenenclosure.h"
 #include "graph/eigenvalueproof.h"
 #include "graph/poweroftwo.h"
-#include "graph/roundingnoise.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -23,65 +22,6 @@ bool SpectralOperator::checkArgument(const QString &prefix, const QString &succe
     if (!symmetricArgumentReady(prefix, QStringLiteral("symetric"), true))
         return false;
     saveTooltip(success);
-    return true;
-}
-
-namespace {
-
-// The power of two that brings a matrix whose largest entry is beyond 1e150
-// or below 1e-150 near 1; 0 for the others, which the rotations square
-// without overflow or underflow.
-int scalingShift(int n, const QVector<QVector<double> > &m)
-{
-    double largest = 0.0;
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            largest = std::fmax(largest, std::fabs(m[i][j]));
-    int shift = 0;
-    if (largest > 1e150 || (largest > 0.0 && largest < 1e-150))
-        std::frexp(largest, &shift);
-    return shift;
-}
-
-} // namespace
-
-bool SpectralOperator::decompose(const QString &prefix, const QString &success, std::optional<Eig> &eig,
-                                 double &miss, int &shift)
-{
-    if (!checkArgument(prefix, success))
-        return false;
-    const int n = argument1->nbRows;
-    // The symmetric matrix of the lower triangle, as every item reads it.
-    const QVector<QVector<double> > &lower = terms(argument1);
-    QVector<QVector<double> > x(n, QVector<double>(n));
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j <= i; ++j)
-            x[i][j] = x[j][i] = lower[i][j];
-    // Scaled from its largest entry, not its row sums, which may overflow
-    // (a matrix of 1e308): the scaled row sums are then at most n.
-    shift = scalingShift(n, x);
-    if (shift != 0)
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j)
-                x[i][j] = std::ldexp(x[i][j], -shift);
-    // The rotations go on until what is left off the diagonal is about the
-    // rounding of the largest row sum, a bound on the norm.
-    double norm = 0.0;
-    for (int i = 0; i < n; ++i) {
-        double rowSum = 0.0;
-        for (int j = 0; j < n; ++j)
-            rowSum += std::fabs(x[i][j]);
-        norm = std::fmax(norm, rowSum);
-    }
-    eig.emplace(x, n, -1, true, nullptr, eigenRounding(n, norm));
-    if (!eig->succeeded()) {
-        failWith(prefix + QStringLiteral(" eigen-decomposition failed"));
-        return false;
-    }
-    double largest = 0.0;
-    for (double lambda : eig->eigvals())
-        largest = std::fmax(largest, std::fabs(lambda));
-    miss = eig->residual() + eigenRounding(n, largest);
     return true;
 }
 

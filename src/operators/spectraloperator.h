@@ -3,7 +3,6 @@
 
 #include "operators/slotoperator.h"
 
-#include "graph/eig.h"
 #include "graph/enclosurememory.h"
 #include "graph/integermatrix.h"
 #include "graph/spectrumsolver.h"
@@ -42,21 +41,13 @@ public:
 
 protected:
     // The argument checks under the item's message prefix, then the success
-    // message and the decomposition of argument 1 into eig, with its
-    // eigenvectors, by rotations that go on until what is left off the
-    // diagonal is rounding. miss is by how much the decomposition may miss
-    // the matrix (what is left, and the rounding). A matrix whose largest
-    // entry is beyond 1e150 or below 1e-150 is decomposed times 2^-shift,
-    // which changes no digit of the vectors; eig's eigenvalues and miss are
-    // then those of the scaled matrix. False when the error protocol has
-    // run: a refused argument, or a decomposition that failed (an overflow,
-    // the rotation cap).
-    bool decompose(const QString &prefix, const QString &success, std::optional<Eig> &eig, double &miss, int &shift);
-    // The same for the eigenvalues only, decreasing into lambda[0..n-1] in
-    // the matrix's units, by the solver's work space: no allocation. Each
-    // block of linked rows is solved at its own scale, with its values and
-    // bounds (blockValue, blockBound) exact at every scale; a matrix times a
-    // power of two gives the same values and verdicts, scaled.
+    // message; false when the error protocol has run.
+    bool checkArgument(const QString &prefix, const QString &success);
+    // The same, then the eigenvalues of argument 1, decreasing into
+    // lambda[0..n-1] in the matrix's units, by the solver's work space: no
+    // allocation. Each block of linked rows is solved at its own scale, with
+    // its values and bounds (blockValue, blockBound) exact at every scale; a
+    // matrix times a power of two gives the same values and verdicts, scaled.
     bool decompose(const QString &prefix, const QString &success, SpectrumSolver &solver, double *lambda);
 
     // The rule above for a value read from eigenvalue k of the last
@@ -108,7 +99,6 @@ protected:
     bool loadIntegers(IntegerMatrix &exact);
 
 private:
-    bool checkArgument(const QString &prefix, const QString &success);
     // Whether eigenvalue k's proved enclosure is narrower than the
     // solver's bound, and so serves instead.
     bool narrowed(const SpectrumSolver &solver, int k) const;

@@ -1,4 +1,6 @@
 #include "bareiss.h"
+#include "generatorseed.h"
+#include "longreference.h"
 
 #include "graph/eig.h"
 #include "graph/roundingnoise.h"
@@ -43,6 +45,7 @@ private slots:
     void bisection();
     void boundsAtEveryRank_data();
     void boundsAtEveryRank();
+    void boundsBelowTheNormalRange();
 };
 
 namespace {
@@ -701,6 +704,71 @@ void TestSpectrumSolver::boundsAtEveryRank()
         QVERIFY2(std::fabs(s->eigenvalue(k) - x) <= s->bound(k) + slack, qPrintable(at));
     }
     QVERIFY(s->provedZeros() <= zeros);
+}
+
+// Below the normal range of doubles a bound in the matrix's units rounds,
+// and so does the value: [[3, 5], [5, 7]] 2^-1074 gave 4.94e-323 (true
+// 5.13e-323) and -0.0 (true -1.9e-324), each with the bound 0, which says
+// exact. Small matrices of integers and of fractions, at scales down to the
+// least subnormal, beside one another or alone: every bound holds its value
+// against a reference in extended precision, and is 0 only for a value that
+// is exact.
+void TestSpectrumSolver::boundsBelowTheNormalRange()
+{
+    std::mt19937_64 rng(GeneratorSeed::seed(1074));
+    const int cases = GeneratorSeed::cases(600);
+    std::unique_ptr<SpectrumSolver> s(new SpectrumSolver);
+    int roundedUp = 0;
+    for (int c = 0; c < cases; ++c) {
+        Matrix m;
+        int e = -1074;
+        if (c == 0) {
+            m = Matrix{{3, 5}, {5, 7}};
+        } else {
+            // One or two blocks of order 1 to 4, in turn of integers up to
+            // 9 and of fractions with 20 bits.
+            const int first = 1 + int(rng() % 4), second = int(rng() % 4), n = first + second;
+            m = Matrix(n, QVector<double>(n, 0.0));
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j <= i; ++j) {
+                    if ((i < first) != (j < first))
+                        continue;
+                    const double x = c % 2 ? double(int(rng() % 19) - 9) : std::ldexp(double(int(rng() % 2097153) - 1048576), -20);
+                    m[i][j] = m[j][i] = x;
+                }
+            e = -1074 + int(rng() % 60);
+        }
+        const int n = m.size();
+        for (QVector<double> &row : m)
+            for (double &x : row)
+                x = std::ldexp(x, e);
+        QVERIFY(s->solve(m, n));
+        // The matrix as held, scaled into the normal range exactly.
+        LongReference::Matrix held(static_cast<size_t>(n), std::vector<long double>(static_cast<size_t>(n)));
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                held[size_t(i)][size_t(j)] = std::ldexp(static_cast<long double>(m[i][j]), 1074);
+        const std::vector<long double> reference = LongReference::eigenvalues(held);
+        long double squares = 0;
+        for (const QVector<double> &row : m)
+            for (double x : row)
+                squares += static_cast<long double>(x) * x;
+        for (int k = 0; k < n; ++k) {
+            const long double truth = std::ldexp(reference[size_t(k)], -1074);
+            const long double miss = std::fabs(s->eigenvalue(k) - truth);
+            const QString at = QStringLiteral("case %1, rank %2: %3 within %4, true %5")
+                                   .arg(c)
+                                   .arg(k)
+                                   .arg(s->eigenvalue(k), 0, 'g', 17)
+                                   .arg(s->bound(k), 0, 'g', 17)
+                                   .arg(double(truth), 0, 'g', 17);
+            // The reference's own rounding: about 2^-64 of the norm.
+            QVERIFY2(miss <= s->bound(k) + 1e-17L * std::sqrt(squares), qPrintable(at));
+            QVERIFY2(s->bound(k) > 0.0 || miss == 0, qPrintable(at));
+            roundedUp += s->bound(k) > 0.0 && s->bound(k) < DBL_MIN;
+        }
+    }
+    QVERIFY(roundedUp > cases / 2);
 }
 
 QTEST_GUILESS_MAIN(TestSpectrumSolver)

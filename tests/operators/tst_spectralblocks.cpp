@@ -69,22 +69,10 @@ Block scaledBlock(Block b, int e)
 // times signs[i] (and the columns alike): the same spectrum, exactly.
 Matrix assemble(const std::vector<Block> &blocks, const std::vector<int> &p, const std::vector<int> &signs)
 {
-    int n = 0;
+    std::vector<Matrix> matrices;
     for (const Block &b : blocks)
-        n += b.m.size();
-    Matrix d(n, QVector<double>(n, 0.0));
-    int at = 0;
-    for (const Block &b : blocks) {
-        for (int i = 0; i < b.m.size(); ++i)
-            for (int j = 0; j < b.m.size(); ++j)
-                d[at + i][at + j] = b.m[i][j];
-        at += b.m.size();
-    }
-    Matrix m(n, QVector<double>(n, 0.0));
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            m[i][j] = signs[size_t(i)] * signs[size_t(j)] * d[p[size_t(i)]][p[size_t(j)]];
-    return m;
+        matrices.push_back(b.m);
+    return OperatorKit::directSum(matrices, p, signs);
 }
 
 // The intervals of the ranks from each eigenvalue's own: the k-th largest

@@ -172,4 +172,24 @@ bool allIntegers(const ItemKit::Matrix &m)
     return true;
 }
 
+ItemKit::Matrix directSum(const std::vector<ItemKit::Matrix> &blocks, const std::vector<int> &p, const std::vector<int> &signs)
+{
+    int n = 0;
+    for (const ItemKit::Matrix &b : blocks)
+        n += b.size();
+    ItemKit::Matrix d(n, QVector<double>(n, 0.0));
+    int at = 0;
+    for (const ItemKit::Matrix &b : blocks) {
+        for (int i = 0; i < b.size(); ++i)
+            for (int j = 0; j < b.size(); ++j)
+                d[at + i][at + j] = b[i][j];
+        at += b.size();
+    }
+    ItemKit::Matrix m(n, QVector<double>(n, 0.0));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            m[i][j] = (signs.empty() ? 1 : signs[size_t(i)] * signs[size_t(j)]) * d[p[size_t(i)]][p[size_t(j)]];
+    return m;
+}
+
 } // namespace OperatorKit

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // Helpers for testing operators on argument values written as text:
 // "1,2;3,4" is the 2 x 2 value with rows (1, 2) and (3, 4), "" the empty
 // value; "|n|1" after it gives its size labels (else "NA", "NA"). Terms read
@@ -63,6 +65,12 @@ QString checkKeyword(const QString &keyword, const QString &args, const QString 
 // Whether every entry is an integer of at most 2^53 in size: a matrix whose
 // DETERMINANT and INERTIA are exact.
 bool allIntegers(const ItemKit::Matrix &m);
+
+// The blocks on the diagonal, in order; then row p[i] of that becomes row i,
+// times signs[i] when signs are given (and the columns alike): the same
+// spectrum, exactly.
+ItemKit::Matrix directSum(const std::vector<ItemKit::Matrix> &blocks, const std::vector<int> &p,
+                          const std::vector<int> &signs = std::vector<int>());
 
 } // namespace OperatorKit
 
