@@ -3,18 +3,26 @@
 #include <QLoggingCategory>
 #include <QString>
 
+#include <atomic>
 #include <cstdlib>
 
 namespace {
-// Plain pointers and flags: nothing here is destroyed at exit.
+// Plain pointers and flags: nothing here is destroyed at exit. The stops and
+// the display's keeper are the window's thread's alone; the messages of
+// every thread come through onMessage, and exit() may come on any.
 ExitStops::Stop *newest = nullptr;
 // The thread the stops are held on: the window's.
-std::thread::id windowThread;
+std::atomic<std::thread::id> windowThread;
 
 std::function<void()> keeper;
-QtMessageHandler previous = nullptr;
+std::atomic<QtMessageHandler> previous{nullptr};
 bool watching = false;
 bool displayLost = false;
+
+bool onWindowThread()
+{
+    return std::this_thread::get_id() == windowThread.load();
+}
 
 void atExit()
 {
@@ -24,10 +32,10 @@ void atExit()
 // Both of the X platform's ends say so first, then call exit(1).
 void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (previous)
-        previous(type, context, message);
-    if (type != QtWarningMsg || displayLost || !keeper || !message.startsWith(QLatin1String("The X11 connection broke"))
-        || std::this_thread::get_id() != windowThread)
+    if (const QtMessageHandler before = previous.load())
+        before(type, context, message);
+    if (!onWindowThread() || type != QtWarningMsg || displayLost || !keeper
+        || !message.startsWith(QLatin1String("The X11 connection broke")))
         return;
     displayLost = true;
     keeper();
@@ -38,7 +46,7 @@ void onMessage(QtMsgType type, const QMessageLogContext &context, const QString 
 ExitStops::Stop::Stop(std::function<void()> stop)
     : stop(std::move(stop))
 {
-    windowThread = std::this_thread::get_id();
+    windowThread.store(std::this_thread::get_id());
     older = newest;
     if (older)
         older->newer = this;
@@ -62,17 +70,17 @@ ExitStops::Stop::~Stop()
 
 void ExitStops::watchDisplay(std::function<void()> keep)
 {
-    windowThread = std::this_thread::get_id();
+    windowThread.store(std::this_thread::get_id());
     keeper = std::move(keep);
     if (!watching) {
-        previous = qInstallMessageHandler(onMessage);
+        previous.store(qInstallMessageHandler(onMessage));
         watching = true;
     }
 }
 
 void ExitStops::runAll()
 {
-    if (!newest || std::this_thread::get_id() != windowThread)
+    if (!onWindowThread() || !newest)
         return;
     while (Stop *stop = newest) {
         // Taken off first: a stop may end its holder, and with it the Stop.
