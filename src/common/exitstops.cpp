@@ -1,10 +1,8 @@
 #include "common/exitstops.h"
 
-#include <QLoggingCategory>
 #include <QString>
 
 #include <atomic>
-#include <cstdlib>
 
 namespace {
 // Plain pointers and flags: nothing here is destroyed at exit. The stops and
@@ -24,9 +22,20 @@ bool onWindowThread()
     return std::this_thread::get_id() == windowThread.load();
 }
 
-void atExit()
+// Destroyed when the window's thread calls exit(), before any object of
+// static storage and any exit handler: the stops held then run while every
+// global of Qt is still there, whenever it was made. Made once, with the
+// first stop.
+struct ExitGuard {
+    ExitGuard() = default;
+    ~ExitGuard() { ExitStops::runAll(); }
+    Q_DISABLE_COPY(ExitGuard)
+};
+
+void guardExit()
 {
-    ExitStops::runAll();
+    thread_local ExitGuard guard;
+    (void)guard;
 }
 
 // Both of the X platform's ends say so first, then call exit(1).
@@ -51,11 +60,7 @@ ExitStops::Stop::Stop(std::function<void()> stop)
     if (older)
         older->newer = this;
     newest = this;
-    // Registered anew with each stop (a few bytes each): exit handlers run
-    // newest first, so Qt's globals made before it, its logging's among
-    // them, which the worker may still use, go only after it has run.
-    QLoggingCategory::defaultCategory();
-    std::atexit(atExit);
+    guardExit();
 }
 
 ExitStops::Stop::~Stop()
