@@ -133,6 +133,11 @@ void BackgroundSave::write()
         why = file.failure();
         return;
     }
+    if (!file.unnoted().isEmpty()) {
+        const HandOffScope handOff;
+        const QString line = HandOffScope::detached(file.unnoted());
+        QMetaObject::invokeMethod(this, [this, line] { emit unnoted(line); }, Qt::QueuedConnection);
+    }
     if (startHook)
         startHook();
     const bool whole = writer(file, progress);
