@@ -32,6 +32,8 @@ void BackgroundSave::setStartHook(std::function<void()> hook)
 bool BackgroundSave::writeNow(const QString &path, const Writer &writer, QString *why)
 {
     CountedSaveFile file(path);
+    // A kill while the window waits for it leaves it to the next start.
+    file.setNoted();
     Progress progress;
     bool written = false;
     try {

@@ -49,7 +49,9 @@ public:
 
     // Runs the writer on the calling thread, for a save too small to be
     // worth a thread; false when the file was not replaced, and then `why`
-    // says why (WriteFailure's words).
+    // says why (WriteFailure's words). Its temporary is noted as start()'s
+    // is; a note that cannot be made goes unsaid, for the window shows
+    // nothing before the write has ended.
     static bool writeNow(const QString &path, const Writer &writer, QString *why);
 
     BackgroundSave(const QString &path, const QString &title, qint64 total, Writer writer, QObject *parent = nullptr);

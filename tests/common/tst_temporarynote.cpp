@@ -89,7 +89,10 @@ void TestTemporaryNote::notedWhileWritten_data()
     QTest::addColumn<bool>("beside"); // runs beside the window, across turns of its event loop
     // "writable", "missing", or "read-only" (only where permissions hold: not for root).
     QTest::addColumn<QString>("notes");
-    const QList<QPair<const char *, bool>> writers = {{"table save beside the window", true}, {"print in slices", true}};
+    const QList<QPair<const char *, bool>> writers = {{"table save at once", false},
+                                                      {"table save beside the window", true},
+                                                      {"print in slices", true},
+                                                      {"PDF written at once", false}};
     for (const auto &writer : writers)
         for (const char *notes : {"writable", "missing", "read-only"})
             QTest::addRow("%s, notes' folder %s", writer.first, notes)
