@@ -25,8 +25,8 @@ class QWidget;
 // Cancel, a failed write or a quit leaves the target as it was, and so does
 // exit() (ExitStops); the next start removes the copy a crash or a kill
 // left (its temporary is noted, TemporaryNote; where it cannot be,
-// signal_unnoted says so). The first failed write ends
-// the run and is reported as PrintJob::run reports it.
+// signal_unnoted says so). The first failed write ends the run and is
+// reported as PrintJob::run reports it.
 class PrintRun : public QObject
 {
     Q_OBJECT
