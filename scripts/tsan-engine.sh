@@ -2,13 +2,14 @@
 # ThreadSanitizer run of the tests of the search engine, the graph loader,
 # the analyst stacks' loads and the print's layout (Pareto set, search
 # threads, job manager with up to 16 threads, loader list and loads, tables
-# rebuilt from loaded graph files and on the workers, a layout halted wherever it is).
+# rebuilt from loaded graph files and on the workers, a layout halted wherever it is,
+# the messages of every thread while the window's thread watches the display).
 # Runs every test program and exits non-zero when any of them fails or draws a
 # report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tests=(tst_optimalsolutions tst_optimizer tst_optmanager tst_dataloaderlist tst_dataloader tst_analystfiles tst_analystbuild tst_tablebuild
-  tst_analystwidget tst_printend)
+  tst_analystwidget tst_printend tst_exitstops)
 scripts/install-deps.sh
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DQVN_TSAN=ON \
   -DQVN_SANITIZE=OFF -DQVN_BUILD_BENCH=OFF

@@ -44,6 +44,7 @@ void AnalystWidget::saveFile(const QString &path, const QString &title, const QS
         if (!written && !cancelled)
             DialogSeam::warning(this, title, WriteFailure::message(failed, path, why));
     });
+    connect(save, &BackgroundSave::unnoted, this, [this](const QString &line) { emit signal_console(line, false, 0, Qt::red); });
     saves.append(save);
     save->start();
 }
@@ -180,6 +181,7 @@ void AnalystWidget::printList(const QVector<QString> &graphs)
         printing->deleteLater();
         printing = nullptr;
     });
+    connect(printing, &PrintRun::signal_unnoted, this, [this](const QString &line) { emit signal_console(line, false, 0, Qt::red); });
     printing->start();
 }
 

@@ -398,5 +398,6 @@ void Report::slot_print()
         printing->deleteLater();
         printing = nullptr;
     });
+    connect(printing, &PrintRun::signal_unnoted, this, [this](const QString &line) { emit signal_console(line, false, 0, Qt::red); });
     printing->start();
 }

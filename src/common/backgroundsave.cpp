@@ -32,6 +32,8 @@ void BackgroundSave::setStartHook(std::function<void()> hook)
 bool BackgroundSave::writeNow(const QString &path, const Writer &writer, QString *why)
 {
     CountedSaveFile file(path);
+    // A kill while the window waits for it leaves it to the next start.
+    file.setNoted();
     Progress progress;
     bool written = false;
     try {
@@ -132,6 +134,11 @@ void BackgroundSave::write()
     if (!file.open(QIODevice::WriteOnly)) {
         why = file.failure();
         return;
+    }
+    if (!file.unnoted().isEmpty()) {
+        const HandOffScope handOff;
+        const QString line = HandOffScope::detached(file.unnoted());
+        QMetaObject::invokeMethod(this, [this, line] { emit unnoted(line); }, Qt::QueuedConnection);
     }
     if (startHook)
         startHook();

@@ -21,9 +21,10 @@ class QTimer;
 // meanwhile changes the file. A save that lasts longer than about a second
 // shows the progress window, whose Cancel drops the new copy: the old file
 // keeps its bytes and no temporary file stays, as when the run ends by
-// exit() (ExitStops) or a crash (its temporary is noted, TemporaryNote). The
-// file is replaced only whole (SafeWrite::commit). finished() comes on the thread that made it;
-// when no thread can be made, the file is written before start() returns.
+// exit() (ExitStops) or a crash (its temporary is noted, TemporaryNote;
+// where it cannot be, unnoted() says so). The file is replaced only whole
+// (SafeWrite::commit). finished() comes on the thread that made it; when no
+// thread can be made, the file is written before start() returns.
 class BackgroundSave : public QObject
 {
     Q_OBJECT
@@ -48,7 +49,9 @@ public:
 
     // Runs the writer on the calling thread, for a save too small to be
     // worth a thread; false when the file was not replaced, and then `why`
-    // says why (WriteFailure's words).
+    // says why (WriteFailure's words). Its temporary is noted as start()'s
+    // is; a note that cannot be made goes unsaid, for the window shows
+    // nothing before the write has ended.
     static bool writeNow(const QString &path, const Writer &writer, QString *why);
 
     BackgroundSave(const QString &path, const QString &title, qint64 total, Writer writer, QObject *parent = nullptr);
@@ -73,6 +76,9 @@ public slots:
 signals:
     // Written, or cancelled, or neither: then `why` says why.
     void finished(bool written, bool cancelled, QString why);
+    // As the write begins, when its copy has no note
+    // (CountedSaveFile::unnoted): the line for the log.
+    void unnoted(QString line);
 
 private:
     Q_DISABLE_COPY(BackgroundSave)

@@ -156,12 +156,19 @@ bool CountedSaveFile::open(OpenMode mode)
     int fd = -1;
     // Until it has the file's permissions, no one else may read it.
     const mode_t made = modelled ? 0600 : 0666;
+    unnotedLine.clear();
+    QString noNote;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         temporary = QFile::encodeName(folder + temporaryName(info.fileName()));
         // Named before it is made: a kill may come between.
-        if (noted)
-            note.name(temporary);
+        const bool named = noted && note.name(temporary);
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, made);
+        // The promise of the next start rests on the note: a write without
+        // one says so.
+        if (fd >= 0 && noted && !named && !note.failure().isEmpty())
+            noNote = QStringLiteral("A crash or a kill before the write of %1 ends leaves %2, which no start will "
+                                    "remove, for %3.")
+                         .arg(given, QFile::decodeName(temporary), note.failure());
         if (fd < 0 && errno != EEXIST)
             break;
     }
@@ -200,6 +207,7 @@ bool CountedSaveFile::open(OpenMode mode)
         return false;
     }
     cut = failed = cancelled = false;
+    unnotedLine = noNote;
     return true;
 }
 

@@ -36,6 +36,10 @@ public:
     // made until it is gone: for a file written where the researcher chose,
     // whose temporary a crash or a kill leaves for the next start to remove.
     void setNoted() { noted = true; }
+    // After open(): empty, unless a note was asked for and none could be
+    // made where notes go; then the line for the log that says which file a
+    // crash or a kill would leave, which no start removes, and why.
+    QString unnoted() const { return unnotedLine; }
     // The new copy takes the mode, owner and group of `model` when that is a
     // regular file, rather than those of the file it replaces.
     void takeAttributesOf(const QString &model) { attributesOf = model; }
@@ -83,6 +87,7 @@ private:
     QString attributesOf;
     bool noted = false;
     TemporaryNote note;
+    QString unnotedLine;
     bool cut = false;
     bool failed = false;
     bool cancelled = false;

@@ -1,33 +1,50 @@
 #include "common/exitstops.h"
 
-#include <QLoggingCategory>
 #include <QString>
 
-#include <cstdlib>
+#include <atomic>
 
 namespace {
-// Plain pointers and flags: nothing here is destroyed at exit.
+// Plain pointers and flags: nothing here is destroyed at exit. The stops and
+// the display's keeper are the window's thread's alone; the messages of
+// every thread come through onMessage, and exit() may come on any.
 ExitStops::Stop *newest = nullptr;
 // The thread the stops are held on: the window's.
-std::thread::id windowThread;
+std::atomic<std::thread::id> windowThread;
 
 std::function<void()> keeper;
-QtMessageHandler previous = nullptr;
+std::atomic<QtMessageHandler> previous{nullptr};
 bool watching = false;
 bool displayLost = false;
 
-void atExit()
+bool onWindowThread()
 {
-    ExitStops::runAll();
+    return std::this_thread::get_id() == windowThread.load();
+}
+
+// Destroyed when the window's thread calls exit(), before any object of
+// static storage and any exit handler: the stops held then run while every
+// global of Qt is still there, whenever it was made. Made once, with the
+// first stop.
+struct ExitGuard {
+    ExitGuard() = default;
+    ~ExitGuard() { ExitStops::runAll(); }
+    Q_DISABLE_COPY(ExitGuard)
+};
+
+void guardExit()
+{
+    thread_local ExitGuard guard;
+    (void)guard;
 }
 
 // Both of the X platform's ends say so first, then call exit(1).
 void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (previous)
-        previous(type, context, message);
-    if (type != QtWarningMsg || displayLost || !keeper || !message.startsWith(QLatin1String("The X11 connection broke"))
-        || std::this_thread::get_id() != windowThread)
+    if (const QtMessageHandler before = previous.load())
+        before(type, context, message);
+    if (!onWindowThread() || type != QtWarningMsg || displayLost || !keeper
+        || !message.startsWith(QLatin1String("The X11 connection broke")))
         return;
     displayLost = true;
     keeper();
@@ -38,16 +55,12 @@ void onMessage(QtMsgType type, const QMessageLogContext &context, const QString 
 ExitStops::Stop::Stop(std::function<void()> stop)
     : stop(std::move(stop))
 {
-    windowThread = std::this_thread::get_id();
+    windowThread.store(std::this_thread::get_id());
     older = newest;
     if (older)
         older->newer = this;
     newest = this;
-    // Registered anew with each stop (a few bytes each): exit handlers run
-    // newest first, so Qt's globals made before it, its logging's among
-    // them, which the worker may still use, go only after it has run.
-    QLoggingCategory::defaultCategory();
-    std::atexit(atExit);
+    guardExit();
 }
 
 ExitStops::Stop::~Stop()
@@ -62,17 +75,17 @@ ExitStops::Stop::~Stop()
 
 void ExitStops::watchDisplay(std::function<void()> keep)
 {
-    windowThread = std::this_thread::get_id();
+    windowThread.store(std::this_thread::get_id());
     keeper = std::move(keep);
     if (!watching) {
-        previous = qInstallMessageHandler(onMessage);
+        previous.store(qInstallMessageHandler(onMessage));
         watching = true;
     }
 }
 
 void ExitStops::runAll()
 {
-    if (!newest || std::this_thread::get_id() != windowThread)
+    if (!onWindowThread() || !newest)
         return;
     while (Stop *stop = newest) {
         // Taken off first: a stop may end its holder, and with it the Stop.

@@ -13,8 +13,8 @@
 // may still be inside Qt (a print's layout), and the temporaries of the
 // writes under way stay. So what works beside the window across turns of
 // its event loop (a print, a table's save) holds a Stop while it runs: an
-// exit handler registered with it stops it before Qt's globals made until
-// then go.
+// exit() on the window's thread stops it first, before any global of Qt or
+// exit handler goes (with the thread's own objects, which C++ ends first).
 // Qt says that the connection broke before it exits, while Qt is whole: the
 // keeper watchDisplay sets then keeps the session and ends every worker, as
 // any other end of the run does.

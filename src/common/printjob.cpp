@@ -14,6 +14,8 @@ bool PrintJob::writePdf(const QString &fileName, const std::function<void(QPdfWr
                         const std::function<bool(QPagedPaintDevice *)> &paint, QString *why)
 {
     CountedSaveFile file(fileName);
+    // A kill while the window waits for it leaves it to the next start.
+    file.setNoted();
     bool written = false;
     if (file.open(QIODevice::WriteOnly)) {
         bool painted;

@@ -28,6 +28,8 @@ public:
     // whether its painter began and ended well. False on any failure, which
     // the caller reports; `why` (when given) then says why the file could not
     // be written, in WriteFailure's words, or is empty when the painter failed.
+    // Its temporary is noted (TemporaryNote); a note that cannot be made goes
+    // unsaid, for the window shows nothing before the write has ended.
     static bool writePdf(const QString &fileName, const std::function<void(QPdfWriter &)> &setup,
                          const std::function<bool(QPagedPaintDevice *)> &paint, QString *why = nullptr);
 

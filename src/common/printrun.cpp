@@ -56,6 +56,8 @@ void PrintRun::start()
         writer.reset(new DroppableWriter(file.get()));
         PrintJob::copySettings(*printer, *writer);
         device = writer.get();
+        if (!file->unnoted().isEmpty())
+            emit signal_unnoted(file->unnoted());
     }
     running = true;
     // At exit nothing is painted any more: the pages' work beside the run

@@ -24,8 +24,9 @@ class QWidget;
 // PDF file is written beside its target and moved over it only when whole:
 // Cancel, a failed write or a quit leaves the target as it was, and so does
 // exit() (ExitStops); the next start removes the copy a crash or a kill
-// left (its temporary is noted, TemporaryNote). The first failed write ends
-// the run and is reported as PrintJob::run reports it.
+// left (its temporary is noted, TemporaryNote; where it cannot be,
+// signal_unnoted says so). The first failed write ends the run and is
+// reported as PrintJob::run reports it.
 class PrintRun : public QObject
 {
     Q_OBJECT
@@ -89,6 +90,9 @@ signals:
     // Once, when the run has ended: printed is true when the pages reached
     // the printer or the file.
     void signal_ended(bool printed);
+    // As the run begins, when its copy has no note (CountedSaveFile::unnoted):
+    // the line for the log.
+    void signal_unnoted(QString line);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

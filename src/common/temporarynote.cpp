@@ -1,11 +1,13 @@
 #include "common/temporarynote.h"
 
 #include "common/countedsavefile.h"
+#include "common/writefailure.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -36,19 +38,30 @@ QString TemporaryNote::folder()
 bool TemporaryNote::name(const QByteArray &temporary)
 {
     drop();
+    why.clear();
     const QString in = folder();
     if (in.isEmpty())
         return false;
     const QByteArray made =
         QFile::encodeName(in + QLatin1Char('/') + CountedSaveFile::noteName(QFileInfo(QFile::decodeName(temporary)).fileName()));
     const int note = ::open(made.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (note < 0)
-        return false;
-    // A start that reads it meanwhile holds it a moment only.
-    const QByteArray line = temporary + '\n';
-    if (::flock(note, LOCK_EX) != 0 || ::write(note, line.constData(), size_t(line.size())) != line.size()) {
-        ::unlink(made.constData());
-        ::close(note);
+    int error = errno;
+    if (note >= 0) {
+        // A start that reads it meanwhile holds it a moment only.
+        const QByteArray line = temporary + '\n';
+        errno = 0;
+        if (::flock(note, LOCK_EX) == 0 && ::write(note, line.constData(), size_t(line.size())) == line.size())
+            error = 0;
+        else
+            // A write cut short sets no error: the disk took no more.
+            error = errno != 0 ? errno : ENOSPC;
+        if (error != 0) {
+            ::unlink(made.constData());
+            ::close(note);
+        }
+    }
+    if (error != 0) {
+        why = QStringLiteral("no note of it can be made in %1: %2").arg(in, WriteFailure::reason(error));
         return false;
     }
     fd = note;

@@ -24,14 +24,20 @@ public:
 
     // Names `temporary` (a full path), before it is made, in a note of its
     // own, which replaces the note made before; false, with nothing noted,
-    // where none can be made.
+    // where none can be made, or while no folder is set.
     bool name(const QByteArray &temporary);
     // The temporary is gone: so is the note.
     void drop();
 
+    // Why the last name() made no note in the folder set ("no note of it can
+    // be made in <folder>: <reason>"); empty after one was made, or where no
+    // folder was set.
+    QString failure() const { return why; }
+
 private:
     int fd = -1;
     QByteArray path;
+    QString why;
 };
 
 #endif

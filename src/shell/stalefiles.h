@@ -8,8 +8,10 @@
 // file, and the temporaries of the program's own writes. Only files the
 // program can tell it made are removed: the temporaries its save files name
 // (CountedSaveFile::isTemporary) and the one a settings write noted in its
-// lock; never a file of another user, never through a symbolic link, and no
-// folder.
+// lock; never a file of another user, never a symbolic link nor what one
+// leads to, and no folder. The folders on the way to a file are taken as
+// named, links among them: the notes name the folders the researcher chose,
+// as they were reached.
 class StaleFiles
 {
 public:

@@ -11,10 +11,13 @@
 #include <QDir>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // The program's own names, so that a workspace of the test reads what the
@@ -93,13 +96,16 @@ private slots:
     void endsCleanly_data();
     void endsCleanly();
     void killLeftForNextStart();
+    void noNoteSaid();
 
 private:
     // A session the next start brings back, for the end to replace.
     void storeSession();
     // The driver's copy of the program, printing at `stage` `depth` tables
-    // deep, ending as `end` says, on `display` (offscreen when empty).
-    void startDriven(QProcess &child, const QString &stage, int depth, const QString &end, const QString &display);
+    // deep, ending as `end` says, on `display` (offscreen when empty); as
+    // root, with `readOnly` (when given) a read-only mount in its view.
+    void startDriven(QProcess &child, const QString &stage, int depth, const QString &end, const QString &display,
+                     const QString &readOnly = QString());
     // Waits until the driven print is held; what the child said on
     // standard error.
     QByteArray waitHeld(QProcess &child, const QString &stage);
@@ -139,7 +145,7 @@ void TestLostDisplay::storeSession()
 }
 
 void TestLostDisplay::startDriven(QProcess &child, const QString &stage, int depth, const QString &end,
-                                  const QString &display)
+                                  const QString &display, const QString &readOnly)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), sandbox->store.path());
@@ -160,7 +166,16 @@ void TestLostDisplay::startDriven(QProcess &child, const QString &stage, int dep
     environment.insert(QStringLiteral("QVN_DRIVE_PDF"), sandbox->cwd.filePath(QStringLiteral("report.pdf")));
     child.setProcessEnvironment(environment);
     child.setWorkingDirectory(sandbox->cwd.path());
-    child.start(QStringLiteral(QVN_DRIVE_PROGRAM), QStringList());
+    if (readOnly.isEmpty()) {
+        child.start(QStringLiteral(QVN_DRIVE_PROGRAM), QStringList());
+    } else {
+        // Ends in exec: a kill of the child reaches the program.
+        child.start(QStringLiteral("unshare"),
+                    {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("sh"),
+                     QStringLiteral("-c"),
+                     QStringLiteral("mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" || exit 97\nexec \"$2\""),
+                     QStringLiteral("sh"), readOnly, QStringLiteral(QVN_DRIVE_PROGRAM)});
+    }
     QVERIFY(child.waitForStarted(HangLimit::ms));
 }
 
@@ -284,6 +299,46 @@ void TestLostDisplay::killLeftForNextStart()
     QCOMPARE(FileKit::read(sandbox->cwd.filePath(QStringLiteral("report.pdf"))), QByteArray("older"));
     QCOMPARE(filesBut(sandbox->cwd.path(), QStringLiteral("report.pdf")), QStringList(other));
     QCOMPARE(data.entryList({QStringLiteral(".qvnnote-*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A data folder that takes no file (a read-only mount, a managed home): the
+// print's temporary can have no note, so the log says, as the print begins,
+// which file a crash or a kill would leave and that no start removes it; a
+// kill leaves just that file.
+void TestLostDisplay::noNoteSaid()
+{
+    const QString data = ShellSandbox::dataFolder();
+    QVERIFY(QDir().mkpath(data));
+    const QByteArray dataPath = QFile::encodeName(data);
+    QProcess child;
+    if (::geteuid() == 0) {
+        // Root writes in a folder of any permissions.
+        if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+            QSKIP("A read-only mount for root needs unshare(1).");
+        startDriven(child, QStringLiteral("layout"), 0, QStringLiteral("outside"), QString(), data);
+    } else {
+        QVERIFY(::chmod(dataPath.constData(), 0555) == 0);
+        startDriven(child, QStringLiteral("layout"), 0, QStringLiteral("outside"), QString());
+    }
+    const QByteArray told = waitHeld(child, QStringLiteral("layout"));
+    child.kill();
+    child.waitForFinished(-1);
+    ::chmod(dataPath.constData(), 0700);
+    if (child.exitCode() == 97)
+        QSKIP("No read-only mount could be made here.");
+    QVERIFY2(told.contains("driver: held layout"), told.constData());
+    const int at = told.indexOf("driver: log ") + 12;
+    const QString log = QString::fromUtf8(QByteArray::fromBase64(told.mid(at, told.indexOf('\n', at) - at)));
+    const QStringList left = filesBut(sandbox->cwd.path(), QStringLiteral("report.pdf"));
+    QCOMPARE(left.size(), 1);
+    QVERIFY2(CountedSaveFile::isTemporary(left.first()), qPrintable(left.first()));
+    QCOMPARE(QDir(data).entryList({QStringLiteral(".qvnnote-*")}, QDir::Files | QDir::Hidden), QStringList());
+    const QString pdf = sandbox->cwd.filePath(QStringLiteral("report.pdf"));
+    const QString line = QStringLiteral("A crash or a kill before the write of %1 ends leaves %2, which no start will "
+                                        "remove, for no note of it can be made in %3: permission denied")
+                             .arg(pdf, sandbox->cwd.filePath(left.first()), data);
+    QVERIFY2(log.contains(line), qPrintable(log));
+    QCOMPARE(FileKit::read(pdf), QByteArray("older"));
 }
 
 QTEST_MAIN(TestLostDisplay)

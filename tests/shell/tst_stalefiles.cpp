@@ -3,6 +3,7 @@
 #include "common/countedsavefile.h"
 #include "common/settingsformat.h"
 #include "common/temporarynote.h"
+#include "childwork.h"
 #include "dialogrecorder.h"
 #include "filekit.h"
 #include "processusers.h"
@@ -436,6 +437,9 @@ void TestStaleFiles::notedTemporaries_data()
     QTest::addColumn<bool>("removed");   // the temporary goes
     QTest::addColumn<bool>("noteLeft");  // the note stays
     QTest::newRow("a temporary a kill left") << "left" << true << false;
+    // A print to a file in a folder the researcher reaches through a link
+    // notes the folder so.
+    QTest::newRow("one left in a folder named through a link") << "linked folder" << true << false;
     QTest::newRow("one gone already") << "gone" << false << false;
     QTest::newRow("one a living run writes") << "living" << false << true;
     QTest::newRow("a file named as no temporary") << "no temporary" << false << false;
@@ -463,6 +467,7 @@ void TestStaleFiles::notedTemporaries()
         QSKIP("Making another user's file needs root.");
     QTemporaryDir data;
     QTemporaryDir research;
+    QTemporaryDir links;
     const QString target = research.filePath("report.pdf");
     QVERIFY(FileKit::write(target, "older"));
     QString temporary = research.filePath(CountedSaveFile::temporaryName("report.pdf"));
@@ -486,7 +491,7 @@ void TestStaleFiles::notedTemporaries()
             QVERIFY(QFile::link(target, temporary));
         else if (kind == "folder")
             QVERIFY(QDir().mkpath(temporary));
-        else if (kind != "gone" && kind != "held")
+        else if (kind != "gone" && kind != "held" && kind != "linked folder")
             QVERIFY(FileKit::write(temporary, "part of a print"));
         if (kind == "no temporary") {
             named = target;
@@ -495,6 +500,24 @@ void TestStaleFiles::notedTemporaries()
             noteName = CountedSaveFile::noteName(CountedSaveFile::temporaryName("report.pdf"));
         } else if (kind == "relative") {
             named = QFileInfo(temporary).fileName();
+        } else if (kind == "linked folder") {
+            const QString link = links.filePath("dir_link");
+            QVERIFY(QFile::link(research.path(), link));
+            // The program's own note and temporary, as a kill leaves them.
+            const QByteArray left = ChildWork::run([&]() -> QByteArray {
+                TemporaryNote::setFolder(data.path());
+                auto *killed = new CountedSaveFile(link + "/report.pdf");
+                killed->setNoted();
+                return killed->open(QIODevice::WriteOnly) ? QByteArray("open") : QByteArray("not open");
+            });
+            QCOMPARE(left, QByteArray("open"));
+            const QStringList notes = FileKit::entries(data.path());
+            QCOMPARE(notes.size(), 1);
+            noteName = notes.first();
+            named = QFile::decodeName(FileKit::read(data.filePath(noteName)).trimmed());
+            QCOMPARE(QFileInfo(named).path(), link);
+            temporary = research.filePath(QFileInfo(named).fileName());
+            QVERIFY(QFileInfo(temporary).isFile());
         } else if (kind == "held") {
             writer.reset(new CountedSaveFile(target));
             QVERIFY(writer->open(QIODevice::WriteOnly));
@@ -519,7 +542,7 @@ void TestStaleFiles::notedTemporaries()
     QCOMPARE(FileKit::read(target), QByteArray("older"));
     if (removed)
         QCOMPARE(said, QStringList(QStringLiteral("Removed %1: a write of report.pdf that a crash or a kill cut short "
-                                                  "left it.").arg(temporary)));
+                                                  "left it.").arg(named)));
     else
         QCOMPARE(said, QStringList());
     if (kind == "living") {

@@ -9,14 +9,16 @@
 // display, or kills the run) or "exit" (exit(1) called here on the window's
 // thread, as any library may). QVN_DRIVE_PDF names the file printed to.
 // Says on standard error "driver: window <id>" once the window is on screen,
-// and "driver: held <stage>" once the print is held; just before that the
-// graph board changes (a search's last graph), which no autosave has kept,
-// and its text goes to standard output ("graph=" and base 64).
+// and "driver: held <stage>" once the print is held, just after "driver: log"
+// and the log's text in base 64; just before that the graph board changes (a
+// search's last graph), which no autosave has kept, and its text goes to
+// standard output ("graph=" and base 64).
 #include "analysis/report.h"
 #include "common/dialogseam.h"
 #include "common/textlayout.h"
 #include "common/textprinter.h"
 #include "graph/graph.h"
+#include "shell/console.h"
 #include "shell/limitwatch.h"
 #include "shell/mainwidget.h"
 #include "shell/mainwindow.h"
@@ -82,6 +84,8 @@ void heldNow()
         std::fputs("graph=" + g->graphData().toUtf8().toBase64() + "\n", stdout);
         std::fflush(stdout);
     }
+    if (window)
+        tell("log " + window->workspace()->console()->textArea()->toPlainText().toUtf8().toBase64());
     tell("held " + stage.toLatin1());
     if (exitHere)
         QTimer::singleShot(0, qApp, [] { std::exit(1); });
