@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -54,6 +55,7 @@ private slots:
     void oneMatrixForEveryItem();
     void laplacianPowersInertia();
     void integerPowersInertia();
+    void integerInertiaByCongruence();
     void eigenvectorsOrthonormal_data();
     void eigenvectorsOrthonormal();
     void picksReadTheirOwn_data();
@@ -1069,6 +1071,135 @@ void TestSpectralRule::integerPowersInertia()
     }
     QVERIFY2(beyondEight > cases / 4 && beyondReference < cases / 4,
              qPrintable(QStringLiteral("%1, %2").arg(beyondEight).arg(beyondReference)));
+}
+
+namespace {
+
+using Exact = std::vector<std::vector<__int128> >;
+
+// Moves every value of the solver by half its bound, up or down at random:
+// what a solver that misses by its bound may give.
+std::mt19937_64 missing;
+
+void missByHalfBounds(int n, double *value, const double *bound)
+{
+    for (int k = 0; k < n; ++k)
+        value[k] += (missing() % 2 ? 0.5 : -0.5) * bound[k];
+}
+
+// U D U^T of a diagonal D, U made of random row operations (each adds c
+// times row j to row i, and the same of the columns), every entry kept
+// within cap: a matrix of integers congruent to D.
+Exact congruentTo(const std::vector<__int128> &d, __int128 cap, std::mt19937_64 &rng)
+{
+    const int n = int(d.size());
+    Exact m(size_t(n), std::vector<__int128>(size_t(n), 0));
+    for (int i = 0; i < n; ++i)
+        m[size_t(i)][size_t(i)] = d[size_t(i)];
+    const auto fits = [cap](__int128 x) { return x <= cap && x >= -cap; };
+    const int steps = int(rng() % (4 * n * n + 1));
+    for (int step = 0; step < steps; ++step) {
+        const size_t i = size_t(rng() % n), j = size_t(rng() % n);
+        const int size = rng() % 4 == 0 ? 1000 : 3;
+        const __int128 c = __int128(int(rng() % (2 * size + 1)) - size);
+        if (i == j || c == 0)
+            continue;
+        // Row i and column i of E M E^T, E = I + c e_i e_j^T.
+        std::vector<__int128> row(static_cast<size_t>(n));
+        bool ok = true;
+        for (size_t k = 0; k < size_t(n) && ok; ++k) {
+            row[k] = m[i][k] + c * m[j][k];
+            ok = fits(row[k]);
+        }
+        if (!ok)
+            continue;
+        row[i] = m[i][i] + 2 * c * m[i][j] + c * c * m[j][j];
+        if (!fits(row[i]))
+            continue;
+        for (size_t k = 0; k < size_t(n); ++k)
+            m[i][k] = m[k][i] = row[k];
+    }
+    return m;
+}
+
+} // namespace
+
+// INERTIA of matrices of integers is the exact inertia, whether the
+// solver's bounds prove every sign or an exact elimination decides. Each is
+// congruent to a diagonal D (Sylvester: the inertia of D's signs), some
+// direct sums of two, permuted; D of 0 (singular), of +-1 under large row
+// operations (eigenvalues far inside the solver's bound of 0 beside 1e15),
+// and of larger entries; entries up to 2^10 .. 2^53, orders 2 to 32. Each is
+// run as solved and with every value moved by half its bound: an inertia
+// that takes a sign where a bound reaches 0 then counts it wrong.
+void TestSpectralRule::integerInertiaByCongruence()
+{
+    std::mt19937_64 rng(GeneratorSeed::seed(2412));
+    missing.seed(GeneratorSeed::seed(2413));
+    int withinBounds = 0, byBounds = 0;
+    const int cases = GeneratorSeed::cases(160);
+    for (int c = 0; c < cases; ++c) {
+        const int parts = 1 + int(rng() % 2);
+        const __int128 cap = __int128(1) << (10 + int(rng() % 44));
+        Exact whole;
+        QVector<double> want{0.0, 0.0, 0.0};
+        for (int part = 0; part < parts; ++part) {
+            const int most = rng() % 3 == 0 ? 30 : 8;
+            const int n = 2 + int(rng() % most) / parts;
+            std::vector<__int128> d(static_cast<size_t>(n));
+            for (__int128 &x : d) {
+                const int kind = int(rng() % 6);
+                x = kind == 0 ? 0 : kind <= 2 ? 1 : kind <= 4 ? -1 : __int128(int(rng() % 2001) - 1000);
+                want[x < 0 ? 0 : x == 0 ? 1 : 2] += 1.0;
+            }
+            const Exact m = congruentTo(d, cap, rng);
+            const size_t at = whole.size();
+            for (std::vector<__int128> &row : whole)
+                row.resize(at + size_t(n), 0);
+            for (int i = 0; i < n; ++i) {
+                std::vector<__int128> row(at, 0);
+                row.insert(row.end(), m[size_t(i)].begin(), m[size_t(i)].end());
+                whole.push_back(row);
+            }
+        }
+        const int n = int(whole.size());
+        std::vector<int> order(static_cast<size_t>(n));
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), rng);
+        const Matrix m = fill(n, [&](int i, int j) { return double(whole[size_t(order[size_t(i)])][size_t(order[size_t(j)])]); });
+        SpectrumSolver solver;
+        QVERIFY(solver.solve(m, n));
+        bool near = false, proved = true;
+        for (int k = 0; k < n; ++k) {
+            const bool reaches = solver.blockBound(k) != 0.0 && !(std::fabs(solver.blockValue(k)) > solver.blockBound(k));
+            near = near || (reaches && solver.blockValue(k) != 0.0);
+            proved = proved && !reaches;
+        }
+        withinBounds += near;
+        byBounds += proved;
+        for (bool miss : {false, true}) {
+            SpectrumSolver::missWithinBounds = miss ? missByHalfBounds : nullptr;
+            const ItemKit::Outcome out = run("INERTIA", m);
+            SpectrumSolver::missWithinBounds = nullptr;
+            const QString where = QStringLiteral("case %1 (order %2, entries to 2^%3%4)")
+                                      .arg(c)
+                                      .arg(n)
+                                      .arg(std::log2(double(cap)))
+                                      .arg(QLatin1String(miss ? ", values missing by half their bounds" : ""));
+            QVERIFY2(!out.error, qPrintable(where + QStringLiteral(": ") + out.toolTip));
+            QVERIFY2(out.value[0] == want, qPrintable(QStringLiteral("%1: %2,%3,%4 for %5,%6,%7")
+                                                          .arg(where)
+                                                          .arg(out.value[0][0])
+                                                          .arg(out.value[0][1])
+                                                          .arg(out.value[0][2])
+                                                          .arg(want[0])
+                                                          .arg(want[1])
+                                                          .arg(want[2])));
+        }
+    }
+    // Both ways are taken often: every sign proved by the bounds, and an
+    // eigenvalue not 0 within its bound of 0.
+    QVERIFY2(withinBounds > cases / 4 && byBounds > cases / 4, qPrintable(QStringLiteral("%1, %2 of %3").arg(withinBounds).arg(byBounds).arg(cases)));
 }
 
 // EIGENVECTORS gives unit, orthogonal columns to the rounding of doubles,
