@@ -86,15 +86,7 @@ bool SpectrumSolver::solve(int n)
     int done = 0;
     int blocks = 0;
     while (reached != all) {
-        quint32 block = 0;
-        quint32 fresh = 1u << qCountTrailingZeroBits(~reached & all);
-        while (fresh) {
-            block |= fresh;
-            quint32 next = 0;
-            for (quint32 f = fresh; f; f &= f - 1)
-                next |= linked[qCountTrailingZeroBits(f)];
-            fresh = next & ~block;
-        }
+        const quint32 block = linkedBlock(linked, 1u << qCountTrailingZeroBits(~reached & all));
         reached |= block;
         int member[MAX_ORDER];
         int k = 0;
@@ -111,6 +103,19 @@ bool SpectrumSolver::solve(int n)
         zeros += found.value[i] == 0.0 && found.below[i] == 0.0 && found.above[i] == 0.0;
     merge(n, found);
     return true;
+}
+
+quint32 SpectrumSolver::linkedBlock(const quint32 *linked, quint32 seed)
+{
+    quint32 block = 0;
+    for (quint32 fresh = seed; fresh;) {
+        block |= fresh;
+        quint32 next = 0;
+        for (quint32 f = fresh; f; f &= f - 1)
+            next |= linked[qCountTrailingZeroBits(f)];
+        fresh = next & ~block;
+    }
+    return block;
 }
 
 namespace {

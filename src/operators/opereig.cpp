@@ -24,7 +24,16 @@ void operEIG::recompute()
     const bool some = onlyTermsRead(n, read);
     if (some)
         showOnly(read, n);
-    // Before any proof: one eigenvalue no proof can show refuses them all.
+    // Before any proof: one eigenvalue proved beyond the doubles, or that no
+    // proof can show, refuses them all; the first is the reason to give.
+    for (int i = 0; i < n; ++i) {
+        double low = 0.0, high = 0.0;
+        sizeRange(solver, i, low, high);
+        if ((!some || read[i]) && std::isinf(low)) {
+            failWith(QStringLiteral("EIG out of range"));
+            return;
+        }
+    }
     for (int i = 0; i < n; ++i)
         if ((!some || read[i]) && !provable(solver, i)) {
             failWith(QStringLiteral("EIG cannot be computed accurately"));

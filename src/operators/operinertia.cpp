@@ -85,7 +85,18 @@ void operINERTIA::recompute()
         if (!decided && sharpen(solver, byLine))
             decided = byLine();
         if (!decided) {
-            failUndecided(QStringLiteral("INERTIA"));
+            // The reason: the entries' last rounding, where that alone may
+            // carry an eigenvalue undecided across the line.
+            bool rounding = false;
+            for (int i = 0; i < n && !rounding; ++i) {
+                double low = 0.0, high = 0.0;
+                sizeRange(solver, i, low, high);
+                rounding = !(high <= 1e-6) && !(low > 1e-6) && roundingReaches(solver, i, 1e-6);
+            }
+            if (rounding)
+                failWith(QStringLiteral("INERTIA undecided: the rounding of the entries may move an eigenvalue across 1e-6"));
+            else
+                failUndecided(QStringLiteral("INERTIA"));
             return;
         }
     }

@@ -1,5 +1,6 @@
 #include "operators/spectraloperator.h"
 
+#include "graph/cholesky.h"
 #include "graph/eigenenclosure.h"
 #include "graph/eigenvalueproof.h"
 #include "graph/poweroftwo.h"
@@ -182,8 +183,13 @@ bool SpectralOperator::shownEigenvalue(const SpectrumSolver &solver, int k, doub
     if (someWanted && !sharpened && shownAlone(solver, k, shown))
         return true;
     sharpen(solver);
-    if (!narrowed(solver, k))
-        return false;
+    // Maybe beyond the doubles by its bound (not a bound that is no bound,
+    // between blocks apart beyond the doubles), and no proof keeps it
+    // inside: out of range.
+    if (!narrowed(solver, k)) {
+        shown = std::copysign(HUGE_VAL, solver.blockValue(k));
+        return std::isfinite(b) && std::isinf(high);
+    }
     double miss = 0.0;
     const double value = eigenvalueValue(solver, k, miss);
     sizeRange(solver, k, low, high);
@@ -286,7 +292,9 @@ bool SpectralOperator::shownAlone(const SpectrumSolver &solver, int k, double &s
     if (!EigenvalueProof::encloseRank(scaledWork, n, estimate, neighbour(k - 1), neighbour(k + 1), l, h))
         return false;
     const double middle = l + (h - l) / 2.0;
-    widen(l, h, scaledWidening);
+    if (scaledWidening > 0.0)
+        loadRelative(n);
+    widen(l, h);
     double miss = 0.0;
     const double value = provedValue(l, h, middle, estimate, miss);
     if (miss <= 1e-7) {
@@ -298,19 +306,41 @@ bool SpectralOperator::shownAlone(const SpectrumSolver &solver, int k, double &s
     return timesPowerOfTwo(std::fmax(std::fabs(l), std::fabs(h)), spectrumShift) <= 1e-7;
 }
 
+namespace {
+
+// Half an ulp of x, times 2^shift, squared, times 2^1000 so that it does not
+// underflow; 0 for 0, whose rounding is none. A square still below 2^-1060
+// there counts as that.
+double halfUlpSquared(double x, int shift)
+{
+    if (x == 0.0)
+        return 0.0;
+    const double half = timesPowerOfTwo(1.0, std::max(std::max(binaryExponent(x) - 54, -1075) + shift + 500, -530));
+    return half * half;
+}
+
+// The root of a sum of those, rounded up, in their own units.
+double fromHalfUlpsSquared(double squares)
+{
+    return squares == 0.0 ? 0.0 : std::ldexp(std::sqrt(squares) * (1.0 + 0x1p-40), -500);
+}
+
+} // namespace
+
 bool SpectralOperator::loadScaled(int n)
 {
     if (scaledState != Unloaded)
         return scaledState == Loaded;
     scaledState = Unprovable;
+    relativeKnown = false;
     const QVector<QVector<double> > &m = terms(argument1);
     // The matrix the solver saw, exactly: an entry that the scaling rounds
     // (below the doubles' normal range) leaves nothing to prove.
     // Kept from one call to the next, it is allocated once.
     if (scaledWork.size() != n || (n > 0 && scaledWork[0].size() != n))
         scaledWork = QVector<QVector<double> >(n, QVector<double>(n));
-    bool integers = true;
-    double squares = 0.0;
+    quint32 linked[SpectrumSolver::MAX_ORDER] = {};
+    quint32 fractions = 0;
     for (int i = 0; i < n; ++i) {
         const double *given = m[i].constData();
         double *row = scaledWork[i].data();
@@ -321,22 +351,101 @@ bool SpectralOperator::loadScaled(int n)
             if (timesPowerOfTwo(scaled, spectrumShift) != x)
                 return false;
             row[j] = scaledWork[j][i] = scaled;
-            integers = integers && IntegerMatrix::integral(x);
-            // Half an ulp of the scaled entry, times 2^500 so that its
-            // square does not underflow (what is still lost is below the
-            // 2^-1060 added at the end); an entry off the diagonal twice.
-            const double half = x == 0.0 ? 0.0 : timesPowerOfTwo(1.0, binaryExponent(scaled) - 54 + 500);
-            squares += (i == j ? 1.0 : 2.0) * (half * half);
+            if (x != 0.0) {
+                linked[i] |= 1u << j;
+                linked[j] |= 1u << i;
+            }
+            if (!IntegerMatrix::integral(x))
+                fractions |= (1u << i) | (1u << j);
         }
     }
-    // A matrix not of integers (up to 2^53) may hold rounded values: the one
-    // meant may differ by half an ulp in each entry, which moves no
-    // eigenvalue by more than the Frobenius norm of those (Weyl). Its
-    // enclosures take that in, so that a value shown is right for the
-    // matrix meant too, not only for the rounded one (A^16 of K20, whose
-    // rounding alone makes eigenvalues of 4096 where 1 is meant).
-    scaledWidening = integers ? 0.0 : std::ldexp(std::sqrt(squares) * (1.0 + 0x1p-40), -500) + 0x1p-1060;
+    // A block of linked rows not all integers (up to 2^53) may hold rounded
+    // values: the one meant may differ by half an ulp in each entry, which
+    // moves none of the block's eigenvalues by more than the Frobenius norm
+    // of those (Weyl), and none of another block's (a 0 is no rounding: the
+    // blocks stay apart). Its enclosures take the largest of these in, so
+    // that a value shown is right for the matrix meant too, not only for the
+    // rounded one (A^16 of K20, whose rounding alone makes eigenvalues of
+    // 4096 where 1 is meant); a row of 0.5 beside a block of integers
+    // rounds nothing of the block.
+    roundedRows = 0;
+    double widest = 0.0;
+    for (quint32 left = n == 32 ? ~0u : (1u << n) - 1u; left;) {
+        const quint32 block = SpectrumSolver::linkedBlock(linked, left & (~left + 1u));
+        left &= ~block;
+        if (!(block & fractions))
+            continue;
+        roundedRows |= block;
+        double squares = 0.0;
+        for (quint32 r = block; r; r &= r - 1) {
+            const int i = qCountTrailingZeroBits(r);
+            for (int j = 0; j <= i; ++j)
+                squares += (i == j ? 1.0 : 2.0) * halfUlpSquared(m[i][j], -spectrumShift);
+        }
+        widest = std::fmax(widest, fromHalfUlpsSquared(squares));
+    }
+    scaledWidening = widest;
     scaledState = Loaded;
+    return true;
+}
+
+bool SpectralOperator::loadRelative(int n)
+{
+    if (relativeKnown)
+        return relativeWidening < 1.0;
+    relativeKnown = true;
+    relativeWidening = HUGE_VAL;
+    if (scaledState != Loaded || n < 1)
+        return false;
+    // A definite matrix A = c D H D (D diagonal, H's diagonal near 1) moves
+    // each eigenvalue by at most ||D^-1 E D^-1|| / lambda_min(H) of itself
+    // under a change E (A + E = A^1/2 (I + X) A^1/2, ||X|| that at most,
+    // Ostrowski): half an ulp of each entry beside H's least eigenvalue,
+    // proved by the factorization of H - mu I. Graded matrices keep their
+    // small eigenvalues so ([[1e20, 1e10], [1e10, 2]] its 1), where Weyl
+    // moves them by half an ulp of the largest entry.
+    const double sign = scaledWork[0][0] < 0.0 ? -1.0 : 1.0;
+    const double *rows[SpectrumSolver::MAX_ORDER];
+    double negated[SpectrumSolver::MAX_ORDER][SpectrumSolver::MAX_ORDER];
+    for (int i = 0; i < n; ++i) {
+        if (!(sign * scaledWork[i][i] > 0.0))
+            return false;
+        rows[i] = scaledWork[i].constData();
+        if (sign < 0.0) {
+            for (int j = 0; j <= i; ++j)
+                negated[i][j] = -scaledWork[i][j];
+            rows[i] = negated[i];
+        }
+    }
+    Cholesky::Balanced balanced;
+    const Cholesky::Outcome definite = Cholesky::factorBalanced(rows, n, balanced);
+    if (definite != Cholesky::Factored && definite != Cholesky::Inaccurate)
+        return false;
+    // Half an ulp of each entry of a block that may be rounded, in H's units
+    // (powers of two apart).
+    const QVector<QVector<double> > &m = terms(argument1);
+    double squares = 0.0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= i && ((roundedRows >> i) & 1u); ++j)
+            squares += (i == j ? 1.0 : 2.0)
+                       * halfUlpSquared(m[i][j], -spectrumShift - balanced.shift - balanced.exponent[i] - balanced.exponent[j]);
+    const double change = fromHalfUlpsSquared(squares);
+    // The largest mu = 2^-k proved below H's least eigenvalue, k from 0 to
+    // where the change over mu reaches 1/4 (a sign it still keeps).
+    int most = 0;
+    std::frexp(change, &most);
+    most = -2 - most;
+    if (most < 0 || !Cholesky::leastAbove(balanced, n, timesPowerOfTwo(1.0, -most)))
+        return false;
+    int least = 0;
+    while (least < most) {
+        const int k = (least + most) / 2;
+        if (Cholesky::leastAbove(balanced, n, timesPowerOfTwo(1.0, -k)))
+            most = k;
+        else
+            least = k + 1;
+    }
+    relativeWidening = timesPowerOfTwo(change, most) * (1.0 + 0x1p-40);
     return true;
 }
 
@@ -348,7 +457,10 @@ bool SpectralOperator::provable(const SpectrumSolver &solver, int k)
     // Any enclosure holds the true eigenvalue of the matrix given, within
     // [v - b, v + b], widened by the entries' rounding both ways: its value
     // then misses by at least widening / (v + b) of itself.
-    return loadScaled(solver.order()) && !(scaledWidening > 1e-7 * atProofScale(solver, k, v + b) * (1.0 + 0x1p-40));
+    if (!loadScaled(solver.order()))
+        return false;
+    const double far = atProofScale(solver, k, v + b);
+    return !(scaledWidening > 1e-7 * far * (1.0 + 0x1p-40)) || (loadRelative(solver.order()) && !(relativeWidening > 1e-7 * (1.0 + 0x1p-40)));
 }
 
 bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function<bool()> &enough)
@@ -361,7 +473,8 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
     if (!loadScaled(n))
         return false;
     const QVector<QVector<double> > &scaled = scaledWork;
-    const double widening = scaledWidening;
+    if (scaledWidening > 0.0)
+        loadRelative(n);
     // First with the vectors as Householder and QL leave them, which serve
     // every eigenvalue apart from the others, and twice the precision only
     // where a small eigenvalue needs it; then refined (a cluster of small
@@ -394,9 +507,9 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
             if (level % 2 == 0 || !quick)
                 quick.emplace(scaled, vectors, n, precision);
             if (level % 2 == 0)
-                prove(*quick, n, widening);
+                prove(*quick, n);
             else
-                prove(EigenEnclosure(scaled, quick->refined(scaled, n), n, precision), n, widening);
+                prove(EigenEnclosure(scaled, quick->refined(scaled, n), n, precision), n);
             kept.level[level] = proved;
             kept.count = level + 1;
         }
@@ -409,24 +522,43 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
     return any;
 }
 
-void SpectralOperator::widen(double &low, double &high, double widening)
+void SpectralOperator::widen(double &low, double &high) const
 {
-    low -= widening;
-    high += widening;
+    // By the entries' rounding, and, for a definite matrix, by its part of
+    // each end where that is narrower: both hold.
+    const double l = low, h = high;
+    low -= scaledWidening;
+    high += scaledWidening;
+    if (relativeKnown && relativeWidening < 1.0) {
+        low = std::fmax(low, l - std::fabs(l) * relativeWidening);
+        high = std::fmin(high, h + std::fabs(h) * relativeWidening);
+    }
     // The sums round: one ulp further.
     low -= std::fabs(low) * 0x1p-52;
     high += std::fabs(high) * 0x1p-52;
 }
 
-void SpectralOperator::prove(const EigenEnclosure &enclosure, int n, double widening)
+void SpectralOperator::prove(const EigenEnclosure &enclosure, int n)
 {
     for (int k = 0; k < n; ++k) {
         proved.found[k] = enclosure.enclosed(k);
         proved.middle[k] = enclosure.low(k) + (enclosure.high(k) - enclosure.low(k)) / 2.0;
         proved.low[k] = enclosure.low(k);
         proved.high[k] = enclosure.high(k);
-        widen(proved.low[k], proved.high[k], widening);
+        widen(proved.low[k], proved.high[k]);
     }
+}
+
+bool SpectralOperator::roundingReaches(const SpectrumSolver &solver, int k, double line)
+{
+    const int n = solver.order();
+    if (!loadScaled(n) || scaledWidening == 0.0)
+        return false;
+    const double v = std::fabs(atProofScale(solver, k, solver.blockValue(k)));
+    double moved = scaledWidening;
+    if (loadRelative(n))
+        moved = std::fmin(moved, v * relativeWidening);
+    return std::fabs(v - timesPowerOfTwo(line, -spectrumShift)) <= moved;
 }
 
 void SpectralOperator::failUndecided(const QString &prefix)
