@@ -32,6 +32,7 @@ bool SpectrumSolver::solve(const QVector<QVector<double> > &m, int n)
 bool SpectrumSolver::solve(int n)
 {
     count = 0;
+    blockCount = 0;
     reusable = false;
     noise = 0.0;
     zeros = 0;
@@ -98,6 +99,7 @@ bool SpectrumSolver::solve(int n)
         ++blocks;
     }
     reusable = reusable && blocks == 1;
+    blockCount = blocks;
     zeros = 0;
     for (int i = 0; i < n; ++i)
         zeros += found.value[i] == 0.0 && found.below[i] == 0.0 && found.above[i] == 0.0;

@@ -74,6 +74,8 @@ public:
     // How many eigenvalues of the last solve are proved exactly 0, whatever
     // their ranks.
     int provedZeros() const { return zeros; }
+    // How many blocks of linked rows the last solve found.
+    int blocks() const { return blockCount; }
 
     // The block of rows linked to those of seed, linked[i] holding the rows
     // that row i has a nonzero entry with: a component of the graph.
@@ -135,6 +137,7 @@ private:
     IntegerMatrix exact;
     int count = 0;
     int zeros = 0;
+    int blockCount = 0;
     double noise = 0.0;
     double errorBound[MAX_ORDER];
     double value[MAX_ORDER];

@@ -26,10 +26,14 @@ void operEIG::recompute()
         showOnly(read, n);
     // Before any proof: one eigenvalue proved beyond the doubles, or that no
     // proof can show, refuses them all; the first is the reason to give.
+    // A block's values are at most its order times 2^blockExponent: only
+    // one scaled by 2^1000 or more may be beyond the doubles.
     for (int i = 0; i < n; ++i) {
         double low = 0.0, high = 0.0;
+        if ((some && !read[i]) || solver.blockExponent(i) < 1000)
+            continue;
         sizeRange(solver, i, low, high);
-        if ((!some || read[i]) && std::isinf(low)) {
+        if (std::isinf(low)) {
             failWith(QStringLiteral("EIG out of range"));
             return;
         }

@@ -277,7 +277,7 @@ double SpectralOperator::eigenvalueValue(const SpectrumSolver &solver, int k, do
 bool SpectralOperator::shownAlone(const SpectrumSolver &solver, int k, double &shown)
 {
     const int n = solver.order();
-    if (!loadScaled(n))
+    if (!loadScaled(solver))
         return false;
     // The premise, measured, not proved: the true eigenvalues of the ranks
     // beside k lie within their bounds of the solver's. Given that, the
@@ -292,18 +292,26 @@ bool SpectralOperator::shownAlone(const SpectrumSolver &solver, int k, double &s
     if (!EigenvalueProof::encloseRank(scaledWork, n, estimate, neighbour(k - 1), neighbour(k + 1), l, h))
         return false;
     const double middle = l + (h - l) / 2.0;
-    if (scaledWidening > 0.0)
-        loadRelative(n);
-    widen(l, h);
-    double miss = 0.0;
-    const double value = provedValue(l, h, middle, estimate, miss);
-    if (miss <= 1e-7) {
-        shown = inRange(normalOrZero(timesPowerOfTwo(value, spectrumShift)),
-                        timesPowerOfTwo(std::fmax(std::fabs(l), std::fabs(h)), spectrumShift));
-        return true;
+    const double rawLow = l, rawHigh = h;
+    // Widened by the entries' rounding; where that leaves it unshown, by a
+    // part of itself too once proved (a definite matrix), and again.
+    for (bool again = true;; again = false) {
+        l = rawLow;
+        h = rawHigh;
+        widen(l, h);
+        double miss = 0.0;
+        const double value = provedValue(l, h, middle, estimate, miss);
+        if (miss <= 1e-7) {
+            shown = inRange(normalOrZero(timesPowerOfTwo(value, spectrumShift)),
+                            timesPowerOfTwo(std::fmax(std::fabs(l), std::fabs(h)), spectrumShift));
+            return true;
+        }
+        shown = 0.0;
+        if (timesPowerOfTwo(std::fmax(std::fabs(l), std::fabs(h)), spectrumShift) <= 1e-7)
+            return true;
+        if (!again || relativeKnown || scaledWidening == 0.0 || !loadRelative(n))
+            return false;
     }
-    shown = 0.0;
-    return timesPowerOfTwo(std::fmax(std::fabs(l), std::fabs(h)), spectrumShift) <= 1e-7;
 }
 
 namespace {
@@ -327,10 +335,11 @@ double fromHalfUlpsSquared(double squares)
 
 } // namespace
 
-bool SpectralOperator::loadScaled(int n)
+bool SpectralOperator::loadScaled(const SpectrumSolver &solver)
 {
     if (scaledState != Unloaded)
         return scaledState == Loaded;
+    const int n = solver.order();
     scaledState = Unprovable;
     relativeKnown = false;
     const QVector<QVector<double> > &m = terms(argument1);
@@ -339,11 +348,12 @@ bool SpectralOperator::loadScaled(int n)
     // Kept from one call to the next, it is allocated once.
     if (scaledWork.size() != n || (n > 0 && scaledWork[0].size() != n))
         scaledWork = QVector<QVector<double> >(n, QVector<double>(n));
-    quint32 linked[SpectrumSolver::MAX_ORDER] = {};
-    quint32 fractions = 0;
+    bool integers = true;
+    double rowSquares[SpectrumSolver::MAX_ORDER];
     for (int i = 0; i < n; ++i) {
         const double *given = m[i].constData();
         double *row = scaledWork[i].data();
+        double squares = 0.0;
         for (int j = 0; j <= i; ++j) {
             // The symmetric matrix of the lower triangle, as the solver read.
             const double x = given[j];
@@ -351,13 +361,14 @@ bool SpectralOperator::loadScaled(int n)
             if (timesPowerOfTwo(scaled, spectrumShift) != x)
                 return false;
             row[j] = scaledWork[j][i] = scaled;
-            if (x != 0.0) {
-                linked[i] |= 1u << j;
-                linked[j] |= 1u << i;
-            }
-            if (!IntegerMatrix::integral(x))
-                fractions |= (1u << i) | (1u << j);
+            integers = integers && IntegerMatrix::integral(x);
+            // Half an ulp of the scaled entry, times 2^500 so that its
+            // square does not underflow (what is still lost is below the
+            // 2^-1060 added at the end); an entry off the diagonal twice.
+            const double half = x == 0.0 ? 0.0 : timesPowerOfTwo(1.0, binaryExponent(scaled) - 54 + 500);
+            squares += (i == j ? 1.0 : 2.0) * (half * half);
         }
+        rowSquares[i] = squares;
     }
     // A block of linked rows not all integers (up to 2^53) may hold rounded
     // values: the one meant may differ by half an ulp in each entry, which
@@ -368,21 +379,40 @@ bool SpectralOperator::loadScaled(int n)
     // rounded one (A^16 of K20, whose rounding alone makes eigenvalues of
     // 4096 where 1 is meant); a row of 0.5 beside a block of integers
     // rounds nothing of the block.
-    roundedRows = 0;
-    double widest = 0.0;
-    for (quint32 left = n == 32 ? ~0u : (1u << n) - 1u; left;) {
-        const quint32 block = SpectrumSolver::linkedBlock(linked, left & (~left + 1u));
-        left &= ~block;
-        if (!(block & fractions))
-            continue;
-        roundedRows |= block;
-        double squares = 0.0;
-        for (quint32 r = block; r; r &= r - 1) {
-            const int i = qCountTrailingZeroBits(r);
-            for (int j = 0; j <= i; ++j)
-                squares += (i == j ? 1.0 : 2.0) * halfUlpSquared(m[i][j], -spectrumShift);
+    const quint32 all = n == 32 ? ~0u : (1u << n) - 1u;
+    roundedRows = integers ? 0u : all;
+    // The blocks, and those with an entry that is no integer (a nonzero
+    // entry links its row and column), where there are several.
+    quint32 linked[SpectrumSolver::MAX_ORDER] = {};
+    const bool apart = !integers && solver.blocks() > 1;
+    if (apart) {
+        quint32 fractions = 0;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j <= i; ++j) {
+                const double x = m[i][j];
+                if (x != 0.0 && j < i) {
+                    linked[i] |= 1u << j;
+                    linked[j] |= 1u << i;
+                }
+                if (!IntegerMatrix::integral(x))
+                    fractions |= 1u << i;
+            }
+        roundedRows = 0;
+        for (quint32 left = all; left;) {
+            const quint32 block = SpectrumSolver::linkedBlock(linked, left & (~left + 1u));
+            left &= ~block;
+            if (block & fractions)
+                roundedRows |= block;
         }
-        widest = std::fmax(widest, fromHalfUlpsSquared(squares));
+    }
+    double widest = 0.0;
+    for (quint32 left = roundedRows; left;) {
+        const quint32 block = apart ? SpectrumSolver::linkedBlock(linked, left & (~left + 1u)) : left;
+        left &= ~block;
+        double squares = 0.0;
+        for (quint32 r = block; r; r &= r - 1)
+            squares += rowSquares[qCountTrailingZeroBits(r)];
+        widest = std::fmax(widest, std::ldexp(std::sqrt(squares) * (1.0 + 0x1p-40), -500) + 0x1p-1060);
     }
     scaledWidening = widest;
     scaledState = Loaded;
@@ -404,16 +434,28 @@ bool SpectralOperator::loadRelative(int n)
     // proved by the factorization of H - mu I. Graded matrices keep their
     // small eigenvalues so ([[1e20, 1e10], [1e10, 2]] its 1), where Weyl
     // moves them by half an ulp of the largest entry.
-    const double sign = scaledWork[0][0] < 0.0 ? -1.0 : 1.0;
+    // Only a graded matrix gains enough by it to pay its factorizations (a
+    // search's graph matrices would pay them on every evaluation): one
+    // whose diagonal spans 2^20 or more.
+    const QVector<QVector<double> > &work = scaledWork;
+    const double sign = work[0][0] < 0.0 ? -1.0 : 1.0;
+    double least = HUGE_VAL, most = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double x = sign * work[i][i];
+        if (!(x > 0.0))
+            return false;
+        least = std::fmin(least, x);
+        most = std::fmax(most, x);
+    }
+    if (most < 0x1p20 * least)
+        return false;
     const double *rows[SpectrumSolver::MAX_ORDER];
     double negated[SpectrumSolver::MAX_ORDER][SpectrumSolver::MAX_ORDER];
     for (int i = 0; i < n; ++i) {
-        if (!(sign * scaledWork[i][i] > 0.0))
-            return false;
-        rows[i] = scaledWork[i].constData();
+        rows[i] = work[i].constData();
         if (sign < 0.0) {
             for (int j = 0; j <= i; ++j)
-                negated[i][j] = -scaledWork[i][j];
+                negated[i][j] = -work[i][j];
             rows[i] = negated[i];
         }
     }
@@ -432,20 +474,20 @@ bool SpectralOperator::loadRelative(int n)
     const double change = fromHalfUlpsSquared(squares);
     // The largest mu = 2^-k proved below H's least eigenvalue, k from 0 to
     // where the change over mu reaches 1/4 (a sign it still keeps).
-    int most = 0;
-    std::frexp(change, &most);
-    most = -2 - most;
-    if (most < 0 || !Cholesky::leastAbove(balanced, n, timesPowerOfTwo(1.0, -most)))
+    int deepest = 0;
+    std::frexp(change, &deepest);
+    deepest = -2 - deepest;
+    if (deepest < 0 || !Cholesky::leastAbove(balanced, n, timesPowerOfTwo(1.0, -deepest)))
         return false;
-    int least = 0;
-    while (least < most) {
-        const int k = (least + most) / 2;
+    int shallowest = 0;
+    while (shallowest < deepest) {
+        const int k = (shallowest + deepest) / 2;
         if (Cholesky::leastAbove(balanced, n, timesPowerOfTwo(1.0, -k)))
-            most = k;
+            deepest = k;
         else
-            least = k + 1;
+            shallowest = k + 1;
     }
-    relativeWidening = timesPowerOfTwo(change, most) * (1.0 + 0x1p-40);
+    relativeWidening = timesPowerOfTwo(change, deepest) * (1.0 + 0x1p-40);
     return true;
 }
 
@@ -457,7 +499,7 @@ bool SpectralOperator::provable(const SpectrumSolver &solver, int k)
     // Any enclosure holds the true eigenvalue of the matrix given, within
     // [v - b, v + b], widened by the entries' rounding both ways: its value
     // then misses by at least widening / (v + b) of itself.
-    if (!loadScaled(solver.order()))
+    if (!loadScaled(solver))
         return false;
     const double far = atProofScale(solver, k, v + b);
     return !(scaledWidening > 1e-7 * far * (1.0 + 0x1p-40)) || (loadRelative(solver.order()) && !(relativeWidening > 1e-7 * (1.0 + 0x1p-40)));
@@ -470,11 +512,9 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
     sharpened = true;
     std::fill(std::begin(proved.found), std::end(proved.found), false);
     const int n = solver.order();
-    if (!loadScaled(n))
+    if (!loadScaled(solver))
         return false;
     const QVector<QVector<double> > &scaled = scaledWork;
-    if (scaledWidening > 0.0)
-        loadRelative(n);
     // First with the vectors as Householder and QL leave them, which serve
     // every eigenvalue apart from the others, and twice the precision only
     // where a small eigenvalue needs it; then refined (a cluster of small
@@ -515,6 +555,16 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
         }
         if (decided())
             break;
+        // Undecided at the last level, where the entries' rounding widened
+        // the enclosures: for a definite matrix, by a part of each instead
+        // where that is less (its graded small eigenvalues), once proved.
+        if (level + 1 == EnclosureMemory::LEVELS && scaledWidening > 0.0 && loadRelative(n)) {
+            for (int k = 0; k < n; ++k) {
+                proved.low[k] = proved.rawLow[k];
+                proved.high[k] = proved.rawHigh[k];
+                widen(proved.low[k], proved.high[k]);
+            }
+        }
     }
     bool any = false;
     for (int k = 0; k < n; ++k)
@@ -543,8 +593,8 @@ void SpectralOperator::prove(const EigenEnclosure &enclosure, int n)
     for (int k = 0; k < n; ++k) {
         proved.found[k] = enclosure.enclosed(k);
         proved.middle[k] = enclosure.low(k) + (enclosure.high(k) - enclosure.low(k)) / 2.0;
-        proved.low[k] = enclosure.low(k);
-        proved.high[k] = enclosure.high(k);
+        proved.low[k] = proved.rawLow[k] = enclosure.low(k);
+        proved.high[k] = proved.rawHigh[k] = enclosure.high(k);
         widen(proved.low[k], proved.high[k]);
     }
 }
@@ -552,7 +602,7 @@ void SpectralOperator::prove(const EigenEnclosure &enclosure, int n)
 bool SpectralOperator::roundingReaches(const SpectrumSolver &solver, int k, double line)
 {
     const int n = solver.order();
-    if (!loadScaled(n) || scaledWidening == 0.0)
+    if (!loadScaled(solver) || scaledWidening == 0.0)
         return false;
     const double v = std::fabs(atProofScale(solver, k, solver.blockValue(k)));
     double moved = scaledWidening;

@@ -134,9 +134,9 @@ private:
     // The matrix the solver saw into scaledWork, and by how much the
     // rounding of its entries may move an eigenvalue into scaledWidening,
     // once after each decompose; false when the scaling rounds an entry.
-    bool loadScaled(int n);
-    // After loadScaled, for a matrix proved definite: by how much of itself
-    // the rounding of its entries may move an eigenvalue, into
+    bool loadScaled(const SpectrumSolver &solver);
+    // After loadScaled, for a graded matrix proved definite: by how much of
+    // itself the rounding of its entries may move an eigenvalue, into
     // relativeWidening, once after each decompose; false (and infinite)
     // when that is not proved below 1/4.
     bool loadRelative(int n);

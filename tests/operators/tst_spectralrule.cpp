@@ -1726,6 +1726,7 @@ void TestSpectralRule::roundedGradedAgainstMeant()
         definite += det > 0 && !negative;
         shown += det > 0 && !negative && !values.error;
     }
+    qInfo("%d of %d definite matrices shown", shown, definite);
     QVERIFY2(shown > definite / 2 && definite > cases / 2, qPrintable(QStringLiteral("%1 of %2 definite shown").arg(shown).arg(definite)));
 }
 
