@@ -1,11 +1,15 @@
-// Counts the refusals of CHOLESKY, INVERT, EIGENVALUES and DETERMINANT on
+// Counts the refusals of CHOLESKY, INVERT, EIGENVALUES, DETERMINANT and
+// INERTIA on
 // graph matrices (SLLAPLACIAN / 3, NLAPLACIAN + IDENTITY, MODULARITY, and the
 // powers DISTANCES^2, ADJACENCY^4, LAPLACIAN^4), through the real item
 // chains, over the graph6 lines read from standard input (for instance
 // `nauty-geng -q 8 | bench_refusals`). Checks what is shown against the same
 // matrix worked out in extended precision (64-bit significands): the worst
 // error of an eigenvalue beside the largest one, and of an entry of a factor
-// or an inverse beside the largest of its row and column.
+// or an inverse beside the largest of its row and column; an inertia whose
+// counts differ from the reference's is beyond, where no eigenvalue of the
+// reference lies within 1e-12 of the line 1e-6 (for integers: none between
+// 1e-9, the reference's zeros, and 1e-6).
 #include "graph/graph.h"
 #include "items/buildcalculus.h"
 #include "items/invariant.h"
@@ -96,7 +100,7 @@ int main()
                                           {"D^2", {d.get(), d2.get()}},
                                           {"A^4", {a.get(), a2.get(), a4.get()}},
                                           {"L^4", {l.get(), l2.get(), l4.get()}}};
-    const char *keywords[] = {"CHOLESKY", "INVERT", "EIGENVALUES", "DETERMINANT"};
+    const char *keywords[] = {"CHOLESKY", "INVERT", "EIGENVALUES", "DETERMINANT", "INERTIA"};
     std::vector<std::vector<std::unique_ptr<Calculus> > > items(matrices.size());
     for (size_t m = 0; m < matrices.size(); ++m)
         for (const char *keyword : keywords) {
@@ -139,6 +143,21 @@ int main()
                             error = std::max(error, e / (largest * DBL_EPSILON));
                         beyond = beyond || e > 1e-7L * std::max(std::fabs(reference[i]), 1.0L);
                     }
+                } else if (item->getName() == QStringLiteral("INERTIA")) {
+                    bool integers = true;
+                    for (const std::vector<long double> &row : matrix)
+                        for (long double x : row)
+                            integers = integers && x == std::nearbyint(x) && std::fabs(x) <= 9007199254740992.0L;
+                    // A zero of integers is within the reference's rounding.
+                    const long double line = integers ? 1e-9L : 1e-6L;
+                    long double counts[3] = {0, 0, 0};
+                    bool sure = true;
+                    for (long double x : LongReference::eigenvalues(matrix)) {
+                        sure = sure && (integers ? !(std::fabs(x) > line && std::fabs(x) < 1e-6L) : std::fabs(std::fabs(x) - line) > 1e-12L);
+                        ++counts[x < -line ? 0 : x <= line ? 1 : 2];
+                    }
+                    for (int k = 0; k < 3 && sure; ++k)
+                        beyond = beyond || got[0][size_t(k)] != counts[k];
                 } else if (item->getName() == QStringLiteral("CHOLESKY") || item->getName() == QStringLiteral("INVERT")) {
                     // The references hold about 19 - log10(condition) digits:
                     // beyond 1e10 they are no reference.

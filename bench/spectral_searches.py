@@ -12,8 +12,9 @@ and each build's ratio to the first one given. The problems (in bench/):
 SECOND of EIGENVALUES of A^2 maximised at orders 20 and 32, LAST of
 EIGENVALUES of A^4/3 minimised over connected graphs at orders 10, 20 and
 32, FIRST of EIGENVALUES of A^2 (orders 20 and 32) and the SUM of
-EIGENVALUES of L^3/2 minimised over connected graphs, and ENERGY, whose
-values the solver's bound alone shows.
+EIGENVALUES of L^3/2 minimised over connected graphs, ENERGY, whose
+values the solver's bound alone shows, and FIRST of INERTIA of A, A^2 - 2I
+and (A^2 - 2I) 1e12 maximised at orders 20 and 32.
 """
 import argparse
 import os
@@ -34,6 +35,12 @@ PROBLEMS = [
     ("first_eig_a2_min_connected.qvn3", 32),
     ("sum_eig_l3_half_min_connected.qvn3", 20),
     ("energy_max_connected.qvn3", 20),
+    ("first_inertia_a_max.qvn3", 20),
+    ("first_inertia_a_max.qvn3", 32),
+    ("first_inertia_a2_minus_2i_max.qvn3", 20),
+    ("first_inertia_a2_minus_2i_max.qvn3", 32),
+    ("first_inertia_a2_minus_2i_e12_max.qvn3", 20),
+    ("first_inertia_a2_minus_2i_e12_max.qvn3", 32),
 ]
 
 FIGURE = re.compile(r"evaluations/s .*?, (\d+) per CPU second; (\d+) evaluations")

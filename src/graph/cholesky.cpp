@@ -320,6 +320,18 @@ Cholesky::Outcome Cholesky::factorBalanced(const double *const *M, int n, Balanc
     return decide(M, n, balanced, exact);
 }
 
+bool Cholesky::leastAbove(const Balanced &b, int n, double mu)
+{
+    double trace = 0.0;
+    for (int i = 0; i < n; ++i)
+        trace += b.h[i][i];
+    // As decide() proves H positive definite, for H - mu I (whose trace is
+    // smaller); mu and the shift rounded up.
+    const double below = 1.001 * (n + 2) * UNIT * trace + n * n * DBL_MIN;
+    Square work;
+    return factorsShifted(b.h, n, -(mu + below) * (1.0 + 4.0 * UNIT), work);
+}
+
 bool Cholesky::loadScaledIntegers(const double *const *M, int n, IntegerMatrix &exact, int &shift)
 {
     // From the bits: |x| = s 2^(e - 1075) with the integer s below 2^53, so

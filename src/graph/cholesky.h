@@ -69,6 +69,10 @@ public:
     // accuracy left to the caller), Inaccurate when A is positive definite
     // but that factorization fails.
     static Outcome factorBalanced(const double *const *rows, int n, Balanced &balanced);
+    // For H that factorBalanced proved positive definite: whether its least
+    // eigenvalue is proved above mu, by the factorization of H - mu I with
+    // its rounding bounded as there.
+    static bool leastAbove(const Balanced &balanced, int n, double mu);
 
     // Loads a matrix of integers up to 2^53 as A = 2^shift B, B of integers
     // with at least one of them odd; false when A is not of such integers.

@@ -28,6 +28,9 @@ public:
         double low[EigenEnclosure::MAX_ORDER];
         double high[EigenEnclosure::MAX_ORDER];
         double middle[EigenEnclosure::MAX_ORDER];
+        // As EigenEnclosure gave them, before the item widened them.
+        double rawLow[EigenEnclosure::MAX_ORDER];
+        double rawHigh[EigenEnclosure::MAX_ORDER];
     };
     // The first count levels worked out for one matrix.
     struct Levels {

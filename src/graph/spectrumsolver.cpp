@@ -32,6 +32,7 @@ bool SpectrumSolver::solve(const QVector<QVector<double> > &m, int n)
 bool SpectrumSolver::solve(int n)
 {
     count = 0;
+    blockCount = 0;
     reusable = false;
     noise = 0.0;
     zeros = 0;
@@ -95,6 +96,7 @@ bool SpectrumSolver::solve(int n)
         done += k;
     }
     reusable = reusable && blocks == 1;
+    blockCount = blocks;
     zeros = 0;
     for (int i = 0; i < n; ++i)
         zeros += found.value[i] == 0.0 && found.below[i] == 0.0 && found.above[i] == 0.0;
@@ -108,19 +110,24 @@ int SpectrumSolver::linkedBlocks(int n, const quint32 *linked, quint32 *blocks)
     quint32 reached = 0;
     int count = 0;
     while (reached != all) {
-        quint32 block = 0;
-        quint32 fresh = 1u << qCountTrailingZeroBits(~reached & all);
-        while (fresh) {
-            block |= fresh;
-            quint32 next = 0;
-            for (quint32 f = fresh; f; f &= f - 1)
-                next |= linked[qCountTrailingZeroBits(f)];
-            fresh = next & ~block;
-        }
+        const quint32 block = linkedBlock(linked, 1u << qCountTrailingZeroBits(~reached & all));
         reached |= block;
         blocks[count++] = block;
     }
     return count;
+}
+
+quint32 SpectrumSolver::linkedBlock(const quint32 *linked, quint32 seed)
+{
+    quint32 block = 0;
+    for (quint32 fresh = seed; fresh;) {
+        block |= fresh;
+        quint32 next = 0;
+        for (quint32 f = fresh; f; f &= f - 1)
+            next |= linked[qCountTrailingZeroBits(f)];
+        fresh = next & ~block;
+    }
+    return block;
 }
 
 namespace {

@@ -85,6 +85,12 @@ public:
     // first, then that of the first row not yet reached, and so on. Their
     // count.
     static int linkedBlocks(int n, const quint32 *linked, quint32 *blocks);
+    // How many blocks of linked rows the last solve found.
+    int blocks() const { return blockCount; }
+
+    // The block of rows linked to those of seed, linked[i] holding the rows
+    // that row i has a nonzero entry with: a component of the graph.
+    static quint32 linkedBlock(const quint32 *linked, quint32 seed);
 
     // The eigenvalues of the symmetric tridiagonal matrix of order n with
     // diagonal diagonal[0..n-1] and off-diagonal offDiagonal[0..n-2] (entry i
@@ -143,6 +149,7 @@ private:
     IntegerMatrix exact;
     int count = 0;
     int zeros = 0;
+    int blockCount = 0;
     double noise = 0.0;
     double errorBound[MAX_ORDER];
     double value[MAX_ORDER];

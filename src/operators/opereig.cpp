@@ -24,7 +24,20 @@ void operEIG::recompute()
     const bool some = onlyTermsRead(n, read);
     if (some)
         showOnly(read, n);
-    // Before any proof: one eigenvalue no proof can show refuses them all.
+    // Before any proof: one eigenvalue proved beyond the doubles, or that no
+    // proof can show, refuses them all; the first is the reason to give.
+    // A block's values are at most its order times 2^blockExponent: only
+    // one scaled by 2^1000 or more may be beyond the doubles.
+    for (int i = 0; i < n; ++i) {
+        double low = 0.0, high = 0.0;
+        if ((some && !read[i]) || solver.blockExponent(i) < 1000)
+            continue;
+        sizeRange(solver, i, low, high);
+        if (std::isinf(low)) {
+            failWith(QStringLiteral("EIG out of range"));
+            return;
+        }
+    }
     for (int i = 0; i < n; ++i)
         if ((!some || read[i]) && !provable(solver, i)) {
             failWith(QStringLiteral("EIG cannot be computed accurately"));

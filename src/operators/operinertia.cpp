@@ -14,6 +14,19 @@ operINERTIA::operINERTIA(bool withDisplay)
 
 operINERTIA::~operINERTIA() = default;
 
+bool operINERTIA::signsByBounds(int &negative, int &zero, int &positive) const
+{
+    negative = zero = positive = 0;
+    for (int i = 0; i < solver.order(); ++i) {
+        // At its block's scale, where neither the value nor the bound rounds.
+        const double v = solver.blockValue(i), b = solver.blockBound(i);
+        if (b != 0.0 && !(std::fabs(v) > b))
+            return false;
+        ++(v > 0.0 ? positive : v < 0.0 ? negative : zero);
+    }
+    return true;
+}
+
 void operINERTIA::recompute()
 {
     double lambda[SpectrumSolver::MAX_ORDER];
@@ -22,12 +35,16 @@ void operINERTIA::recompute()
     const int n = argument1->nbRows;
     int negative = 0, zero = 0, positive = 0;
     if (loadIntegers(exact)) {
-        // The exact inertia, whatever the entries: by elimination modulo
-        // eight primes at most; beyond, from the proved enclosures when
-        // exactly as many of them hold 0 as the exact nullity (those are then
-        // the zeros, and every other keeps its sign), which costs less than
-        // the elimination with every prime it takes, the last way.
-        if (!exact.inertia(negative, zero, positive, IntegerMatrix::MAX_PRIMES)) {
+        // The exact inertia, whatever the entries: from the solver's values
+        // where every bound keeps its value off 0 or is 0 (most graph
+        // matrices, at the cost of the eigenvalues alone); else by
+        // elimination modulo eight primes at most; beyond, from the proved
+        // enclosures when exactly as many of them hold 0 as the exact nullity
+        // (those are then the zeros, and every other keeps its sign), which
+        // costs less than the elimination with every prime it takes, the
+        // last way.
+        if (!signsByBounds(negative, zero, positive)
+            && !exact.inertia(negative, zero, positive, IntegerMatrix::MAX_PRIMES)) {
             const int nullity = exact.nullity();
             const auto byEnclosures = [&]() {
                 negative = zero = positive = 0;
@@ -68,7 +85,18 @@ void operINERTIA::recompute()
         if (!decided && sharpen(solver, byLine))
             decided = byLine();
         if (!decided) {
-            failUndecided(QStringLiteral("INERTIA"));
+            // The reason: the entries' last rounding, where that alone may
+            // carry an eigenvalue undecided across the line.
+            bool rounding = false;
+            for (int i = 0; i < n && !rounding; ++i) {
+                double low = 0.0, high = 0.0;
+                sizeRange(solver, i, low, high);
+                rounding = !(high <= 1e-6) && !(low > 1e-6) && roundingReaches(solver, i, 1e-6);
+            }
+            if (rounding)
+                failWith(QStringLiteral("INERTIA undecided: the rounding of the entries may move an eigenvalue across 1e-6"));
+            else
+                failUndecided(QStringLiteral("INERTIA"));
             return;
         }
     }

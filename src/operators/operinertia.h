@@ -19,6 +19,10 @@ protected:
     void recompute() override;
 
 private:
+    // The inertia from the solver's values where every bound keeps its value
+    // off 0 or is 0 (proved exact); false where a bound reaches 0.
+    bool signsByBounds(int &negative, int &zero, int &positive) const;
+
     SpectrumSolver solver; // work space of the eigenvalues, sized once
     IntegerMatrix exact;   // and of the exact inertia
 };

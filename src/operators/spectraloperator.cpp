@@ -1,5 +1,6 @@
 #include "operators/spectraloperator.h"
 
+#include "graph/cholesky.h"
 #include "graph/eigenenclosure.h"
 #include "graph/eigenvalueproof.h"
 #include "graph/poweroftwo.h"
@@ -122,8 +123,13 @@ bool SpectralOperator::shownEigenvalue(const SpectrumSolver &solver, int k, doub
     if (someWanted && !sharpened && shownAlone(solver, k, shown))
         return true;
     sharpen(solver);
-    if (!narrowed(solver, k))
-        return false;
+    // Maybe beyond the doubles by its bound (not a bound that is no bound,
+    // between blocks apart beyond the doubles), and no proof keeps it
+    // inside: out of range.
+    if (!narrowed(solver, k)) {
+        shown = std::copysign(HUGE_VAL, solver.blockValue(k));
+        return std::isfinite(b) && std::isinf(high);
+    }
     double miss = 0.0;
     const double value = eigenvalueValue(solver, k, miss);
     sizeRange(solver, k, low, high);
@@ -211,7 +217,7 @@ double SpectralOperator::eigenvalueValue(const SpectrumSolver &solver, int k, do
 bool SpectralOperator::shownAlone(const SpectrumSolver &solver, int k, double &shown)
 {
     const int n = solver.order();
-    if (!loadScaled(n))
+    if (!loadScaled(solver))
         return false;
     // The premise, measured, not proved: the true eigenvalues of the ranks
     // beside k lie within their bounds of the solver's. Given that, the
@@ -226,23 +232,56 @@ bool SpectralOperator::shownAlone(const SpectrumSolver &solver, int k, double &s
     if (!EigenvalueProof::encloseRank(scaledWork, n, estimate, neighbour(k - 1), neighbour(k + 1), l, h))
         return false;
     const double middle = l + (h - l) / 2.0;
-    widen(l, h, scaledWidening);
-    double miss = 0.0;
-    const double value = provedValue(l, h, middle, estimate, miss);
-    if (miss <= 1e-7) {
-        shown = inRange(normalOrZero(timesPowerOfTwo(value, spectrumShift)),
-                        timesPowerOfTwo(std::fmax(std::fabs(l), std::fabs(h)), spectrumShift));
-        return true;
+    const double rawLow = l, rawHigh = h;
+    // Widened by the entries' rounding; where that leaves it unshown, by a
+    // part of itself too once proved (a definite matrix), and again.
+    for (bool again = true;; again = false) {
+        l = rawLow;
+        h = rawHigh;
+        widen(l, h);
+        double miss = 0.0;
+        const double value = provedValue(l, h, middle, estimate, miss);
+        if (miss <= 1e-7) {
+            shown = inRange(normalOrZero(timesPowerOfTwo(value, spectrumShift)),
+                            timesPowerOfTwo(std::fmax(std::fabs(l), std::fabs(h)), spectrumShift));
+            return true;
+        }
+        shown = 0.0;
+        if (timesPowerOfTwo(std::fmax(std::fabs(l), std::fabs(h)), spectrumShift) <= 1e-7)
+            return true;
+        if (!again || relativeKnown || scaledWidening == 0.0 || !loadRelative(n))
+            return false;
     }
-    shown = 0.0;
-    return timesPowerOfTwo(std::fmax(std::fabs(l), std::fabs(h)), spectrumShift) <= 1e-7;
 }
 
-bool SpectralOperator::loadScaled(int n)
+namespace {
+
+// Half an ulp of x, times 2^shift, squared, times 2^1000 so that it does not
+// underflow; 0 for 0, whose rounding is none. A square still below 2^-1060
+// there counts as that.
+double halfUlpSquared(double x, int shift)
+{
+    if (x == 0.0)
+        return 0.0;
+    const double half = timesPowerOfTwo(1.0, std::max(std::max(binaryExponent(x) - 54, -1075) + shift + 500, -530));
+    return half * half;
+}
+
+// The root of a sum of those, rounded up, in their own units.
+double fromHalfUlpsSquared(double squares)
+{
+    return squares == 0.0 ? 0.0 : std::ldexp(std::sqrt(squares) * (1.0 + 0x1p-40), -500);
+}
+
+} // namespace
+
+bool SpectralOperator::loadScaled(const SpectrumSolver &solver)
 {
     if (scaledState != Unloaded)
         return scaledState == Loaded;
+    const int n = solver.order();
     scaledState = Unprovable;
+    relativeKnown = false;
     const QVector<QVector<double> > &m = terms(argument1);
     // The matrix the solver saw, exactly: an entry that the scaling rounds
     // (below the doubles' normal range) leaves nothing to prove.
@@ -250,10 +289,11 @@ bool SpectralOperator::loadScaled(int n)
     if (scaledWork.size() != n || (n > 0 && scaledWork[0].size() != n))
         scaledWork = QVector<QVector<double> >(n, QVector<double>(n));
     bool integers = true;
-    double squares = 0.0;
+    double rowSquares[SpectrumSolver::MAX_ORDER];
     for (int i = 0; i < n; ++i) {
         const double *given = m[i].constData();
         double *row = scaledWork[i].data();
+        double squares = 0.0;
         for (int j = 0; j <= i; ++j) {
             // The symmetric matrix of the lower triangle, as the solver read.
             const double x = given[j];
@@ -268,15 +308,126 @@ bool SpectralOperator::loadScaled(int n)
             const double half = x == 0.0 ? 0.0 : timesPowerOfTwo(1.0, binaryExponent(scaled) - 54 + 500);
             squares += (i == j ? 1.0 : 2.0) * (half * half);
         }
+        rowSquares[i] = squares;
     }
-    // A matrix not of integers (up to 2^53) may hold rounded values: the one
-    // meant may differ by half an ulp in each entry, which moves no
-    // eigenvalue by more than the Frobenius norm of those (Weyl). Its
-    // enclosures take that in, so that a value shown is right for the
-    // matrix meant too, not only for the rounded one (A^16 of K20, whose
-    // rounding alone makes eigenvalues of 4096 where 1 is meant).
-    scaledWidening = integers ? 0.0 : std::ldexp(std::sqrt(squares) * (1.0 + 0x1p-40), -500) + 0x1p-1060;
+    // A block of linked rows not all integers (up to 2^53) may hold rounded
+    // values: the one meant may differ by half an ulp in each entry, which
+    // moves none of the block's eigenvalues by more than the Frobenius norm
+    // of those (Weyl), and none of another block's (a 0 is no rounding: the
+    // blocks stay apart). Its enclosures take the largest of these in, so
+    // that a value shown is right for the matrix meant too, not only for the
+    // rounded one (A^16 of K20, whose rounding alone makes eigenvalues of
+    // 4096 where 1 is meant); a row of 0.5 beside a block of integers
+    // rounds nothing of the block.
+    const quint32 all = n == 32 ? ~0u : (1u << n) - 1u;
+    roundedRows = integers ? 0u : all;
+    // The blocks, and those with an entry that is no integer (a nonzero
+    // entry links its row and column), where there are several.
+    quint32 linked[SpectrumSolver::MAX_ORDER] = {};
+    const bool apart = !integers && solver.blocks() > 1;
+    if (apart) {
+        quint32 fractions = 0;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j <= i; ++j) {
+                const double x = m[i][j];
+                if (x != 0.0 && j < i) {
+                    linked[i] |= 1u << j;
+                    linked[j] |= 1u << i;
+                }
+                if (!IntegerMatrix::integral(x))
+                    fractions |= 1u << i;
+            }
+        roundedRows = 0;
+        for (quint32 left = all; left;) {
+            const quint32 block = SpectrumSolver::linkedBlock(linked, left & (~left + 1u));
+            left &= ~block;
+            if (block & fractions)
+                roundedRows |= block;
+        }
+    }
+    double widest = 0.0;
+    for (quint32 left = roundedRows; left;) {
+        const quint32 block = apart ? SpectrumSolver::linkedBlock(linked, left & (~left + 1u)) : left;
+        left &= ~block;
+        double squares = 0.0;
+        for (quint32 r = block; r; r &= r - 1)
+            squares += rowSquares[qCountTrailingZeroBits(r)];
+        widest = std::fmax(widest, std::ldexp(std::sqrt(squares) * (1.0 + 0x1p-40), -500) + 0x1p-1060);
+    }
+    scaledWidening = widest;
     scaledState = Loaded;
+    return true;
+}
+
+bool SpectralOperator::loadRelative(int n)
+{
+    if (relativeKnown)
+        return relativeWidening < 1.0;
+    relativeKnown = true;
+    relativeWidening = HUGE_VAL;
+    if (scaledState != Loaded || n < 1)
+        return false;
+    // A definite matrix A = c D H D (D diagonal, H's diagonal near 1) moves
+    // each eigenvalue by at most ||D^-1 E D^-1|| / lambda_min(H) of itself
+    // under a change E (A + E = A^1/2 (I + X) A^1/2, ||X|| that at most,
+    // Ostrowski): half an ulp of each entry beside H's least eigenvalue,
+    // proved by the factorization of H - mu I. Graded matrices keep their
+    // small eigenvalues so ([[1e20, 1e10], [1e10, 2]] its 1), where Weyl
+    // moves them by half an ulp of the largest entry.
+    // Only a graded matrix gains enough by it to pay its factorizations (a
+    // search's graph matrices would pay them on every evaluation): one
+    // whose diagonal spans 2^20 or more.
+    const QVector<QVector<double> > &work = scaledWork;
+    const double sign = work[0][0] < 0.0 ? -1.0 : 1.0;
+    double least = HUGE_VAL, most = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double x = sign * work[i][i];
+        if (!(x > 0.0))
+            return false;
+        least = std::fmin(least, x);
+        most = std::fmax(most, x);
+    }
+    if (most < 0x1p20 * least)
+        return false;
+    const double *rows[SpectrumSolver::MAX_ORDER];
+    double negated[SpectrumSolver::MAX_ORDER][SpectrumSolver::MAX_ORDER];
+    for (int i = 0; i < n; ++i) {
+        rows[i] = work[i].constData();
+        if (sign < 0.0) {
+            for (int j = 0; j <= i; ++j)
+                negated[i][j] = -work[i][j];
+            rows[i] = negated[i];
+        }
+    }
+    Cholesky::Balanced balanced;
+    const Cholesky::Outcome definite = Cholesky::factorBalanced(rows, n, balanced);
+    if (definite != Cholesky::Factored && definite != Cholesky::Inaccurate)
+        return false;
+    // Half an ulp of each entry of a block that may be rounded, in H's units
+    // (powers of two apart).
+    const QVector<QVector<double> > &m = terms(argument1);
+    double squares = 0.0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= i && ((roundedRows >> i) & 1u); ++j)
+            squares += (i == j ? 1.0 : 2.0)
+                       * halfUlpSquared(m[i][j], -spectrumShift - balanced.shift - balanced.exponent[i] - balanced.exponent[j]);
+    const double change = fromHalfUlpsSquared(squares);
+    // The largest mu = 2^-k proved below H's least eigenvalue, k from 0 to
+    // where the change over mu reaches 1/4 (a sign it still keeps).
+    int deepest = 0;
+    std::frexp(change, &deepest);
+    deepest = -2 - deepest;
+    if (deepest < 0 || !Cholesky::leastAbove(balanced, n, timesPowerOfTwo(1.0, -deepest)))
+        return false;
+    int shallowest = 0;
+    while (shallowest < deepest) {
+        const int k = (shallowest + deepest) / 2;
+        if (Cholesky::leastAbove(balanced, n, timesPowerOfTwo(1.0, -k)))
+            deepest = k;
+        else
+            shallowest = k + 1;
+    }
+    relativeWidening = timesPowerOfTwo(change, deepest) * (1.0 + 0x1p-40);
     return true;
 }
 
@@ -288,7 +439,10 @@ bool SpectralOperator::provable(const SpectrumSolver &solver, int k)
     // Any enclosure holds the true eigenvalue of the matrix given, within
     // [v - b, v + b], widened by the entries' rounding both ways: its value
     // then misses by at least widening / (v + b) of itself.
-    return loadScaled(solver.order()) && !(scaledWidening > 1e-7 * atProofScale(solver, k, v + b) * (1.0 + 0x1p-40));
+    if (!loadScaled(solver))
+        return false;
+    const double far = atProofScale(solver, k, v + b);
+    return !(scaledWidening > 1e-7 * far * (1.0 + 0x1p-40)) || (loadRelative(solver.order()) && !(relativeWidening > 1e-7 * (1.0 + 0x1p-40)));
 }
 
 bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function<bool()> &enough)
@@ -298,10 +452,9 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
     sharpened = true;
     std::fill(std::begin(proved.found), std::end(proved.found), false);
     const int n = solver.order();
-    if (!loadScaled(n))
+    if (!loadScaled(solver))
         return false;
     const QVector<QVector<double> > &scaled = scaledWork;
-    const double widening = scaledWidening;
     // First with the vectors as Householder and QL leave them, which serve
     // every eigenvalue apart from the others, and twice the precision only
     // where a small eigenvalue needs it; then refined (a cluster of small
@@ -334,14 +487,24 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
             if (level % 2 == 0 || !quick)
                 quick.emplace(scaled, vectors, n, precision);
             if (level % 2 == 0)
-                prove(*quick, n, widening);
+                prove(*quick, n);
             else
-                prove(EigenEnclosure(scaled, quick->refined(scaled, n), n, precision), n, widening);
+                prove(EigenEnclosure(scaled, quick->refined(scaled, n), n, precision), n);
             kept.level[level] = proved;
             kept.count = level + 1;
         }
         if (decided())
             break;
+        // Undecided at the last level, where the entries' rounding widened
+        // the enclosures: for a definite matrix, by a part of each instead
+        // where that is less (its graded small eigenvalues), once proved.
+        if (level + 1 == EnclosureMemory::LEVELS && scaledWidening > 0.0 && loadRelative(n)) {
+            for (int k = 0; k < n; ++k) {
+                proved.low[k] = proved.rawLow[k];
+                proved.high[k] = proved.rawHigh[k];
+                widen(proved.low[k], proved.high[k]);
+            }
+        }
     }
     bool any = false;
     for (int k = 0; k < n; ++k)
@@ -349,24 +512,43 @@ bool SpectralOperator::sharpen(const SpectrumSolver &solver, const std::function
     return any;
 }
 
-void SpectralOperator::widen(double &low, double &high, double widening)
+void SpectralOperator::widen(double &low, double &high) const
 {
-    low -= widening;
-    high += widening;
+    // By the entries' rounding, and, for a definite matrix, by its part of
+    // each end where that is narrower: both hold.
+    const double l = low, h = high;
+    low -= scaledWidening;
+    high += scaledWidening;
+    if (relativeKnown && relativeWidening < 1.0) {
+        low = std::fmax(low, l - std::fabs(l) * relativeWidening);
+        high = std::fmin(high, h + std::fabs(h) * relativeWidening);
+    }
     // The sums round: one ulp further.
     low -= std::fabs(low) * 0x1p-52;
     high += std::fabs(high) * 0x1p-52;
 }
 
-void SpectralOperator::prove(const EigenEnclosure &enclosure, int n, double widening)
+void SpectralOperator::prove(const EigenEnclosure &enclosure, int n)
 {
     for (int k = 0; k < n; ++k) {
         proved.found[k] = enclosure.enclosed(k);
         proved.middle[k] = enclosure.low(k) + (enclosure.high(k) - enclosure.low(k)) / 2.0;
-        proved.low[k] = enclosure.low(k);
-        proved.high[k] = enclosure.high(k);
-        widen(proved.low[k], proved.high[k], widening);
+        proved.low[k] = proved.rawLow[k] = enclosure.low(k);
+        proved.high[k] = proved.rawHigh[k] = enclosure.high(k);
+        widen(proved.low[k], proved.high[k]);
     }
+}
+
+bool SpectralOperator::roundingReaches(const SpectrumSolver &solver, int k, double line)
+{
+    const int n = solver.order();
+    if (!loadScaled(solver) || scaledWidening == 0.0)
+        return false;
+    const double v = std::fabs(atProofScale(solver, k, solver.blockValue(k)));
+    double moved = scaledWidening;
+    if (loadRelative(n))
+        moved = std::fmin(moved, v * relativeWidening);
+    return std::fabs(v - timesPowerOfTwo(line, -spectrumShift)) <= moved;
 }
 
 void SpectralOperator::failUndecided(const QString &prefix)

@@ -94,6 +94,11 @@ protected:
     bool provable(const SpectrumSolver &solver, int k);
     // The error protocol for a value that rests on such an eigenvalue.
     void failUndecided(const QString &prefix);
+    // Whether the rounding of the entries (a block not of integers) may
+    // move eigenvalue k of the last decompose to the line of the given size
+    // in the matrix's units, or beyond it: then that, not the solver, leaves
+    // it undecided.
+    bool roundingReaches(const SpectrumSolver &solver, int k, double line);
     // Argument 1 into exact when its entries are all integers (a graph
     // matrix), for answers that hold to the last bit; false otherwise.
     bool loadIntegers(IntegerMatrix &exact);
@@ -109,16 +114,22 @@ private:
     // x, of eigenvalue k's block (its value or bound), at the proofs' scale.
     double atProofScale(const SpectrumSolver &solver, int k, double x) const;
     // The enclosures of the matrix the solver saw, as enclosure gives them,
-    // each widened by widening.
-    void prove(const EigenEnclosure &enclosure, int n, double widening);
+    // each widened.
+    void prove(const EigenEnclosure &enclosure, int n);
     // An enclosure of the matrix the solver saw into one that holds for the
     // matrix meant, whose entries' rounding moves an eigenvalue by at most
-    // widening.
-    static void widen(double &low, double &high, double widening);
+    // scaledWidening, and by at most relativeWidening of itself once that is
+    // worked out.
+    void widen(double &low, double &high) const;
     // The matrix the solver saw into scaledWork, and by how much the
     // rounding of its entries may move an eigenvalue into scaledWidening,
     // once after each decompose; false when the scaling rounds an entry.
-    bool loadScaled(int n);
+    bool loadScaled(const SpectrumSolver &solver);
+    // After loadScaled, for a graded matrix proved definite: by how much of
+    // itself the rounding of its entries may move an eigenvalue, into
+    // relativeWidening, once after each decompose; false (and infinite)
+    // when that is not proved below 1/4.
+    bool loadRelative(int n);
 
     // The power of two the proofs of the last eigenvalues-only decompose
     // scale the matrix by.
@@ -133,6 +144,10 @@ private:
     // The matrix the solver saw, as sharpen() proves it.
     QVector<QVector<double> > scaledWork;
     double scaledWidening = 0.0;
+    // The rows of blocks that may hold rounded entries (not all integers).
+    quint32 roundedRows = 0;
+    double relativeWidening = HUGE_VAL;
+    bool relativeKnown = false;
     enum { Unloaded, Loaded, Unprovable } scaledState = Unloaded;
 };
 

@@ -223,7 +223,9 @@ void checkInertia(Verdicts &v, const ItemKit::Outcome &out, const Truth &t, bool
         return;
     if (out.error) {
         ++v.refused;
-        if (integers || out.toolTip != QLatin1String("INERTIA undecided: an eigenvalue cannot be told from 0"))
+        if (integers
+            || !(out.toolTip == QLatin1String("INERTIA undecided: an eigenvalue cannot be told from 0")
+                 || out.toolTip == QLatin1String("INERTIA undecided: the rounding of the entries may move an eigenvalue across 1e-6")))
             v.wrong = QStringLiteral("INERTIA refused: %1").arg(out.toolTip);
         return;
     }

@@ -240,7 +240,7 @@ void TestSpectralOperators::values_data()
     QTest::newRow("EIGENVALUES overflow") << "EIGENVALUES" << "1.7e308,1.7e308,1.7e308;1.7e308,-1.7e308,1.7e308;1.7e308,1.7e308,1.7e308" << "!EIG out of range";
     QTest::newRow("EIGENVALUES of 1e308 twice") << "EIGENVALUES" << "1e308,1e308;1e308,1e308" << "!EIG out of range";
     QTest::newRow("DETERMINANT of 1e308 twice") << "DETERMINANT" << "1e308,1e308;1e308,1e308" << "!DETERMINANT cannot be computed accurately";
-    QTest::newRow("INERTIA of 1e308 twice") << "INERTIA" << "1e308,1e308;1e308,1e308" << "!INERTIA undecided: an eigenvalue cannot be told from 0";
+    QTest::newRow("INERTIA of 1e308 twice") << "INERTIA" << "1e308,1e308;1e308,1e308" << "!INERTIA undecided: the rounding of the entries may move an eigenvalue across 1e-6";
     QTest::newRow("DETERMINANT of 1e300 crossed") << "DETERMINANT" << "1e300,1e300;1e300,-1e300" << "!DETERMINANT out of range";
     QTest::newRow("INERTIA of 1e308 crossed") << "INERTIA" << "1e308,1e308;1e308,-1e308" << "1,0,1";
     QTest::newRow("EIGENVECTORS of 1e308 twice") << "EIGENVECTORS" << "1e308,1e308;1e308,1e308"

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -54,6 +55,7 @@ private slots:
     void oneMatrixForEveryItem();
     void laplacianPowersInertia();
     void integerPowersInertia();
+    void integerInertiaByCongruence();
     void eigenvectorsOrthonormal_data();
     void eigenvectorsOrthonormal();
     void picksReadTheirOwn_data();
@@ -64,6 +66,11 @@ private slots:
     void pickBesideNeighbourMissingByItsBound();
     void valuesBeyondTheDoubles_data();
     void valuesBeyondTheDoubles();
+    void refusedPicksSayWhy_data();
+    void refusedPicksSayWhy();
+    void definiteGradedShown_data();
+    void definiteGradedShown();
+    void roundedGradedAgainstMeant();
 
 private:
     // The items named by readers, each of EIGENVALUES (or keyword) of m;
@@ -213,7 +220,10 @@ QString determinantRight(const ItemKit::Outcome &out, const Spectrum &exact)
 QString inertiaRight(const ItemKit::Outcome &out, const Matrix &m, const Spectrum &exact)
 {
     if (out.error)
-        return out.toolTip == QLatin1String("INERTIA undecided: an eigenvalue cannot be told from 0") ? QString() : out.toolTip;
+        return out.toolTip == QLatin1String("INERTIA undecided: an eigenvalue cannot be told from 0")
+                       || (!allIntegers(m) && out.toolTip == QLatin1String("INERTIA undecided: the rounding of the entries may move an eigenvalue across 1e-6"))
+                   ? QString()
+                   : out.toolTip;
     const long double line = allIntegers(m) ? 0 : 1e-6L;
     int negative = 0, zero = 0, positive = 0;
     for (long double x : exact)
@@ -574,7 +584,8 @@ void TestSpectralRule::powersBeyondExactIntegers()
     QFETCH(Spectrum, exact);
     if (exact.empty()) {
         QCOMPARE(run("EIGENVALUES", matrix).toolTip, QStringLiteral("EIG cannot be computed accurately"));
-        QCOMPARE(run("INERTIA", matrix).toolTip, QStringLiteral("INERTIA undecided: an eigenvalue cannot be told from 0"));
+        // The rounded entries make it singular: that is the reason.
+        QCOMPARE(run("INERTIA", matrix).toolTip, QStringLiteral("INERTIA undecided: the rounding of the entries may move an eigenvalue across 1e-6"));
         const ItemKit::Outcome det = run("DETERMINANT", matrix);
         QVERIFY2(det.error, qPrintable(QString::number(det.value.value(0).value(0))));
         return;
@@ -1071,6 +1082,135 @@ void TestSpectralRule::integerPowersInertia()
              qPrintable(QStringLiteral("%1, %2").arg(beyondEight).arg(beyondReference)));
 }
 
+namespace {
+
+using Exact = std::vector<std::vector<__int128> >;
+
+// Moves every value of the solver by half its bound, up or down at random:
+// what a solver that misses by its bound may give.
+std::mt19937_64 missing;
+
+void missByHalfBounds(int n, double *value, const double *bound)
+{
+    for (int k = 0; k < n; ++k)
+        value[k] += (missing() % 2 ? 0.5 : -0.5) * bound[k];
+}
+
+// U D U^T of a diagonal D, U made of random row operations (each adds c
+// times row j to row i, and the same of the columns), every entry kept
+// within cap: a matrix of integers congruent to D.
+Exact congruentTo(const std::vector<__int128> &d, __int128 cap, std::mt19937_64 &rng)
+{
+    const int n = int(d.size());
+    Exact m(size_t(n), std::vector<__int128>(size_t(n), 0));
+    for (int i = 0; i < n; ++i)
+        m[size_t(i)][size_t(i)] = d[size_t(i)];
+    const auto fits = [cap](__int128 x) { return x <= cap && x >= -cap; };
+    const int steps = int(rng() % (4 * n * n + 1));
+    for (int step = 0; step < steps; ++step) {
+        const size_t i = size_t(rng() % n), j = size_t(rng() % n);
+        const int size = rng() % 4 == 0 ? 1000 : 3;
+        const __int128 c = __int128(int(rng() % (2 * size + 1)) - size);
+        if (i == j || c == 0)
+            continue;
+        // Row i and column i of E M E^T, E = I + c e_i e_j^T.
+        std::vector<__int128> row(static_cast<size_t>(n));
+        bool ok = true;
+        for (size_t k = 0; k < size_t(n) && ok; ++k) {
+            row[k] = m[i][k] + c * m[j][k];
+            ok = fits(row[k]);
+        }
+        if (!ok)
+            continue;
+        row[i] = m[i][i] + 2 * c * m[i][j] + c * c * m[j][j];
+        if (!fits(row[i]))
+            continue;
+        for (size_t k = 0; k < size_t(n); ++k)
+            m[i][k] = m[k][i] = row[k];
+    }
+    return m;
+}
+
+} // namespace
+
+// INERTIA of matrices of integers is the exact inertia, whether the
+// solver's bounds prove every sign or an exact elimination decides. Each is
+// congruent to a diagonal D (Sylvester: the inertia of D's signs), some
+// direct sums of two, permuted; D of 0 (singular), of +-1 under large row
+// operations (eigenvalues far inside the solver's bound of 0 beside 1e15),
+// and of larger entries; entries up to 2^10 .. 2^53, orders 2 to 32. Each is
+// run as solved and with every value moved by half its bound: an inertia
+// that takes a sign where a bound reaches 0 then counts it wrong.
+void TestSpectralRule::integerInertiaByCongruence()
+{
+    std::mt19937_64 rng(GeneratorSeed::seed(2412));
+    missing.seed(GeneratorSeed::seed(2413));
+    int withinBounds = 0, byBounds = 0;
+    const int cases = GeneratorSeed::cases(160);
+    for (int c = 0; c < cases; ++c) {
+        const int parts = 1 + int(rng() % 2);
+        const __int128 cap = __int128(1) << (10 + int(rng() % 44));
+        Exact whole;
+        QVector<double> want{0.0, 0.0, 0.0};
+        for (int part = 0; part < parts; ++part) {
+            const int most = rng() % 3 == 0 ? 30 : 8;
+            const int n = 2 + int(rng() % most) / parts;
+            std::vector<__int128> d(static_cast<size_t>(n));
+            for (__int128 &x : d) {
+                const int kind = int(rng() % 6);
+                x = kind == 0 ? 0 : kind <= 2 ? 1 : kind <= 4 ? -1 : __int128(int(rng() % 2001) - 1000);
+                want[x < 0 ? 0 : x == 0 ? 1 : 2] += 1.0;
+            }
+            const Exact m = congruentTo(d, cap, rng);
+            const size_t at = whole.size();
+            for (std::vector<__int128> &row : whole)
+                row.resize(at + size_t(n), 0);
+            for (int i = 0; i < n; ++i) {
+                std::vector<__int128> row(at, 0);
+                row.insert(row.end(), m[size_t(i)].begin(), m[size_t(i)].end());
+                whole.push_back(row);
+            }
+        }
+        const int n = int(whole.size());
+        std::vector<int> order(static_cast<size_t>(n));
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), rng);
+        const Matrix m = fill(n, [&](int i, int j) { return double(whole[size_t(order[size_t(i)])][size_t(order[size_t(j)])]); });
+        SpectrumSolver solver;
+        QVERIFY(solver.solve(m, n));
+        bool near = false, proved = true;
+        for (int k = 0; k < n; ++k) {
+            const bool reaches = solver.blockBound(k) != 0.0 && !(std::fabs(solver.blockValue(k)) > solver.blockBound(k));
+            near = near || (reaches && solver.blockValue(k) != 0.0);
+            proved = proved && !reaches;
+        }
+        withinBounds += near;
+        byBounds += proved;
+        for (bool miss : {false, true}) {
+            SpectrumSolver::missWithinBounds = miss ? missByHalfBounds : nullptr;
+            const ItemKit::Outcome out = run("INERTIA", m);
+            SpectrumSolver::missWithinBounds = nullptr;
+            const QString where = QStringLiteral("case %1 (order %2, entries to 2^%3%4)")
+                                      .arg(c)
+                                      .arg(n)
+                                      .arg(std::log2(double(cap)))
+                                      .arg(QLatin1String(miss ? ", values missing by half their bounds" : ""));
+            QVERIFY2(!out.error, qPrintable(where + QStringLiteral(": ") + out.toolTip));
+            QVERIFY2(out.value[0] == want, qPrintable(QStringLiteral("%1: %2,%3,%4 for %5,%6,%7")
+                                                          .arg(where)
+                                                          .arg(out.value[0][0])
+                                                          .arg(out.value[0][1])
+                                                          .arg(out.value[0][2])
+                                                          .arg(want[0])
+                                                          .arg(want[1])
+                                                          .arg(want[2])));
+        }
+    }
+    // Both ways are taken often: every sign proved by the bounds, and an
+    // eigenvalue not 0 within its bound of 0.
+    QVERIFY2(withinBounds > cases / 4 && byBounds > cases / 4, qPrintable(QStringLiteral("%1, %2 of %3").arg(withinBounds).arg(byBounds).arg(cases)));
+}
+
 // EIGENVECTORS gives unit, orthogonal columns to the rounding of doubles,
 // whatever the scale beside the spread of the spectrum: zeroing a column's
 // components one column at a time left A - 3e9 I of P20 with columns off
@@ -1445,6 +1585,149 @@ void TestSpectralRule::valuesBeyondTheDoubles()
         QVERIFY2(!out[0].error, qPrintable(out[1].toolTip));
         QVERIFY(std::fabs(double(out[0].value[0].value(0)) - shown) <= 1e-7 * std::fabs(shown));
     }
+}
+
+// A refusal names its reason, and a pick of the refused eigenvalues shows
+// the same: X (J3 - 2I) for X = DBL_MAX has DBL_MAX (within an ulp of
+// 2^1024, which no proof keeps inside) and -2 DBL_MAX twice (beyond the
+// doubles), and is out of range wherever an eigenvalue read is beyond them.
+void TestSpectralRule::refusedPicksSayWhy_data()
+{
+    QTest::addColumn<Matrix>("matrix");
+    QTest::addColumn<QStringList>("readers");
+    QTest::addColumn<QString>("message");
+    const Matrix x = fill(3, [](int i, int j) { return i == j ? -DBL_MAX : DBL_MAX; });
+    QTest::newRow("read by none") << x << QStringList() << "EIG out of range";
+    QTest::newRow("read by FIRST and LAST") << x << QStringList{"FIRST", "LAST"} << "EIG out of range";
+    QTest::newRow("read by SECOND") << x << QStringList{"SECOND"} << "EIG out of range";
+    QTest::newRow("read by FIRST") << x << QStringList{"FIRST"} << "EIG out of range";
+    // 2^1024 and 0, which the rounding of the entries leaves unknown.
+    const Matrix half = fill(2, [](int, int) { return 0x1p1023; });
+    QTest::newRow("2^1024 read by FIRST and LAST") << half << QStringList{"FIRST", "LAST"} << "EIG out of range";
+    QTest::newRow("2^1024 read by LAST") << half << QStringList{"LAST"} << "EIG cannot be computed accurately";
+}
+
+void TestSpectralRule::refusedPicksSayWhy()
+{
+    QFETCH(Matrix, matrix);
+    QFETCH(QStringList, readers);
+    QFETCH(QString, message);
+    const std::vector<ItemKit::Outcome> out = picks(matrix, readers);
+    QVERIFY(out.back().error);
+    QCOMPARE(out.back().toolTip, message);
+    for (int k = 0; k < readers.size(); ++k) {
+        QVERIFY(out[size_t(k)].error);
+        QCOMPARE(out[size_t(k)].toolTip, message);
+    }
+    // Shown again once the matrix is: the pick's message goes with the
+    // refusal.
+    if (readers.isEmpty())
+        return;
+    const Matrix fine = fill(matrix.size(), [](int i, int j) { return i == j ? 2.0 : 1.0; });
+    OperatorKit::Value v;
+    v.rows = v.cols = matrix.size();
+    OperatorKit::FixedValue argument(v);
+    argument.setGraph(graph.get());
+    std::unique_ptr<Calculus> eig(BuildCalculus::makeCalculus(QStringLiteral("EIGENVALUES"), false));
+    std::unique_ptr<Calculus> pick(BuildCalculus::makeCalculus(readers.front(), false));
+    ItemKit::link(&argument, eig.get(), 1);
+    ItemKit::link(eig.get(), pick.get(), 1);
+    const auto pickOf = [&](const Matrix &m) {
+        argument.fixed.terms = m;
+        for (Calculus *c : std::initializer_list<Calculus *>{&argument, eig.get(), pick.get()})
+            c->forgetValue();
+        argument.compute(true);
+        ItemKit::computeOn(*eig, *graph);
+        return ItemKit::computeOn(*pick, *graph);
+    };
+    const ItemKit::Outcome shown = pickOf(fine);
+    QVERIFY(!shown.error);
+    for (const Matrix &m : {matrix, fine, matrix}) {
+        const ItemKit::Outcome o = pickOf(m);
+        QCOMPARE(o.error, m == matrix);
+        QCOMPARE(o.toolTip, m == matrix ? message : shown.toolTip);
+    }
+}
+
+// Definite matrices whose entries span many powers of ten keep their small
+// eigenvalues to every digit whatever the rounding of their entries (half an
+// ulp of each moves each eigenvalue by a part of itself), as CHOLESKY and
+// INVERT show: [[1e20, 1e10], [1e10, 2]] has 1e20 + 1 and 1e20 / (1e20 + 1),
+// its determinant 1e20. A block of integers beside a row of 0.5 is as
+// exact as beside a row of 2. EIGENVALUES, DETERMINANT and INERTIA show them.
+void TestSpectralRule::definiteGradedShown_data()
+{
+    QTest::addColumn<Matrix>("matrix");
+    QTest::addColumn<Spectrum>("exact");
+    const Matrix graded{{1e20, 1e10}, {1e10, 2}};
+    const long double large = 1e20L + 1 + 1e-20L, small = 1e20L / large;
+    QTest::newRow("[[1e20, 1e10], [1e10, 2]]") << graded << Spectrum{large, small};
+    QTest::newRow("its negative") << Matrix{{-1e20, -1e10}, {-1e10, -2}} << Spectrum{-small, -large};
+    QTest::newRow("times 2^-600") << scaled(graded, -600) << scaledSpectrum(Spectrum{large, small}, -600);
+    QTest::newRow("times 2^40") << scaled(graded, 40) << scaledSpectrum(Spectrum{large, small}, 40);
+    // [[1e10, 1], [1, 1]]: 1e10 - 1 over its large eigenvalue.
+    const long double top = (1e10L + 1 + std::sqrt((1e10L - 1) * (1e10L - 1) + 4)) / 2;
+    for (double own : {0.5, 2.0}) {
+        const Spectrum e = own == 2.0 ? Spectrum{top, 2, (1e10L - 1) / top} : Spectrum{top, (1e10L - 1) / top, 0.5};
+        QTest::addRow("[[1e10, 1], [1, 1]] beside %g", own) << Matrix{{1e10, 0, 1}, {0, own, 0}, {1, 0, 1}} << e;
+        QTest::addRow("[[1e10, 1], [1, 1]] beside %g, first", own) << Matrix{{own, 0, 0}, {0, 1e10, 1}, {0, 1, 1}} << e;
+    }
+}
+
+void TestSpectralRule::definiteGradedShown()
+{
+    QFETCH(Matrix, matrix);
+    QFETCH(Spectrum, exact);
+    const ItemKit::Outcome values = run("EIGENVALUES", matrix);
+    QVERIFY2(!values.error, qPrintable(values.toolTip));
+    QCOMPARE(eigenvaluesRight(values, exact), QString());
+    const ItemKit::Outcome determinant = run("DETERMINANT", matrix);
+    QVERIFY2(!determinant.error, qPrintable(determinant.toolTip));
+    QCOMPARE(determinantRight(determinant, exact), QString());
+    const ItemKit::Outcome inertia = run("INERTIA", matrix);
+    QVERIFY2(!inertia.error, qPrintable(inertia.toolTip));
+    QCOMPARE(inertiaRight(inertia, matrix, exact), QString());
+}
+
+// [[A, B], [B, C]] / 3 for integers A near 2^40 .. 2^100 and C, B of
+// sizes that bring B^2 within 1e-3 .. 1e-12 of AC (graded, and nearly
+// singular beside its diagonal), typed as doubles: the third of each entry
+// rounds, and the matrix meant is the exact one. What EIGENVALUES,
+// DETERMINANT and INERTIA show is right for the matrix meant (its small
+// eigenvalue is (AC - B^2) / 9 over the large one), whatever the rounding
+// moved; definite ones (C > 0) are mostly shown, as their rounding moves
+// each eigenvalue by a small part of itself.
+void TestSpectralRule::roundedGradedAgainstMeant()
+{
+    std::mt19937_64 rng(GeneratorSeed::seed(2414));
+    const int cases = GeneratorSeed::cases(300);
+    int definite = 0, shown = 0;
+    for (int c = 0; c < cases; ++c) {
+        const __int128 a = (__int128(1) << (40 + int(rng() % 60))) + __int128(rng() % 1000000);
+        const __int128 d = 1 + __int128(rng() % 1000);
+        // B = sqrt(AC (1 - t)), t from 1e-3 to 1e-12, rounded to an integer.
+        const long double t = std::pow(10.0L, -3.0L - (rng() % 10000) / 10000.0L * 9.0L);
+        const long double root = std::sqrt(static_cast<long double>(a) * static_cast<long double>(d) * (1 - t));
+        const __int128 b = static_cast<__int128>(root);
+        const bool negative = rng() % 4 == 0;
+        const __int128 own = negative ? -d : d;
+        const __int128 det = a * own - b * b;
+        const long double la = static_cast<long double>(a) / 3, lb = static_cast<long double>(b) / 3, lc = static_cast<long double>(own) / 3;
+        const long double large = (la + lc + std::sqrt((la - lc) * (la - lc) + 4 * lb * lb)) / 2;
+        const long double small = static_cast<long double>(det) / 9 / large;
+        const Spectrum meant{large, small};
+        const Matrix m{{double(la), double(lb)}, {double(lb), double(lc)}};
+        const QString where = QStringLiteral("case %1: [[%2, %3], [%3, %4]] / 3").arg(c).arg(double(a), 0, 'g', 17).arg(double(b), 0, 'g', 17).arg(double(own), 0, 'g', 17);
+        const ItemKit::Outcome values = run("EIGENVALUES", m);
+        QVERIFY2(values.error ? values.toolTip == QLatin1String("EIG cannot be computed accurately") : eigenvaluesRight(values, meant).isEmpty(),
+                 qPrintable(where + QStringLiteral(": ") + (values.error ? values.toolTip : eigenvaluesRight(values, meant))));
+        QVERIFY2(determinantRight(run("DETERMINANT", m), meant).isEmpty(), qPrintable(where + QStringLiteral(": ") + determinantRight(run("DETERMINANT", m), meant)));
+        QVERIFY2(inertiaRight(run("INERTIA", m), m, meant).isEmpty(), qPrintable(where + QStringLiteral(": ") + inertiaRight(run("INERTIA", m), m, meant)));
+        definite += det > 0 && !negative;
+        shown += det > 0 && !negative && !values.error;
+    }
+    qInfo("%d of %d definite matrices shown", shown, definite);
+    QVERIFY2(shown > definite / 2 && definite > cases / 2, qPrintable(QStringLiteral("%1 of %2 definite shown").arg(shown).arg(definite)));
 }
 
 QTEST_MAIN(TestSpectralRule)
