@@ -191,25 +191,15 @@ bool Calculus::compute(bool force)
             error = true;
     if (error) {
         argumentsSeen = argumentComputations();
-        QString reason;
-        if (relaysArgumentFailure())
-            for (Calculus *arg : {argument1, argument2, argument3, argument4})
-                if (arg && arg->getError() && arg->tipFromFailure && reason.isEmpty())
-                    reason = arg->getToolTipText();
         QMutexLocker valueLock(&valueMutex);
         nbRows = 0;
         nbCols = 0;
         // The failure is the argument's: the tool tip is what the last
         // success left, never the message of a failure of this item's own
-        // before ("Missing argument" once the argument is there), or the
-        // argument's own message where the item relays it.
+        // before ("Missing argument" once the argument is there).
         if (tipFromFailure)
             toolTipText = successTip;
-        tipFromFailure = !reason.isEmpty();
-        if (tipFromFailure) {
-            successTip = toolTipText;
-            toolTipText = reason;
-        }
+        tipFromFailure = false;
         return true;
     }
 

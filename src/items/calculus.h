@@ -84,10 +84,6 @@ public:
     // As a reader of argument, a column of count terms: the one term read,
     // or -1 when any may be.
     virtual int termRead(const Calculus *argument, int count) const;
-    // Whether, when an argument fails, the item shows that argument's
-    // message as its own (a pick of one term, whose only reason to fail is
-    // its argument's); else it keeps the text of its last success.
-    virtual bool relaysArgumentFailure() const { return false; }
     const QVector<Calculus *> &getVariadicArgs() const { return variadicArgs; }
     const QVector<Link *> &getVariadicLinks() const { return variadicLinks; }
 

@@ -17,7 +17,6 @@ protected:
     explicit ColumnPick(Which which);
     void recompute() override;
     int termRead(const Calculus *argument, int count) const override;
-    bool relaysArgumentFailure() const override { return true; }
 
 private:
     // The index picked among count terms.

@@ -1587,8 +1587,9 @@ void TestSpectralRule::valuesBeyondTheDoubles()
     }
 }
 
-// A refusal names its reason, and a pick of the refused eigenvalues shows
-// the same: X (J3 - 2I) for X = DBL_MAX has DBL_MAX (within an ulp of
+// A refusal names its reason on the EIGENVALUES item; a pick of the refused
+// eigenvalues takes the error and keeps the message of its own last success,
+// never a stale one: X (J3 - 2I) for X = DBL_MAX has DBL_MAX (within an ulp of
 // 2^1024, which no proof keeps inside) and -2 DBL_MAX twice (beyond the
 // doubles), and is out of range wherever an eigenvalue read is beyond them.
 void TestSpectralRule::refusedPicksSayWhy_data()
@@ -1615,12 +1616,8 @@ void TestSpectralRule::refusedPicksSayWhy()
     const std::vector<ItemKit::Outcome> out = picks(matrix, readers);
     QVERIFY(out.back().error);
     QCOMPARE(out.back().toolTip, message);
-    for (int k = 0; k < readers.size(); ++k) {
+    for (int k = 0; k < readers.size(); ++k)
         QVERIFY(out[size_t(k)].error);
-        QCOMPARE(out[size_t(k)].toolTip, message);
-    }
-    // Shown again once the matrix is: the pick's message goes with the
-    // refusal.
     if (readers.isEmpty())
         return;
     const Matrix fine = fill(matrix.size(), [](int i, int j) { return i == j ? 2.0 : 1.0; });
@@ -1645,7 +1642,7 @@ void TestSpectralRule::refusedPicksSayWhy()
     for (const Matrix &m : {matrix, fine, matrix}) {
         const ItemKit::Outcome o = pickOf(m);
         QCOMPARE(o.error, m == matrix);
-        QCOMPARE(o.toolTip, m == matrix ? message : shown.toolTip);
+        QCOMPARE(o.toolTip, shown.toolTip);
     }
 }
 
