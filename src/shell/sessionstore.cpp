@@ -8,6 +8,7 @@
 #include "graph/graph.h"
 #include "problem/problem.h"
 #include "shell/folderhold.h"
+#include "shell/folderidentity.h"
 #include "shell/keptnotes.h"
 #include "shell/placehold.h"
 #include "shell/runmark.h"
@@ -236,9 +237,9 @@ void SessionStore::leavePlace()
 void SessionStore::holdPlaceFolder(const QString &folder)
 {
     // The data folder carries the lock on the copies: never held so.
-    if (samePath(folder, dataFolder()))
+    if (FolderIdentity::same(folder, dataFolder()))
         placeFolderHold.reset();
-    else if (!placeFolderHold || !placeFolderHold->held() || !samePath(folder, placeFolderHold->folder()))
+    else if (!placeFolderHold || !placeFolderHold->held() || !FolderIdentity::same(folder, placeFolderHold->folder()))
         placeFolderHold.reset(new FolderHold(folder));
 }
 
@@ -262,13 +263,6 @@ QString SessionStore::storedPlace() const
         bytes.clear();
     const QString stored = keysOf(bytes).value(QStringLiteral("wd")).toString();
     return writable(stored) ? stored : dataFolder();
-}
-
-bool SessionStore::samePath(const QString &a, const QString &b)
-{
-    const QString canonical = QFileInfo(a).canonicalFilePath();
-    return canonical.isEmpty() ? QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath()
-                               : canonical == QFileInfo(b).canonicalFilePath();
 }
 
 bool SessionStore::lastWrittenHere(const SessionFolder &folder) const
@@ -415,7 +409,7 @@ QStringList SessionStore::writeSession(const QString &dir, const Board &board, c
     // is kept, what the files held was settled when this run took the place
     // (by its start's restore, or kept aside by the take-over) or chose the
     // folder (by the answer to the question).
-    const bool settled = holdsPlace() && samePath(dir, autosaveFolder());
+    const bool settled = holdsPlace() && FolderIdentity::same(dir, autosaveFolder());
     QString why;
     if (!settled && !keepOtherAside(dir, &board, why))
         return {dir + QStringLiteral(" (the session saved there could not be kept aside: ") + why + QLatin1Char(')')};
@@ -428,7 +422,7 @@ bool SessionStore::holdsOtherSession(const SessionFolder &folder, const Board &b
         return false;
     // This run's own save there, or the folder it saves in anyway.
     if ((folder.copy.isSet() && ownCopies.contains(folder.copy.text()))
-        || QFileInfo(folder.dir).canonicalFilePath() == QFileInfo(autosaveFolder()).canonicalFilePath())
+        || FolderIdentity::same(folder.dir, autosaveFolder()))
         return false;
     return folder.sessionPrint() != board.print();
 }
@@ -570,7 +564,7 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
     }
 
     saveCounter = qMax(saveCounter, qMax(storedStamp.counter, place.newestCounter()));
-    if (target != data)
+    if (!FolderIdentity::same(target, data))
         saveCounter = qMax(saveCounter, SessionFolder(data).newestCounter());
     ++saveCounter;
     // The settings' lock held by another run (stopped in the middle of a
@@ -614,7 +608,7 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
     }
     if (result.filesIn.isEmpty())
         result.filesFailed = failed;
-    if (result.filesIn != data) {
+    if (!FolderIdentity::same(result.filesIn, data)) {
         const SessionStamp held = knownCopy(data);
         SessionFolder::writeSide(data, saveCounter, reload, wd,
                                  held.isSet() ? QList<SessionStamp>{held} : QList<SessionStamp>());
@@ -642,7 +636,7 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
     if (!failed.isEmpty() && !autosaveFailureTold) {
         autosaveFailureTold = true;
         QString line = QStringLiteral("Cannot write ") + failed.join(QStringLiteral(", "));
-        if (result.filesIn == data)
+        if (FolderIdentity::same(result.filesIn, data))
             line += QStringLiteral(": the work is autosaved in ") + data + QStringLiteral(" instead");
         log(line, LogKind::Error);
     }
@@ -734,8 +728,9 @@ void SessionStore::dropOutdatedKept()
     const QString storedWd = settings.value(QStringLiteral("wd")).toString();
     for (const QString &folder : KeptNotes::kept(data)) {
         // A working directory, this run's or the one the settings name, is no
-        // folder kept aside any more.
-        if (folder == wd || folder == storedWd)
+        // folder kept aside any more; nor is one another run autosaves into.
+        if (FolderIdentity::same(folder, wd) || FolderIdentity::same(folder, storedWd)
+            || FolderHold::heldByARun(folder))
             continue;
         const SessionFolder kept(folder);
         if (!kept.copy.isSet() || !ownCopies.contains(kept.copy.text()))

@@ -263,7 +263,6 @@ private:
     // The folder whose autosave files are where the session is kept, as the
     // settings name it now (whichever run wrote them).
     QString storedPlace() const;
-    static bool samePath(const QString &a, const QString &b);
     // Where folders are kept aside for a working directory.
     static QString keptParentFor(const QString &dir);
     // What the place holds, kept aside once by a run that took it over.

@@ -6,6 +6,7 @@
 
 #include "common/fileowner.h"
 #include "shell/folderhold.h"
+#include "shell/folderidentity.h"
 #include "shell/keptnotes.h"
 #include "shell/sessionfolder.h"
 #include "shell/sessionlock.h"
@@ -52,14 +53,15 @@ void SessionStore::chooseWorkingDirectory(const QString &dir, const SessionFolde
         KeptNotes::remove(data, {dir});
     // One hold per folder: a second one of this run's would stand for another run.
     std::unique_ptr<FolderHold> held;
-    if (samePath(dir, chosenFolder()))
+    if (FolderIdentity::same(dir, chosenFolder()))
         held = std::move(chosenHold);
-    else if (samePath(dir, madeFolder()))
+    else if (FolderIdentity::same(dir, madeFolder()))
         held = std::move(madeHold);
     if (writesPlace()) {
         held.reset();
-        const bool another = placeFolderHold && samePath(dir, placeFolderHold->folder()) ? !placeFolderHold->alone()
-                                                                                        : FolderHold::heldByARun(dir);
+        const bool another = placeFolderHold && FolderIdentity::same(dir, placeFolderHold->folder())
+                                 ? !placeFolderHold->alone()
+                                 : FolderHold::heldByARun(dir);
         // Held from now on: a run apart that chose it too writes there no
         // more, also before this run's first save there.
         holdPlaceFolder(writable(dir) ? dir : data);
@@ -73,7 +75,7 @@ void SessionStore::chooseWorkingDirectory(const QString &dir, const SessionFolde
     chosenHold.reset();
     // Where the session is kept stays the other run's: the folder made, if
     // any, takes this run's saves.
-    if (!samePath(dir, place))
+    if (!FolderIdentity::same(dir, place))
         chosenHold = held ? std::move(held) : std::unique_ptr<FolderHold>(new FolderHold(dir));
 }
 
@@ -82,7 +84,7 @@ void SessionStore::replaceSession()
     if (madeHold && !writesPlace()) {
         const QString made = madeFolder();
         const SessionLock lock(dataFolder(), qMin(momentMs, boundedWaitLeft()));
-        if (samePath(made, apartIn)) {
+        if (FolderIdentity::same(made, apartIn)) {
             // It keeps the session left, for the next start to name; nothing
             // of this run removes it any more.
             KeptNotes::remove(dataFolder(), {made});
@@ -116,7 +118,7 @@ QString SessionStore::chosenNow(QStringList &why)
     }
     // Chosen since by the run that writes where the session is kept: never
     // this run's to write, and no start names it.
-    if (samePath(chosen, storedPlace())) {
+    if (FolderIdentity::same(chosen, storedPlace())) {
         KeptNotes::remove(data, {chosen});
         chosenHold.reset();
         why << chosen + QStringLiteral(" is where the session is kept now");
@@ -145,7 +147,7 @@ QString SessionStore::madeNow(const QString &parent, QStringList &why)
         // now: it is no longer this run's.
         const QString made = madeFolder();
         const SessionFolder own(made);
-        const bool place = samePath(made, storedPlace());
+        const bool place = FolderIdentity::same(made, storedPlace());
         const bool ours = !place && QFileInfo(made).isDir()
                           && KeptNotes::state(dataFolder(), made) != KeptNotes::Named
                           && (!own.holdsFiles() || lastWrittenHere(own));
@@ -195,7 +197,7 @@ bool SessionStore::keepOtherAside(const QString &dir, const Board *board, QStrin
     KeptNotes::add(dataFolder(), kept,
                    QStringLiteral("the session saved in ") + dir
                        + QStringLiteral(" before this program's saves of another session went there"),
-                   kept == made ? KeptNotes::Kept : KeptNotes::Named);
+                   FolderIdentity::same(kept, made) ? KeptNotes::Kept : KeptNotes::Named);
     return true;
 }
 
@@ -237,7 +239,7 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
             failed << keptParent() + QStringLiteral(" (a folder for this run's session cannot be made there)");
         // A disk that is full or read-only passes the folder's permissions: a
         // folder made in the per-user folder takes the session instead.
-        if (!saved(made) && (made.isEmpty() || !samePath(QFileInfo(made).absolutePath(), data))) {
+        if (!saved(made) && (made.isEmpty() || !FolderIdentity::same(QFileInfo(made).absolutePath(), data))) {
             const QString spare = SessionFolder::keptName(data);
             if (FileOwner::makePath(spare)) {
                 std::unique_ptr<FolderHold> kept = std::move(madeHold);
@@ -270,12 +272,12 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
                                      "aside, once, what that run left there); otherwise the next start names the "
                                      "folder."),
                 LogKind::Kept);
-        else if (!samePath(folder, apartIn))
+        else if (!FolderIdentity::same(folder, apartIn))
             log(QStringLiteral("This run's session is autosaved in ") + folder + QStringLiteral(" from now on")
                     + (why.isEmpty() ? QString() : QStringLiteral(": ") + why.join(QStringLiteral("; ")))
                     + QLatin1Char('.'),
                 LogKind::Kept);
-        if (!failed.isEmpty() && !samePath(folder, apartIn))
+        if (!failed.isEmpty() && !FolderIdentity::same(folder, apartIn))
             log(QStringLiteral("Cannot write ") + failed.join(QStringLiteral(", "))
                     + QStringLiteral(": this run's session is autosaved in ") + folder + QStringLiteral(" instead."),
                 LogKind::Error);

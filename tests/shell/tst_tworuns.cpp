@@ -498,6 +498,8 @@ private slots:
     void placeChosenByHolderAfterRunApartChoseIt();
     void placeWithoutLock_data();
     void placeWithoutLock();
+    void keptFolderChosenThroughLink_data();
+    void keptFolderChosenThroughLink();
 
 private:
     QString runApart(std::unique_ptr<Run> &a, std::unique_ptr<Run> &b);
@@ -2064,6 +2066,49 @@ void TestTwoRuns::placeWithoutLock()
     if (!wordOfB.isEmpty())
         QVERIFY2(logs["b"].contains(wordOfB), qPrintable(logs["b"]));
 }
+
+void TestTwoRuns::keptFolderChosenThroughLink_data()
+{
+    // How the folder kept aside is spelled when chosen: through a link to
+    // its parent (a linked home or share), or a link to itself.
+    QTest::addColumn<bool>("linkToParent");
+    QTest::newRow("through a link to its parent") << true;
+    QTest::newRow("through a link to itself") << false;
+}
+
+// The run that holds the place chooses a folder kept aside, not yet named,
+// spelled through a symbolic link, and opens the session there: its saves go
+// there from then on, and it never removes its own working directory.
+void TestTwoRuns::keptFolderChosenThroughLink()
+{
+    QFETCH(bool, linkToParent);
+    const QString w1 = workDir->filePath("W1");
+    QVERIFY(QDir().mkpath(w1));
+    startShared(w1);
+    const QString k = SessionFolder::keptName(w1);
+    QVERIFY(QDir().mkpath(k));
+    QString problemText, graphText;
+    QVERIFY(ShellSandbox::writeSession(k, QStringLiteral("SIZE"), 6, problemText, graphText));
+    const QString link = workDir->filePath("L");
+    QVERIFY(QFile::link(linkToParent ? w1 : k, link));
+    const QString chosen = linkToParent ? link + '/' + QFileInfo(k).fileName() : link;
+    Run a(sandbox->store.path());
+    QVERIFY(a.started && a.send("put ORDER Petersen 0", "put") && a.send("tick", "ticked"));
+    // Listed while the run is open, as its take-over lists a folder: no start named it yet.
+    QVERIFY(KeptNotes::add(ShellSandbox::dataFolder(), k, QStringLiteral("a session kept aside by a take-over")));
+    QVERIFY(a.send("wd " + QFile::encodeName(chosen), "chosen"));
+    QVERIFY(!a.told.value("asked").isEmpty());
+    QCOMPARE(a.board().first, problemText);
+    QVERIFY(a.send("graph C6 2", "put") && a.send("tick", "ticked") && a.send("tick", "ticked"));
+    QVERIFY2(QFileInfo(k).isDir() && holdsSession(k, a.board()), qPrintable(a.told.value("log")));
+    QVERIFY2(QFileInfo(QSettings().value("wd").toString()).isDir(), qPrintable(QSettings().value("wd").toString()));
+    QVERIFY(a.quit());
+    Session back;
+    const QString told = startHere(calculus.get(), back);
+    QCOMPARE(back, a.board());
+    QVERIFY2(!foldersNamed(told).contains(k), qPrintable(told));
+}
+
 
 int main(int argc, char **argv)
 {
