@@ -315,6 +315,13 @@ void MainWidget::slot_set_qvn_wd()
         this, QStringLiteral("Choose qvn default working directory"), QDir::currentPath());
     if (chosen.isEmpty())
         return;
+    const QString refused = session.refusedChoice(chosen);
+    if (!refused.isEmpty()) {
+        DialogSeam::warning(this, QStringLiteral("Warning"),
+                            refused + QStringLiteral("\nThe working directory stays ") + session.autosaveFolder()
+                                + QStringLiteral("."));
+        return;
+    }
     // Another session's files there are replaced by nothing before the user says what becomes of them.
     const SessionFolder found(chosen);
     const bool asked = session.holdsOtherSession(found, boardNow());

@@ -189,6 +189,12 @@ public:
     // (opened from a working directory chosen): no copy saved so far is an
     // earlier save of it, and a folder of the run's own keeps the one left.
     void replaceSession();
+    // Why this run may not choose `dir` as working directory, or an empty
+    // text. The per-user data folder is the place's alone (its files are a
+    // copy of the session that every start reads, its side file the
+    // preferences): only the run that writes the place chooses it. Asked as a
+    // claim: the place is taken when no other run holds it.
+    QString refusedChoice(const QString &dir);
     // Where this run's session is saved now.
     QString savedIn() const { return writesPlace() || apartIn.isEmpty() ? autosaveFolder() : apartIn; }
     // The working directory chosen; the files found there (the stamps they

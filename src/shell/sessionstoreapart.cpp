@@ -79,6 +79,16 @@ void SessionStore::chooseWorkingDirectory(const QString &dir, const SessionFolde
         chosenHold = held ? std::move(held) : std::unique_ptr<FolderHold>(new FolderHold(dir));
 }
 
+QString SessionStore::refusedChoice(const QString &dir)
+{
+    if (!FolderIdentity::same(dir, dataFolder()) || takePlace())
+        return QString();
+    return dir
+           + QStringLiteral(" is the per-user data folder, where the session is kept while no working directory is "
+                            "chosen: only the run that writes where the session is kept autosaves there, and another "
+                            "run of the program does now.");
+}
+
 void SessionStore::replaceSession()
 {
     if (madeHold && !writesPlace()) {

@@ -116,7 +116,8 @@ void tick(MainWidget &w)
 //                                answered Yes: open that session)
 //   "wdno DIR"                   the same, the question answered No (keep
 //                                the current session there); both answer
-//                                with the question's text ("asked")
+//                                with the question's text ("asked") and
+//                                the warnings the choice showed ("warned")
 //   "reload 0|1"                 the "Reload environment" box clicked
 //   "quit"                       Exit, answered Ok
 //   "quitkill US"                the same, killed US microseconds into it
@@ -184,10 +185,15 @@ int childRun(const QString &store)
                     dialogs.queueButton(QMessageBox::No);
                 dialogs.queueFileName(QString::fromLocal8Bit(line.mid(command.size() + 1)));
                 const int asked = dialogs.of(DialogSeam::Question).size();
+                const int warned = dialogs.of(DialogSeam::Warning).size();
                 w->preferences()->changeWdButton()->click();
                 dialogs.dropButtons();
                 const QList<DialogSeam::Request> questions = dialogs.of(DialogSeam::Question);
-                say(field("asked", questions.size() > asked ? questions.last().text : QString()) + "chosen");
+                QStringList warnings;
+                for (const DialogSeam::Request &box : dialogs.of(DialogSeam::Warning).mid(warned))
+                    warnings << box.text;
+                say(field("asked", questions.size() > asked ? questions.last().text : QString())
+                    + field("warned", warnings.join(QLatin1Char('\n'))) + "chosen");
             } else if (command == "reload" && words.size() == 2) {
                 QCheckBox *box = w->preferences()->reloadBox();
                 if (box->isChecked() != (words[1] == "1"))
@@ -498,6 +504,7 @@ private slots:
     void placeChosenByHolderAfterRunApartChoseIt();
     void placeWithoutLock_data();
     void placeWithoutLock();
+    void dataFolderIsThePlacesAlone();
     void keptFolderChosenThroughLink_data();
     void keptFolderChosenThroughLink();
 
@@ -2065,6 +2072,48 @@ void TestTwoRuns::placeWithoutLock()
         QVERIFY2(logs["a"].contains(wordOfA), qPrintable(logs["a"]));
     if (!wordOfB.isEmpty())
         QVERIFY2(logs["b"].contains(wordOfB), qPrintable(logs["b"]));
+}
+
+// Run a holds the place and keeps the session in F, a folder it chose; run
+// b, beside it, chooses the per-user data folder, which is the place's
+// alone: refused, with why. Once a is killed, a start brings back a's last
+// board from F, leaves the working directory F, and names the folder that
+// holds b's last board once b has quit.
+void TestTwoRuns::dataFolderIsThePlacesAlone()
+{
+    const QString f = workDir->filePath("F");
+    const QString w1 = workDir->filePath("W1");
+    QVERIFY(QDir().mkpath(f) && QDir().mkpath(w1));
+    startShared(w1);
+    Run a(sandbox->store.path());
+    QVERIFY(a.started && a.send("reload 1", "clicked") && a.send("wd " + QFile::encodeName(f), "chosen"));
+    QVERIFY(a.send("put ORDER Petersen 0", "put") && a.send("tick", "ticked"));
+    Run b(sandbox->store.path());
+    QVERIFY(b.started && b.send("put SIZE paw 3", "put"));
+    QVERIFY(b.send("wd " + QFile::encodeName(ShellSandbox::dataFolder()), "chosen"));
+    QVERIFY2(b.told.value("warned").contains("per-user data folder"), qPrintable(b.told.value("warned")));
+    QVERIFY(b.send("tick", "ticked"));
+    QVERIFY(a.send("graph C6 2", "put") && a.send("tick", "ticked"));
+    const Session lastOfA = a.board();
+    QVERIFY(b.send("graph K4 4", "put") && b.send("tick", "ticked"));
+    QVERIFY(a.end(SIGKILL));
+    {
+        Run c(sandbox->store.path());
+        QVERIFY(c.started);
+        QCOMPARE(c.board(), lastOfA);
+        QCOMPARE(QSettings().value("wd").toString(), f);
+        QVERIFY(c.send("tick", "ticked"));
+        QVERIFY(holdsSession(f, lastOfA));
+        QVERIFY(c.quit());
+    }
+    const Session lastOfB = b.board();
+    QVERIFY(b.quit());
+    Session back;
+    const QString told = startHere(calculus.get(), back);
+    bool kept = back == lastOfB;
+    for (const QString &folder : foldersNamed(told))
+        kept = kept || holdsSession(folder, lastOfB);
+    QVERIFY2(kept, qPrintable(told + "\n" + b.told.value("log")));
 }
 
 void TestTwoRuns::keptFolderChosenThroughLink_data()
