@@ -75,7 +75,8 @@ bool MainWidget::quit(bool interactive)
     // files it is nowhere.
     const bool nowhere = saved.filesIn.isEmpty() && (saved.apart || !saved.settingsFault.isEmpty());
     const QString choiceUnsaved = session.choiceUnsaved();
-    if (!nowhere && saved.settingsFault.isEmpty() && choiceUnsaved.isEmpty())
+    const QString unnamed = session.unnamedFolders();
+    if (!nowhere && saved.settingsFault.isEmpty() && choiceUnsaved.isEmpty() && unnamed.isEmpty())
         return true;
     // Said while the window is still there, even when the log said it.
     QString text;
@@ -96,8 +97,9 @@ bool MainWidget::quit(bool interactive)
                               : QStringLiteral("), and the settings could not be written: ") + saved.settingsFault
                                     + QStringLiteral("."));
     }
-    if (!choiceUnsaved.isEmpty())
-        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + choiceUnsaved;
+    for (const QString &more : {choiceUnsaved, unnamed})
+        if (!more.isEmpty())
+            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + more;
     if (interactive) {
         DialogSeam::warning(this, QStringLiteral("Warning"), text);
     } else {

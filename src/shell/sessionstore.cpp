@@ -706,8 +706,8 @@ bool SessionStore::keepPlaceAside(const QByteArray &settingsBytes, const Session
         const QString what = QStringLiteral("the session another run of the program saved in ")
                              + where.join(QStringLiteral(" and "))
                              + QStringLiteral(", before a later run wrote its own there");
-        KeptNotes::add(dataFolder(), folder, what);
-        log(folder + QStringLiteral(" keeps ") + what + QLatin1Char('.'), LogKind::Kept);
+        if (listKept(folder, what, KeptNotes::Kept))
+            log(folder + QStringLiteral(" keeps ") + what + QLatin1Char('.'), LogKind::Kept);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 #define QVN_SESSIONSTORE_H
 
 #include "common/boundedwait.h"
+#include "shell/keptnotes.h"
 #include "shell/pendingchoice.h"
 #include "shell/sessionstamp.h"
 
@@ -195,6 +196,10 @@ public:
     // preferences): only the run that writes the place chooses it. Asked as a
     // claim: the place is taken when no other run holds it.
     QString refusedChoice(const QString &dir);
+    // For the quit: the folders this run kept a session in that no start
+    // will name, for the list of folders kept aside could not take them, and
+    // what each holds; empty when there are none.
+    QString unnamedFolders() const;
     // Where this run's session is saved now.
     QString savedIn() const { return writesPlace() || apartIn.isEmpty() ? autosaveFolder() : apartIn; }
     // The working directory chosen; the files found there (the stamps they
@@ -281,6 +286,10 @@ private:
     // else one made now in `parent` (and why the earlier one went in `why`);
     // empty when none can be made.
     QString madeNow(const QString &parent, QStringList &why);
+    // Lists `folder` for the next start to name (KeptNotes::add); where the
+    // list cannot be written, says so on the log, once, and keeps it for the
+    // quit to say again (no start will name it). False then.
+    bool listKept(const QString &folder, const QString &what, KeptNotes::State state);
     // Drops the hold on the folder made; its files (those this run wrote)
     // and the folder go, while no other run holds it and no start named it.
     void dropMade();
@@ -343,6 +352,9 @@ private:
     QString apartIn;
     // Held while the run lasts; taken at start, when stale files are cleared.
     std::unique_ptr<RunMark> runMark;
+    // The folders this run kept a session in that the list could not take:
+    // "folder: what".
+    QStringList unlisted;
     bool lastLockHad = true;
     // Since when (BoundedWait::now()) ticks find the lock taken, said once;
     // -1 once it is had.

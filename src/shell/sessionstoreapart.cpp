@@ -89,6 +89,41 @@ QString SessionStore::refusedChoice(const QString &dir)
                             "run of the program does now.");
 }
 
+bool SessionStore::listKept(const QString &folder, const QString &what, KeptNotes::State state)
+{
+    QString why;
+    const bool listed = KeptNotes::add(dataFolder(), folder, what, state, &why);
+    for (int i = unlisted.size() - 1; i >= 0; --i)
+        if (FolderIdentity::same(unlisted.at(i).section(QStringLiteral(": "), 0, 0), folder)) {
+            if (!listed)
+                return false;
+            unlisted.removeAt(i);
+        }
+    if (listed)
+        return true;
+    unlisted << folder + QStringLiteral(": ") + what;
+    log(folder + QStringLiteral(" keeps ") + what + QStringLiteral(", and no start will name it: the list of folders "
+                                                                 "kept aside, ")
+            + KeptNotes::path(dataFolder()) + QStringLiteral(", cannot be written")
+            + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')')) + QLatin1Char('.'),
+        LogKind::Error);
+    return false;
+}
+
+QString SessionStore::unnamedFolders() const
+{
+    QStringList lines;
+    for (const QString &line : unlisted) {
+        const QString folder = line.section(QStringLiteral(": "), 0, 0);
+        if (QFileInfo(folder).isDir() && SessionFolder(folder).holdsFiles())
+            lines << line;
+    }
+    if (lines.isEmpty())
+        return QString();
+    return QStringLiteral("No start will name these folders, for the list of folders kept aside (")
+           + KeptNotes::path(dataFolder()) + QStringLiteral(") could not be written:\n") + lines.join(QLatin1Char('\n'));
+}
+
 void SessionStore::replaceSession()
 {
     if (madeHold && !writesPlace()) {
@@ -98,10 +133,11 @@ void SessionStore::replaceSession()
             // It keeps the session left, for the next start to name; nothing
             // of this run removes it any more.
             KeptNotes::remove(dataFolder(), {made});
-            KeptNotes::add(dataFolder(), made,
-                           QStringLiteral("the session of a run open beside another, left there when that run "
-                                          "opened another session"));
-            log(made + QStringLiteral(" keeps the session this run left; the next start names it."), LogKind::Kept);
+            if (listKept(made,
+                         QStringLiteral("the session of a run open beside another, left there when that run "
+                                        "opened another session"),
+                         KeptNotes::Kept))
+                log(made + QStringLiteral(" keeps the session this run left; the next start names it."), LogKind::Kept);
             madeHold.reset();
         } else {
             // An earlier save of the session left, which the folder chosen holds later.
@@ -204,10 +240,12 @@ bool SessionStore::keepOtherAside(const QString &dir, const Board *board, QStrin
         return false;
     // A folder that held them already and is not listed was named, or
     // shown in a box, already: listed again as named, no run drops it.
-    KeptNotes::add(dataFolder(), kept,
-                   QStringLiteral("the session saved in ") + dir
-                       + QStringLiteral(" before this program's saves of another session went there"),
-                   FolderIdentity::same(kept, made) ? KeptNotes::Kept : KeptNotes::Named);
+    const QString what = QStringLiteral("the session saved in ") + dir
+                         + QStringLiteral(" before this program's saves of another session went there");
+    if (FolderIdentity::same(kept, made))
+        listKept(kept, what, KeptNotes::Kept);
+    else
+        KeptNotes::add(dataFolder(), kept, what, KeptNotes::Named);
     return true;
 }
 
@@ -270,17 +308,17 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
         result.filesIn = folder;
         // Named at a start once this run has ended, unless its quit saves
         // the session where it is kept.
-        KeptNotes::add(data, folder,
-                       QStringLiteral("the session of a run open beside another, autosaved there while the "
-                                      "other wrote where the session is kept"),
-                       KeptNotes::Open);
+        const bool listed = listKept(folder,
+                                     QStringLiteral("the session of a run open beside another, autosaved there while "
+                                                    "the other wrote where the session is kept"),
+                                     KeptNotes::Open);
         if (apartIn.isEmpty())
             log(QStringLiteral("Another run of the program writes where the session is kept: this run's session is "
                                "autosaved in ")
                     + folder
                     + QStringLiteral(". A quit once that run has ended saves it where the session is kept (keeping "
-                                     "aside, once, what that run left there); otherwise the next start names the "
-                                     "folder."),
+                                     "aside, once, what that run left there)")
+                    + (listed ? QStringLiteral("; otherwise the next start names the folder.") : QStringLiteral(".")),
                 LogKind::Kept);
         else if (!FolderIdentity::same(folder, apartIn))
             log(QStringLiteral("This run's session is autosaved in ") + folder + QStringLiteral(" from now on")

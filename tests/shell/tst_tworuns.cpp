@@ -126,6 +126,8 @@ void tick(MainWidget &w)
 //                                save is in place (answers "saving" first)
 //   "killgraph GRAPH SHIFT"      the same with "graph": the problem file
 //                                that is in place is the one it replaced
+// A run that ends by itself (a quit, an end signal) says "ended" last, with
+// every warning it showed ("boxes").
 int childRun(const QString &store)
 {
     ShellSandbox::joinStore(QLatin1String(applicationName), store);
@@ -229,11 +231,17 @@ int childRun(const QString &store)
         }
     });
     // With the warnings of its start, for a bench to read what they name.
-    QStringList boxes;
-    for (const DialogSeam::Request &box : dialogs.of(DialogSeam::Warning))
-        boxes << box.text;
-    say(field("boxes", boxes.join(QLatin1Char('\n'))) + "started");
-    return QCoreApplication::exec();
+    const auto boxes = [&dialogs] {
+        QStringList texts;
+        for (const DialogSeam::Request &box : dialogs.of(DialogSeam::Warning))
+            texts << box.text;
+        return field("boxes", texts.join(QLatin1Char('\n')));
+    };
+    say(boxes() + "started");
+    const int code = QCoreApplication::exec();
+    std::fputs((boxes() + "ended\n").constData(), stdout);
+    std::fflush(stdout);
+    return code;
 }
 
 // A start killed as its first warning opens, before anyone could read it.
@@ -299,9 +307,18 @@ public:
     bool ended() { return child.waitForFinished(hangMs); }
     // Waits for the run to end by a signal it raised.
     bool crashed() { return ended() && child.exitStatus() == QProcess::CrashExit; }
+    // Exit answered Ok; `told` then holds every warning it showed ("boxes"),
+    // beside what it said as it began to quit.
     bool quit()
     {
-        return send("quit", "quitting") && child.waitForFinished(hangMs) && child.exitStatus() == QProcess::NormalExit
+        if (!send("quit", "quitting"))
+            return false;
+        const QMap<QByteArray, QString> quitting = told;
+        const bool said = awaited("ended");
+        const QString boxes = told.value("boxes");
+        told = quitting;
+        told["boxes"] = boxes;
+        return said && child.waitForFinished(hangMs) && child.exitStatus() == QProcess::NormalExit
                && child.exitCode() == 0;
     }
     Session board() const { return Session(told.value("problem"), told.value("graph")); }
@@ -382,6 +399,23 @@ QStringList foldersNamed(const QString &text)
             if (end >= 0)
                 break;
         }
+    return folders;
+}
+
+// The folders a run's log or its quit says no start will name (the list
+// of folders kept aside could not take them).
+QStringList foldersUnnamed(const QString &text)
+{
+    QStringList folders;
+    bool listing = false;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const int at = line.indexOf(QStringLiteral(" keeps "));
+        if (line.contains(QStringLiteral("and no start will name it")) && at > 0)
+            folders << line.left(at);
+        else if (listing && line.startsWith(QLatin1Char('/')))
+            folders << line.section(QStringLiteral(": "), 0, 0);
+        listing = line.startsWith(QStringLiteral("No start will name these folders")) || (listing && line.startsWith('/'));
+    }
     return folders;
 }
 
@@ -507,6 +541,7 @@ private slots:
     void dataFolderIsThePlacesAlone();
     void keptFolderChosenThroughLink_data();
     void keptFolderChosenThroughLink();
+    void unlistedFolderSaidAtQuit();
 
 private:
     QString runApart(std::unique_ptr<Run> &a, std::unique_ptr<Run> &b);
@@ -1996,8 +2031,8 @@ void TestTwoRuns::placeWithoutLock_data()
 // started beside it autosaves in a folder of its own and says why. A data
 // folder turned read-only keeps the lock. Every board a run saved last is
 // brought back or in a folder the next start names (a read-only data folder
-// keeps no list: in a folder kept aside), and no start names a folder a run
-// holds.
+// keeps no list: in one the log of the run that kept it there says no start
+// names), and no start names a folder a run holds.
 void TestTwoRuns::placeWithoutLock()
 {
     QFETCH(QStringList, acts);
@@ -2050,10 +2085,12 @@ void TestTwoRuns::placeWithoutLock()
             QVERIFY2(run.send("tick", "ticked"), qPrintable(act));
         last[name] = run.board();
         logs[name] = run.told.value("log");
-        if (what == "quit")
+        if (what == "quit") {
             QVERIFY2(run.quit(), qPrintable(act));
-        else if (what == "kill")
+            logs[name] += '\n' + run.told.value("boxes");
+        } else if (what == "kill") {
             QVERIFY2(run.end(SIGKILL), qPrintable(act));
+        }
     }
     Session restored;
     const QString told = startHere(calculus.get(), restored);
@@ -2061,7 +2098,11 @@ void TestTwoRuns::placeWithoutLock()
         QCOMPARE(restored, last[back]);
     for (const QString &folder : foldersNamed(told))
         QVERIFY2(!FolderHold::heldByARun(folder), qPrintable(told));
-    const QStringList keptIn = readOnly ? keptBelow(workDir->path()) : foldersNamed(told);
+    // Named by the start, or said on the log of the run that kept it there
+    // to be named by none.
+    QStringList keptIn = foldersNamed(told);
+    for (const auto &log : logs)
+        keptIn << foldersUnnamed(log.second);
     for (const auto &run : last) {
         bool kept = restored == run.second;
         for (const QString &folder : keptIn)
@@ -2156,6 +2197,41 @@ void TestTwoRuns::keptFolderChosenThroughLink()
     const QString told = startHere(calculus.get(), back);
     QCOMPARE(back, a.board());
     QVERIFY2(!foldersNamed(told).contains(k), qPrintable(told));
+}
+
+// A read-only data folder takes no list of folders kept aside: a run beside
+// the one that holds the place promises no start will name its folder, and
+// says on its log and at its quit which folder holds its session.
+void TestTwoRuns::unlistedFolderSaidAtQuit()
+{
+    if (!smallDisks)
+        QSKIP("a read-only data folder needs a mount namespace of this test's own (root)");
+    const QString w1 = workDir->filePath("W1");
+    QVERIFY(QDir().mkpath(w1));
+    startShared(w1);
+    SmallFolder data(ShellSandbox::dataFolder());
+    QVERIFY2(data.fault.isEmpty(), qPrintable(data.fault));
+    {
+        Run first(sandbox->store.path());
+        QVERIFY(first.started && first.quit());
+    }
+    QVERIFY(data.fail(true));
+    Run a(sandbox->store.path());
+    Run b(sandbox->store.path());
+    QVERIFY(a.started && b.started);
+    QVERIFY(a.send("put ORDER Petersen 0", "put") && a.send("tick", "ticked"));
+    QVERIFY(b.send("put SIZE paw 3", "put") && b.send("tick", "ticked"));
+    const QString log = b.told.value("log");
+    QVERIFY2(!log.contains("the next start names"), qPrintable(log));
+    const QStringList unnamed = foldersUnnamed(log);
+    QCOMPARE(unnamed.size(), 1);
+    QVERIFY(holdsSession(unnamed.first(), b.board()));
+    QVERIFY(b.send("graph K4 4", "put"));
+    const Session last = b.board();
+    QVERIFY(b.quit());
+    const QString quitSaid = b.told.value("boxes");
+    QVERIFY2(foldersUnnamed(quitSaid) == unnamed && holdsSession(unnamed.first(), last), qPrintable(quitSaid));
+    QVERIFY(a.quit());
 }
 
 
