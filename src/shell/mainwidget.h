@@ -260,6 +260,9 @@ private:
     // bring the session back now; true for yes. Otherwise keeps the copies
     // aside first, or, when that fails, holds them for the whole run.
     bool askAfterStoppedRestore(const SessionCopies &copies);
+    // A start that brings nothing back, Reload environment unticked: the last
+    // session is kept aside before the first save writes over it.
+    void keepLastSessionAside(const SessionCopies &copies);
     // Puts the session a folder's files hold on the boards; false when its
     // problem does not read. graphBack: the graph file read too.
     bool openFolderSession(const SessionFolder &folder, bool &graphBack);
@@ -285,8 +288,9 @@ private:
     // save of the session (tick, quit, signal quit, preference change) goes
     // through autosave(), which honours it.
     bool sessionCopiesHeld = false;
-    // A copy the restore could not load, or left out, could not be kept
-    // aside: the stored copies are held for the whole run.
+    // A copy the restore could not load, or left out (the last session too,
+    // with Reload environment unticked), could not be kept aside: the stored
+    // copies are held for the whole run.
     bool unloadableHeld = false;
 
     // Graph-values (G) and vertex-values (V) stacks.

@@ -157,6 +157,10 @@ void MainWidget::slot_init_qvn()
         bringBack = askAfterStoppedRestore(copies);
         lock = session.lockCopies();
     }
+    // Not brought back, yet not thrown away: the first save would write
+    // over the last session, which is kept aside before.
+    if (!bringBack && stored && !stoppedRestore && session.takePlace())
+        keepLastSessionAside(copies);
     // Only the run that writes where the session is kept: another run's
     // copies there are that run's, open now.
     if (!bringBack && !sessionCopiesHeld && session.takePlace() && session.mayWriteSettings()) {
@@ -448,6 +452,44 @@ bool MainWidget::askAfterStoppedRestore(const SessionCopies &copies)
                                                  "next start asks again."));
     }
     return false;
+}
+
+// "Reload environment" unticked: the last session stays out of the boards,
+// in a new folder named on the log (choose it as working directory to open
+// it), unless it holds what the empty board holds or a folder kept aside
+// holds it already. One that cannot be kept aside is held: nothing of this
+// run is saved over it.
+void MainWidget::keepLastSessionAside(const SessionCopies &copies)
+{
+    QByteArray problem, graph;
+    qint64 counter = 0;
+    if (!copies.newestCopy(problem, graph, counter) || SessionFolder::filesPrint(problem, graph) == boardNow().print())
+        return;
+    const QString parent = session.keptParent();
+    const QString already = SessionFolder::keptAlready(parent, problem, graph);
+    if (!already.isEmpty()) {
+        console_->append(QStringLiteral("The last session is not brought back (Reload environment is unticked); ")
+                             + already + QStringLiteral(" holds it."),
+                         false, 0, QColor(Qt::darkGreen));
+        return;
+    }
+    const QString kept = SessionFolder::keptName(parent);
+    const QString why = copies.keepNewestAside(kept);
+    if (why.isEmpty()) {
+        console_->append(QStringLiteral("The last session is not brought back (Reload environment is unticked): it "
+                                        "is kept aside in ")
+                             + kept + QStringLiteral("; choose that folder as working directory to open it."),
+                         false, 0, QColor(Qt::darkGreen));
+        return;
+    }
+    sessionCopiesHeld = true;
+    unloadableHeld = true;
+    DialogSeam::warning(this, QStringLiteral("Warning"),
+                        QStringLiteral("The last session is not brought back (Reload environment is unticked), and "
+                                       "it could not be kept aside: ")
+                            + why
+                            + QStringLiteral(".\nIt stays where it is: nothing of this run is saved over it. Tick "
+                                             "Reload environment to bring it back at the next start."));
 }
 
 void MainWidget::slot_new_version_available(QString fileName)

@@ -542,6 +542,7 @@ private slots:
     void keptFolderChosenThroughLink_data();
     void keptFolderChosenThroughLink();
     void unlistedFolderSaidAtQuit();
+    void reloadUntickedKeepsLastSession();
 
 private:
     QString runApart(std::unique_ptr<Run> &a, std::unique_ptr<Run> &b);
@@ -1136,8 +1137,9 @@ void TestTwoRuns::keptFolderChosenKeepsItsFiles()
         QVERIFY(r.quit());
     }
     QVERIFY(holdsSession(kept, first));
-    // Not brought back: the session found there is not this run's.
-    QSettings().setValue("reload", false);
+    // Only the folder keeps it: the run below starts with nothing stored.
+    ShellSandbox::clearSettings();
+    QVERIFY(QDir(ShellSandbox::dataFolder()).removeRecursively() && QDir().mkpath(ShellSandbox::dataFolder()));
     Run a(sandbox->store.path());
     QVERIFY(a.started);
     QVERIFY(a.send("wd " + QFile::encodeName(w1), "chosen"));
@@ -2232,6 +2234,38 @@ void TestTwoRuns::unlistedFolderSaidAtQuit()
     const QString quitSaid = b.told.value("boxes");
     QVERIFY2(foldersUnnamed(quitSaid) == unnamed && holdsSession(unnamed.first(), last), qPrintable(quitSaid));
     QVERIFY(a.quit());
+}
+
+// Reload environment unticked in two runs, the second with a working
+// directory of its own; both quit. The next start brings nothing back,
+// yet its first save writes over nothing that is nowhere else: the last
+// session is in a folder its log names.
+void TestTwoRuns::reloadUntickedKeepsLastSession()
+{
+    const QString w1 = workDir->filePath("W1");
+    const QString wh = workDir->filePath("WH");
+    QVERIFY(QDir().mkpath(w1) && QDir().mkpath(wh));
+    startShared(w1);
+    Run e(sandbox->store.path());
+    Run h(sandbox->store.path());
+    QVERIFY(e.started && h.started);
+    QVERIFY(e.send("put ORDER Petersen 0", "put") && e.send("tick", "ticked"));
+    QVERIFY(h.send("put SIZE paw 3", "put") && h.send("wd " + QFile::encodeName(wh), "chosen"));
+    QVERIFY(e.send("reload 0", "clicked") && h.send("reload 0", "clicked"));
+    const Session lastOfH = h.board();
+    QVERIFY(e.quit());
+    QVERIFY(h.quit());
+    QVERIFY(holdsSession(wh, lastOfH));
+    Run s(sandbox->store.path());
+    QVERIFY(s.started);
+    QVERIFY(s.board() != lastOfH);
+    QVERIFY(s.send("tick", "ticked"));
+    const QString log = s.told.value("log");
+    bool kept = false;
+    for (const QString &folder : keptBelow(workDir->path()))
+        kept = kept || (log.contains(folder) && holdsSession(folder, lastOfH));
+    QVERIFY2(kept, qPrintable(log));
+    QVERIFY(s.quit());
 }
 
 
