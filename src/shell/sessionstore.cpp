@@ -166,7 +166,7 @@ QStringList SessionStore::begin(const SessionCopies &copies, int staleAfterSecon
                 + QStringLiteral(", where the session is kept: the session brought back may be that run's, and "
                                  "this run's first save keeps it aside."),
             LogKind::Kept);
-    // Named once the place is held: the folder it is kept in is live.
+    // Never the folder the session is kept in, whatever its line says.
     const QStringList toName = KeptNotes::takeToName(data, lines, {wd});
     reload = copies.reload;
     saveCounter = qMax<qint64>(copies.newestCounter, 0);
@@ -401,15 +401,11 @@ QStringList SessionStore::writeAutosaves(const QString &dir, const Board &board,
 }
 
 QStringList SessionStore::writeSession(const QString &dir, const Board &board, const SessionStamp &stamp,
-                                       const QString &sideWd)
+                                       const QString &sideWd, bool settled)
 {
     // Another session there (left by another run, or by the boards: opened
     // from a working directory chosen, said to stay saved) is kept aside
-    // first; nothing is written over it when it cannot be. Where the session
-    // is kept, what the files held was settled when this run took the place
-    // (by its start's restore, or kept aside by the take-over) or chose the
-    // folder (by the answer to the question).
-    const bool settled = holdsPlace() && FolderIdentity::same(dir, autosaveFolder());
+    // first; nothing is written over it when it cannot be.
     QString why;
     if (!settled && !keepOtherAside(dir, &board, why))
         return {dir + QStringLiteral(" (the session saved there could not be kept aside: ") + why + QLatin1Char(')')};
@@ -541,10 +537,12 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
     const QString target = writable(wd) ? wd : data;
     holdPlaceFolder(target);
     const SessionFolder place(target);
-    // Without the lock, another run's save found there is the sign of a run
-    // that writes there too: nothing of this run goes over it any more.
-    const bool readHere = place.problemRead == CappedRead::Read || place.graphRead == CappedRead::Read;
-    if (!holdsPlace() && readHere && !lastWrittenHere(place) && place.sessionPrint() != board.print()) {
+    // What the place's files hold is settled for the run that holds the lock
+    // (by its start's restore, the take-over below, or the answer to the
+    // question of a folder chosen), and its saves go over it. Without the
+    // lock, anything there not its own is the sign of a run that writes
+    // there too: nothing of this run goes over it any more.
+    if (!holdsPlace() && othersIn(place, &board)) {
         unlockedAlone = false;
         log(QStringLiteral("Another run of the program saved its session in ") + target
                 + QStringLiteral(", where the session is kept, though this run wrote there last: this run's "
@@ -595,12 +593,12 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
 
     // Digested once, whichever folders take the files.
     const SessionStamp stamp = SessionStamp::of(saveCounter, problemFile, board.graphFile);
-    QStringList failed = writeSession(autosaveFolder(), board, stamp, wd);
+    QStringList failed = writeSession(autosaveFolder(), board, stamp, wd, true);
     if (failed.isEmpty()) {
         autosaveFailureTold = false;
         result.filesIn = autosaveFolder();
     } else if (!wd.isEmpty()) {
-        const QStringList alsoFailed = writeSession(data, board, stamp, wd);
+        const QStringList alsoFailed = writeSession(data, board, stamp, wd, false);
         if (alsoFailed.isEmpty())
             result.filesIn = data;
         else

@@ -263,10 +263,12 @@ private:
     // The stamp of the copy dir's files hold now; unset when they hold none.
     static SessionStamp knownCopy(const QString &dir);
     // Every save of the session into a folder, wherever it is: another
-    // session found there kept aside first (keepOtherAside), then the files
-    // (writeAutosaves); gives "path: why" of each file the folder did not take.
+    // session found there kept aside first (keepOtherAside) unless what the
+    // folder holds is `settled` (the place's, for the run that holds it),
+    // then the files (writeAutosaves); gives "path: why" of each file the
+    // folder did not take.
     QStringList writeSession(const QString &dir, const Board &board, const SessionStamp &stamp,
-                             const QString &sideWd);
+                             const QString &sideWd, bool settled);
     // Both autosave files and their side file into dir; gives "path: why"
     // of each file the folder did not take.
     QStringList writeAutosaves(const QString &dir, const Board &board, const SessionStamp &stamp,
@@ -299,6 +301,9 @@ private:
     // in dir (listed for the next start to name); false, said once with
     // `otherwise`, when they could not be.
     bool keepLeftBehind(const QString &dir, const Board *board, const QString &otherwise);
+    // Whether the folder's files hold, whole or in part, anything but this
+    // run's last save there and the board's session.
+    bool othersIn(const SessionFolder &found, const Board *board) const;
     // Before the board's save goes into dir: the files there that are not
     // this run's last save there (nor, with a board, that very session) are
     // kept aside, listed for the next start to name; false, with why, when

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 namespace {
 QString heldFolder(const std::unique_ptr<FolderHold> &hold)
 {
@@ -229,10 +231,19 @@ bool SessionStore::keepLeftBehind(const QString &dir, const Board *board, const 
     return false;
 }
 
+bool SessionStore::othersIn(const SessionFolder &found, const Board *board) const
+{
+    // A folder this user cannot enter shows no file, though each reads as
+    // one that cannot be read: nothing there to keep, nor to write over.
+    const bool entered = ::access(QFile::encodeName(found.dir).constData(), X_OK) == 0;
+    return entered && found.holdsFiles() && !lastWrittenHere(found)
+           && !(board && found.sessionPrint() == board->print());
+}
+
 bool SessionStore::keepOtherAside(const QString &dir, const Board *board, QString &why)
 {
     const SessionFolder found(dir);
-    if (!found.holdsFiles() || lastWrittenHere(found) || (board && found.sessionPrint() == board->print()))
+    if (!othersIn(found, board))
         return true;
     const QString made = SessionFolder::keptName(keptParentFor(dir));
     const QString kept = keepFilesAside(dir, made, why);
@@ -270,7 +281,7 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
         ++saveCounter;
         const QStringList unwritten =
             writeSession(candidate, board,
-                         SessionStamp::of(saveCounter, board.problemText.toLatin1(), board.graphFile), candidate);
+                         SessionStamp::of(saveCounter, board.problemText.toLatin1(), board.graphFile), candidate, false);
         failed += unwritten;
         if (unwritten.isEmpty())
             folder = candidate;
