@@ -627,7 +627,9 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
             if (KeptNotes::state(data, result.filesIn) != KeptNotes::Absent)
                 KeptNotes::remove(data, {result.filesIn});
         }
-        dropOutdatedKept();
+        // Under the copies' lock only: a start that names folders holds it.
+        if (lock->held())
+            dropOutdatedKept();
     }
 
     logSettingsFault(result);
@@ -739,9 +741,7 @@ void SessionStore::dropOutdatedKept()
         bool onlyOurs = true;
         for (const QString &name : entries)
             onlyOurs = onlyOurs && (names.contains(name) || (name == settingsName && ownSettingsCopy(dir.filePath(name))));
-        // Asked again at the last moment: a start may have named it since
-        // (a tick that went on without the lock).
-        if (!onlyOurs || KeptNotes::state(data, folder) != KeptNotes::Kept)
+        if (!onlyOurs)
             continue;
         for (const QString &name : entries)
             QFile::remove(dir.filePath(name));

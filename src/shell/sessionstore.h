@@ -310,7 +310,8 @@ private:
     // they could not be, and nothing may be written there.
     bool keepOtherAside(const QString &dir, const Board *board, QString &why);
     // Folders kept aside from this run's earlier saves, which the save just
-    // made outdates, go while no start named them.
+    // made outdates, go while no start named them; called only under the
+    // copies' lock, which a start holds while it names folders.
     void dropOutdatedKept();
     // The folders that keep no copy for good, whatever they hold: `besides`
     // and those this run autosaves into or may remove.
