@@ -143,12 +143,8 @@ QStringList SessionStore::begin(const SessionCopies &copies, int staleAfterSecon
 {
     const QString data = dataFolder();
     wd = copies.wd;
-    // Temporaries of writes a kill cut short, once no other run may be writing them.
+    staleSeconds = staleAfterSeconds;
     runMark.reset(new RunMark(data));
-    if (runMark->alone())
-        for (const QString &dir : {data, wd})
-            if (!dir.isEmpty())
-                StaleFiles::removeSessionTemporaries(dir, staleAfterSeconds);
     // The run that held the place is gone: what it left is settled by this
     // start's restore (brought back, kept aside, or left by the researcher's
     // preference), which makes the copy it brings back this run's own. So
@@ -168,6 +164,18 @@ QStringList SessionStore::begin(const SessionCopies &copies, int staleAfterSecon
             LogKind::Kept);
     // Never the folder the session is kept in, whatever its line says.
     const QStringList toName = KeptNotes::takeToName(data, lines, {wd});
+    // Temporaries of writes a kill cut short, in each folder no other run
+    // may be writing: the data folder and the working directory when no
+    // other run is open, the working directory too when no other run holds
+    // it, and the folders named, which no run holds.
+    QStringList swept = toName;
+    if (runMark->alone())
+        swept << data;
+    if (runMark->alone() || (placeFolderHold && placeFolderHold->alone()))
+        swept << wd;
+    for (const QString &dir : swept)
+        if (!dir.isEmpty())
+            StaleFiles::removeSessionTemporaries(dir, staleAfterSeconds);
     reload = copies.reload;
     saveCounter = qMax<qint64>(copies.newestCounter, 0);
     // Kept by the files while the settings could not keep them: the keys
@@ -236,10 +244,11 @@ void SessionStore::leavePlace()
 
 void SessionStore::holdPlaceFolder(const QString &folder)
 {
+    if (placeFolderHold && placeFolderHold->held() && FolderIdentity::same(folder, placeFolderHold->folder()))
+        return;
+    letGo(placeFolderHold);
     // The data folder carries the lock on the copies: never held so.
-    if (FolderIdentity::same(folder, dataFolder()))
-        placeFolderHold.reset();
-    else if (!placeFolderHold || !placeFolderHold->held() || !FolderIdentity::same(folder, placeFolderHold->folder()))
+    if (!FolderIdentity::same(folder, dataFolder()))
         placeFolderHold.reset(new FolderHold(folder));
 }
 

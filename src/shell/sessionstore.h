@@ -292,6 +292,9 @@ private:
     // list cannot be written, says so on the log, once, and keeps it for the
     // quit to say again (no start will name it). False then.
     bool listKept(const QString &folder, const QString &what, KeptNotes::State state);
+    // Lets go of a folder this run held; while it held it alone, no run
+    // writes there, and the temporaries a kill left there go first.
+    void letGo(std::unique_ptr<FolderHold> &hold);
     // Drops the hold on the folder made; its files (those this run wrote)
     // and the folder go, while no other run holds it and no start named it.
     void dropMade();
@@ -358,6 +361,8 @@ private:
     QString apartIn;
     // Held while the run lasts; taken at start, when stale files are cleared.
     std::unique_ptr<RunMark> runMark;
+    // How long a temporary stays untouched before it counts as left by a kill.
+    int staleSeconds = 60;
     // The folders this run kept a session in that the list could not take:
     // "folder: what".
     QStringList unlisted;

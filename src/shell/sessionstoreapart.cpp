@@ -10,6 +10,7 @@
 #include "shell/keptnotes.h"
 #include "shell/sessionfolder.h"
 #include "shell/sessionlock.h"
+#include "shell/stalefiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,7 +75,7 @@ void SessionStore::chooseWorkingDirectory(const QString &dir, const SessionFolde
     }
     // The folder chosen before keeps what this run saved there (its line
     // stays: another run may have left its session there too).
-    chosenHold.reset();
+    letGo(chosenHold);
     // Where the session is kept stays the other run's: the folder made, if
     // any, takes this run's saves.
     if (!FolderIdentity::same(dir, place))
@@ -124,6 +125,13 @@ QString SessionStore::unnamedFolders() const
         return QString();
     return QStringLiteral("No start will name these folders, for the list of folders kept aside (")
            + KeptNotes::path(dataFolder()) + QStringLiteral(") could not be written:\n") + lines.join(QLatin1Char('\n'));
+}
+
+void SessionStore::letGo(std::unique_ptr<FolderHold> &hold)
+{
+    if (hold && hold->alone())
+        StaleFiles::removeSessionTemporaries(hold->folder(), staleSeconds);
+    hold.reset();
 }
 
 void SessionStore::replaceSession()

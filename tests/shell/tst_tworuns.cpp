@@ -1,6 +1,7 @@
 #include "shell/mainwidget.h"
 
 #include "childreport.h"
+#include "common/countedsavefile.h"
 #include "dialogrecorder.h"
 #include "filekit.h"
 #include "graph/graph.h"
@@ -42,6 +43,7 @@
 #include <thread>
 #include <fcntl.h>
 #include <sys/syscall.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -543,6 +545,7 @@ private slots:
     void keptFolderChosenThroughLink();
     void unlistedFolderSaidAtQuit();
     void reloadUntickedKeepsLastSession();
+    void leftFoldersSwept();
 
 private:
     QString runApart(std::unique_ptr<Run> &a, std::unique_ptr<Run> &b);
@@ -2268,6 +2271,50 @@ void TestTwoRuns::reloadUntickedKeepsLastSession()
     QVERIFY(s.quit());
 }
 
+namespace {
+// A temporary of the autosave's pending problem file in dir, as a kill in
+// its write leaves it, untouched for ten minutes.
+QString leftTemporary(const QString &dir)
+{
+    const QString path = dir + '/' + CountedSaveFile::temporaryName(".qvnpb.pending");
+    const struct timeval old[2] = {{::time(nullptr) - 600, 0}, {::time(nullptr) - 600, 0}};
+    if (!FileKit::write(path, "cut") || ::utimes(QFile::encodeName(path).constData(), old) != 0)
+        return QString();
+    return path;
+}
+} // namespace
+
+// Temporaries a kill left in a folder no run writes any more go, though
+// other runs are open: in the working directory the holder leaves for
+// another, and in the folder of a run apart that ended, once a start names it.
+void TestTwoRuns::leftFoldersSwept()
+{
+    const QString w1 = workDir->filePath("W1");
+    const QString w2 = workDir->filePath("W2");
+    QVERIFY(QDir().mkpath(w1) && QDir().mkpath(w2));
+    startShared(w1);
+    Run a(sandbox->store.path());
+    Run b(sandbox->store.path());
+    QVERIFY(a.started && b.started);
+    QVERIFY(a.send("put ORDER Petersen 0", "put") && a.send("tick", "ticked"));
+    QVERIFY(b.send("put SIZE paw 3", "put") && b.send("tick", "ticked"));
+    const QStringList apart = keptBelow(w1);
+    QCOMPARE(apart.size(), 1);
+    const QString inW1 = leftTemporary(w1);
+    const QString inApart = leftTemporary(apart.first());
+    QVERIFY(!inW1.isEmpty() && !inApart.isEmpty());
+    QVERIFY(a.send("wd " + QFile::encodeName(w2), "chosen"));
+    QVERIFY2(!QFileInfo::exists(inW1), qPrintable(inW1));
+    QVERIFY(b.end(SIGKILL));
+    {
+        Run c(sandbox->store.path());
+        QVERIFY(c.started);
+        QVERIFY2(foldersNamed(c.told.value("boxes")).contains(apart.first()), qPrintable(c.told.value("boxes")));
+        QVERIFY2(!QFileInfo::exists(inApart), qPrintable(inApart));
+        QVERIFY(c.end(SIGKILL));
+    }
+    QVERIFY(a.quit());
+}
 
 int main(int argc, char **argv)
 {
