@@ -28,13 +28,14 @@ class SessionLock;
 // (else of the data folder). The code follows this table and no other rule:
 //
 //  run       | writes                  | keeps aside first        | removes
-//  ----------+-------------------------+--------------------------+-------------------
-//  holder    | the place and the       | after a take-over, once: | a folder of its
-//  (holds    | settings; its choices   | what the place holds     | own it made, once
-//  .qvnplace | (a folder chosen is the | that it did not write; a | the place took its
-//  locked)   | place at once)          | folder chosen that       | save; folders kept
-//            |                         | another run wrote: what  | aside of its own
-//            |                         | that run left there      | saves, unnamed
+//  ----------+-------------------------+--------------------------+--------------------
+//  holder    | the place and the       | after a take-over, once: | once the place took
+//  (holds    | settings; its choices   | what the place holds     | a later save of its
+//  .qvnplace | (a folder chosen is the | that it did not write; a | session: the folder
+//  locked)   | place at once)          | folder chosen that       | it made; with the
+//            |                         | another run wrote: what  | copies' lock, the
+//            |                         | that run left there      | folders kept aside
+//            |                         |                          | of its own saves
 //  unlocked  | the place, over its own | nothing: the first save  | as the holder
 //  (no lock  | saves and what its      | not its own found there  |
 //  had, no   | start brought back      | makes it an apart run    |
@@ -42,29 +43,37 @@ class SessionLock;
 //  at start, |                         |                          |
 //  or none   |                         |                          |
 //  told)     |                         |                          |
-//  apart     | a folder of its own: one| what another run left in | as the holder,
-//  (any      | it made, or a working   | a folder chosen, before  | its own folder
-//  other)    | directory chosen that   | its first save there     | only while no
-//            | is not the place, asked |                          | other run holds it
-//            | at every save; never    |                          |
-//            | the place or a folder   |                          |
+//  apart     | a folder of its own: one| what another run left in | the folder it made,
+//  (any      | it made, or a working   | a folder chosen, before  | once a later save of
+//  other)    | directory chosen that   | its first save there     | its session is in
+//            | is not the place, asked |                          | the folder it chose,
+//            | at every save; never    |                          | another it made or
+//            | the place, the data     |                          | the place (then as
+//            | folder or a folder      |                          | the holder)
 //            | another run holds       |                          |
-//  a start   | nothing but what its    | copies its restore       | temporaries of
-//            | restore settles (holder)| leaves out (holder); the | cut writes, alone
-//            |                         | place's files, at the    |
-//            |                         | first save, while another|
-//            |                         | live run holds their     |
-//            |                         | folder (never settled)   |
+//  a start   | when it writes the      | copies its restore       | temporaries of cut
+//            | place: the keys (the    | leaves out, or the last  | writes where no
+//            | session its restore     | session when it brings   | other run writes:
+//            | brings back, or none:   | none back (when it writes| the data folder and
+//            | "problem" emptied) and  | the place); the place's  | the working directory
+//            | preferences the files   | files, at the first save,| when alone, the
+//            | kept while the settings | while another live run   | working directory no
+//            | could not               | holds their folder       | other run holds, the
+//            |                         | (never settled)          | folders it names
 //
 // A run writes over or removes a session's files only when they are its own
 // save (by stamp: save number and digests, never by number or problem text
-// alone) or a kept folder holds them byte for byte. Folders kept aside are
-// listed in ".qvnkept"; a start names each one no run holds, never the place,
-// and a folder named is the researcher's: no run writes into or removes it
-// unless it is chosen as working directory. A lock on a file that no
-// longer bears the name .qvnplace (removed, replaced) is no hold. The claims
-// (a quit, an end by signal, a choice of working directory) take the place
-// once no run holds it; a run writes only the preferences it changed.
+// alone) or a kept folder holds them byte for byte. It removes a folder only
+// while no other run holds it and no start named it, and never a working
+// directory. Folders kept aside are listed in ".qvnkept"; a start names each
+// one no run holds, never the place, and a folder named is the researcher's:
+// no run writes into or removes it unless it is chosen as working directory.
+// A folder the list cannot take (a read-only data folder) is promised to no
+// start: the log and the quit name it. A folder is one folder however its
+// path is spelled (FolderIdentity). A lock on a file that no longer bears
+// the name .qvnplace (removed, replaced) is no hold. The claims (a quit, an
+// end by signal, a choice of working directory) take the place once no run
+// holds it; a run writes only the preferences it changed.
 class SessionStore
 {
 public:
