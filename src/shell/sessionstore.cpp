@@ -212,6 +212,8 @@ bool SessionStore::takePlace()
         // Said once: the hold this one replaces failed the same way.
         const bool faultTold = placeHold && !placeHold->fault().isEmpty();
         placeHold.reset(new PlaceHold(dataFolder()));
+        if (placeHold->held() && !tookOver)
+            takenPlace = storedPlace();
         tookOver = tookOver || placeHold->held();
         if (!placeHold->fault().isEmpty() && !faultTold)
             log(QStringLiteral("Cannot lock ") + placeHold->fault()
@@ -563,9 +565,14 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
         return apart;
     }
     // Taken over from a run that ended: what it left there is kept aside
-    // first, once, unless this run wrote it.
+    // first, once, unless this run wrote it: the keys, the files of the
+    // folder the place was in when taken (a choice may have moved it since)
+    // and those of the folder this save writes.
     if (tookOver) {
-        if (!keepPlaceAside(settingsBytes, place))
+        QList<SessionFolder> held{place};
+        if (!takenPlace.isEmpty() && !FolderIdentity::same(takenPlace, target))
+            held << SessionFolder(takenPlace);
+        if (!keepPlaceAside(settingsBytes, held))
             return saveApart(board, 0);
         tookOver = false;
     }
@@ -652,7 +659,7 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
     return result;
 }
 
-bool SessionStore::keepPlaceAside(const QByteArray &settingsBytes, const SessionFolder &files)
+bool SessionStore::keepPlaceAside(const QByteArray &settingsBytes, const QList<SessionFolder> &folders)
 {
     const QSettings::SettingsMap onDisk = keysOf(settingsBytes);
     const QString settingsProblem = onDisk.value(QStringLiteral("problem")).toString();
@@ -661,19 +668,27 @@ bool SessionStore::keepPlaceAside(const QByteArray &settingsBytes, const Session
     SessionStamp::fromText(onDisk.value(QStringLiteral("autosave")).toString(), keysStamp);
     // Judged by the stamps this run wrote, never by what the copies hold.
     const bool keys = !settingsProblem.isEmpty() && !(keysStamp.isSet() && ownKeys.contains(keysStamp.text()));
-    const bool filesOther = files.holdsFiles() && !lastWrittenHere(files);
-    // One folder when both hold the same session, byte for byte.
-    const bool together = keys && filesOther && files.problem == settingsProblem.toLatin1()
-                          && SessionFolder::graphString(files.graph) == settingsGraph;
     struct Kept {
         bool keys;
         const SessionFolder *files;
     };
     QList<Kept> kept;
-    if (filesOther)
+    bool keysWithFiles = false;
+    // The place's folders keep nothing for good: they are written over.
+    QStringList besides;
+    for (const SessionFolder &files : folders) {
+        besides << files.dir;
+        if (!files.holdsFiles() || lastWrittenHere(files))
+            continue;
+        // One folder when both hold the same session, byte for byte.
+        const bool together = keys && !keysWithFiles && files.problem == settingsProblem.toLatin1()
+                              && SessionFolder::graphString(files.graph) == settingsGraph;
+        keysWithFiles = keysWithFiles || together;
         kept << Kept{together, &files};
-    if (keys && !together)
+    }
+    if (keys && !keysWithFiles)
         kept << Kept{true, nullptr};
+    besides << notKeptIn(QString());
     const QString parent = keptParent();
     for (const Kept &copy : kept) {
         QStringList where;
@@ -684,8 +699,8 @@ bool SessionStore::keepPlaceAside(const QByteArray &settingsBytes, const Session
         // Kept once: a folder kept aside that holds these very files serves
         // (the folder kept in is never the place itself).
         const QByteArray problem = copy.files ? copy.files->problem : settingsProblem.toLatin1();
-        if (!SessionFolder::keptAlready(parent, problem, copy.files ? copy.files->graph : QByteArray(),
-                                        notKeptIn(files.dir), copy.files ? QString() : settingsGraph)
+        if (!SessionFolder::keptAlready(parent, problem, copy.files ? copy.files->graph : QByteArray(), besides,
+                                        copy.files ? QString() : settingsGraph)
                  .isEmpty())
             continue;
         const QString folder = SessionFolder::keptName(parent);

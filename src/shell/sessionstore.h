@@ -31,11 +31,11 @@ class SessionLock;
 //  ----------+-------------------------+--------------------------+--------------------
 //  holder    | the place and the       | after a take-over, once: | once the place took
 //  (holds    | settings; its choices   | what the place holds     | a later save of its
-//  .qvnplace | (a folder chosen is the | that it did not write; a | session: the folder
-//  locked)   | place at once)          | folder chosen that       | it made; with the
-//            |                         | another run wrote: what  | copies' lock, the
-//            |                         | that run left there      | folders kept aside
-//            |                         |                          | of its own saves
+//  .qvnplace | (a folder chosen is the | that it did not write,   | session: the folder
+//  locked)   | place at once)          | where it was when taken  | it made; with the
+//            |                         | too; a folder chosen that| copies' lock, the
+//            |                         | another run wrote: what  | folders kept aside
+//            |                         | that run left there      | of its own saves
 //  unlocked  | the place, over its own | nothing: the first save  | as the holder
 //  (no lock  | saves and what its      | not its own found there  |
 //  had, no   | start brought back      | makes it an apart run    |
@@ -287,8 +287,9 @@ private:
     QString storedPlace() const;
     // Where folders are kept aside for a working directory.
     static QString keptParentFor(const QString &dir);
-    // What the place holds, kept aside once by a run that took it over.
-    bool keepPlaceAside(const QByteArray &settingsBytes, const SessionFolder &files);
+    // What the place holds (the keys and the files of `folders`), kept
+    // aside once by a run that took it over.
+    bool keepPlaceAside(const QByteArray &settingsBytes, const QList<SessionFolder> &folders);
     SaveResult saveApart(const Board &board, int waitMs);
     // The working directory chosen, when it may take an apart save now
     // (held by no other run, not the place); else empty, and why in `why`.
@@ -356,8 +357,10 @@ private:
     // The folder it writes the files in then (but the data folder): no run
     // autosaves apart into it, nor does a start name it.
     std::unique_ptr<FolderHold> placeFolderHold;
-    // Taken after the start: the next save first keeps aside what the place holds.
+    // Taken after the start: the next save first keeps aside what the place
+    // holds, also in the folder it was in when taken.
     bool tookOver = false;
+    QString takenPlace;
     // Where an apart run saves (see the table), each the folder its hold
     // names: the working directory it chose, held from the choice on while
     // it is not the place, and a folder it made for the times that one may

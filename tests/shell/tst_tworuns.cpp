@@ -546,6 +546,7 @@ private slots:
     void unlistedFolderSaidAtQuit();
     void reloadUntickedKeepsLastSession();
     void leftFoldersSwept();
+    void takeOverByChoiceKeepsThePlaceLeft();
 
 private:
     QString runApart(std::unique_ptr<Run> &a, std::unique_ptr<Run> &b);
@@ -2314,6 +2315,37 @@ void TestTwoRuns::leftFoldersSwept()
         QVERIFY(c.end(SIGKILL));
     }
     QVERIFY(a.quit());
+}
+
+// The run that held the place is killed; a run beside it takes the place
+// over by choosing another working directory. What the place held, the
+// killed run's last save with its layout, is kept aside before anything is
+// written over it, in a folder the next start names.
+void TestTwoRuns::takeOverByChoiceKeepsThePlaceLeft()
+{
+    const QString w1 = workDir->filePath("W1");
+    const QString w2 = workDir->filePath("W2");
+    QVERIFY(QDir().mkpath(w1) && QDir().mkpath(w2));
+    startShared(w1);
+    Run a(sandbox->store.path());
+    Run b(sandbox->store.path());
+    QVERIFY(a.started && b.started);
+    QVERIFY(a.send("put ORDER Petersen 0", "put") && a.send("tick", "ticked"));
+    const QByteArray lastOfA =
+        SessionFolder::filesPrint(a.told.value("problem").toLatin1(), a.told.value("graphfile").toLatin1());
+    QVERIFY(b.send("put SIZE paw 3", "put"));
+    QVERIFY(a.end(SIGKILL));
+    QVERIFY(b.send("wd " + QFile::encodeName(w2), "chosen"));
+    QVERIFY(b.send("graph C6 2", "put") && b.send("tick", "ticked"));
+    const Session lastOfB = b.board();
+    QVERIFY(b.quit());
+    Session back;
+    const QString told = startHere(calculus.get(), back);
+    QCOMPARE(back, lastOfB);
+    bool kept = false;
+    for (const QString &folder : foldersNamed(told))
+        kept = kept || SessionFolder(folder).sessionPrint() == lastOfA;
+    QVERIFY2(kept, qPrintable(told + "\n" + b.told.value("log")));
 }
 
 int main(int argc, char **argv)
