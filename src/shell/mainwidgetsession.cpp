@@ -397,14 +397,27 @@ void MainWidget::slot_set_qvn_wd()
     // choice does.
     if (session.writesPlace())
         session.choose(QStringLiteral("wd"), chosen);
+    SessionStore::SaveResult saved;
     if (sessionCopiesHeld)
         keepPreferenceChange();
     else
-        autosave(SessionStore::SaveKind::Choice);
-    if (session.autosaveFailureTold)
-        DialogSeam::warning(this, QStringLiteral("Warning"),
-                            QStringLiteral("Cannot write to ") + chosen + QStringLiteral(".\nThe work is autosaved in ")
-                                + SessionStore::dataFolder() + QStringLiteral(" instead."));
+        saved = autosave(SessionStore::SaveKind::Choice);
+    if (!session.autosaveFailureTold)
+        return;
+    // Where the save went, or that no folder took it: never a folder that
+    // took nothing.
+    QString where = QStringLiteral("The work is autosaved in ")
+                    + (saved.filesIn.isEmpty() ? SessionStore::dataFolder() : saved.filesIn)
+                    + QStringLiteral(" instead.");
+    if (saved.filesIn.isEmpty() && !saved.filesFailed.isEmpty())
+        where = QStringLiteral("No other folder takes the autosave files now either (")
+                + saved.filesFailed.join(QStringLiteral(", "))
+                + (!saved.apart && saved.settingsFault.isEmpty()
+                       ? QStringLiteral("): the session is kept in the settings alone (") + settings.fileName()
+                             + QStringLiteral("), and each autosave tries the folders again.")
+                       : QStringLiteral("): this session is not kept; each autosave tries again."));
+    DialogSeam::warning(this, QStringLiteral("Warning"),
+                        QStringLiteral("Cannot write to ") + chosen + QStringLiteral(".\n") + where);
 }
 
 bool MainWidget::openFolderSession(const SessionFolder &folder, bool &graphBack)

@@ -547,6 +547,8 @@ private slots:
     void reloadUntickedKeepsLastSession();
     void leftFoldersSwept();
     void takeOverByChoiceKeepsThePlaceLeft();
+    void choiceThatTakesNoFile_data();
+    void choiceThatTakesNoFile();
 
 private:
     QString runApart(std::unique_ptr<Run> &a, std::unique_ptr<Run> &b);
@@ -2346,6 +2348,47 @@ void TestTwoRuns::takeOverByChoiceKeepsThePlaceLeft()
     for (const QString &folder : foldersNamed(told))
         kept = kept || SessionFolder(folder).sessionPrint() == lastOfA;
     QVERIFY2(kept, qPrintable(told + "\n" + b.told.value("log")));
+}
+
+void TestTwoRuns::choiceThatTakesNoFile_data()
+{
+    QTest::addColumn<bool>("dataReadOnly");
+    QTest::newRow("the per-user folder takes the files") << false;
+    QTest::newRow("the per-user folder read-only too") << true;
+}
+
+// A working directory chosen on a read-only disk: the box says where the
+// work is autosaved, which is never a folder that took nothing.
+void TestTwoRuns::choiceThatTakesNoFile()
+{
+    QFETCH(bool, dataReadOnly);
+    if (!smallDisks)
+        QSKIP("read-only disks need a mount namespace of this test's own (root)");
+    SmallFolder w(workDir->filePath("W"));
+    QVERIFY2(w.fault.isEmpty(), qPrintable(w.fault));
+    QVERIFY(w.fail(true));
+    std::unique_ptr<SmallFolder> data;
+    if (dataReadOnly) {
+        data.reset(new SmallFolder(ShellSandbox::dataFolder()));
+        QVERIFY2(data->fault.isEmpty(), qPrintable(data->fault));
+        Run first(sandbox->store.path());
+        QVERIFY(first.started && first.quit());
+        QVERIFY(data->fail(true));
+    }
+    QSettings().setValue("reload", true);
+    Run a(sandbox->store.path());
+    QVERIFY(a.started && a.send("put ORDER Petersen 0", "put"));
+    QVERIFY(a.send("wd " + QFile::encodeName(w.path), "chosen"));
+    const QString warned = a.told.value("warned");
+    QVERIFY2(warned.contains("Cannot write to " + w.path), qPrintable(warned));
+    QVERIFY2(warned.contains("autosaved in " + ShellSandbox::dataFolder()) != dataReadOnly, qPrintable(warned));
+    if (dataReadOnly)
+        QVERIFY2(warned.contains("kept in the settings alone"), qPrintable(warned));
+    const Session last = a.board();
+    QVERIFY(a.quit());
+    Session back;
+    startHere(calculus.get(), back);
+    QCOMPARE(back, last);
 }
 
 int main(int argc, char **argv)
