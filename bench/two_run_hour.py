@@ -126,7 +126,7 @@ class Run:
             line = line.rstrip(b"\n")
             if line == answer:
                 self.fields = fields
-                self.said = fields.get("log", self.said) + "\n" + fields.get("boxes", "")
+                self.said = "\n".join([fields.get("log", self.said), fields.get("boxes", ""), fields.get("warned", "")])
                 return
             name, _, value = line.partition(b"=")
             if value:
