@@ -353,9 +353,14 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
         return result;
     }
     result.filesFailed = failed;
-    // Said once, as a failed autosave is.
+    // Said once, as a failed autosave is; the first time with why it went
+    // apart: the session the start brought back may be the other run's.
     if (!autosaveFailureTold)
-        log(QStringLiteral("Cannot write ") + failed.join(QStringLiteral(", ")), LogKind::Error);
+        log((apartIn.isEmpty() ? QStringLiteral("Another run of the program writes where the session is kept, and no "
+                                                "folder of this run's own takes its session. ")
+                               : QString())
+                + QStringLiteral("Cannot write ") + failed.join(QStringLiteral(", ")),
+            LogKind::Error);
     autosaveFailureTold = true;
     return result;
 }

@@ -549,6 +549,7 @@ private slots:
     void takeOverByChoiceKeepsThePlaceLeft();
     void choiceThatTakesNoFile_data();
     void choiceThatTakesNoFile();
+    void startBesideWhereNothingTakesItsSave();
 
 private:
     QString runApart(std::unique_ptr<Run> &a, std::unique_ptr<Run> &b);
@@ -2389,6 +2390,38 @@ void TestTwoRuns::choiceThatTakesNoFile()
     Session back;
     startHere(calculus.get(), back);
     QCOMPARE(back, last);
+}
+
+// A start beside the run that holds the place brings back that run's
+// session; its first save finds no folder of its own that takes a file. Its
+// log says that another run writes where the session is kept, not only
+// that the files could not be written.
+void TestTwoRuns::startBesideWhereNothingTakesItsSave()
+{
+    if (!smallDisks)
+        QSKIP("read-only disks need a mount namespace of this test's own (root)");
+    SmallFolder w1(workDir->filePath("W1"));
+    SmallFolder data(ShellSandbox::dataFolder());
+    QVERIFY2(w1.fault.isEmpty() && data.fault.isEmpty(), qPrintable(w1.fault + data.fault));
+    startShared(w1.path);
+    {
+        Run first(sandbox->store.path());
+        QVERIFY(first.started && first.quit());
+    }
+    QVERIFY(data.fail(true));
+    Run a(sandbox->store.path());
+    QVERIFY(a.started && a.send("put ORDER Petersen 0", "put") && a.send("tick", "ticked"));
+    QVERIFY(w1.fail(true));
+    Run b(sandbox->store.path());
+    QVERIFY(b.started);
+    QCOMPARE(b.board(), a.board());
+    QVERIFY(b.send("tick", "ticked"));
+    const QString log = b.told.value("log");
+    QVERIFY2(log.contains("Cannot write ") && log.contains("Another run of the program writes where the session is kept"),
+             qPrintable(log));
+    QVERIFY(b.end(SIGKILL));
+    QVERIFY(w1.setState(0) && data.setState(0));
+    QVERIFY(a.quit());
 }
 
 int main(int argc, char **argv)
