@@ -511,6 +511,11 @@ def main():
             chosen = rng.choice(choices)
             run.write(answer + " " + chosen)
             longest["wd"] = max(longest["wd"], run.answered("chosen"))
+            # The question names the folder the files found are kept aside in.
+            asked = run.fields.get("asked", "")
+            marker = "the files found are first kept aside in "
+            if marker in asked:
+                named_ever.add(asked[asked.index(marker) + len(marker):].split(".\n")[0])
             trace("%d %s %s > %s %s" % (run.child.pid, answer, chosen, run.session()[:12],
                                         run.fields.get("warned", "")[:60]))
             counts["chosen yes" if answer == "wd" else "chosen no"] += 1
