@@ -280,6 +280,7 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
     QStringList failed;
     QStringList why;
     QString folder;
+    bool listed = false;
     const auto saved = [&](const QString &candidate) {
         if (candidate.isEmpty())
             return false;
@@ -287,12 +288,26 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
         // Above every save where the session is kept: the newest copy of all.
         saveCounter = qMax(saveCounter, qMax(SessionFolder(storedPlace()).newestCounter(), found.newestCounter()));
         ++saveCounter;
+        // Listed before a byte of the save goes there, for a start to name
+        // once this run has ended (unless its quit saves the session where
+        // it is kept): a run killed in the middle of it leaves it named.
+        const bool listedBefore = KeptNotes::state(data, candidate) != KeptNotes::Absent;
+        const bool listedNow =
+            listKept(candidate,
+                     QStringLiteral("the session of a run open beside another, autosaved there while the other "
+                                    "wrote where the session is kept"),
+                     KeptNotes::Open);
         const QStringList unwritten =
             writeSession(candidate, board,
                          SessionStamp::of(saveCounter, board.problemText.toLatin1(), board.graphFile), candidate, false);
         failed += unwritten;
-        if (unwritten.isEmpty())
+        if (unwritten.isEmpty()) {
             folder = candidate;
+            listed = listedNow;
+        } else if (!listedBefore && !lastWrittenHere(SessionFolder(candidate))) {
+            // It took nothing of this run's.
+            KeptNotes::remove(data, {candidate});
+        }
         return unwritten.isEmpty();
     };
     // The working directory chosen while it may take the save; else the
@@ -325,12 +340,6 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
         dropMade();
     if (!folder.isEmpty()) {
         result.filesIn = folder;
-        // Named at a start once this run has ended, unless its quit saves
-        // the session where it is kept.
-        const bool listed = listKept(folder,
-                                     QStringLiteral("the session of a run open beside another, autosaved there while "
-                                                    "the other wrote where the session is kept"),
-                                     KeptNotes::Open);
         if (apartIn.isEmpty())
             log(QStringLiteral("Another run of the program writes where the session is kept: this run's session is "
                                "autosaved in ")

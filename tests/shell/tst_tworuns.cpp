@@ -1773,8 +1773,11 @@ void TestTwoRuns::seededThreeRuns()
 void TestTwoRuns::killedBetweenItsFiles_data()
 {
     QTest::addColumn<bool>("apart");
-    QTest::newRow("where the session is kept") << false;
-    QTest::newRow("in a folder of the run's own") << true;
+    // Whether the run saved before: its folder of its own made then.
+    QTest::addColumn<bool>("savedBefore");
+    QTest::newRow("where the session is kept") << false << true;
+    QTest::newRow("in a folder of the run's own") << true << true;
+    QTest::newRow("in a folder of the run's own, its first save there") << true << false;
 }
 
 // A run killed between the two autosave files of a save leaves, in the
@@ -1783,6 +1786,7 @@ void TestTwoRuns::killedBetweenItsFiles_data()
 void TestTwoRuns::killedBetweenItsFiles()
 {
     QFETCH(bool, apart);
+    QFETCH(bool, savedBefore);
     const QString w1 = workDir->filePath("W1");
     QVERIFY(QDir().mkpath(w1));
     startShared(w1);
@@ -1792,7 +1796,8 @@ void TestTwoRuns::killedBetweenItsFiles()
     Run *killed = &a;
     if (apart) {
         b.reset(new Run(sandbox->store.path()));
-        QVERIFY(b->started && b->send("put SIZE paw 3", "put") && b->send("tick", "ticked"));
+        QVERIFY(b->started && b->send("put SIZE paw 3", "put"));
+        QVERIFY(!savedBefore || b->send("tick", "ticked"));
         killed = b.get();
     }
     const Session earlier = killed->board();
