@@ -625,6 +625,10 @@ def main():
     print("longest answer: tick %.2f s, working directory chosen %.2f s, start %.2f s"
           % (longest["tick"], longest["wd"], longest["start"]))
     print("in", top)
+    if os.environ.get("QVN_BENCH_KEEP") == "1" and (disks or data_disk):
+        # Small disks go with the mount namespace: what they hold is copied first.
+        shutil.copytree(top, top + "-copy", symlinks=True)
+        print("copied to", top + "-copy")
     for disk in disks:
         subprocess.run(["umount", "-l", disk.folder])
     if not lost and not bad and os.environ.get("QVN_BENCH_KEEP") != "1":
