@@ -105,8 +105,10 @@ class Run:
         self.child = subprocess.Popen([program], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                       stderr=self.errors)
         self.fields = {}
-        # What it said: its log, the warnings of its start and its quit.
+        # What it said: its log, the warnings of its start and its quit, and
+        # those of working directories chosen.
         self.said = ""
+        self.warned = ""
         # The session of the run's last autosave (or of its start).
         self.saved = None
         self.wait_for(b"started")
@@ -126,7 +128,9 @@ class Run:
             line = line.rstrip(b"\n")
             if line == answer:
                 self.fields = fields
-                self.said = "\n".join([fields.get("log", self.said), fields.get("boxes", ""), fields.get("warned", "")])
+                # A warning is said once: a failure it told, the log keeps quiet about.
+                self.warned += fields.get("warned", "") + "\n"
+                self.said = "\n".join([fields.get("log", self.said), fields.get("boxes", ""), self.warned])
                 return
             name, _, value = line.partition(b"=")
             if value:
