@@ -565,13 +565,19 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
         return apart;
     }
     // Taken over from a run that ended: what it left there is kept aside
-    // first, once, unless this run wrote it: the keys, the files of the
-    // folder the place was in when taken (a choice may have moved it since)
-    // and those of the folder this save writes.
+    // first, once, unless this run wrote it: the keys, and the files of the
+    // folder this save writes, of the one the place was in when taken (a
+    // choice may have moved it since) and of the data folder, which stands
+    // in for a working directory that takes no file.
     if (tookOver) {
         QList<SessionFolder> held{place};
-        if (!takenPlace.isEmpty() && !FolderIdentity::same(takenPlace, target))
-            held << SessionFolder(takenPlace);
+        for (const QString &dir : {takenPlace, data}) {
+            bool again = dir.isEmpty();
+            for (const SessionFolder &folder : held)
+                again = again || FolderIdentity::same(folder.dir, dir);
+            if (!again)
+                held << SessionFolder(dir);
+        }
         if (!keepPlaceAside(settingsBytes, held))
             return saveApart(board, 0);
         tookOver = false;
@@ -674,10 +680,7 @@ bool SessionStore::keepPlaceAside(const QByteArray &settingsBytes, const QList<S
     };
     QList<Kept> kept;
     bool keysWithFiles = false;
-    // The place's folders keep nothing for good: they are written over.
-    QStringList besides;
     for (const SessionFolder &files : folders) {
-        besides << files.dir;
         if (!files.holdsFiles() || lastWrittenHere(files))
             continue;
         // One folder when both hold the same session, byte for byte.
@@ -688,7 +691,8 @@ bool SessionStore::keepPlaceAside(const QByteArray &settingsBytes, const QList<S
     }
     if (keys && !keysWithFiles)
         kept << Kept{true, nullptr};
-    besides << notKeptIn(QString());
+    // The folder this save writes keeps nothing for good.
+    const QStringList besides = notKeptIn(folders.first().dir);
     const QString parent = keptParent();
     for (const Kept &copy : kept) {
         QStringList where;

@@ -7,6 +7,7 @@
 #include "shell/sessionstamp.h"
 
 #include <QByteArray>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -33,9 +34,10 @@ class SessionLock;
 //  (holds    | settings; its choices   | what the place holds     | a later save of its
 //  .qvnplace | (a folder chosen is the | that it did not write,   | session: the folder
 //  locked)   | place at once)          | where it was when taken  | it made; with the
-//            |                         | too; a folder chosen that| copies' lock, the
-//            |                         | another run wrote: what  | folders kept aside
-//            |                         | that run left there      | of its own saves
+//            |                         | and in the data folder   | copies' lock, the
+//            |                         | too; a folder chosen that| folders kept aside
+//            |                         | another run wrote: what  | of its own saves
+//            |                         | that run left there      |
 //  unlocked  | the place, over its own | nothing: the first save  | as the holder
 //  (no lock  | saves and what its      | not its own found there  |
 //  had, no   | start brought back      | makes it an apart run    |
@@ -287,8 +289,8 @@ private:
     QString storedPlace() const;
     // Where folders are kept aside for a working directory.
     static QString keptParentFor(const QString &dir);
-    // What the place holds (the keys and the files of `folders`), kept
-    // aside once by a run that took it over.
+    // What the place holds (the keys and the files of `folders`, the first
+    // the one the save writes), kept aside once by a run that took it over.
     bool keepPlaceAside(const QByteArray &settingsBytes, const QList<SessionFolder> &folders);
     SaveResult saveApart(const Board &board, int waitMs);
     // The working directory chosen, when it may take an apart save now
@@ -375,9 +377,9 @@ private:
     std::unique_ptr<RunMark> runMark;
     // How long a temporary stays untouched before it counts as left by a kill.
     int staleSeconds = 60;
-    // The folders this run kept a session in that the list could not take:
-    // "folder: what".
-    QStringList unlisted;
+    // The folders this run kept a session in that the list could not take,
+    // each with what it holds.
+    QList<QPair<QString, QString>> unlisted;
     bool lastLockHad = true;
     // Since when (BoundedWait::now()) ticks find the lock taken, said once;
     // -1 once it is had.

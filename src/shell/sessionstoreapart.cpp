@@ -97,14 +97,14 @@ bool SessionStore::listKept(const QString &folder, const QString &what, KeptNote
     QString why;
     const bool listed = KeptNotes::add(dataFolder(), folder, what, state, &why);
     for (int i = unlisted.size() - 1; i >= 0; --i)
-        if (FolderIdentity::same(unlisted.at(i).section(QStringLiteral(": "), 0, 0), folder)) {
+        if (FolderIdentity::same(unlisted.at(i).first, folder)) {
             if (!listed)
                 return false;
             unlisted.removeAt(i);
         }
     if (listed)
         return true;
-    unlisted << folder + QStringLiteral(": ") + what;
+    unlisted << qMakePair(folder, what);
     log(folder + QStringLiteral(" keeps ") + what + QStringLiteral(", and no start will name it: the list of folders "
                                                                  "kept aside, ")
             + KeptNotes::path(dataFolder()) + QStringLiteral(", cannot be written")
@@ -116,11 +116,9 @@ bool SessionStore::listKept(const QString &folder, const QString &what, KeptNote
 QString SessionStore::unnamedFolders() const
 {
     QStringList lines;
-    for (const QString &line : unlisted) {
-        const QString folder = line.section(QStringLiteral(": "), 0, 0);
-        if (QFileInfo(folder).isDir() && SessionFolder(folder).holdsFiles())
-            lines << line;
-    }
+    for (const QPair<QString, QString> &kept : unlisted)
+        if (QFileInfo(kept.first).isDir() && SessionFolder(kept.first).holdsFiles())
+            lines << kept.first + QStringLiteral(": ") + kept.second;
     if (lines.isEmpty())
         return QString();
     return QStringLiteral("No start will name these folders, for the list of folders kept aside (")

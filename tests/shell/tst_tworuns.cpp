@@ -547,6 +547,7 @@ private slots:
     void reloadUntickedKeepsLastSession();
     void leftFoldersSwept();
     void takeOverByChoiceKeepsThePlaceLeft();
+    void takeOverKeepsTheStandInCopy();
     void choiceThatTakesNoFile_data();
     void choiceThatTakesNoFile();
     void startBesideWhereNothingTakesItsSave();
@@ -2323,6 +2324,40 @@ void TestTwoRuns::leftFoldersSwept()
         QVERIFY(c.end(SIGKILL));
     }
     QVERIFY(a.quit());
+}
+
+// The run that held the place saved last in the per-user folder, its
+// working directory taking no file then, and is killed; a run beside it
+// takes the place over at its quit. That last save, with its layout, is
+// kept aside in a folder the next start names.
+void TestTwoRuns::takeOverKeepsTheStandInCopy()
+{
+    const QString w1 = workDir->filePath("W1");
+    QVERIFY(QDir().mkpath(w1));
+    startShared(w1);
+    Run a(sandbox->store.path());
+    Run b(sandbox->store.path());
+    QVERIFY(a.started && b.started);
+    QVERIFY(a.send("put ORDER Petersen 0", "put") && a.send("tick", "ticked"));
+    // A folder in the pending file's stead: the working directory takes no save.
+    const QString blocker = SessionFolder::pendingPath(Problem::autosavePath(w1));
+    QVERIFY(QDir().mkpath(blocker));
+    QVERIFY(a.send("graph C6 2", "put") && a.send("tick", "ticked"));
+    QVERIFY2(a.told.value("log").contains("instead"), qPrintable(a.told.value("log")));
+    const QByteArray lastOfA =
+        SessionFolder::filesPrint(a.told.value("problem").toLatin1(), a.told.value("graphfile").toLatin1());
+    QVERIFY(QDir().rmdir(blocker));
+    QVERIFY(a.end(SIGKILL));
+    QVERIFY(b.send("put SIZE paw 3", "put"));
+    const Session lastOfB = b.board();
+    QVERIFY(b.quit());
+    Session back;
+    const QString told = startHere(calculus.get(), back);
+    QCOMPARE(back, lastOfB);
+    bool kept = false;
+    for (const QString &folder : foldersNamed(told))
+        kept = kept || SessionFolder(folder).sessionPrint() == lastOfA;
+    QVERIFY2(kept, qPrintable(told + "\n" + b.told.value("log")));
 }
 
 // The run that held the place is killed; a run beside it takes the place
