@@ -76,7 +76,12 @@ bool MainWidget::quit(bool interactive)
     const bool nowhere = saved.filesIn.isEmpty() && (saved.apart || !saved.settingsFault.isEmpty());
     const QString choiceUnsaved = session.choiceUnsaved();
     const QString unnamed = session.unnamedFolders();
-    if (!nowhere && saved.settingsFault.isEmpty() && choiceUnsaved.isEmpty() && unnamed.isEmpty())
+    // Held for a session a start left out that no save could keep aside.
+    const QString notSaved = lastSessionToKeep ? QStringLiteral("This session is not kept for the next start: the "
+                                                                "last session, which the start did not bring back, "
+                                                                "could not be kept aside, and nothing is saved over it.")
+                                               : QString();
+    if (!nowhere && saved.settingsFault.isEmpty() && choiceUnsaved.isEmpty() && unnamed.isEmpty() && notSaved.isEmpty())
         return true;
     // Said while the window is still there, even when the log said it.
     QString text;
@@ -97,7 +102,7 @@ bool MainWidget::quit(bool interactive)
                               : QStringLiteral("), and the settings could not be written: ") + saved.settingsFault
                                     + QStringLiteral("."));
     }
-    for (const QString &more : {choiceUnsaved, unnamed})
+    for (const QString &more : {notSaved, choiceUnsaved, unnamed})
         if (!more.isEmpty())
             text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + more;
     if (interactive) {
@@ -159,8 +164,10 @@ void MainWidget::slot_init_qvn()
     }
     // Not brought back, yet not thrown away: the first save would write
     // over the last session, which is kept aside before.
-    if (!bringBack && stored && !stoppedRestore && session.takePlace())
-        keepLastSessionAside(copies);
+    if (!bringBack && stored && !stoppedRestore && session.takePlace() && !keepLastSessionAside(copies)) {
+        lastSessionToKeep = QSharedPointer<SessionCopies>::create(copies);
+        sessionCopiesHeld = true;
+    }
     // Only the run that writes where the session is kept: another run's
     // copies there are that run's, open now.
     if (!bringBack && !sessionCopiesHeld && session.takePlace() && session.mayWriteSettings()) {
@@ -472,37 +479,37 @@ bool MainWidget::askAfterStoppedRestore(const SessionCopies &copies)
 // it), unless it holds what the empty board holds or a folder kept aside
 // holds it already. One that cannot be kept aside is held: nothing of this
 // run is saved over it.
-void MainWidget::keepLastSessionAside(const SessionCopies &copies)
+bool MainWidget::keepLastSessionAside(const SessionCopies &copies)
 {
     QByteArray problem, graph;
     qint64 counter = 0;
-    if (!copies.newestCopy(problem, graph, counter) || SessionFolder::filesPrint(problem, graph) == boardNow().print())
-        return;
+    // At the start, the board holds the empty session.
+    if (!copies.newestCopy(problem, graph, counter)
+        || (!lastSessionToKeep && SessionFolder::filesPrint(problem, graph) == boardNow().print()))
+        return true;
     const QString parent = session.keptParent();
     const QString already = SessionFolder::keptAlready(parent, problem, graph);
-    if (!already.isEmpty()) {
-        console_->append(QStringLiteral("The last session is not brought back (Reload environment is unticked); ")
-                             + already + QStringLiteral(" holds it."),
-                         false, 0, QColor(Qt::darkGreen));
-        return;
+    QString kept = already;
+    QString why;
+    if (already.isEmpty()) {
+        kept = SessionFolder::keptName(parent);
+        why = copies.keepNewestAside(kept);
     }
-    const QString kept = SessionFolder::keptName(parent);
-    const QString why = copies.keepNewestAside(kept);
     if (why.isEmpty()) {
         console_->append(QStringLiteral("The last session is not brought back (Reload environment is unticked): it "
                                         "is kept aside in ")
                              + kept + QStringLiteral("; choose that folder as working directory to open it."),
                          false, 0, QColor(Qt::darkGreen));
-        return;
+        return true;
     }
-    sessionCopiesHeld = true;
-    unloadableHeld = true;
-    DialogSeam::warning(this, QStringLiteral("Warning"),
-                        QStringLiteral("The last session is not brought back (Reload environment is unticked), and "
-                                       "it could not be kept aside: ")
-                            + why
-                            + QStringLiteral(".\nIt stays where it is: nothing of this run is saved over it. Tick "
-                                             "Reload environment to bring it back at the next start."));
+    if (!lastSessionToKeep)
+        DialogSeam::warning(this, QStringLiteral("Warning"),
+                            QStringLiteral("The last session is not brought back (Reload environment is unticked), "
+                                           "and it could not be kept aside: ")
+                                + why
+                                + QStringLiteral(".\nIt stays where it is, and nothing of this run is saved over it "
+                                                 "until a save can keep it aside first."));
+    return false;
 }
 
 void MainWidget::slot_new_version_available(QString fileName)
@@ -551,6 +558,11 @@ SessionStore::Board MainWidget::boardNow() const
 // researcher has not yet settled stay as they are.
 SessionStore::SaveResult MainWidget::autosave(SessionStore::SaveKind kind)
 {
+    // The last session a start left out goes aside first, once it can.
+    if (lastSessionToKeep && keepLastSessionAside(*lastSessionToKeep)) {
+        lastSessionToKeep.reset();
+        sessionCopiesHeld = unloadableHeld;
+    }
     if (sessionCopiesHeld) {
         // The researcher's choices are not the session's copies.
         session.keepChoices(kind);

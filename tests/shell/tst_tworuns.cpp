@@ -551,6 +551,8 @@ private slots:
     void choiceThatTakesNoFile_data();
     void choiceThatTakesNoFile();
     void startBesideWhereNothingTakesItsSave();
+    void lastSessionKeptOnceTheDiskTakesIt_data();
+    void lastSessionKeptOnceTheDiskTakesIt();
 
 private:
     QString runApart(std::unique_ptr<Run> &a, std::unique_ptr<Run> &b);
@@ -2462,6 +2464,58 @@ void TestTwoRuns::startBesideWhereNothingTakesItsSave()
     QVERIFY(b.end(SIGKILL));
     QVERIFY(w1.setState(0) && data.setState(0));
     QVERIFY(a.quit());
+}
+
+void TestTwoRuns::lastSessionKeptOnceTheDiskTakesIt_data()
+{
+    QTest::addColumn<bool>("freed");
+    QTest::newRow("the disk takes files again") << true;
+    QTest::newRow("the disk stays full: the quit says so") << false;
+}
+
+// Reload environment unticked, and the working directory full at the start:
+// the last session cannot be kept aside, so nothing of the run is saved
+// over it. Once the disk takes files again, the next save keeps it aside
+// first, then saves the run's own session; a quit before that says its
+// session is not kept.
+void TestTwoRuns::lastSessionKeptOnceTheDiskTakesIt()
+{
+    QFETCH(bool, freed);
+    if (!smallDisks)
+        QSKIP("a disk that fills needs a mount namespace of this test's own (root)");
+    SmallFolder w1(workDir->filePath("W1"));
+    QVERIFY2(w1.fault.isEmpty(), qPrintable(w1.fault));
+    startShared(w1.path);
+    Session first;
+    {
+        Run r(sandbox->store.path());
+        QVERIFY(r.started && r.send("put ORDER Petersen 0", "put"));
+        first = r.board();
+        QVERIFY(r.quit());
+    }
+    QSettings().setValue("reload", false);
+    QVERIFY(w1.fail(false));
+    Run s(sandbox->store.path());
+    QVERIFY(s.started);
+    QVERIFY2(s.told.value("boxes").contains("could not be kept aside"), qPrintable(s.told.value("boxes")));
+    QVERIFY(s.send("put SIZE paw 3", "put") && s.send("tick", "ticked"));
+    QVERIFY(holdsSession(w1.path, first));
+    if (!freed) {
+        QVERIFY(s.quit());
+        QVERIFY2(s.told.value("boxes").contains("This session is not kept for the next start"),
+                 qPrintable(s.told.value("boxes")));
+        QVERIFY(holdsSession(w1.path, first));
+        return;
+    }
+    QVERIFY(w1.setState(0));
+    QVERIFY(s.send("tick", "ticked"));
+    const QString log = s.told.value("log");
+    QVERIFY2(holdsSession(w1.path, s.board()), qPrintable(log));
+    bool kept = false;
+    for (const QString &folder : keptBelow(w1.path))
+        kept = kept || (holdsSession(folder, first) && log.contains(folder));
+    QVERIFY2(kept, qPrintable(log));
+    QVERIFY(s.quit());
 }
 
 int main(int argc, char **argv)
