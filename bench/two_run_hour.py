@@ -77,7 +77,7 @@ class RunEnded(RuntimeError):
 def said_failure(text):
     """Whether a run said that a save of its session failed (or waits)."""
     return any(words in text for words in ("Cannot write ", "not kept for the next start", "could not be kept aside",
-                                           "the autosave waits"))
+                                           "the autosave waits", "nothing of this run is saved over it"))
 
 
 def told_unnamed(text):
@@ -129,7 +129,7 @@ class Run:
             if line == answer:
                 self.fields = fields
                 # A warning is said once: a failure it told, the log keeps quiet about.
-                self.warned += fields.get("warned", "") + "\n"
+                self.warned += fields.get("warned", "") + "\n" + fields.get("boxes", "") + "\n"
                 self.said = "\n".join([fields.get("log", self.said), fields.get("boxes", ""), self.warned])
                 return
             name, _, value = line.partition(b"=")
