@@ -273,7 +273,7 @@ QString SessionStore::storedPlace() const
     if (CappedRead::read(settings.fileName(), Problem::maxAutosaveSize + Graph::maxFileSize, bytes) != CappedRead::Read)
         bytes.clear();
     const QString stored = keysOf(bytes).value(QStringLiteral("wd")).toString();
-    return writable(stored) ? stored : dataFolder();
+    return stored.isEmpty() ? dataFolder() : stored;
 }
 
 bool SessionStore::lastWrittenHere(const SessionFolder &folder) const

@@ -285,7 +285,8 @@ private:
     QStringList writeAutosaves(const QString &dir, const Board &board, const SessionStamp &stamp,
                                const QString &sideWd);
     // The folder whose autosave files are where the session is kept, as the
-    // settings name it now (whichever run wrote them).
+    // settings name it now (whichever run wrote them), whether it takes files
+    // or not; the data folder, which stands in for it, is the place's too.
     QString storedPlace() const;
     // Where folders are kept aside for a working directory.
     static QString keptParentFor(const QString &dir);

@@ -284,7 +284,8 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
             return false;
         const SessionFolder found(candidate);
         // Above every save where the session is kept: the newest copy of all.
-        saveCounter = qMax(saveCounter, qMax(SessionFolder(storedPlace()).newestCounter(), found.newestCounter()));
+        saveCounter = qMax(qMax(saveCounter, found.newestCounter()),
+                           qMax(SessionFolder(storedPlace()).newestCounter(), SessionFolder(data).newestCounter()));
         ++saveCounter;
         // Listed before a byte of the save goes there, for a start to name
         // once this run has ended (unless its quit saves the session where

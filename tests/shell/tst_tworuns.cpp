@@ -546,6 +546,7 @@ private slots:
     void unlistedFolderSaidAtQuit();
     void reloadUntickedKeepsLastSession();
     void leftFoldersSwept();
+    void takeOverByChoiceKeepsThePlaceLeft_data();
     void takeOverByChoiceKeepsThePlaceLeft();
     void takeOverKeepsTheStandInCopy();
     void choiceThatTakesNoFile_data();
@@ -2362,15 +2363,31 @@ void TestTwoRuns::takeOverKeepsTheStandInCopy()
     QVERIFY2(kept, qPrintable(told + "\n" + b.told.value("log")));
 }
 
+void TestTwoRuns::takeOverByChoiceKeepsThePlaceLeft_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("the folder the place was in takes files") << false;
+    QTest::newRow("the folder the place was in is read-only") << true;
+}
+
 // The run that held the place is killed; a run beside it takes the place
 // over by choosing another working directory. What the place held, the
 // killed run's last save with its layout, is kept aside before anything is
-// written over it, in a folder the next start names.
+// written over it, in a folder the next start names, also when the folder
+// it is in takes no file any more.
 void TestTwoRuns::takeOverByChoiceKeepsThePlaceLeft()
 {
+    QFETCH(bool, readOnly);
+    if (readOnly && !smallDisks)
+        QSKIP("a read-only disk needs a mount namespace of this test's own (root)");
+    std::unique_ptr<SmallFolder> disk;
     const QString w1 = workDir->filePath("W1");
     const QString w2 = workDir->filePath("W2");
     QVERIFY(QDir().mkpath(w1) && QDir().mkpath(w2));
+    if (readOnly) {
+        disk.reset(new SmallFolder(w1));
+        QVERIFY2(disk->fault.isEmpty(), qPrintable(disk->fault));
+    }
     startShared(w1);
     Run a(sandbox->store.path());
     Run b(sandbox->store.path());
@@ -2380,6 +2397,8 @@ void TestTwoRuns::takeOverByChoiceKeepsThePlaceLeft()
         SessionFolder::filesPrint(a.told.value("problem").toLatin1(), a.told.value("graphfile").toLatin1());
     QVERIFY(b.send("put SIZE paw 3", "put"));
     QVERIFY(a.end(SIGKILL));
+    if (readOnly)
+        QVERIFY(disk->fail(true));
     QVERIFY(b.send("wd " + QFile::encodeName(w2), "chosen"));
     QVERIFY(b.send("graph C6 2", "put") && b.send("tick", "ticked"));
     const Session lastOfB = b.board();
