@@ -20,10 +20,18 @@ and takes files again; a run is now and then killed between the two files of
 a save that changed only its graph; and a folder kept aside is reopened by
 any run, the one that writes where the session is kept or not. With
 --unlockable, .qvnplace in the per-user folder now and then turns into a
-folder, so that no run can lock it, and back. A start that brings back the
+folder, so that no run can lock it, and back. With --links, each run finds
+the per-user folder through its own spelling (a link to the data home, or
+not), the working directories chosen are spelled now and then through a
+link to their parent or to themselves, the per-user folder itself is
+chosen now and then, and "Reload environment" is now and then unticked and
+ticked again. With --readonly-data (root), the per-user folder is a small
+file system of its own that now and then turns read-only, and back. A start that brings back the
 session another open run saved last without a word of another run on its log
 (by its first tick) is counted ("silent"), as is a live folder named; either
-fails the seed as a lost session does. The longest
+fails the seed as a lost session does, and so does a session ended that is
+in no folder a start named, nor one a run's log or quit said no start will
+name, nor brought back or opened ("not named"). The longest
 wait for a tick's or a choice's answer (the window held, plus the pipe) is
 given too.
 
@@ -36,6 +44,8 @@ child mode of tst_tworuns:
 Many seeds at once, each in a process of its own:
 
     bench/two_run_hour.py build-test/tests/tst_tworuns --disks --wds 3 --minutes 16 --runs 0 --seeds 1-300 --jobs 3
+
+    bench/two_run_hour.py build-test/tests/tst_tworuns --links --readonly-data --wds 3 --runs 0 --seeds 5001-5100
 """
 import argparse
 import base64
@@ -51,6 +61,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 
 GRAPHS = ["Petersen", "paw", "C5", "C6", "K4", "K5", "P5", "star5", "diamond", "2K2", "C4", "P4"]
 INVARIANTS = ["ORDER", "SIZE"]
@@ -63,6 +74,30 @@ class RunEnded(RuntimeError):
     """A run ended before it answered."""
 
 
+def said_failure(text):
+    """Whether a run said that a save of its session failed (or waits)."""
+    return any(words in text for words in ("Cannot write ", "not kept for the next start", "could not be kept aside",
+                                           "the autosave waits", "nothing of this run is saved over it"))
+
+
+def told_unnamed(text):
+    """The folders a run's log or its quit says no start will name, and
+    those its log names for a session kept aside at its start."""
+    found = []
+    listing = False
+    for line in text.split("\n"):
+        at = line.find(" keeps ")
+        if "and no start will name it" in line and at > 0:
+            found.append(line[:at])
+        elif listing and line.startswith("/"):
+            found.append(line.split(": ")[0])
+        listing = line.startswith("No start will name these folders") or (listing and line.startswith("/"))
+        marker = "it is kept aside in "
+        if "Reload environment is unticked" in line and marker in line:
+            found.append(line[line.index(marker) + len(marker):].split("; choose")[0])
+    return found
+
+
 class Run:
     def __init__(self, program, env):
         # Standard error always kept: a run that ends unasked says why there.
@@ -70,10 +105,16 @@ class Run:
         self.child = subprocess.Popen([program], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                       stderr=self.errors)
         self.fields = {}
+        # What it said: its log, the warnings of its start and its quit, and
+        # those of working directories chosen.
+        self.said = ""
+        self.warned = ""
         # The session of the run's last autosave (or of its start).
         self.saved = None
         self.wait_for(b"started")
         self.saved = self.session()
+        # The last board a save of the run surely kept (some folder holds it).
+        self.last_saved = self.saved
         # What its start brought back: a later start that brings back the
         # same save from where the session is kept takes nothing of this run's.
         self.brought = self.saved
@@ -87,6 +128,9 @@ class Run:
             line = line.rstrip(b"\n")
             if line == answer:
                 self.fields = fields
+                # A warning is said once: a failure it told, the log keeps quiet about.
+                self.warned += fields.get("warned", "") + "\n" + fields.get("boxes", "") + "\n"
+                self.said = "\n".join([fields.get("log", self.said), fields.get("boxes", ""), self.warned])
                 return
             name, _, value = line.partition(b"=")
             if value:
@@ -126,6 +170,10 @@ class Run:
     def end(self, how):
         if how == "quit":
             self.send("quit", "quitting")
+            log = self.fields.get("log", "")
+            # Its quit's warnings, said last.
+            self.wait_for(b"ended")
+            self.said = log + "\n" + self.fields.get("boxes", "")
         else:
             self.child.send_signal({"term": signal.SIGTERM, "int": signal.SIGINT, "kill": signal.SIGKILL}[how])
         self.child.wait(timeout=300)
@@ -148,11 +196,12 @@ def held_by_a_run(folder):
 
 
 def named_in(text):
-    """The folders kept aside a start's warnings name."""
+    """The folders a start's warnings name: those kept aside, and any
+    folder a line of its list begins with."""
     found = []
     for line in text.split("\n"):
         at = line.find("/")
-        if at < 0 or KEPT not in line:
+        if at < 0 or (KEPT not in line and at > 0):
             continue
         end = line.find(": ", at)
         path = line[at:end if end >= 0 else None]
@@ -194,16 +243,27 @@ def session_of(folder):
     return session_key(problem, graph)
 
 
-def sessions_below(top):
-    """Every session a pair of files holds below top: both files in place,
+def sessions_in(folder):
+    """Every session a pair of files in folder holds: both files in place,
     or one or both still pending from a save cut short."""
+    try:
+        files = os.listdir(folder)
+    except OSError:
+        return set()
     found = set()
-    for path, _, files in os.walk(top):
-        problems = [read_file(os.path.join(path, n)) for n in (".qvnpb", ".qvnpb.pending") if n in files]
-        graphs = [read_file(os.path.join(path, n)) for n in (".qvngr", ".qvngr.pending") if n in files]
-        for problem, graph in itertools.product(problems, graphs):
-            if problem is not None and graph is not None:
-                found.add(session_key(problem, graph))
+    problems = [read_file(os.path.join(folder, n)) for n in (".qvnpb", ".qvnpb.pending") if n in files]
+    graphs = [read_file(os.path.join(folder, n)) for n in (".qvngr", ".qvngr.pending") if n in files]
+    for problem, graph in itertools.product(problems, graphs):
+        if problem is not None and graph is not None:
+            found.add(session_key(problem, graph))
+    return found
+
+
+def sessions_below(top):
+    """Every session the folders below top hold (see sessions_in)."""
+    found = set()
+    for path, _, _ in os.walk(top):
+        found |= sessions_in(path)
     return found
 
 
@@ -240,6 +300,26 @@ class Disk:
         self.state = state
 
 
+class ReadOnlyMount:
+    """A folder that turns read-only now and then, and back: a read-only
+    bind mount of it over itself. Files open for writing there (the locks
+    of the runs) stay as they are, as a remount would not let them."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.state = "free"
+
+    def set(self, state):
+        if state == self.state:
+            return
+        if state == "read-only":
+            subprocess.run(["mount", "--bind", self.folder, self.folder], check=True)
+            subprocess.run(["mount", "-o", "remount,bind,ro", self.folder], check=True)
+        else:
+            subprocess.run(["umount", "-l", self.folder], check=True)
+        self.state = state
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("program")
@@ -256,15 +336,20 @@ def main():
     parser.add_argument("--unlockable", action="store_true",
                         help="now and then .qvnplace in the per-user folder turns into a folder (no lock can be "
                         "had) and back")
+    parser.add_argument("--links", action="store_true",
+                        help="the per-user folder found through a link by some runs, folders chosen through links, "
+                        "the per-user folder chosen, Reload environment unticked now and then")
+    parser.add_argument("--readonly-data", action="store_true",
+                        help="the per-user folder turns read-only now and then (root)")
     parser.add_argument("--seeds", help="A-B: every seed from A to B, each a process of its own, with a summary "
                         "(--runs 0: two to four runs, by seed)")
     parser.add_argument("--jobs", type=int, default=1, help="seeds run at once, with --seeds")
     args = parser.parse_args()
     if args.seeds:
         return many_seeds(args)
-    if args.disks and os.environ.get("QVN_BENCH_MOUNTS") != "own":
+    if (args.disks or args.readonly_data) and os.environ.get("QVN_BENCH_MOUNTS") != "own":
         if os.geteuid() != 0:
-            print("--disks needs root (small file systems of their own)", file=sys.stderr)
+            print("--disks and --readonly-data need root (small file systems of their own)", file=sys.stderr)
             return 2
         # Mounts of its own, gone with the last of its processes.
         env = dict(os.environ, QVN_BENCH_MOUNTS="own")
@@ -279,9 +364,31 @@ def main():
     env = dict(os.environ)
     env.update({"QVN_TWORUNS_STORE": os.path.join(top, "store"), "XDG_DATA_HOME": os.path.join(top, "data"),
                 "QT_QPA_PLATFORM": "offscreen"})
+    data_folder = os.path.join(top, "data", "QuelvanTest", "tst_tworuns")
+    os.makedirs(data_folder)
+    # Each spelling of a folder a run may choose: the folder, then (with
+    # --links) through a link to its parent, or to itself.
+    choices = list(wds)
+    envs = [env]
+    if args.links:
+        os.symlink(top, os.path.join(top, "up"))
+        os.symlink(os.path.join(top, "data"), os.path.join(top, "datalink"))
+        for k, wd in enumerate(wds):
+            os.symlink(wd, os.path.join(top, "to-W%d" % (k + 1)))
+            choices += [os.path.join(top, "up", os.path.basename(wd)), os.path.join(top, "to-W%d" % (k + 1))]
+        choices += [data_folder, os.path.join(top, "datalink", "QuelvanTest", "tst_tworuns")]
+        envs.append(dict(env, XDG_DATA_HOME=os.path.join(top, "datalink")))
+    data_disk = ReadOnlyMount(data_folder) if args.readonly_data else None
+
+    def new_run():
+        return Run(args.program, rng.choice(envs))
     counts = {"starts": args.runs, "quit": 0, "term": 0, "int": 0, "kill": 0, "ticks": 0, "edits": 0, "stops": 0,
               "reopened": 0, "chosen yes": 0, "chosen no": 0, "named": 0, "live named": 0, "killgraph": 0,
-              "full": 0, "read-only": 0, "unlockable": 0, "silent": 0}
+              "full": 0, "read-only": 0, "unlockable": 0, "silent": 0, "data read-only": 0, "unticked": 0,
+              "not named": 0, "unsaved": 0, "unsaved unsaid": 0}
+    # Folders a start named, and those a run said no start will name.
+    named_ever = set()
+    told_ever = set()
     # The sessions the runs ended with (or last autosaved before a kill).
     ended = []
     # The sessions a start brought back, or a folder reopened opened: the
@@ -291,6 +398,7 @@ def main():
     def started(run, others=()):
         for folder in named_in(run.fields.get("boxes", "")):
             counts["named"] += 1
+            named_ever.add(folder)
             if held_by_a_run(folder):
                 counts["live named"] += 1
                 print("live folder named:", folder, file=sys.stderr)
@@ -307,23 +415,77 @@ def main():
                 counts["silent"] += 1
                 print("another open run's session brought back without a word", file=sys.stderr)
             run.saved = run.session()
+            saved_now(run, run.saved)
 
     place = os.path.join(top, "data", "QuelvanTest", "tst_tworuns", ".qvnplace")
 
-    runs = [Run(args.program, env)]
+    runs = [new_run()]
     runs[0].send("wd " + w1, "chosen")
     runs[0].send("reload 1", "clicked")
     for _ in range(args.runs - 1):
-        runs.append(Run(args.program, env))
+        runs.append(new_run())
+
+    def trace(text):
+        # QVN_BENCH_TRACE=1: every act on standard error, for a seed that failed.
+        if os.environ.get("QVN_BENCH_TRACE") == "1":
+            print("[%d] %s" % (minute, text), file=sys.stderr)
+            listed = read_file(os.path.join(data_folder, ".qvnkept")) or b""
+            for line in listed.decode("utf-8", "replace").splitlines():
+                fields = [urllib.parse.unquote(f) for f in line.split("\t")]
+                print("      listed: %s (%s)" % (fields[0], fields[2] if len(fields) > 2 else "kept"), file=sys.stderr)
+
+    def said_by(run):
+        for folder in told_unnamed(run.said):
+            told_ever.add(folder)
+
+    def saved_now(run, session):
+        """After a save: the run's last save is `session` when some folder
+        holds it; otherwise the save failed, which the run must have said."""
+        if session in sessions_below(top):
+            run.last_saved = session
+            return True
+        counts["unsaved"] += 1
+        if not said_failure(run.said):
+            counts["unsaved unsaid"] += 1
+            print("a save failed without a word: run %d" % run.child.pid, file=sys.stderr)
+        return False
 
     def tick(run):
         run.write("tick")
         longest["tick"] = max(longest["tick"], run.answered("ticked"))
         run.saved = run.session()
+        saved_now(run, run.saved)
         counts["ticks"] += 1
+        trace("%d tick %s" % (run.child.pid, run.saved[:12]))
 
+    def end_run(run, how):
+        """Ends a run (after a tick, unless killed); gives the board its last
+        save surely kept."""
+        if how != "kill":
+            tick(run)
+        board = run.session()
+        run.end(how)
+        if how != "kill":
+            saved_now(run, board)
+        said_by(run)
+        return run.last_saved
+
+    minute = 0
     for minute in range(args.minutes):
         stopped = None
+        if data_disk and minute % 4 == 1:
+            # Read-only about a third of the time.
+            data_disk.set("read-only" if data_disk.state == "free" and rng.random() < 0.5 else "free")
+            if data_disk.state == "read-only":
+                counts["data read-only"] += 1
+            trace("data folder " + data_disk.state)
+        if args.links and minute % 9 == 4:
+            run = runs[rng.randrange(len(runs))]
+            ticked = rng.random() < 0.5
+            run.send("reload %d" % ticked, "clicked")
+            trace("%d reload %d" % (run.child.pid, ticked))
+            if not ticked:
+                counts["unticked"] += 1
         if disks and minute % 3 == 0:
             disk = rng.choice(disks)
             disk.act(rng)
@@ -350,26 +512,40 @@ def main():
             run = runs[rng.choice(others)]
             answer = rng.choice(["wd", "wdno"])
             before = run.session()
-            run.write(answer + " " + rng.choice(wds))
+            chosen = rng.choice(choices)
+            run.write(answer + " " + chosen)
             longest["wd"] = max(longest["wd"], run.answered("chosen"))
+            # The question names the folder the files found are kept aside in.
+            asked = run.fields.get("asked", "")
+            marker = "the files found are first kept aside in "
+            if marker in asked:
+                named_ever.add(asked[asked.index(marker) + len(marker):].split(".\n")[0])
+            trace("%d %s %s > %s %s" % (run.child.pid, answer, chosen, run.session()[:12],
+                                        run.fields.get("warned", "")[:60]))
             counts["chosen yes" if answer == "wd" else "chosen no"] += 1
             if run.session() != before:
                 went_on.add(run.session())
             run.saved = run.session()
+            saved_now(run, run.saved)
         if minute % 6 == 2 and not args.no_reopen:
             kept = kept_folders(top)
             if kept:
                 run = runs[rng.choice([i for i in range(len(runs)) if i != stopped])]
-                run.write("wd " + rng.choice(kept))
+                chosen = rng.choice(kept)
+                run.write("wd " + chosen)
                 longest["wd"] = max(longest["wd"], run.answered("chosen"))
+                trace("%d reopen %s > %s" % (run.child.pid, chosen, run.session()[:12]))
                 went_on.add(run.session())
+                run.saved = run.session()
+                saved_now(run, run.saved)
                 counts["reopened"] += 1
         if stopped is not None:
             time.sleep(max(0.0, args.stop_seconds - (time.monotonic() - stopped_at)))
             runs[stopped].child.send_signal(signal.SIGCONT)
             runs[stopped].answered("ticked")
             runs[stopped].saved = runs[stopped].session()
-        if args.unlockable and minute % 5 == 3:
+            saved_now(runs[stopped], runs[stopped].saved)
+        if args.unlockable and minute % 5 == 3 and not (data_disk and data_disk.state == "read-only"):
             # A folder of that name: no run can lock it; the run holding
             # the file it replaced keeps its lock.
             if os.path.isdir(place):
@@ -390,36 +566,38 @@ def main():
                 later = run.session()
                 try:
                     run.wait_for(b"ticked")
-                    ended.append(run.saved)
+                    ended.append(run.last_saved)
                     run.end("kill")
                 except RunEnded as end:
                     # Only the kill it was told to raise: any other end is the program's fault.
                     if run.child.returncode != -signal.SIGKILL:
                         raise
                     ended.append(later)
-            elif how == "kill":
-                ended.append(run.saved)
             else:
-                run.send("tick", "ticked")
-                ended.append(run.session())
-            if how != "killgraph":
-                run.end(how)
+                ended.append(end_run(run, how))
+            said_by(run)
+            trace("%d %s, ended with %s; said:\n%s" % (run.child.pid, how, ended[-1][:12], run.said))
             counts[how] += 1
             began = time.monotonic()
-            runs[which] = Run(args.program, env)
+            runs[which] = new_run()
             longest["start"] = max(longest["start"], time.monotonic() - began)
             started(runs[which], [r for i, r in enumerate(runs) if i != which])
             went_on.add(runs[which].saved)
+            trace("%d started > %s, boxes:\n%s\nlog:\n%s" % (runs[which].child.pid, runs[which].saved[:12],
+                                                             runs[which].fields.get("boxes", ""), runs[which].said))
             counts["starts"] += 1
     for disk in disks:
         disk.set("free")
+    if data_disk:
+        data_disk.set("free")
     for run in runs:
-        run.send("tick", "ticked")
-        ended.append(run.session())
-        run.end("quit")
+        ended.append(end_run(run, "quit"))
+        trace("%d quit, ended with %s" % (run.child.pid, ended[-1][:12]))
         counts["quit"] += 1
-    last = Run(args.program, env)
+    last = new_run()
     started(last)
+    went_on.add(last.saved)
+    said_by(last)
     last.end("kill")
     data = os.path.join(top, "data")
     kept = kept_folders(top)
@@ -431,7 +609,19 @@ def main():
     current = session_of(w1)
     held = sessions_below(top)
     lost = [s for s in set(ended) if s not in held and s not in went_on]
-    bad = counts["live named"] + counts["silent"]
+    for session in lost:
+        print("lost: session %s" % session[:12], file=sys.stderr)
+    # Where the researcher is told to look: the folders named, and those
+    # said to be named by no start.
+    told = set()
+    for folder in named_ever | told_ever:
+        told |= sessions_in(folder)
+    unnamed = [s for s in set(ended) if s in held and s not in told and s not in went_on]
+    counts["not named"] = len(unnamed)
+    for session in unnamed:
+        where = [path for path, _, _ in os.walk(top) if session in sessions_in(path)]
+        print("not named: session %s, held in %s" % (session[:12], ", ".join(where)), file=sys.stderr)
+    bad = counts["live named"] + counts["silent"] + counts["not named"] + counts["unsaved unsaid"]
     print(" ".join("%s=%d" % kv for kv in counts.items()))
     print("sessions ended: %d distinct, lost: %d" % (len(set(ended)), len(lost)))
     print("kept folders: %d (nested: %d, same session as another kept folder: %d, same session as the one "
@@ -439,6 +629,10 @@ def main():
     print("longest answer: tick %.2f s, working directory chosen %.2f s, start %.2f s"
           % (longest["tick"], longest["wd"], longest["start"]))
     print("in", top)
+    if os.environ.get("QVN_BENCH_KEEP") == "1" and (disks or data_disk):
+        # Small disks go with the mount namespace: what they hold is copied first.
+        shutil.copytree(top, top + "-copy", symlinks=True)
+        print("copied to", top + "-copy")
     for disk in disks:
         subprocess.run(["umount", "-l", disk.folder])
     if not lost and not bad and os.environ.get("QVN_BENCH_KEEP") != "1":
@@ -454,7 +648,8 @@ def many_seeds(args):
     argv = [args.program, "--minutes", str(args.minutes), "--stop-seconds", str(args.stop_seconds),
             "--wds", str(args.wds)]
     argv += [flag for flag, on in (("--no-stops", args.no_stops), ("--no-reopen", args.no_reopen),
-                                   ("--disks", args.disks), ("--unlockable", args.unlockable)) if on]
+                                   ("--disks", args.disks), ("--unlockable", args.unlockable),
+                                   ("--links", args.links), ("--readonly-data", args.readonly_data)) if on]
     running = {}
     results = {}
     acts = {}
@@ -481,7 +676,8 @@ def many_seeds(args):
             for line in out.splitlines():
                 if line.startswith("starts="):
                     for pair in line.replace("chosen yes", "chosen-yes").replace("chosen no", "chosen-no")\
-                            .replace("live named", "live-named").split():
+                            .replace("live named", "live-named").replace("data read-only", "data-read-only")\
+                            .replace("not named", "not-named").replace("unsaved unsaid", "unsaved-unsaid").split():
                         name, _, value = pair.partition("=")
                         acts[name] = acts.get(name, 0) + int(value)
                 if line.startswith("sessions ended:"):

@@ -10,8 +10,9 @@
 namespace {
 int openFolder(const QString &folder)
 {
-    // Never through a link: the hold is on the folder itself.
-    return ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // Through a link too: the hold is on the folder the path leads to, one
+    // hold however the path is spelled.
+    return ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 // The first byte of the folder, which every hold locks for reading: a lock

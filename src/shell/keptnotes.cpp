@@ -3,6 +3,7 @@
 #include "common/cappedread.h"
 #include "common/safewrite.h"
 #include "shell/folderhold.h"
+#include "shell/folderidentity.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,7 +43,7 @@ QList<Note> readNotes(const QString &file)
     return notes;
 }
 
-bool writeNotes(const QString &file, const QList<Note> &notes)
+bool writeNotes(const QString &file, const QList<Note> &notes, QString *why = nullptr)
 {
     if (notes.isEmpty())
         return !QFileInfo::exists(file) || QFile::remove(file);
@@ -55,7 +56,15 @@ bool writeNotes(const QString &file, const QList<Note> &notes)
             bytes += QByteArray("\t") + namedWord;
         bytes += '\n';
     }
-    return SafeWrite::write(file, bytes);
+    return SafeWrite::write(file, bytes, why);
+}
+
+bool listed(const QStringList &folders, const QString &folder)
+{
+    for (const QString &one : folders)
+        if (FolderIdentity::same(one, folder))
+            return true;
+    return false;
 }
 } // namespace
 
@@ -64,14 +73,15 @@ QString KeptNotes::path(const QString &dataFolder)
     return dataFolder + QStringLiteral("/.qvnkept");
 }
 
-bool KeptNotes::add(const QString &dataFolder, const QString &folder, const QString &what, State state)
+bool KeptNotes::add(const QString &dataFolder, const QString &folder, const QString &what, State state,
+                    QString *why)
 {
     QList<Note> notes = readNotes(path(dataFolder));
     for (const Note &note : notes)
-        if (note.folder == folder)
+        if (FolderIdentity::same(note.folder, folder))
             return true;
     notes << Note{folder, what, state};
-    return writeNotes(path(dataFolder), notes);
+    return writeNotes(path(dataFolder), notes, why);
 }
 
 void KeptNotes::remove(const QString &dataFolder, const QStringList &folders)
@@ -80,7 +90,7 @@ void KeptNotes::remove(const QString &dataFolder, const QStringList &folders)
     QList<Note> left;
     // A folder no longer there is no news either.
     for (const Note &note : notes)
-        if (!folders.contains(note.folder) && QFileInfo(note.folder).isDir())
+        if (!listed(folders, note.folder) && QFileInfo(note.folder).isDir())
             left << note;
     if (left.size() != notes.size())
         writeNotes(path(dataFolder), left);
@@ -89,7 +99,7 @@ void KeptNotes::remove(const QString &dataFolder, const QStringList &folders)
 KeptNotes::State KeptNotes::state(const QString &dataFolder, const QString &folder)
 {
     for (const Note &note : readNotes(path(dataFolder)))
-        if (note.folder == folder)
+        if (FolderIdentity::same(note.folder, folder))
             return note.state;
     return Absent;
 }
@@ -113,12 +123,8 @@ QStringList KeptNotes::takeToName(const QString &dataFolder, QStringList *lines,
     // chose it. The line goes.
     const int before = notes.size();
     for (int i = notes.size() - 1; i >= 0; --i)
-        for (const QString &folder : live)
-            if (!folder.isEmpty() && QFileInfo(notes.at(i).folder).isDir()
-                && QFileInfo(notes.at(i).folder).canonicalFilePath() == QFileInfo(folder).canonicalFilePath()) {
-                notes.removeAt(i);
-                break;
-            }
+        if (listed(live, notes.at(i).folder))
+            notes.removeAt(i);
     marked = notes.size() != before;
     for (Note &note : notes) {
         // A folder a run still holds is live, whatever its line says.

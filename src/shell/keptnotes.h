@@ -17,15 +17,18 @@
 //   once that run has ended (FolderHold tells);
 // - Named: a start's warning named it: nothing of the program removes or
 //   writes into it any more.
+// A folder is one line however its path is spelled (FolderIdentity).
 class KeptNotes
 {
 public:
     enum State { Absent, Kept, Open, Named };
 
     static QString path(const QString &dataFolder);
-    // Adds `folder` with what it holds, unless it is there already; false
-    // when the list could not be written.
-    static bool add(const QString &dataFolder, const QString &folder, const QString &what, State state = Kept);
+    // Adds `folder` with what it holds, unless it is there already (under
+    // any spelling); false, with why, when the list could not be written:
+    // then no start will name it.
+    static bool add(const QString &dataFolder, const QString &folder, const QString &what, State state = Kept,
+                    QString *why = nullptr);
     // Leaves these folders out of the list, and those no longer there.
     static void remove(const QString &dataFolder, const QStringList &folders);
     // What the list says of `folder`.

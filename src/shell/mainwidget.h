@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QSharedPointer>
 #include <QPointF>
 #include <QSettings>
 #include <QString>
@@ -262,6 +263,11 @@ private:
     // bring the session back now; true for yes. Otherwise keeps the copies
     // aside first, or, when that fails, holds them for the whole run.
     bool askAfterStoppedRestore(const SessionCopies &copies);
+    // A start that brings nothing back, Reload environment unticked: the last
+    // session is kept aside before the first save writes over it; while it
+    // cannot be, every save tries again and none writes over it. False
+    // while it is not kept.
+    bool keepLastSessionAside(const SessionCopies &copies);
     // Puts the session a folder's files hold on the boards; false when its
     // problem does not read. graphBack: the graph file read too.
     bool openFolderSession(const SessionFolder &folder, bool &graphBack);
@@ -287,9 +293,13 @@ private:
     // save of the session (tick, quit, signal quit, preference change) goes
     // through autosave(), which honours it.
     bool sessionCopiesHeld = false;
-    // A copy the restore could not load, or left out, could not be kept
-    // aside: the stored copies are held for the whole run.
+    // A copy the restore could not load, or left out (the last session too,
+    // with Reload environment unticked), could not be kept aside: the stored
+    // copies are held for the whole run.
     bool unloadableHeld = false;
+    // The copies of the last session a start left out and could not keep
+    // aside yet (Reload environment unticked).
+    QSharedPointer<SessionCopies> lastSessionToKeep;
 
     // Graph-values (G) and vertex-values (V) stacks.
     Analyst *analyst = nullptr;

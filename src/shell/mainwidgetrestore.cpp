@@ -5,6 +5,7 @@
 #include "common/cappedread.h"
 #include "graph/graph.h"
 #include "problem/problem.h"
+#include "shell/folderidentity.h"
 #include "shell/sessioncopies.h"
 #include "shell/sessionfolder.h"
 #include "shell/sessionlock.h"
@@ -282,7 +283,7 @@ QString MainWidget::restoreFromKeys(const SessionCopies &copies, bool &problemBa
         if (folder.copy.isSet())
             continue;
         // The data folder only stands in for a working directory: files it never held are no news.
-        const bool standIn = !session.workingDirectory().isEmpty() && dir == data;
+        const bool standIn = !session.workingDirectory().isEmpty() && FolderIdentity::same(dir, data);
         if (!problemWrong.isEmpty() && !(standIn && problemWrong == missingFile))
             faults << Problem::autosavePath(dir) + QStringLiteral(": ") + problemWrong;
         if (!graphWrong.isEmpty() && !(standIn && graphWrong == missingFile))

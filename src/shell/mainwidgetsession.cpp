@@ -75,7 +75,13 @@ bool MainWidget::quit(bool interactive)
     // files it is nowhere.
     const bool nowhere = saved.filesIn.isEmpty() && (saved.apart || !saved.settingsFault.isEmpty());
     const QString choiceUnsaved = session.choiceUnsaved();
-    if (!nowhere && saved.settingsFault.isEmpty() && choiceUnsaved.isEmpty())
+    const QString unnamed = session.unnamedFolders();
+    // Held for a session a start left out that no save could keep aside.
+    const QString notSaved = lastSessionToKeep ? QStringLiteral("This session is not kept for the next start: the "
+                                                                "last session, which the start did not bring back, "
+                                                                "could not be kept aside, and nothing is saved over it.")
+                                               : QString();
+    if (!nowhere && saved.settingsFault.isEmpty() && choiceUnsaved.isEmpty() && unnamed.isEmpty() && notSaved.isEmpty())
         return true;
     // Said while the window is still there, even when the log said it.
     QString text;
@@ -96,8 +102,9 @@ bool MainWidget::quit(bool interactive)
                               : QStringLiteral("), and the settings could not be written: ") + saved.settingsFault
                                     + QStringLiteral("."));
     }
-    if (!choiceUnsaved.isEmpty())
-        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + choiceUnsaved;
+    for (const QString &more : {notSaved, choiceUnsaved, unnamed})
+        if (!more.isEmpty())
+            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + more;
     if (interactive) {
         DialogSeam::warning(this, QStringLiteral("Warning"), text);
     } else {
@@ -154,6 +161,12 @@ void MainWidget::slot_init_qvn()
         lock.reset();
         bringBack = askAfterStoppedRestore(copies);
         lock = session.lockCopies();
+    }
+    // Not brought back, yet not thrown away: the first save would write
+    // over the last session, which is kept aside before.
+    if (!bringBack && stored && !stoppedRestore && session.takePlace() && !keepLastSessionAside(copies)) {
+        lastSessionToKeep = QSharedPointer<SessionCopies>::create(copies);
+        sessionCopiesHeld = true;
     }
     // Only the run that writes where the session is kept: another run's
     // copies there are that run's, open now.
@@ -315,6 +328,13 @@ void MainWidget::slot_set_qvn_wd()
         this, QStringLiteral("Choose qvn default working directory"), QDir::currentPath());
     if (chosen.isEmpty())
         return;
+    const QString refused = session.refusedChoice(chosen);
+    if (!refused.isEmpty()) {
+        DialogSeam::warning(this, QStringLiteral("Warning"),
+                            refused + QStringLiteral("\nThe working directory stays ") + session.autosaveFolder()
+                                + QStringLiteral("."));
+        return;
+    }
     // Another session's files there are replaced by nothing before the user says what becomes of them.
     const SessionFolder found(chosen);
     const bool asked = session.holdsOtherSession(found, boardNow());
@@ -384,14 +404,27 @@ void MainWidget::slot_set_qvn_wd()
     // choice does.
     if (session.writesPlace())
         session.choose(QStringLiteral("wd"), chosen);
+    SessionStore::SaveResult saved;
     if (sessionCopiesHeld)
         keepPreferenceChange();
     else
-        autosave(SessionStore::SaveKind::Choice);
-    if (session.autosaveFailureTold)
-        DialogSeam::warning(this, QStringLiteral("Warning"),
-                            QStringLiteral("Cannot write to ") + chosen + QStringLiteral(".\nThe work is autosaved in ")
-                                + SessionStore::dataFolder() + QStringLiteral(" instead."));
+        saved = autosave(SessionStore::SaveKind::Choice);
+    if (!session.autosaveFailureTold)
+        return;
+    // Where the save went, or that no folder took it: never a folder that
+    // took nothing.
+    QString where = QStringLiteral("The work is autosaved in ")
+                    + (saved.filesIn.isEmpty() ? SessionStore::dataFolder() : saved.filesIn)
+                    + QStringLiteral(" instead.");
+    if (saved.filesIn.isEmpty() && !saved.filesFailed.isEmpty())
+        where = QStringLiteral("No other folder takes the autosave files now either (")
+                + saved.filesFailed.join(QStringLiteral(", "))
+                + (!saved.apart && saved.settingsFault.isEmpty()
+                       ? QStringLiteral("): the session is kept in the settings alone (") + settings.fileName()
+                             + QStringLiteral("), and each autosave tries the folders again.")
+                       : QStringLiteral("): this session is not kept; each autosave tries again."));
+    DialogSeam::warning(this, QStringLiteral("Warning"),
+                        QStringLiteral("Cannot write to ") + chosen + QStringLiteral(".\n") + where);
 }
 
 bool MainWidget::openFolderSession(const SessionFolder &folder, bool &graphBack)
@@ -441,6 +474,44 @@ bool MainWidget::askAfterStoppedRestore(const SessionCopies &copies)
     return false;
 }
 
+// "Reload environment" unticked: the last session stays out of the boards,
+// in a new folder named on the log (choose it as working directory to open
+// it), unless it holds what the empty board holds or a folder kept aside
+// holds it already. One that cannot be kept aside is held: nothing of this
+// run is saved over it.
+bool MainWidget::keepLastSessionAside(const SessionCopies &copies)
+{
+    QByteArray problem, graph;
+    qint64 counter = 0;
+    // At the start, the board holds the empty session.
+    if (!copies.newestCopy(problem, graph, counter)
+        || (!lastSessionToKeep && SessionFolder::filesPrint(problem, graph) == boardNow().print()))
+        return true;
+    const QString parent = session.keptParent();
+    const QString already = SessionFolder::keptAlready(parent, problem, graph);
+    QString kept = already;
+    QString why;
+    if (already.isEmpty()) {
+        kept = SessionFolder::keptName(parent);
+        why = copies.keepNewestAside(kept);
+    }
+    if (why.isEmpty()) {
+        console_->append(QStringLiteral("The last session is not brought back (Reload environment is unticked): it "
+                                        "is kept aside in ")
+                             + kept + QStringLiteral("; choose that folder as working directory to open it."),
+                         false, 0, QColor(Qt::darkGreen));
+        return true;
+    }
+    if (!lastSessionToKeep)
+        DialogSeam::warning(this, QStringLiteral("Warning"),
+                            QStringLiteral("The last session is not brought back (Reload environment is unticked), "
+                                           "and it could not be kept aside: ")
+                                + why
+                                + QStringLiteral(".\nIt stays where it is, and nothing of this run is saved over it "
+                                                 "until a save can keep it aside first."));
+    return false;
+}
+
 void MainWidget::slot_new_version_available(QString fileName)
 {
     QVN_ASSERT_GUI_THREAD();
@@ -487,6 +558,11 @@ SessionStore::Board MainWidget::boardNow() const
 // researcher has not yet settled stay as they are.
 SessionStore::SaveResult MainWidget::autosave(SessionStore::SaveKind kind)
 {
+    // The last session a start left out goes aside first, once it can.
+    if (lastSessionToKeep && keepLastSessionAside(*lastSessionToKeep)) {
+        lastSessionToKeep.reset();
+        sessionCopiesHeld = unloadableHeld;
+    }
     if (sessionCopiesHeld) {
         // The researcher's choices are not the session's copies.
         session.keepChoices(kind);

@@ -4,6 +4,7 @@
 #include "common/safewrite.h"
 #include "graph/graph.h"
 #include "problem/problem.h"
+#include "shell/folderidentity.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -79,7 +80,7 @@ SessionCopies::SessionCopies(QSettings &settings, const QString &dataFolder, con
     QList<SessionFolder> places;
     if (!wd.isEmpty() && !wdMissing)
         places << folderAt(wd);
-    if (wd.isEmpty() || dataFolder != wd)
+    if (!FolderIdentity::same(dataFolder, wd))
         places << folderAt(dataFolder);
     for (const SessionFolder &folder : folders)
         newestCounter = qMax(newestCounter, folder.newestCounter());

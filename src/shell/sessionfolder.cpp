@@ -7,6 +7,7 @@
 #include "graph/graph.h"
 #include "problem/problem.h"
 #include "shell/folderhold.h"
+#include "shell/folderidentity.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -469,11 +470,6 @@ QString SessionFolder::keptAlready(const QString &parent, const QByteArray &prob
 {
     if (problem.isEmpty() && graph.isEmpty() && graphText.isEmpty())
         return QString();
-    const auto same = [](const QString &a, const QString &b) {
-        const QString canonical = QFileInfo(a).canonicalFilePath();
-        return !b.isEmpty() && (canonical.isEmpty() ? QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath()
-                                                    : canonical == QFileInfo(b).canonicalFilePath());
-    };
     // Each file the copy has, whole; one it lacks holds nothing to keep.
     const auto holds = [](CappedRead::Result read, const QByteArray &bytes, const QByteArray &wanted) {
         return (read == CappedRead::Read || read == CappedRead::Missing) && (wanted.isEmpty() || bytes == wanted);
@@ -483,7 +479,7 @@ QString SessionFolder::keptAlready(const QString &parent, const QByteArray &prob
         const QString kept = dir.filePath(name);
         bool passed = false;
         for (const QString &folder : besides)
-            passed = passed || same(kept, folder);
+            passed = passed || FolderIdentity::same(kept, folder);
         // A folder a run autosaves into keeps nothing for good.
         if (passed || FolderHold::heldByARun(kept))
             continue;

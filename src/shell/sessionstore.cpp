@@ -8,6 +8,7 @@
 #include "graph/graph.h"
 #include "problem/problem.h"
 #include "shell/folderhold.h"
+#include "shell/folderidentity.h"
 #include "shell/keptnotes.h"
 #include "shell/placehold.h"
 #include "shell/runmark.h"
@@ -142,12 +143,8 @@ QStringList SessionStore::begin(const SessionCopies &copies, int staleAfterSecon
 {
     const QString data = dataFolder();
     wd = copies.wd;
-    // Temporaries of writes a kill cut short, once no other run may be writing them.
+    staleSeconds = staleAfterSeconds;
     runMark.reset(new RunMark(data));
-    if (runMark->alone())
-        for (const QString &dir : {data, wd})
-            if (!dir.isEmpty())
-                StaleFiles::removeSessionTemporaries(dir, staleAfterSeconds);
     // The run that held the place is gone: what it left is settled by this
     // start's restore (brought back, kept aside, or left by the researcher's
     // preference), which makes the copy it brings back this run's own. So
@@ -165,8 +162,20 @@ QStringList SessionStore::begin(const SessionCopies &copies, int staleAfterSecon
                 + QStringLiteral(", where the session is kept: the session brought back may be that run's, and "
                                  "this run's first save keeps it aside."),
             LogKind::Kept);
-    // Named once the place is held: the folder it is kept in is live.
+    // Never the folder the session is kept in, whatever its line says.
     const QStringList toName = KeptNotes::takeToName(data, lines, {wd});
+    // Temporaries of writes a kill cut short, in each folder no other run
+    // may be writing: the data folder and the working directory when no
+    // other run is open, the working directory too when no other run holds
+    // it, and the folders named, which no run holds.
+    QStringList swept = toName;
+    if (runMark->alone())
+        swept << data;
+    if (runMark->alone() || (placeFolderHold && placeFolderHold->alone()))
+        swept << wd;
+    for (const QString &dir : swept)
+        if (!dir.isEmpty())
+            StaleFiles::removeSessionTemporaries(dir, staleAfterSeconds);
     reload = copies.reload;
     saveCounter = qMax<qint64>(copies.newestCounter, 0);
     // Kept by the files while the settings could not keep them: the keys
@@ -203,6 +212,8 @@ bool SessionStore::takePlace()
         // Said once: the hold this one replaces failed the same way.
         const bool faultTold = placeHold && !placeHold->fault().isEmpty();
         placeHold.reset(new PlaceHold(dataFolder()));
+        if (placeHold->held() && !tookOver)
+            takenPlace = storedPlace();
         tookOver = tookOver || placeHold->held();
         if (!placeHold->fault().isEmpty() && !faultTold)
             log(QStringLiteral("Cannot lock ") + placeHold->fault()
@@ -235,10 +246,11 @@ void SessionStore::leavePlace()
 
 void SessionStore::holdPlaceFolder(const QString &folder)
 {
+    if (placeFolderHold && placeFolderHold->held() && FolderIdentity::same(folder, placeFolderHold->folder()))
+        return;
+    letGo(placeFolderHold);
     // The data folder carries the lock on the copies: never held so.
-    if (samePath(folder, dataFolder()))
-        placeFolderHold.reset();
-    else if (!placeFolderHold || !placeFolderHold->held() || !samePath(folder, placeFolderHold->folder()))
+    if (!FolderIdentity::same(folder, dataFolder()))
         placeFolderHold.reset(new FolderHold(folder));
 }
 
@@ -261,14 +273,7 @@ QString SessionStore::storedPlace() const
     if (CappedRead::read(settings.fileName(), Problem::maxAutosaveSize + Graph::maxFileSize, bytes) != CappedRead::Read)
         bytes.clear();
     const QString stored = keysOf(bytes).value(QStringLiteral("wd")).toString();
-    return writable(stored) ? stored : dataFolder();
-}
-
-bool SessionStore::samePath(const QString &a, const QString &b)
-{
-    const QString canonical = QFileInfo(a).canonicalFilePath();
-    return canonical.isEmpty() ? QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath()
-                               : canonical == QFileInfo(b).canonicalFilePath();
+    return stored.isEmpty() ? dataFolder() : stored;
 }
 
 bool SessionStore::lastWrittenHere(const SessionFolder &folder) const
@@ -407,15 +412,11 @@ QStringList SessionStore::writeAutosaves(const QString &dir, const Board &board,
 }
 
 QStringList SessionStore::writeSession(const QString &dir, const Board &board, const SessionStamp &stamp,
-                                       const QString &sideWd)
+                                       const QString &sideWd, bool settled)
 {
     // Another session there (left by another run, or by the boards: opened
     // from a working directory chosen, said to stay saved) is kept aside
-    // first; nothing is written over it when it cannot be. Where the session
-    // is kept, what the files held was settled when this run took the place
-    // (by its start's restore, or kept aside by the take-over) or chose the
-    // folder (by the answer to the question).
-    const bool settled = holdsPlace() && samePath(dir, autosaveFolder());
+    // first; nothing is written over it when it cannot be.
     QString why;
     if (!settled && !keepOtherAside(dir, &board, why))
         return {dir + QStringLiteral(" (the session saved there could not be kept aside: ") + why + QLatin1Char(')')};
@@ -428,7 +429,7 @@ bool SessionStore::holdsOtherSession(const SessionFolder &folder, const Board &b
         return false;
     // This run's own save there, or the folder it saves in anyway.
     if ((folder.copy.isSet() && ownCopies.contains(folder.copy.text()))
-        || QFileInfo(folder.dir).canonicalFilePath() == QFileInfo(autosaveFolder()).canonicalFilePath())
+        || FolderIdentity::same(folder.dir, autosaveFolder()))
         return false;
     return folder.sessionPrint() != board.print();
 }
@@ -547,10 +548,12 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
     const QString target = writable(wd) ? wd : data;
     holdPlaceFolder(target);
     const SessionFolder place(target);
-    // Without the lock, another run's save found there is the sign of a run
-    // that writes there too: nothing of this run goes over it any more.
-    const bool readHere = place.problemRead == CappedRead::Read || place.graphRead == CappedRead::Read;
-    if (!holdsPlace() && readHere && !lastWrittenHere(place) && place.sessionPrint() != board.print()) {
+    // What the place's files hold is settled for the run that holds the lock
+    // (by its start's restore, the take-over below, or the answer to the
+    // question of a folder chosen), and its saves go over it. Without the
+    // lock, anything there not its own is the sign of a run that writes
+    // there too: nothing of this run goes over it any more.
+    if (!holdsPlace() && othersIn(place, &board)) {
         unlockedAlone = false;
         log(QStringLiteral("Another run of the program saved its session in ") + target
                 + QStringLiteral(", where the session is kept, though this run wrote there last: this run's "
@@ -562,15 +565,26 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
         return apart;
     }
     // Taken over from a run that ended: what it left there is kept aside
-    // first, once, unless this run wrote it.
+    // first, once, unless this run wrote it: the keys, and the files of the
+    // folder this save writes, of the one the place was in when taken (a
+    // choice may have moved it since) and of the data folder, which stands
+    // in for a working directory that takes no file.
     if (tookOver) {
-        if (!keepPlaceAside(settingsBytes, place))
+        QList<SessionFolder> held{place};
+        for (const QString &dir : {takenPlace, data}) {
+            bool again = dir.isEmpty();
+            for (const SessionFolder &folder : held)
+                again = again || FolderIdentity::same(folder.dir, dir);
+            if (!again)
+                held << SessionFolder(dir);
+        }
+        if (!keepPlaceAside(settingsBytes, held))
             return saveApart(board, 0);
         tookOver = false;
     }
 
     saveCounter = qMax(saveCounter, qMax(storedStamp.counter, place.newestCounter()));
-    if (target != data)
+    if (!FolderIdentity::same(target, data))
         saveCounter = qMax(saveCounter, SessionFolder(data).newestCounter());
     ++saveCounter;
     // The settings' lock held by another run (stopped in the middle of a
@@ -601,12 +615,12 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
 
     // Digested once, whichever folders take the files.
     const SessionStamp stamp = SessionStamp::of(saveCounter, problemFile, board.graphFile);
-    QStringList failed = writeSession(autosaveFolder(), board, stamp, wd);
+    QStringList failed = writeSession(autosaveFolder(), board, stamp, wd, true);
     if (failed.isEmpty()) {
         autosaveFailureTold = false;
         result.filesIn = autosaveFolder();
     } else if (!wd.isEmpty()) {
-        const QStringList alsoFailed = writeSession(data, board, stamp, wd);
+        const QStringList alsoFailed = writeSession(data, board, stamp, wd, false);
         if (alsoFailed.isEmpty())
             result.filesIn = data;
         else
@@ -614,7 +628,7 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
     }
     if (result.filesIn.isEmpty())
         result.filesFailed = failed;
-    if (result.filesIn != data) {
+    if (!FolderIdentity::same(result.filesIn, data)) {
         const SessionStamp held = knownCopy(data);
         SessionFolder::writeSide(data, saveCounter, reload, wd,
                                  held.isSet() ? QList<SessionStamp>{held} : QList<SessionStamp>());
@@ -635,21 +649,23 @@ SessionStore::SaveResult SessionStore::save(const Board &board, SaveKind kind)
             if (KeptNotes::state(data, result.filesIn) != KeptNotes::Absent)
                 KeptNotes::remove(data, {result.filesIn});
         }
-        dropOutdatedKept();
+        // Under the copies' lock only: a start that names folders holds it.
+        if (lock->held())
+            dropOutdatedKept();
     }
 
     logSettingsFault(result);
     if (!failed.isEmpty() && !autosaveFailureTold) {
         autosaveFailureTold = true;
         QString line = QStringLiteral("Cannot write ") + failed.join(QStringLiteral(", "));
-        if (result.filesIn == data)
+        if (FolderIdentity::same(result.filesIn, data))
             line += QStringLiteral(": the work is autosaved in ") + data + QStringLiteral(" instead");
         log(line, LogKind::Error);
     }
     return result;
 }
 
-bool SessionStore::keepPlaceAside(const QByteArray &settingsBytes, const SessionFolder &files)
+bool SessionStore::keepPlaceAside(const QByteArray &settingsBytes, const QList<SessionFolder> &folders)
 {
     const QSettings::SettingsMap onDisk = keysOf(settingsBytes);
     const QString settingsProblem = onDisk.value(QStringLiteral("problem")).toString();
@@ -658,19 +674,25 @@ bool SessionStore::keepPlaceAside(const QByteArray &settingsBytes, const Session
     SessionStamp::fromText(onDisk.value(QStringLiteral("autosave")).toString(), keysStamp);
     // Judged by the stamps this run wrote, never by what the copies hold.
     const bool keys = !settingsProblem.isEmpty() && !(keysStamp.isSet() && ownKeys.contains(keysStamp.text()));
-    const bool filesOther = files.holdsFiles() && !lastWrittenHere(files);
-    // One folder when both hold the same session, byte for byte.
-    const bool together = keys && filesOther && files.problem == settingsProblem.toLatin1()
-                          && SessionFolder::graphString(files.graph) == settingsGraph;
     struct Kept {
         bool keys;
         const SessionFolder *files;
     };
     QList<Kept> kept;
-    if (filesOther)
+    bool keysWithFiles = false;
+    for (const SessionFolder &files : folders) {
+        if (!files.holdsFiles() || lastWrittenHere(files))
+            continue;
+        // One folder when both hold the same session, byte for byte.
+        const bool together = keys && !keysWithFiles && files.problem == settingsProblem.toLatin1()
+                              && SessionFolder::graphString(files.graph) == settingsGraph;
+        keysWithFiles = keysWithFiles || together;
         kept << Kept{together, &files};
-    if (keys && !together)
+    }
+    if (keys && !keysWithFiles)
         kept << Kept{true, nullptr};
+    // The folder this save writes keeps nothing for good.
+    const QStringList besides = notKeptIn(folders.first().dir);
     const QString parent = keptParent();
     for (const Kept &copy : kept) {
         QStringList where;
@@ -681,8 +703,8 @@ bool SessionStore::keepPlaceAside(const QByteArray &settingsBytes, const Session
         // Kept once: a folder kept aside that holds these very files serves
         // (the folder kept in is never the place itself).
         const QByteArray problem = copy.files ? copy.files->problem : settingsProblem.toLatin1();
-        if (!SessionFolder::keptAlready(parent, problem, copy.files ? copy.files->graph : QByteArray(),
-                                        notKeptIn(files.dir), copy.files ? QString() : settingsGraph)
+        if (!SessionFolder::keptAlready(parent, problem, copy.files ? copy.files->graph : QByteArray(), besides,
+                                        copy.files ? QString() : settingsGraph)
                  .isEmpty())
             continue;
         const QString folder = SessionFolder::keptName(parent);
@@ -712,8 +734,8 @@ bool SessionStore::keepPlaceAside(const QByteArray &settingsBytes, const Session
         const QString what = QStringLiteral("the session another run of the program saved in ")
                              + where.join(QStringLiteral(" and "))
                              + QStringLiteral(", before a later run wrote its own there");
-        KeptNotes::add(dataFolder(), folder, what);
-        log(folder + QStringLiteral(" keeps ") + what + QLatin1Char('.'), LogKind::Kept);
+        if (listKept(folder, what, KeptNotes::Kept))
+            log(folder + QStringLiteral(" keeps ") + what + QLatin1Char('.'), LogKind::Kept);
     }
     return true;
 }
@@ -734,8 +756,9 @@ void SessionStore::dropOutdatedKept()
     const QString storedWd = settings.value(QStringLiteral("wd")).toString();
     for (const QString &folder : KeptNotes::kept(data)) {
         // A working directory, this run's or the one the settings name, is no
-        // folder kept aside any more.
-        if (folder == wd || folder == storedWd)
+        // folder kept aside any more; nor is one another run autosaves into.
+        if (FolderIdentity::same(folder, wd) || FolderIdentity::same(folder, storedWd)
+            || FolderHold::heldByARun(folder))
             continue;
         const SessionFolder kept(folder);
         if (!kept.copy.isSet() || !ownCopies.contains(kept.copy.text()))
@@ -746,9 +769,7 @@ void SessionStore::dropOutdatedKept()
         bool onlyOurs = true;
         for (const QString &name : entries)
             onlyOurs = onlyOurs && (names.contains(name) || (name == settingsName && ownSettingsCopy(dir.filePath(name))));
-        // Asked again at the last moment: a start may have named it since
-        // (a tick that went on without the lock).
-        if (!onlyOurs || KeptNotes::state(data, folder) != KeptNotes::Kept)
+        if (!onlyOurs)
             continue;
         for (const QString &name : entries)
             QFile::remove(dir.filePath(name));

@@ -2,10 +2,12 @@
 #define QVN_SESSIONSTORE_H
 
 #include "common/boundedwait.h"
+#include "shell/keptnotes.h"
 #include "shell/pendingchoice.h"
 #include "shell/sessionstamp.h"
 
 #include <QByteArray>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -27,13 +29,15 @@ class SessionLock;
 // (else of the data folder). The code follows this table and no other rule:
 //
 //  run       | writes                  | keeps aside first        | removes
-//  ----------+-------------------------+--------------------------+-------------------
-//  holder    | the place and the       | after a take-over, once: | a folder of its
-//  (holds    | settings; its choices   | what the place holds     | own it made, once
-//  .qvnplace | (a folder chosen is the | that it did not write; a | the place took its
-//  locked)   | place at once)          | folder chosen that       | save; folders kept
-//            |                         | another run wrote: what  | aside of its own
-//            |                         | that run left there      | saves, unnamed
+//  ----------+-------------------------+--------------------------+--------------------
+//  holder    | the place and the       | after a take-over, once: | once the place took
+//  (holds    | settings; its choices   | what the place holds     | a later save of its
+//  .qvnplace | (a folder chosen is the | that it did not write,   | session: the folder
+//  locked)   | place at once)          | where it was when taken  | it made; with the
+//            |                         | and in the data folder   | copies' lock, the
+//            |                         | too; a folder chosen that| folders kept aside
+//            |                         | another run wrote: what  | of its own saves
+//            |                         | that run left there      |
 //  unlocked  | the place, over its own | nothing: the first save  | as the holder
 //  (no lock  | saves and what its      | not its own found there  |
 //  had, no   | start brought back      | makes it an apart run    |
@@ -41,29 +45,37 @@ class SessionLock;
 //  at start, |                         |                          |
 //  or none   |                         |                          |
 //  told)     |                         |                          |
-//  apart     | a folder of its own: one| what another run left in | as the holder,
-//  (any      | it made, or a working   | a folder chosen, before  | its own folder
-//  other)    | directory chosen that   | its first save there     | only while no
-//            | is not the place, asked |                          | other run holds it
-//            | at every save; never    |                          |
-//            | the place or a folder   |                          |
+//  apart     | a folder of its own: one| what another run left in | the folder it made,
+//  (any      | it made, or a working   | a folder chosen, before  | once a later save of
+//  other)    | directory chosen that   | its first save there     | its session is in
+//            | is not the place, asked |                          | the folder it chose,
+//            | at every save; never    |                          | another it made or
+//            | the place, the data     |                          | the place (then as
+//            | folder or a folder      |                          | the holder)
 //            | another run holds       |                          |
-//  a start   | nothing but what its    | copies its restore       | temporaries of
-//            | restore settles (holder)| leaves out (holder); the | cut writes, alone
-//            |                         | place's files, at the    |
-//            |                         | first save, while another|
-//            |                         | live run holds their     |
-//            |                         | folder (never settled)   |
+//  a start   | when it writes the      | copies its restore       | temporaries of cut
+//            | place: the keys (the    | leaves out, or the last  | writes where no
+//            | session its restore     | session when it brings   | other run writes:
+//            | brings back, or none:   | none back (when it writes| the data folder and
+//            | "problem" emptied) and  | the place); the place's  | the working directory
+//            | preferences the files   | files, at the first save,| when alone, the
+//            | kept while the settings | while another live run   | working directory no
+//            | could not               | holds their folder       | other run holds, the
+//            |                         | (never settled)          | folders it names
 //
 // A run writes over or removes a session's files only when they are its own
 // save (by stamp: save number and digests, never by number or problem text
-// alone) or a kept folder holds them byte for byte. Folders kept aside are
-// listed in ".qvnkept"; a start names each one no run holds, never the place,
-// and a folder named is the researcher's: no run writes into or removes it
-// unless it is chosen as working directory. A lock on a file that no
-// longer bears the name .qvnplace (removed, replaced) is no hold. The claims
-// (a quit, an end by signal, a choice of working directory) take the place
-// once no run holds it; a run writes only the preferences it changed.
+// alone) or a kept folder holds them byte for byte. It removes a folder only
+// while no other run holds it and no start named it, and never a working
+// directory. Folders kept aside are listed in ".qvnkept"; a start names each
+// one no run holds, never the place, and a folder named is the researcher's:
+// no run writes into or removes it unless it is chosen as working directory.
+// A folder the list cannot take (a read-only data folder) is promised to no
+// start: the log and the quit name it. A folder is one folder however its
+// path is spelled (FolderIdentity). A lock on a file that no longer bears
+// the name .qvnplace (removed, replaced) is no hold. The claims (a quit, an
+// end by signal, a choice of working directory) take the place once no run
+// holds it; a run writes only the preferences it changed.
 class SessionStore
 {
 public:
@@ -189,6 +201,16 @@ public:
     // (opened from a working directory chosen): no copy saved so far is an
     // earlier save of it, and a folder of the run's own keeps the one left.
     void replaceSession();
+    // Why this run may not choose `dir` as working directory, or an empty
+    // text. The per-user data folder is the place's alone (its files are a
+    // copy of the session that every start reads, its side file the
+    // preferences): only the run that writes the place chooses it. Asked as a
+    // claim: the place is taken when no other run holds it.
+    QString refusedChoice(const QString &dir);
+    // For the quit: the folders this run kept a session in that no start
+    // will name, for the list of folders kept aside could not take them, and
+    // what each holds; empty when there are none.
+    QString unnamedFolders() const;
     // Where this run's session is saved now.
     QString savedIn() const { return writesPlace() || apartIn.isEmpty() ? autosaveFolder() : apartIn; }
     // The working directory chosen; the files found there (the stamps they
@@ -252,22 +274,25 @@ private:
     // The stamp of the copy dir's files hold now; unset when they hold none.
     static SessionStamp knownCopy(const QString &dir);
     // Every save of the session into a folder, wherever it is: another
-    // session found there kept aside first (keepOtherAside), then the files
-    // (writeAutosaves); gives "path: why" of each file the folder did not take.
+    // session found there kept aside first (keepOtherAside) unless what the
+    // folder holds is `settled` (the place's, for the run that holds it),
+    // then the files (writeAutosaves); gives "path: why" of each file the
+    // folder did not take.
     QStringList writeSession(const QString &dir, const Board &board, const SessionStamp &stamp,
-                             const QString &sideWd);
+                             const QString &sideWd, bool settled);
     // Both autosave files and their side file into dir; gives "path: why"
     // of each file the folder did not take.
     QStringList writeAutosaves(const QString &dir, const Board &board, const SessionStamp &stamp,
                                const QString &sideWd);
     // The folder whose autosave files are where the session is kept, as the
-    // settings name it now (whichever run wrote them).
+    // settings name it now (whichever run wrote them), whether it takes files
+    // or not; the data folder, which stands in for it, is the place's too.
     QString storedPlace() const;
-    static bool samePath(const QString &a, const QString &b);
     // Where folders are kept aside for a working directory.
     static QString keptParentFor(const QString &dir);
-    // What the place holds, kept aside once by a run that took it over.
-    bool keepPlaceAside(const QByteArray &settingsBytes, const SessionFolder &files);
+    // What the place holds (the keys and the files of `folders`, the first
+    // the one the save writes), kept aside once by a run that took it over.
+    bool keepPlaceAside(const QByteArray &settingsBytes, const QList<SessionFolder> &folders);
     SaveResult saveApart(const Board &board, int waitMs);
     // The working directory chosen, when it may take an apart save now
     // (held by no other run, not the place); else empty, and why in `why`.
@@ -276,6 +301,13 @@ private:
     // else one made now in `parent` (and why the earlier one went in `why`);
     // empty when none can be made.
     QString madeNow(const QString &parent, QStringList &why);
+    // Lists `folder` for the next start to name (KeptNotes::add); where the
+    // list cannot be written, says so on the log, once, and keeps it for the
+    // quit to say again (no start will name it). False then.
+    bool listKept(const QString &folder, const QString &what, KeptNotes::State state);
+    // Lets go of a folder this run held; while it held it alone, no run
+    // writes there, and the temporaries a kill left there go first.
+    void letGo(std::unique_ptr<FolderHold> &hold);
     // Drops the hold on the folder made; its files (those this run wrote)
     // and the folder go, while no other run holds it and no start named it.
     void dropMade();
@@ -285,13 +317,17 @@ private:
     // in dir (listed for the next start to name); false, said once with
     // `otherwise`, when they could not be.
     bool keepLeftBehind(const QString &dir, const Board *board, const QString &otherwise);
+    // Whether the folder's files hold, whole or in part, anything but this
+    // run's last save there and the board's session.
+    bool othersIn(const SessionFolder &found, const Board *board) const;
     // Before the board's save goes into dir: the files there that are not
     // this run's last save there (nor, with a board, that very session) are
     // kept aside, listed for the next start to name; false, with why, when
     // they could not be, and nothing may be written there.
     bool keepOtherAside(const QString &dir, const Board *board, QString &why);
     // Folders kept aside from this run's earlier saves, which the save just
-    // made outdates, go while no start named them.
+    // made outdates, go while no start named them; called only under the
+    // copies' lock, which a start holds while it names folders.
     void dropOutdatedKept();
     // The folders that keep no copy for good, whatever they hold: `besides`
     // and those this run autosaves into or may remove.
@@ -324,8 +360,10 @@ private:
     // The folder it writes the files in then (but the data folder): no run
     // autosaves apart into it, nor does a start name it.
     std::unique_ptr<FolderHold> placeFolderHold;
-    // Taken after the start: the next save first keeps aside what the place holds.
+    // Taken after the start: the next save first keeps aside what the place
+    // holds, also in the folder it was in when taken.
     bool tookOver = false;
+    QString takenPlace;
     // Where an apart run saves (see the table), each the folder its hold
     // names: the working directory it chose, held from the choice on while
     // it is not the place, and a folder it made for the times that one may
@@ -338,6 +376,11 @@ private:
     QString apartIn;
     // Held while the run lasts; taken at start, when stale files are cleared.
     std::unique_ptr<RunMark> runMark;
+    // How long a temporary stays untouched before it counts as left by a kill.
+    int staleSeconds = 60;
+    // The folders this run kept a session in that the list could not take,
+    // each with what it holds.
+    QList<QPair<QString, QString>> unlisted;
     bool lastLockHad = true;
     // Since when (BoundedWait::now()) ticks find the lock taken, said once;
     // -1 once it is had.

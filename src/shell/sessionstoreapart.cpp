@@ -6,13 +6,17 @@
 
 #include "common/fileowner.h"
 #include "shell/folderhold.h"
+#include "shell/folderidentity.h"
 #include "shell/keptnotes.h"
 #include "shell/sessionfolder.h"
 #include "shell/sessionlock.h"
+#include "shell/stalefiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 namespace {
 QString heldFolder(const std::unique_ptr<FolderHold> &hold)
@@ -52,14 +56,15 @@ void SessionStore::chooseWorkingDirectory(const QString &dir, const SessionFolde
         KeptNotes::remove(data, {dir});
     // One hold per folder: a second one of this run's would stand for another run.
     std::unique_ptr<FolderHold> held;
-    if (samePath(dir, chosenFolder()))
+    if (FolderIdentity::same(dir, chosenFolder()))
         held = std::move(chosenHold);
-    else if (samePath(dir, madeFolder()))
+    else if (FolderIdentity::same(dir, madeFolder()))
         held = std::move(madeHold);
     if (writesPlace()) {
         held.reset();
-        const bool another = placeFolderHold && samePath(dir, placeFolderHold->folder()) ? !placeFolderHold->alone()
-                                                                                        : FolderHold::heldByARun(dir);
+        const bool another = placeFolderHold && FolderIdentity::same(dir, placeFolderHold->folder())
+                                 ? !placeFolderHold->alone()
+                                 : FolderHold::heldByARun(dir);
         // Held from now on: a run apart that chose it too writes there no
         // more, also before this run's first save there.
         holdPlaceFolder(writable(dir) ? dir : data);
@@ -70,11 +75,61 @@ void SessionStore::chooseWorkingDirectory(const QString &dir, const SessionFolde
     }
     // The folder chosen before keeps what this run saved there (its line
     // stays: another run may have left its session there too).
-    chosenHold.reset();
+    letGo(chosenHold);
     // Where the session is kept stays the other run's: the folder made, if
     // any, takes this run's saves.
-    if (!samePath(dir, place))
+    if (!FolderIdentity::same(dir, place))
         chosenHold = held ? std::move(held) : std::unique_ptr<FolderHold>(new FolderHold(dir));
+}
+
+QString SessionStore::refusedChoice(const QString &dir)
+{
+    if (!FolderIdentity::same(dir, dataFolder()) || takePlace())
+        return QString();
+    return dir
+           + QStringLiteral(" is the per-user data folder, where the session is kept while no working directory is "
+                            "chosen: only the run that writes where the session is kept autosaves there, and another "
+                            "run of the program does now.");
+}
+
+bool SessionStore::listKept(const QString &folder, const QString &what, KeptNotes::State state)
+{
+    QString why;
+    const bool listed = KeptNotes::add(dataFolder(), folder, what, state, &why);
+    for (int i = unlisted.size() - 1; i >= 0; --i)
+        if (FolderIdentity::same(unlisted.at(i).first, folder)) {
+            if (!listed)
+                return false;
+            unlisted.removeAt(i);
+        }
+    if (listed)
+        return true;
+    unlisted << qMakePair(folder, what);
+    log(folder + QStringLiteral(" keeps ") + what + QStringLiteral(", and no start will name it: the list of folders "
+                                                                 "kept aside, ")
+            + KeptNotes::path(dataFolder()) + QStringLiteral(", cannot be written")
+            + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')')) + QLatin1Char('.'),
+        LogKind::Error);
+    return false;
+}
+
+QString SessionStore::unnamedFolders() const
+{
+    QStringList lines;
+    for (const QPair<QString, QString> &kept : unlisted)
+        if (QFileInfo(kept.first).isDir() && SessionFolder(kept.first).holdsFiles())
+            lines << kept.first + QStringLiteral(": ") + kept.second;
+    if (lines.isEmpty())
+        return QString();
+    return QStringLiteral("No start will name these folders, for the list of folders kept aside (")
+           + KeptNotes::path(dataFolder()) + QStringLiteral(") could not be written:\n") + lines.join(QLatin1Char('\n'));
+}
+
+void SessionStore::letGo(std::unique_ptr<FolderHold> &hold)
+{
+    if (hold && hold->alone())
+        StaleFiles::removeSessionTemporaries(hold->folder(), staleSeconds);
+    hold.reset();
 }
 
 void SessionStore::replaceSession()
@@ -82,14 +137,15 @@ void SessionStore::replaceSession()
     if (madeHold && !writesPlace()) {
         const QString made = madeFolder();
         const SessionLock lock(dataFolder(), qMin(momentMs, boundedWaitLeft()));
-        if (samePath(made, apartIn)) {
+        if (FolderIdentity::same(made, apartIn)) {
             // It keeps the session left, for the next start to name; nothing
             // of this run removes it any more.
             KeptNotes::remove(dataFolder(), {made});
-            KeptNotes::add(dataFolder(), made,
-                           QStringLiteral("the session of a run open beside another, left there when that run "
-                                          "opened another session"));
-            log(made + QStringLiteral(" keeps the session this run left; the next start names it."), LogKind::Kept);
+            if (listKept(made,
+                         QStringLiteral("the session of a run open beside another, left there when that run "
+                                        "opened another session"),
+                         KeptNotes::Kept))
+                log(made + QStringLiteral(" keeps the session this run left; the next start names it."), LogKind::Kept);
             madeHold.reset();
         } else {
             // An earlier save of the session left, which the folder chosen holds later.
@@ -116,7 +172,7 @@ QString SessionStore::chosenNow(QStringList &why)
     }
     // Chosen since by the run that writes where the session is kept: never
     // this run's to write, and no start names it.
-    if (samePath(chosen, storedPlace())) {
+    if (FolderIdentity::same(chosen, storedPlace())) {
         KeptNotes::remove(data, {chosen});
         chosenHold.reset();
         why << chosen + QStringLiteral(" is where the session is kept now");
@@ -145,7 +201,7 @@ QString SessionStore::madeNow(const QString &parent, QStringList &why)
         // now: it is no longer this run's.
         const QString made = madeFolder();
         const SessionFolder own(made);
-        const bool place = samePath(made, storedPlace());
+        const bool place = FolderIdentity::same(made, storedPlace());
         const bool ours = !place && QFileInfo(made).isDir()
                           && KeptNotes::state(dataFolder(), made) != KeptNotes::Named
                           && (!own.holdsFiles() || lastWrittenHere(own));
@@ -181,10 +237,19 @@ bool SessionStore::keepLeftBehind(const QString &dir, const Board *board, const 
     return false;
 }
 
+bool SessionStore::othersIn(const SessionFolder &found, const Board *board) const
+{
+    // A folder this user cannot enter shows no file, though each reads as
+    // one that cannot be read: nothing there to keep, nor to write over.
+    const bool entered = ::access(QFile::encodeName(found.dir).constData(), X_OK) == 0;
+    return entered && found.holdsFiles() && !lastWrittenHere(found)
+           && !(board && found.sessionPrint() == board->print());
+}
+
 bool SessionStore::keepOtherAside(const QString &dir, const Board *board, QString &why)
 {
     const SessionFolder found(dir);
-    if (!found.holdsFiles() || lastWrittenHere(found) || (board && found.sessionPrint() == board->print()))
+    if (!othersIn(found, board))
         return true;
     const QString made = SessionFolder::keptName(keptParentFor(dir));
     const QString kept = keepFilesAside(dir, made, why);
@@ -192,10 +257,12 @@ bool SessionStore::keepOtherAside(const QString &dir, const Board *board, QStrin
         return false;
     // A folder that held them already and is not listed was named, or
     // shown in a box, already: listed again as named, no run drops it.
-    KeptNotes::add(dataFolder(), kept,
-                   QStringLiteral("the session saved in ") + dir
-                       + QStringLiteral(" before this program's saves of another session went there"),
-                   kept == made ? KeptNotes::Kept : KeptNotes::Named);
+    const QString what = QStringLiteral("the session saved in ") + dir
+                         + QStringLiteral(" before this program's saves of another session went there");
+    if (FolderIdentity::same(kept, made))
+        listKept(kept, what, KeptNotes::Kept);
+    else
+        KeptNotes::add(dataFolder(), kept, what, KeptNotes::Named);
     return true;
 }
 
@@ -211,19 +278,35 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
     QStringList failed;
     QStringList why;
     QString folder;
+    bool listed = false;
     const auto saved = [&](const QString &candidate) {
         if (candidate.isEmpty())
             return false;
         const SessionFolder found(candidate);
         // Above every save where the session is kept: the newest copy of all.
-        saveCounter = qMax(saveCounter, qMax(SessionFolder(storedPlace()).newestCounter(), found.newestCounter()));
+        saveCounter = qMax(qMax(saveCounter, found.newestCounter()),
+                           qMax(SessionFolder(storedPlace()).newestCounter(), SessionFolder(data).newestCounter()));
         ++saveCounter;
+        // Listed before a byte of the save goes there, for a start to name
+        // once this run has ended (unless its quit saves the session where
+        // it is kept): a run killed in the middle of it leaves it named.
+        const bool listedBefore = KeptNotes::state(data, candidate) != KeptNotes::Absent;
+        const bool listedNow =
+            listKept(candidate,
+                     QStringLiteral("the session of a run open beside another, autosaved there while the other "
+                                    "wrote where the session is kept"),
+                     KeptNotes::Open);
         const QStringList unwritten =
             writeSession(candidate, board,
-                         SessionStamp::of(saveCounter, board.problemText.toLatin1(), board.graphFile), candidate);
+                         SessionStamp::of(saveCounter, board.problemText.toLatin1(), board.graphFile), candidate, false);
         failed += unwritten;
-        if (unwritten.isEmpty())
+        if (unwritten.isEmpty()) {
             folder = candidate;
+            listed = listedNow;
+        } else if (!listedBefore && !lastWrittenHere(SessionFolder(candidate))) {
+            // It took nothing of this run's.
+            KeptNotes::remove(data, {candidate});
+        }
         return unwritten.isEmpty();
     };
     // The working directory chosen while it may take the save; else the
@@ -237,7 +320,7 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
             failed << keptParent() + QStringLiteral(" (a folder for this run's session cannot be made there)");
         // A disk that is full or read-only passes the folder's permissions: a
         // folder made in the per-user folder takes the session instead.
-        if (!saved(made) && (made.isEmpty() || !samePath(QFileInfo(made).absolutePath(), data))) {
+        if (!saved(made) && (made.isEmpty() || !FolderIdentity::same(QFileInfo(made).absolutePath(), data))) {
             const QString spare = SessionFolder::keptName(data);
             if (FileOwner::makePath(spare)) {
                 std::unique_ptr<FolderHold> kept = std::move(madeHold);
@@ -256,26 +339,20 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
         dropMade();
     if (!folder.isEmpty()) {
         result.filesIn = folder;
-        // Named at a start once this run has ended, unless its quit saves
-        // the session where it is kept.
-        KeptNotes::add(data, folder,
-                       QStringLiteral("the session of a run open beside another, autosaved there while the "
-                                      "other wrote where the session is kept"),
-                       KeptNotes::Open);
         if (apartIn.isEmpty())
             log(QStringLiteral("Another run of the program writes where the session is kept: this run's session is "
                                "autosaved in ")
                     + folder
                     + QStringLiteral(". A quit once that run has ended saves it where the session is kept (keeping "
-                                     "aside, once, what that run left there); otherwise the next start names the "
-                                     "folder."),
+                                     "aside, once, what that run left there)")
+                    + (listed ? QStringLiteral("; otherwise the next start names the folder.") : QStringLiteral(".")),
                 LogKind::Kept);
-        else if (!samePath(folder, apartIn))
+        else if (!FolderIdentity::same(folder, apartIn))
             log(QStringLiteral("This run's session is autosaved in ") + folder + QStringLiteral(" from now on")
                     + (why.isEmpty() ? QString() : QStringLiteral(": ") + why.join(QStringLiteral("; ")))
                     + QLatin1Char('.'),
                 LogKind::Kept);
-        if (!failed.isEmpty() && !samePath(folder, apartIn))
+        if (!failed.isEmpty() && !FolderIdentity::same(folder, apartIn))
             log(QStringLiteral("Cannot write ") + failed.join(QStringLiteral(", "))
                     + QStringLiteral(": this run's session is autosaved in ") + folder + QStringLiteral(" instead."),
                 LogKind::Error);
@@ -284,9 +361,14 @@ SessionStore::SaveResult SessionStore::saveApart(const Board &board, int waitMs)
         return result;
     }
     result.filesFailed = failed;
-    // Said once, as a failed autosave is.
+    // Said once, as a failed autosave is; the first time with why it went
+    // apart: the session the start brought back may be the other run's.
     if (!autosaveFailureTold)
-        log(QStringLiteral("Cannot write ") + failed.join(QStringLiteral(", ")), LogKind::Error);
+        log((apartIn.isEmpty() ? QStringLiteral("Another run of the program writes where the session is kept, and no "
+                                                "folder of this run's own takes its session. ")
+                               : QString())
+                + QStringLiteral("Cannot write ") + failed.join(QStringLiteral(", ")),
+            LogKind::Error);
     autosaveFailureTold = true;
     return result;
 }

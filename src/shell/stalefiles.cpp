@@ -2,6 +2,7 @@
 
 #include "common/countedsavefile.h"
 #include "common/settingsformat.h"
+#include "shell/folderhold.h"
 #include "shell/sessionfolder.h"
 
 #include <QFile>
@@ -159,10 +160,11 @@ void StaleFiles::removeSessionTemporaries(const QString &dir, int idleSeconds)
     sweep(folder, since);
     // A kept folder is the program's only when it is no link: one may lead
     // anywhere. Whatever it holds, it stays: an empty one costs nothing, and
-    // the program cannot tell one it made from one a person named so.
+    // the program cannot tell one it made from one a person named so. One a
+    // run autosaves into is that run's.
     const QByteArray keptPrefix = QFile::encodeName(SessionFolder::keptPattern()).chopped(1);
     for (const QByteArray &name : entriesOf(folder)) {
-        if (!name.startsWith(keptPrefix))
+        if (!name.startsWith(keptPrefix) || FolderHold::heldByARun(dir + QLatin1Char('/') + QFile::decodeName(name)))
             continue;
         const int kept = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (kept < 0)

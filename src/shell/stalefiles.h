@@ -32,8 +32,8 @@ public:
     static void removeSettingsTemporaries(const QString &settingsFile, int idleSeconds);
 
     // The same in the autosave folder `dir` and in the folders kept aside
-    // there (the folders themselves stay, whatever they hold). Only for a
-    // run that knows no other run of its own writes there.
+    // there that no run holds (the folders themselves stay, whatever they
+    // hold). Only for a run that knows no other run of its own writes there.
     static void removeSessionTemporaries(const QString &dir, int idleSeconds);
 
     // Removes the temporaries that the notes in the data folder `dir` name

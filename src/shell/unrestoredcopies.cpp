@@ -1,5 +1,6 @@
 #include "shell/unrestoredcopies.h"
 
+#include "shell/folderidentity.h"
 #include "shell/sessioncopies.h"
 #include "shell/sessionfolder.h"
 #include "shell/sessionstore.h"
@@ -64,7 +65,7 @@ QStringList UnrestoredCopies::keep(const SessionCopies &copies, const QByteArray
     // newest that loads came back. Whatever else is left out is kept.
     const bool problemBack = !board.isEmpty();
     for (const SessionFolder &folder : copies.folders) {
-        if (folder.dir != target || !folder.holdsFiles() || folder.sessionPrint() == board || !SessionStore::writable(target)
+        if (!FolderIdentity::same(folder.dir, target) || !folder.holdsFiles() || folder.sessionPrint() == board || !SessionStore::writable(target)
             || (problemBack && folder.copy.isSet()))
             continue;
         QStringList files;

@@ -49,6 +49,7 @@ class TestFolderHold : public QObject
 private slots:
     void initTestCase();
     void aloneOnlyWhenAlone();
+    void oneHoldAnySpelling();
     void neverAloneBesideAnother_data();
     void neverAloneBesideAnother();
 
@@ -80,6 +81,24 @@ void TestFolderHold::aloneOnlyWhenAlone()
         QVERIFY(first.held() && second.held());
     }
     QVERIFY(first.alone());
+}
+
+// Two runs that spell one folder apart (a link to it, a link to its
+// parent) hold one folder: neither is alone, and a look finds it held.
+void TestFolderHold::oneHoldAnySpelling()
+{
+    const QTemporaryDir top;
+    const QString folder = top.path() + QStringLiteral("/F");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::link(folder, top.path() + QStringLiteral("/toF")));
+    QVERIFY(QFile::link(top.path(), top.path() + QStringLiteral("/up")));
+    for (const QString &other : {top.path() + QStringLiteral("/toF"), top.path() + QStringLiteral("/up/F")}) {
+        FolderHold first(folder);
+        QVERIFY(FolderHold::heldByARun(other));
+        FolderHold second(other);
+        QVERIFY2(second.held(), qPrintable(other));
+        QVERIFY(!first.alone() && !second.alone());
+    }
 }
 
 void TestFolderHold::neverAloneBesideAnother_data()

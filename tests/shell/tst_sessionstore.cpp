@@ -147,6 +147,7 @@ private slots:
     void apartFolderRules_data();
     void apartFolderRules();
     void startBesideRunHoldingPlaceFolder();
+    void keptOwnSaveGoesByStamp_data();
     void keptOwnSaveGoesByStamp();
     void startNamesNeverThePlace();
     void startApartWritesNoPreference();
@@ -901,13 +902,24 @@ void TestSessionStore::startBesideRunHoldingPlaceFolder()
     QCOMPARE(KeptNotes::state(ShellSandbox::dataFolder(), kept.first()), KeptNotes::Kept);
 }
 
+void TestSessionStore::keptOwnSaveGoesByStamp_data()
+{
+    QTest::addColumn<bool>("lockElsewhere");
+    QTest::newRow("the claim has the copies' lock") << false;
+    // Held by another run for as long as a claim waits: a start that names
+    // folders meanwhile holds that lock, and may be naming it.
+    QTest::newRow("the claim goes without the copies' lock") << true;
+}
+
 // The run that holds the place chose the folder a run apart autosaves in,
 // keeping the apart run's save aside first. Once the apart run's claim
 // saves the session where it is kept, that folder kept aside goes: it holds
-// an earlier save of its own, by stamp. A folder kept aside that holds the
-// same session saved by another run stays.
+// an earlier save of its own, by stamp; only a save that has the copies'
+// lock removes it. A folder kept aside that holds the same session saved by
+// another run stays.
 void TestSessionStore::keptOwnSaveGoesByStamp()
 {
+    QFETCH(bool, lockElsewhere);
     const QString data = ShellSandbox::dataFolder();
     auto holder = std::unique_ptr<Run>(new Run);
     Run apart;
@@ -923,7 +935,14 @@ void TestSessionStore::keptOwnSaveGoesByStamp()
     QVERIFY(saveOfAnotherRun(others, b, 7));
     QVERIFY(KeptNotes::add(data, others, QStringLiteral("another run's save")));
     holder.reset();
-    QCOMPARE(apart.store.save(b, SessionStore::SaveKind::Claim).filesIn, w1);
+    {
+        const std::unique_ptr<SessionLock> elsewhere(lockElsewhere ? new SessionLock(data, 0) : nullptr);
+        QCOMPARE(apart.store.save(b, SessionStore::SaveKind::Claim).filesIn, w1);
+        QCOMPARE(apart.store.lockHad(), !lockElsewhere);
+        QVERIFY2(QFileInfo(keptOfApart.first()).isDir() == lockElsewhere, qPrintable(apart.log.join('\n')));
+    }
+    if (lockElsewhere)
+        QCOMPARE(apart.store.save(b, SessionStore::SaveKind::Tick).filesIn, w1);
     QVERIFY2(!QFileInfo::exists(keptOfApart.first()), qPrintable(apart.log.join('\n')));
     QVERIFY(holds(others, b));
     QCOMPARE(KeptNotes::state(data, others), KeptNotes::Kept);

@@ -1,6 +1,7 @@
 #include "shell/mainwidget.h"
 
 #include "childreport.h"
+#include "common/countedsavefile.h"
 #include "dialogrecorder.h"
 #include "filekit.h"
 #include "graph/graph.h"
@@ -42,6 +43,7 @@
 #include <thread>
 #include <fcntl.h>
 #include <sys/syscall.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -116,7 +118,8 @@ void tick(MainWidget &w)
 //                                answered Yes: open that session)
 //   "wdno DIR"                   the same, the question answered No (keep
 //                                the current session there); both answer
-//                                with the question's text ("asked")
+//                                with the question's text ("asked") and
+//                                the warnings the choice showed ("warned")
 //   "reload 0|1"                 the "Reload environment" box clicked
 //   "quit"                       Exit, answered Ok
 //   "quitkill US"                the same, killed US microseconds into it
@@ -125,6 +128,8 @@ void tick(MainWidget &w)
 //                                save is in place (answers "saving" first)
 //   "killgraph GRAPH SHIFT"      the same with "graph": the problem file
 //                                that is in place is the one it replaced
+// A run that ends by itself (a quit, an end signal) says "ended" last, with
+// every warning it showed ("boxes").
 int childRun(const QString &store)
 {
     ShellSandbox::joinStore(QLatin1String(applicationName), store);
@@ -184,10 +189,15 @@ int childRun(const QString &store)
                     dialogs.queueButton(QMessageBox::No);
                 dialogs.queueFileName(QString::fromLocal8Bit(line.mid(command.size() + 1)));
                 const int asked = dialogs.of(DialogSeam::Question).size();
+                const int warned = dialogs.of(DialogSeam::Warning).size();
                 w->preferences()->changeWdButton()->click();
                 dialogs.dropButtons();
                 const QList<DialogSeam::Request> questions = dialogs.of(DialogSeam::Question);
-                say(field("asked", questions.size() > asked ? questions.last().text : QString()) + "chosen");
+                QStringList warnings;
+                for (const DialogSeam::Request &box : dialogs.of(DialogSeam::Warning).mid(warned))
+                    warnings << box.text;
+                say(field("asked", questions.size() > asked ? questions.last().text : QString())
+                    + field("warned", warnings.join(QLatin1Char('\n'))) + "chosen");
             } else if (command == "reload" && words.size() == 2) {
                 QCheckBox *box = w->preferences()->reloadBox();
                 if (box->isChecked() != (words[1] == "1"))
@@ -223,11 +233,17 @@ int childRun(const QString &store)
         }
     });
     // With the warnings of its start, for a bench to read what they name.
-    QStringList boxes;
-    for (const DialogSeam::Request &box : dialogs.of(DialogSeam::Warning))
-        boxes << box.text;
-    say(field("boxes", boxes.join(QLatin1Char('\n'))) + "started");
-    return QCoreApplication::exec();
+    const auto boxes = [&dialogs] {
+        QStringList texts;
+        for (const DialogSeam::Request &box : dialogs.of(DialogSeam::Warning))
+            texts << box.text;
+        return field("boxes", texts.join(QLatin1Char('\n')));
+    };
+    say(boxes() + "started");
+    const int code = QCoreApplication::exec();
+    std::fputs((boxes() + "ended\n").constData(), stdout);
+    std::fflush(stdout);
+    return code;
 }
 
 // A start killed as its first warning opens, before anyone could read it.
@@ -293,9 +309,18 @@ public:
     bool ended() { return child.waitForFinished(hangMs); }
     // Waits for the run to end by a signal it raised.
     bool crashed() { return ended() && child.exitStatus() == QProcess::CrashExit; }
+    // Exit answered Ok; `told` then holds every warning it showed ("boxes"),
+    // beside what it said as it began to quit.
     bool quit()
     {
-        return send("quit", "quitting") && child.waitForFinished(hangMs) && child.exitStatus() == QProcess::NormalExit
+        if (!send("quit", "quitting"))
+            return false;
+        const QMap<QByteArray, QString> quitting = told;
+        const bool said = awaited("ended");
+        const QString boxes = told.value("boxes");
+        told = quitting;
+        told["boxes"] = boxes;
+        return said && child.waitForFinished(hangMs) && child.exitStatus() == QProcess::NormalExit
                && child.exitCode() == 0;
     }
     Session board() const { return Session(told.value("problem"), told.value("graph")); }
@@ -376,6 +401,23 @@ QStringList foldersNamed(const QString &text)
             if (end >= 0)
                 break;
         }
+    return folders;
+}
+
+// The folders a run's log or its quit says no start will name (the list
+// of folders kept aside could not take them).
+QStringList foldersUnnamed(const QString &text)
+{
+    QStringList folders;
+    bool listing = false;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const int at = line.indexOf(QStringLiteral(" keeps "));
+        if (line.contains(QStringLiteral("and no start will name it")) && at > 0)
+            folders << line.left(at);
+        else if (listing && line.startsWith(QLatin1Char('/')))
+            folders << line.section(QStringLiteral(": "), 0, 0);
+        listing = line.startsWith(QStringLiteral("No start will name these folders")) || (listing && line.startsWith('/'));
+    }
     return folders;
 }
 
@@ -498,6 +540,20 @@ private slots:
     void placeChosenByHolderAfterRunApartChoseIt();
     void placeWithoutLock_data();
     void placeWithoutLock();
+    void dataFolderIsThePlacesAlone();
+    void keptFolderChosenThroughLink_data();
+    void keptFolderChosenThroughLink();
+    void unlistedFolderSaidAtQuit();
+    void reloadUntickedKeepsLastSession();
+    void leftFoldersSwept();
+    void takeOverByChoiceKeepsThePlaceLeft_data();
+    void takeOverByChoiceKeepsThePlaceLeft();
+    void takeOverKeepsTheStandInCopy();
+    void choiceThatTakesNoFile_data();
+    void choiceThatTakesNoFile();
+    void startBesideWhereNothingTakesItsSave();
+    void lastSessionKeptOnceTheDiskTakesIt_data();
+    void lastSessionKeptOnceTheDiskTakesIt();
 
 private:
     QString runApart(std::unique_ptr<Run> &a, std::unique_ptr<Run> &b);
@@ -1092,8 +1148,9 @@ void TestTwoRuns::keptFolderChosenKeepsItsFiles()
         QVERIFY(r.quit());
     }
     QVERIFY(holdsSession(kept, first));
-    // Not brought back: the session found there is not this run's.
-    QSettings().setValue("reload", false);
+    // Only the folder keeps it: the run below starts with nothing stored.
+    ShellSandbox::clearSettings();
+    QVERIFY(QDir(ShellSandbox::dataFolder()).removeRecursively() && QDir().mkpath(ShellSandbox::dataFolder()));
     Run a(sandbox->store.path());
     QVERIFY(a.started);
     QVERIFY(a.send("wd " + QFile::encodeName(w1), "chosen"));
@@ -1720,8 +1777,11 @@ void TestTwoRuns::seededThreeRuns()
 void TestTwoRuns::killedBetweenItsFiles_data()
 {
     QTest::addColumn<bool>("apart");
-    QTest::newRow("where the session is kept") << false;
-    QTest::newRow("in a folder of the run's own") << true;
+    // Whether the run saved before: its folder of its own made then.
+    QTest::addColumn<bool>("savedBefore");
+    QTest::newRow("where the session is kept") << false << true;
+    QTest::newRow("in a folder of the run's own") << true << true;
+    QTest::newRow("in a folder of the run's own, its first save there") << true << false;
 }
 
 // A run killed between the two autosave files of a save leaves, in the
@@ -1730,6 +1790,7 @@ void TestTwoRuns::killedBetweenItsFiles_data()
 void TestTwoRuns::killedBetweenItsFiles()
 {
     QFETCH(bool, apart);
+    QFETCH(bool, savedBefore);
     const QString w1 = workDir->filePath("W1");
     QVERIFY(QDir().mkpath(w1));
     startShared(w1);
@@ -1739,7 +1800,8 @@ void TestTwoRuns::killedBetweenItsFiles()
     Run *killed = &a;
     if (apart) {
         b.reset(new Run(sandbox->store.path()));
-        QVERIFY(b->started && b->send("put SIZE paw 3", "put") && b->send("tick", "ticked"));
+        QVERIFY(b->started && b->send("put SIZE paw 3", "put"));
+        QVERIFY(!savedBefore || b->send("tick", "ticked"));
         killed = b.get();
     }
     const Session earlier = killed->board();
@@ -1987,8 +2049,8 @@ void TestTwoRuns::placeWithoutLock_data()
 // started beside it autosaves in a folder of its own and says why. A data
 // folder turned read-only keeps the lock. Every board a run saved last is
 // brought back or in a folder the next start names (a read-only data folder
-// keeps no list: in a folder kept aside), and no start names a folder a run
-// holds.
+// keeps no list: in one the log of the run that kept it there says no start
+// names), and no start names a folder a run holds.
 void TestTwoRuns::placeWithoutLock()
 {
     QFETCH(QStringList, acts);
@@ -2041,10 +2103,12 @@ void TestTwoRuns::placeWithoutLock()
             QVERIFY2(run.send("tick", "ticked"), qPrintable(act));
         last[name] = run.board();
         logs[name] = run.told.value("log");
-        if (what == "quit")
+        if (what == "quit") {
             QVERIFY2(run.quit(), qPrintable(act));
-        else if (what == "kill")
+            logs[name] += '\n' + run.told.value("boxes");
+        } else if (what == "kill") {
             QVERIFY2(run.end(SIGKILL), qPrintable(act));
+        }
     }
     Session restored;
     const QString told = startHere(calculus.get(), restored);
@@ -2052,7 +2116,11 @@ void TestTwoRuns::placeWithoutLock()
         QCOMPARE(restored, last[back]);
     for (const QString &folder : foldersNamed(told))
         QVERIFY2(!FolderHold::heldByARun(folder), qPrintable(told));
-    const QStringList keptIn = readOnly ? keptBelow(workDir->path()) : foldersNamed(told);
+    // Named by the start, or said on the log of the run that kept it there
+    // to be named by none.
+    QStringList keptIn = foldersNamed(told);
+    for (const auto &log : logs)
+        keptIn << foldersUnnamed(log.second);
     for (const auto &run : last) {
         bool kept = restored == run.second;
         for (const QString &folder : keptIn)
@@ -2063,6 +2131,410 @@ void TestTwoRuns::placeWithoutLock()
         QVERIFY2(logs["a"].contains(wordOfA), qPrintable(logs["a"]));
     if (!wordOfB.isEmpty())
         QVERIFY2(logs["b"].contains(wordOfB), qPrintable(logs["b"]));
+}
+
+// Run a holds the place and keeps the session in F, a folder it chose; run
+// b, beside it, chooses the per-user data folder, which is the place's
+// alone: refused, with why. Once a is killed, a start brings back a's last
+// board from F, leaves the working directory F, and names the folder that
+// holds b's last board once b has quit.
+void TestTwoRuns::dataFolderIsThePlacesAlone()
+{
+    const QString f = workDir->filePath("F");
+    const QString w1 = workDir->filePath("W1");
+    QVERIFY(QDir().mkpath(f) && QDir().mkpath(w1));
+    startShared(w1);
+    Run a(sandbox->store.path());
+    QVERIFY(a.started && a.send("reload 1", "clicked") && a.send("wd " + QFile::encodeName(f), "chosen"));
+    QVERIFY(a.send("put ORDER Petersen 0", "put") && a.send("tick", "ticked"));
+    Run b(sandbox->store.path());
+    QVERIFY(b.started && b.send("put SIZE paw 3", "put"));
+    QVERIFY(b.send("wd " + QFile::encodeName(ShellSandbox::dataFolder()), "chosen"));
+    QVERIFY2(b.told.value("warned").contains("per-user data folder"), qPrintable(b.told.value("warned")));
+    QVERIFY(b.send("tick", "ticked"));
+    QVERIFY(a.send("graph C6 2", "put") && a.send("tick", "ticked"));
+    const Session lastOfA = a.board();
+    QVERIFY(b.send("graph K4 4", "put") && b.send("tick", "ticked"));
+    QVERIFY(a.end(SIGKILL));
+    {
+        Run c(sandbox->store.path());
+        QVERIFY(c.started);
+        QCOMPARE(c.board(), lastOfA);
+        QCOMPARE(QSettings().value("wd").toString(), f);
+        QVERIFY(c.send("tick", "ticked"));
+        QVERIFY(holdsSession(f, lastOfA));
+        QVERIFY(c.quit());
+    }
+    const Session lastOfB = b.board();
+    QVERIFY(b.quit());
+    Session back;
+    const QString told = startHere(calculus.get(), back);
+    bool kept = back == lastOfB;
+    for (const QString &folder : foldersNamed(told))
+        kept = kept || holdsSession(folder, lastOfB);
+    QVERIFY2(kept, qPrintable(told + "\n" + b.told.value("log")));
+}
+
+void TestTwoRuns::keptFolderChosenThroughLink_data()
+{
+    // How the folder kept aside is spelled when chosen: through a link to
+    // its parent (a linked home or share), or a link to itself.
+    QTest::addColumn<bool>("linkToParent");
+    QTest::newRow("through a link to its parent") << true;
+    QTest::newRow("through a link to itself") << false;
+}
+
+// The run that holds the place chooses a folder kept aside, not yet named,
+// spelled through a symbolic link, and opens the session there: its saves go
+// there from then on, and it never removes its own working directory.
+void TestTwoRuns::keptFolderChosenThroughLink()
+{
+    QFETCH(bool, linkToParent);
+    const QString w1 = workDir->filePath("W1");
+    QVERIFY(QDir().mkpath(w1));
+    startShared(w1);
+    const QString k = SessionFolder::keptName(w1);
+    QVERIFY(QDir().mkpath(k));
+    QString problemText, graphText;
+    QVERIFY(ShellSandbox::writeSession(k, QStringLiteral("SIZE"), 6, problemText, graphText));
+    const QString link = workDir->filePath("L");
+    QVERIFY(QFile::link(linkToParent ? w1 : k, link));
+    const QString chosen = linkToParent ? link + '/' + QFileInfo(k).fileName() : link;
+    Run a(sandbox->store.path());
+    QVERIFY(a.started && a.send("put ORDER Petersen 0", "put") && a.send("tick", "ticked"));
+    // Listed while the run is open, as its take-over lists a folder: no start named it yet.
+    QVERIFY(KeptNotes::add(ShellSandbox::dataFolder(), k, QStringLiteral("a session kept aside by a take-over")));
+    QVERIFY(a.send("wd " + QFile::encodeName(chosen), "chosen"));
+    QVERIFY(!a.told.value("asked").isEmpty());
+    QCOMPARE(a.board().first, problemText);
+    QVERIFY(a.send("graph C6 2", "put") && a.send("tick", "ticked") && a.send("tick", "ticked"));
+    QVERIFY2(QFileInfo(k).isDir() && holdsSession(k, a.board()), qPrintable(a.told.value("log")));
+    QVERIFY2(QFileInfo(QSettings().value("wd").toString()).isDir(), qPrintable(QSettings().value("wd").toString()));
+    QVERIFY(a.quit());
+    Session back;
+    const QString told = startHere(calculus.get(), back);
+    QCOMPARE(back, a.board());
+    QVERIFY2(!foldersNamed(told).contains(k), qPrintable(told));
+}
+
+// A read-only data folder takes no list of folders kept aside: a run beside
+// the one that holds the place promises no start will name its folder, and
+// says on its log and at its quit which folder holds its session.
+void TestTwoRuns::unlistedFolderSaidAtQuit()
+{
+    if (!smallDisks)
+        QSKIP("a read-only data folder needs a mount namespace of this test's own (root)");
+    const QString w1 = workDir->filePath("W1");
+    QVERIFY(QDir().mkpath(w1));
+    startShared(w1);
+    SmallFolder data(ShellSandbox::dataFolder());
+    QVERIFY2(data.fault.isEmpty(), qPrintable(data.fault));
+    {
+        Run first(sandbox->store.path());
+        QVERIFY(first.started && first.quit());
+    }
+    QVERIFY(data.fail(true));
+    Run a(sandbox->store.path());
+    Run b(sandbox->store.path());
+    QVERIFY(a.started && b.started);
+    QVERIFY(a.send("put ORDER Petersen 0", "put") && a.send("tick", "ticked"));
+    QVERIFY(b.send("put SIZE paw 3", "put") && b.send("tick", "ticked"));
+    const QString log = b.told.value("log");
+    QVERIFY2(!log.contains("the next start names"), qPrintable(log));
+    const QStringList unnamed = foldersUnnamed(log);
+    QCOMPARE(unnamed.size(), 1);
+    QVERIFY(holdsSession(unnamed.first(), b.board()));
+    QVERIFY(b.send("graph K4 4", "put"));
+    const Session last = b.board();
+    QVERIFY(b.quit());
+    const QString quitSaid = b.told.value("boxes");
+    QVERIFY2(foldersUnnamed(quitSaid) == unnamed && holdsSession(unnamed.first(), last), qPrintable(quitSaid));
+    QVERIFY(a.quit());
+}
+
+// Reload environment unticked in two runs, the second with a working
+// directory of its own; both quit. The next start brings nothing back,
+// yet its first save writes over nothing that is nowhere else: the last
+// session is in a folder its log names.
+void TestTwoRuns::reloadUntickedKeepsLastSession()
+{
+    const QString w1 = workDir->filePath("W1");
+    const QString wh = workDir->filePath("WH");
+    QVERIFY(QDir().mkpath(w1) && QDir().mkpath(wh));
+    startShared(w1);
+    Run e(sandbox->store.path());
+    Run h(sandbox->store.path());
+    QVERIFY(e.started && h.started);
+    QVERIFY(e.send("put ORDER Petersen 0", "put") && e.send("tick", "ticked"));
+    QVERIFY(h.send("put SIZE paw 3", "put") && h.send("wd " + QFile::encodeName(wh), "chosen"));
+    QVERIFY(e.send("reload 0", "clicked") && h.send("reload 0", "clicked"));
+    const Session lastOfH = h.board();
+    QVERIFY(e.quit());
+    QVERIFY(h.quit());
+    QVERIFY(holdsSession(wh, lastOfH));
+    Run s(sandbox->store.path());
+    QVERIFY(s.started);
+    QVERIFY(s.board() != lastOfH);
+    QVERIFY(s.send("tick", "ticked"));
+    const QString log = s.told.value("log");
+    bool kept = false;
+    for (const QString &folder : keptBelow(workDir->path()))
+        kept = kept || (log.contains(folder) && holdsSession(folder, lastOfH));
+    QVERIFY2(kept, qPrintable(log));
+    QVERIFY(s.quit());
+}
+
+namespace {
+// A temporary of the autosave's pending problem file in dir, as a kill in
+// its write leaves it, untouched for ten minutes.
+QString leftTemporary(const QString &dir)
+{
+    const QString path = dir + '/' + CountedSaveFile::temporaryName(".qvnpb.pending");
+    const struct timeval old[2] = {{::time(nullptr) - 600, 0}, {::time(nullptr) - 600, 0}};
+    if (!FileKit::write(path, "cut") || ::utimes(QFile::encodeName(path).constData(), old) != 0)
+        return QString();
+    return path;
+}
+} // namespace
+
+// Temporaries a kill left in a folder no run writes any more go, though
+// other runs are open: in the working directory the holder leaves for
+// another, and in the folder of a run apart that ended, once a start names it.
+void TestTwoRuns::leftFoldersSwept()
+{
+    const QString w1 = workDir->filePath("W1");
+    const QString w2 = workDir->filePath("W2");
+    QVERIFY(QDir().mkpath(w1) && QDir().mkpath(w2));
+    startShared(w1);
+    Run a(sandbox->store.path());
+    Run b(sandbox->store.path());
+    QVERIFY(a.started && b.started);
+    QVERIFY(a.send("put ORDER Petersen 0", "put") && a.send("tick", "ticked"));
+    QVERIFY(b.send("put SIZE paw 3", "put") && b.send("tick", "ticked"));
+    const QStringList apart = keptBelow(w1);
+    QCOMPARE(apart.size(), 1);
+    const QString inW1 = leftTemporary(w1);
+    const QString inApart = leftTemporary(apart.first());
+    QVERIFY(!inW1.isEmpty() && !inApart.isEmpty());
+    QVERIFY(a.send("wd " + QFile::encodeName(w2), "chosen"));
+    QVERIFY2(!QFileInfo::exists(inW1), qPrintable(inW1));
+    QVERIFY(b.end(SIGKILL));
+    {
+        Run c(sandbox->store.path());
+        QVERIFY(c.started);
+        QVERIFY2(foldersNamed(c.told.value("boxes")).contains(apart.first()), qPrintable(c.told.value("boxes")));
+        QVERIFY2(!QFileInfo::exists(inApart), qPrintable(inApart));
+        QVERIFY(c.end(SIGKILL));
+    }
+    QVERIFY(a.quit());
+}
+
+// The run that held the place saved last in the per-user folder, its
+// working directory taking no file then, and is killed; a run beside it
+// takes the place over at its quit. That last save, with its layout, is
+// kept aside in a folder the next start names.
+void TestTwoRuns::takeOverKeepsTheStandInCopy()
+{
+    const QString w1 = workDir->filePath("W1");
+    QVERIFY(QDir().mkpath(w1));
+    startShared(w1);
+    Run a(sandbox->store.path());
+    Run b(sandbox->store.path());
+    QVERIFY(a.started && b.started);
+    QVERIFY(a.send("put ORDER Petersen 0", "put") && a.send("tick", "ticked"));
+    // A folder in the pending file's stead: the working directory takes no save.
+    const QString blocker = SessionFolder::pendingPath(Problem::autosavePath(w1));
+    QVERIFY(QDir().mkpath(blocker));
+    QVERIFY(a.send("graph C6 2", "put") && a.send("tick", "ticked"));
+    QVERIFY2(a.told.value("log").contains("instead"), qPrintable(a.told.value("log")));
+    const QByteArray lastOfA =
+        SessionFolder::filesPrint(a.told.value("problem").toLatin1(), a.told.value("graphfile").toLatin1());
+    QVERIFY(QDir().rmdir(blocker));
+    QVERIFY(a.end(SIGKILL));
+    QVERIFY(b.send("put SIZE paw 3", "put"));
+    const Session lastOfB = b.board();
+    QVERIFY(b.quit());
+    Session back;
+    const QString told = startHere(calculus.get(), back);
+    QCOMPARE(back, lastOfB);
+    bool kept = false;
+    for (const QString &folder : foldersNamed(told))
+        kept = kept || SessionFolder(folder).sessionPrint() == lastOfA;
+    QVERIFY2(kept, qPrintable(told + "\n" + b.told.value("log")));
+}
+
+void TestTwoRuns::takeOverByChoiceKeepsThePlaceLeft_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("the folder the place was in takes files") << false;
+    QTest::newRow("the folder the place was in is read-only") << true;
+}
+
+// The run that held the place is killed; a run beside it takes the place
+// over by choosing another working directory. What the place held, the
+// killed run's last save with its layout, is kept aside before anything is
+// written over it, in a folder the next start names, also when the folder
+// it is in takes no file any more.
+void TestTwoRuns::takeOverByChoiceKeepsThePlaceLeft()
+{
+    QFETCH(bool, readOnly);
+    if (readOnly && !smallDisks)
+        QSKIP("a read-only disk needs a mount namespace of this test's own (root)");
+    std::unique_ptr<SmallFolder> disk;
+    const QString w1 = workDir->filePath("W1");
+    const QString w2 = workDir->filePath("W2");
+    QVERIFY(QDir().mkpath(w1) && QDir().mkpath(w2));
+    if (readOnly) {
+        disk.reset(new SmallFolder(w1));
+        QVERIFY2(disk->fault.isEmpty(), qPrintable(disk->fault));
+    }
+    startShared(w1);
+    Run a(sandbox->store.path());
+    Run b(sandbox->store.path());
+    QVERIFY(a.started && b.started);
+    QVERIFY(a.send("put ORDER Petersen 0", "put") && a.send("tick", "ticked"));
+    const QByteArray lastOfA =
+        SessionFolder::filesPrint(a.told.value("problem").toLatin1(), a.told.value("graphfile").toLatin1());
+    QVERIFY(b.send("put SIZE paw 3", "put"));
+    QVERIFY(a.end(SIGKILL));
+    if (readOnly)
+        QVERIFY(disk->fail(true));
+    QVERIFY(b.send("wd " + QFile::encodeName(w2), "chosen"));
+    QVERIFY(b.send("graph C6 2", "put") && b.send("tick", "ticked"));
+    const Session lastOfB = b.board();
+    QVERIFY(b.quit());
+    Session back;
+    const QString told = startHere(calculus.get(), back);
+    QCOMPARE(back, lastOfB);
+    bool kept = false;
+    for (const QString &folder : foldersNamed(told))
+        kept = kept || SessionFolder(folder).sessionPrint() == lastOfA;
+    QVERIFY2(kept, qPrintable(told + "\n" + b.told.value("log")));
+}
+
+void TestTwoRuns::choiceThatTakesNoFile_data()
+{
+    QTest::addColumn<bool>("dataReadOnly");
+    QTest::newRow("the per-user folder takes the files") << false;
+    QTest::newRow("the per-user folder read-only too") << true;
+}
+
+// A working directory chosen on a read-only disk: the box says where the
+// work is autosaved, which is never a folder that took nothing.
+void TestTwoRuns::choiceThatTakesNoFile()
+{
+    QFETCH(bool, dataReadOnly);
+    if (!smallDisks)
+        QSKIP("read-only disks need a mount namespace of this test's own (root)");
+    SmallFolder w(workDir->filePath("W"));
+    QVERIFY2(w.fault.isEmpty(), qPrintable(w.fault));
+    QVERIFY(w.fail(true));
+    std::unique_ptr<SmallFolder> data;
+    if (dataReadOnly) {
+        data.reset(new SmallFolder(ShellSandbox::dataFolder()));
+        QVERIFY2(data->fault.isEmpty(), qPrintable(data->fault));
+        Run first(sandbox->store.path());
+        QVERIFY(first.started && first.quit());
+        QVERIFY(data->fail(true));
+    }
+    QSettings().setValue("reload", true);
+    Run a(sandbox->store.path());
+    QVERIFY(a.started && a.send("put ORDER Petersen 0", "put"));
+    QVERIFY(a.send("wd " + QFile::encodeName(w.path), "chosen"));
+    const QString warned = a.told.value("warned");
+    QVERIFY2(warned.contains("Cannot write to " + w.path), qPrintable(warned));
+    QVERIFY2(warned.contains("autosaved in " + ShellSandbox::dataFolder()) != dataReadOnly, qPrintable(warned));
+    if (dataReadOnly)
+        QVERIFY2(warned.contains("kept in the settings alone"), qPrintable(warned));
+    const Session last = a.board();
+    QVERIFY(a.quit());
+    Session back;
+    startHere(calculus.get(), back);
+    QCOMPARE(back, last);
+}
+
+// A start beside the run that holds the place brings back that run's
+// session; its first save finds no folder of its own that takes a file. Its
+// log says that another run writes where the session is kept, not only
+// that the files could not be written.
+void TestTwoRuns::startBesideWhereNothingTakesItsSave()
+{
+    if (!smallDisks)
+        QSKIP("read-only disks need a mount namespace of this test's own (root)");
+    SmallFolder w1(workDir->filePath("W1"));
+    SmallFolder data(ShellSandbox::dataFolder());
+    QVERIFY2(w1.fault.isEmpty() && data.fault.isEmpty(), qPrintable(w1.fault + data.fault));
+    startShared(w1.path);
+    {
+        Run first(sandbox->store.path());
+        QVERIFY(first.started && first.quit());
+    }
+    QVERIFY(data.fail(true));
+    Run a(sandbox->store.path());
+    QVERIFY(a.started && a.send("put ORDER Petersen 0", "put") && a.send("tick", "ticked"));
+    QVERIFY(w1.fail(true));
+    Run b(sandbox->store.path());
+    QVERIFY(b.started);
+    QCOMPARE(b.board(), a.board());
+    QVERIFY(b.send("tick", "ticked"));
+    const QString log = b.told.value("log");
+    QVERIFY2(log.contains("Cannot write ") && log.contains("Another run of the program writes where the session is kept"),
+             qPrintable(log));
+    QVERIFY(b.end(SIGKILL));
+    QVERIFY(w1.setState(0) && data.setState(0));
+    QVERIFY(a.quit());
+}
+
+void TestTwoRuns::lastSessionKeptOnceTheDiskTakesIt_data()
+{
+    QTest::addColumn<bool>("freed");
+    QTest::newRow("the disk takes files again") << true;
+    QTest::newRow("the disk stays full: the quit says so") << false;
+}
+
+// Reload environment unticked, and the working directory full at the start:
+// the last session cannot be kept aside, so nothing of the run is saved
+// over it. Once the disk takes files again, the next save keeps it aside
+// first, then saves the run's own session; a quit before that says its
+// session is not kept.
+void TestTwoRuns::lastSessionKeptOnceTheDiskTakesIt()
+{
+    QFETCH(bool, freed);
+    if (!smallDisks)
+        QSKIP("a disk that fills needs a mount namespace of this test's own (root)");
+    SmallFolder w1(workDir->filePath("W1"));
+    QVERIFY2(w1.fault.isEmpty(), qPrintable(w1.fault));
+    startShared(w1.path);
+    Session first;
+    {
+        Run r(sandbox->store.path());
+        QVERIFY(r.started && r.send("put ORDER Petersen 0", "put"));
+        first = r.board();
+        QVERIFY(r.quit());
+    }
+    QSettings().setValue("reload", false);
+    QVERIFY(w1.fail(false));
+    Run s(sandbox->store.path());
+    QVERIFY(s.started);
+    QVERIFY2(s.told.value("boxes").contains("could not be kept aside"), qPrintable(s.told.value("boxes")));
+    QVERIFY(s.send("put SIZE paw 3", "put") && s.send("tick", "ticked"));
+    QVERIFY(holdsSession(w1.path, first));
+    if (!freed) {
+        QVERIFY(s.quit());
+        QVERIFY2(s.told.value("boxes").contains("This session is not kept for the next start"),
+                 qPrintable(s.told.value("boxes")));
+        QVERIFY(holdsSession(w1.path, first));
+        return;
+    }
+    QVERIFY(w1.setState(0));
+    QVERIFY(s.send("tick", "ticked"));
+    const QString log = s.told.value("log");
+    QVERIFY2(holdsSession(w1.path, s.board()), qPrintable(log));
+    bool kept = false;
+    for (const QString &folder : keptBelow(w1.path))
+        kept = kept || (holdsSession(folder, first) && log.contains(folder));
+    QVERIFY2(kept, qPrintable(log));
+    QVERIFY(s.quit());
 }
 
 int main(int argc, char **argv)
