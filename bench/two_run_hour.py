@@ -267,6 +267,16 @@ def sessions_below(top):
     return found
 
 
+def remount_read_only(folder, options):
+    """A remount read-only is refused ("busy") while a run has a file there
+    open for writing: tried again a few times; false when it never went."""
+    for attempt in range(5):
+        if subprocess.run(["mount", "-o", options, folder], stderr=subprocess.DEVNULL).returncode == 0:
+            return True
+        time.sleep(0.05 * (attempt + 1))
+    return False
+
+
 class Disk:
     """A working directory that is a small file system of its own: it fills
     up, turns read-only, and takes files again."""
@@ -295,8 +305,8 @@ class Disk:
                 pass
             finally:
                 os.close(fd)
-        if state == "read-only":
-            subprocess.run(["mount", "-o", "remount,ro", self.folder], check=True)
+        if state == "read-only" and not remount_read_only(self.folder, "remount,ro"):
+            state = "free"
         self.state = state
 
 
@@ -311,13 +321,16 @@ class ReadOnlyMount:
 
     def set(self, state):
         if state == self.state:
-            return
+            return True
         if state == "read-only":
             subprocess.run(["mount", "--bind", self.folder, self.folder], check=True)
-            subprocess.run(["mount", "-o", "remount,bind,ro", self.folder], check=True)
+            if not remount_read_only(self.folder, "remount,bind,ro"):
+                subprocess.run(["umount", "-l", self.folder], check=True)
+                return False
         else:
             subprocess.run(["umount", "-l", self.folder], check=True)
         self.state = state
+        return True
 
 
 def main():
@@ -384,7 +397,7 @@ def main():
         return Run(args.program, rng.choice(envs))
     counts = {"starts": args.runs, "quit": 0, "term": 0, "int": 0, "kill": 0, "ticks": 0, "edits": 0, "stops": 0,
               "reopened": 0, "chosen yes": 0, "chosen no": 0, "named": 0, "live named": 0, "killgraph": 0,
-              "full": 0, "read-only": 0, "unlockable": 0, "silent": 0, "data read-only": 0, "unticked": 0,
+              "full": 0, "read-only": 0, "unlockable": 0, "silent": 0, "data read-only": 0, "data busy": 0, "unticked": 0,
               "not named": 0, "unsaved": 0, "unsaved unsaid": 0}
     # Folders a start named, and those a run said no start will name.
     named_ever = set()
@@ -475,10 +488,12 @@ def main():
         stopped = None
         if data_disk and minute % 4 == 1:
             # Read-only about a third of the time.
-            data_disk.set("read-only" if data_disk.state == "free" and rng.random() < 0.5 else "free")
+            wanted = "read-only" if data_disk.state == "free" and rng.random() < 0.5 else "free"
+            if not data_disk.set(wanted):
+                counts["data busy"] += 1
             if data_disk.state == "read-only":
                 counts["data read-only"] += 1
-            trace("data folder " + data_disk.state)
+            trace("data folder " + data_disk.state + ("" if data_disk.state == wanted else " (a remount was busy)"))
         if args.links and minute % 9 == 4:
             run = runs[rng.randrange(len(runs))]
             ticked = rng.random() < 0.5
@@ -676,7 +691,7 @@ def many_seeds(args):
             for line in out.splitlines():
                 if line.startswith("starts="):
                     for pair in line.replace("chosen yes", "chosen-yes").replace("chosen no", "chosen-no")\
-                            .replace("live named", "live-named").replace("data read-only", "data-read-only")\
+                            .replace("live named", "live-named").replace("data read-only", "data-read-only").replace("data busy", "data-busy")\
                             .replace("not named", "not-named").replace("unsaved unsaid", "unsaved-unsaid").split():
                         name, _, value = pair.partition("=")
                         acts[name] = acts.get(name, 0) + int(value)
