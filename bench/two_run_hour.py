@@ -437,6 +437,9 @@ def main():
     runs[0].send("reload 1", "clicked")
     for _ in range(args.runs - 1):
         runs.append(new_run())
+        # What these starts brought back the researcher goes on from, as
+        # from what every later start brings back.
+        went_on.add(runs[-1].saved)
 
     def trace(text):
         # QVN_BENCH_TRACE=1: every act on standard error, for a seed that failed.
