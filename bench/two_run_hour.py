@@ -63,6 +63,9 @@ import tempfile
 import time
 import urllib.parse
 
+# The session each board a run showed holds as the settings keys hold it
+# (keys_key), by its session_key.
+WITHOUT_LAYOUT = {}
 GRAPHS = ["Petersen", "paw", "C5", "C6", "K4", "K5", "P5", "star5", "diamond", "2K2", "C4", "P4"]
 INVARIANTS = ["ORDER", "SIZE"]
 KEPT = "Quelvan session kept "
@@ -78,6 +81,12 @@ def said_failure(text):
     """Whether a run said that a save of its session failed (or waits)."""
     return any(words in text for words in ("Cannot write ", "not kept for the next start", "could not be kept aside",
                                            "the autosave waits", "nothing of this run is saved over it"))
+
+
+def kept_in_settings(text):
+    """Whether the last failed save a run told of went to the settings alone."""
+    alone = text.rfind("the session is kept in the settings alone")
+    return alone >= 0 and alone > text.rfind("this session is not kept")
 
 
 def told_unnamed(text):
@@ -139,7 +148,9 @@ class Run:
     def session(self):
         """What the board holds, as session_of() tells a folder's files."""
         problem = self.fields.get("problem", "").encode("latin-1")
-        return session_key(problem, self.fields.get("graphfile", "").encode("latin-1"))
+        session = session_key(problem, self.fields.get("graphfile", "").encode("latin-1"))
+        WITHOUT_LAYOUT[session] = keys_key(problem, self.fields.get("graph", "").encode("latin-1"))
+        return session
 
     def send(self, command, answer):
         self.write(command)
@@ -218,6 +229,25 @@ def session_key(problem, graph):
     return hashlib.sha256(problem + b"\0" + graph).hexdigest()
 
 
+def keys_key(problem, graph_text):
+    """The session as the settings keys hold it: the problem and the graph
+    string, without the layout (told from session_key() by its form)."""
+    return "keys:" + hashlib.sha256(problem + b"\0" + graph_text).hexdigest()
+
+
+def graph_text(graph):
+    """The graph string of a graph file (order, then the matrix above its
+    diagonal, column by column), or None when it does not read."""
+    try:
+        lines = graph.split(b"\n")
+        order = int(lines[0])
+        cells = [c for c in lines[2 + order].split(b"\t") if c]
+        bits = b"".join(cells[i * order + j] for j in range(1, order) for i in range(j))
+        return b"%d %s" % (order, bits) if len(cells) == order * order else None
+    except (ValueError, IndexError):
+        return None
+
+
 def kept_folders(root):
     found = []
     for path, dirs, _ in os.walk(root):
@@ -256,6 +286,10 @@ def sessions_in(folder):
     for problem, graph in itertools.product(problems, graphs):
         if problem is not None and graph is not None:
             found.add(session_key(problem, graph))
+            # Also as the keys hold it: a session kept aside from the keys.
+            text = graph_text(graph)
+            if text is not None:
+                found.add(keys_key(problem, text))
     return found
 
 
@@ -481,9 +515,12 @@ def main():
             tick(run)
         board = run.session()
         run.end(how)
-        if how != "kill":
-            saved_now(run, board)
         said_by(run)
+        if how != "kill" and not saved_now(run, board) and kept_in_settings(run.said):
+            # No folder took its last save, the settings did: the session it
+            # ended with is there, without its layout; an earlier save in a
+            # folder is no longer its last.
+            return WITHOUT_LAYOUT[board]
         return run.last_saved
 
     minute = 0
@@ -626,6 +663,8 @@ def main():
     twice = sum(len(v) - 1 for v in sessions.values())
     current = session_of(w1)
     held = sessions_below(top)
+    # Each session gone on from, also as the keys hold it.
+    went_on |= {WITHOUT_LAYOUT[s] for s in went_on if s in WITHOUT_LAYOUT}
     lost = [s for s in set(ended) if s not in held and s not in went_on]
     for session in lost:
         print("lost: session %s" % session[:12], file=sys.stderr)
