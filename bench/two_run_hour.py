@@ -66,6 +66,8 @@ import urllib.parse
 # The session each board a run showed holds as the settings keys hold it
 # (keys_key), by its session_key.
 WITHOUT_LAYOUT = {}
+# And the digests the stamp of the settings keys gives of it (problem text, graph string).
+KEYS_DIGESTS = {}
 GRAPHS = ["Petersen", "paw", "C5", "C6", "K4", "K5", "P5", "star5", "diamond", "2K2", "C4", "P4"]
 INVARIANTS = ["ORDER", "SIZE"]
 KEPT = "Quelvan session kept "
@@ -81,12 +83,6 @@ def said_failure(text):
     """Whether a run said that a save of its session failed (or waits)."""
     return any(words in text for words in ("Cannot write ", "not kept for the next start", "could not be kept aside",
                                            "the autosave waits", "nothing of this run is saved over it"))
-
-
-def kept_in_settings(text):
-    """Whether the last failed save a run told of went to the settings alone."""
-    alone = text.rfind("the session is kept in the settings alone")
-    return alone >= 0 and alone > text.rfind("this session is not kept")
 
 
 def told_unnamed(text):
@@ -150,6 +146,8 @@ class Run:
         problem = self.fields.get("problem", "").encode("latin-1")
         session = session_key(problem, self.fields.get("graphfile", "").encode("latin-1"))
         WITHOUT_LAYOUT[session] = keys_key(problem, self.fields.get("graph", "").encode("latin-1"))
+        KEYS_DIGESTS[session] = [hashlib.sha256(self.fields.get(k, "").encode("utf-8")).hexdigest().encode()
+                                 for k in ("problem", "graph")]
         return session
 
     def send(self, command, answer):
@@ -484,6 +482,16 @@ def main():
                 fields = [urllib.parse.unquote(f) for f in line.split("\t")]
                 print("      listed: %s (%s)" % (fields[0], fields[2] if len(fields) > 2 else "kept"), file=sys.stderr)
 
+    settings_file = os.path.join(top, "store", "QuelvanTest", "tst_tworuns.conf")
+
+    def keys_hold(session):
+        """Whether the settings keys hold a board's session: their stamp
+        names the digests of its problem text and graph string."""
+        for line in (read_file(settings_file) or b"").split(b"\n"):
+            if line.startswith(b"autosave="):
+                return line[len(b"autosave="):].split(b" ")[1:] == KEYS_DIGESTS.get(session)
+        return False
+
     def said_by(run):
         for folder in told_unnamed(run.said):
             told_ever.add(folder)
@@ -494,6 +502,10 @@ def main():
         if session in sessions_below(top):
             run.last_saved = session
             return True
+        if keys_hold(session):
+            # No folder took it, the settings keys did: they hold it, without
+            # its layout, and an earlier save a folder took is no longer its last.
+            run.last_saved = WITHOUT_LAYOUT[session]
         counts["unsaved"] += 1
         if not said_failure(run.said):
             counts["unsaved unsaid"] += 1
@@ -515,12 +527,9 @@ def main():
             tick(run)
         board = run.session()
         run.end(how)
+        if how != "kill":
+            saved_now(run, board)
         said_by(run)
-        if how != "kill" and not saved_now(run, board) and kept_in_settings(run.said):
-            # No folder took its last save, the settings did: the session it
-            # ended with is there, without its layout; an earlier save in a
-            # folder is no longer its last.
-            return WITHOUT_LAYOUT[board]
         return run.last_saved
 
     minute = 0
