@@ -630,6 +630,8 @@ def main():
                 later = run.session()
                 try:
                     run.wait_for(b"ticked")
+                    # Where the save it made went (the settings keys alone, say).
+                    saved_now(run, later)
                     ended.append(run.last_saved)
                     run.end("kill")
                 except RunEnded as end:
