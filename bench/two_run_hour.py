@@ -31,7 +31,11 @@ session another open run saved last without a word of another run on its log
 (by its first tick) is counted ("silent"), as is a live folder named; either
 fails the seed as a lost session does, and so does a session ended that is
 in no folder a start named, nor one a run's log or quit said no start will
-name, nor brought back or opened ("not named"). The longest
+name, nor brought back or opened ("not named"). A save that no folder took
+but the settings keys did is the run's last, without its layout: a folder
+that holds the problem and the graph of it (one kept aside from the keys)
+holds it. The sessions the first starts brought back count as gone on from,
+as those of later starts do. The longest
 wait for a tick's or a choice's answer (the window held, plus the pipe) is
 given too.
 
