@@ -31,7 +31,11 @@ session another open run saved last without a word of another run on its log
 (by its first tick) is counted ("silent"), as is a live folder named; either
 fails the seed as a lost session does, and so does a session ended that is
 in no folder a start named, nor one a run's log or quit said no start will
-name, nor brought back or opened ("not named"). The longest
+name, nor brought back or opened ("not named"). A save that no folder took
+but the settings keys did is the run's last, without its layout: a folder
+that holds the problem and the graph of it (one kept aside from the keys)
+holds it. The sessions the first starts brought back count as gone on from,
+as those of later starts do. The longest
 wait for a tick's or a choice's answer (the window held, plus the pipe) is
 given too.
 
@@ -63,6 +67,11 @@ import tempfile
 import time
 import urllib.parse
 
+# The session each board a run showed holds as the settings keys hold it
+# (keys_key), by its session_key.
+WITHOUT_LAYOUT = {}
+# And the digests the stamp of the settings keys gives of it (problem text, graph string).
+KEYS_DIGESTS = {}
 GRAPHS = ["Petersen", "paw", "C5", "C6", "K4", "K5", "P5", "star5", "diamond", "2K2", "C4", "P4"]
 INVARIANTS = ["ORDER", "SIZE"]
 KEPT = "Quelvan session kept "
@@ -139,7 +148,11 @@ class Run:
     def session(self):
         """What the board holds, as session_of() tells a folder's files."""
         problem = self.fields.get("problem", "").encode("latin-1")
-        return session_key(problem, self.fields.get("graphfile", "").encode("latin-1"))
+        session = session_key(problem, self.fields.get("graphfile", "").encode("latin-1"))
+        WITHOUT_LAYOUT[session] = keys_key(problem, self.fields.get("graph", "").encode("latin-1"))
+        KEYS_DIGESTS[session] = [hashlib.sha256(self.fields.get(k, "").encode("utf-8")).hexdigest().encode()
+                                 for k in ("problem", "graph")]
+        return session
 
     def send(self, command, answer):
         self.write(command)
@@ -218,6 +231,25 @@ def session_key(problem, graph):
     return hashlib.sha256(problem + b"\0" + graph).hexdigest()
 
 
+def keys_key(problem, graph_text):
+    """The session as the settings keys hold it: the problem and the graph
+    string, without the layout (told from session_key() by its form)."""
+    return "keys:" + hashlib.sha256(problem + b"\0" + graph_text).hexdigest()
+
+
+def graph_text(graph):
+    """The graph string of a graph file (order, then the matrix above its
+    diagonal, column by column), or None when it does not read."""
+    try:
+        lines = graph.split(b"\n")
+        order = int(lines[0])
+        cells = [c for c in lines[2 + order].split(b"\t") if c]
+        bits = b"".join(cells[i * order + j] for j in range(1, order) for i in range(j))
+        return b"%d %s" % (order, bits) if len(cells) == order * order else None
+    except (ValueError, IndexError):
+        return None
+
+
 def kept_folders(root):
     found = []
     for path, dirs, _ in os.walk(root):
@@ -256,6 +288,10 @@ def sessions_in(folder):
     for problem, graph in itertools.product(problems, graphs):
         if problem is not None and graph is not None:
             found.add(session_key(problem, graph))
+            # Also as the keys hold it: a session kept aside from the keys.
+            text = graph_text(graph)
+            if text is not None:
+                found.add(keys_key(problem, text))
     return found
 
 
@@ -265,6 +301,16 @@ def sessions_below(top):
     for path, _, _ in os.walk(top):
         found |= sessions_in(path)
     return found
+
+
+def remount_read_only(folder, options):
+    """A remount read-only is refused ("busy") while a run has a file there
+    open for writing: tried again a few times; false when it never went."""
+    for attempt in range(5):
+        if subprocess.run(["mount", "-o", options, folder], stderr=subprocess.DEVNULL).returncode == 0:
+            return True
+        time.sleep(0.05 * (attempt + 1))
+    return False
 
 
 class Disk:
@@ -295,8 +341,8 @@ class Disk:
                 pass
             finally:
                 os.close(fd)
-        if state == "read-only":
-            subprocess.run(["mount", "-o", "remount,ro", self.folder], check=True)
+        if state == "read-only" and not remount_read_only(self.folder, "remount,ro"):
+            state = "free"
         self.state = state
 
 
@@ -311,13 +357,16 @@ class ReadOnlyMount:
 
     def set(self, state):
         if state == self.state:
-            return
+            return True
         if state == "read-only":
             subprocess.run(["mount", "--bind", self.folder, self.folder], check=True)
-            subprocess.run(["mount", "-o", "remount,bind,ro", self.folder], check=True)
+            if not remount_read_only(self.folder, "remount,bind,ro"):
+                subprocess.run(["umount", "-l", self.folder], check=True)
+                return False
         else:
             subprocess.run(["umount", "-l", self.folder], check=True)
         self.state = state
+        return True
 
 
 def main():
@@ -384,7 +433,7 @@ def main():
         return Run(args.program, rng.choice(envs))
     counts = {"starts": args.runs, "quit": 0, "term": 0, "int": 0, "kill": 0, "ticks": 0, "edits": 0, "stops": 0,
               "reopened": 0, "chosen yes": 0, "chosen no": 0, "named": 0, "live named": 0, "killgraph": 0,
-              "full": 0, "read-only": 0, "unlockable": 0, "silent": 0, "data read-only": 0, "unticked": 0,
+              "full": 0, "read-only": 0, "unlockable": 0, "silent": 0, "data read-only": 0, "data busy": 0, "unticked": 0,
               "not named": 0, "unsaved": 0, "unsaved unsaid": 0}
     # Folders a start named, and those a run said no start will name.
     named_ever = set()
@@ -424,6 +473,9 @@ def main():
     runs[0].send("reload 1", "clicked")
     for _ in range(args.runs - 1):
         runs.append(new_run())
+        # What these starts brought back the researcher goes on from, as
+        # from what every later start brings back.
+        went_on.add(runs[-1].saved)
 
     def trace(text):
         # QVN_BENCH_TRACE=1: every act on standard error, for a seed that failed.
@@ -433,6 +485,16 @@ def main():
             for line in listed.decode("utf-8", "replace").splitlines():
                 fields = [urllib.parse.unquote(f) for f in line.split("\t")]
                 print("      listed: %s (%s)" % (fields[0], fields[2] if len(fields) > 2 else "kept"), file=sys.stderr)
+
+    settings_file = os.path.join(top, "store", "QuelvanTest", "tst_tworuns.conf")
+
+    def keys_hold(session):
+        """Whether the settings keys hold a board's session: their stamp
+        names the digests of its problem text and graph string."""
+        for line in (read_file(settings_file) or b"").split(b"\n"):
+            if line.startswith(b"autosave="):
+                return line[len(b"autosave="):].split(b" ")[1:] == KEYS_DIGESTS.get(session)
+        return False
 
     def said_by(run):
         for folder in told_unnamed(run.said):
@@ -444,6 +506,10 @@ def main():
         if session in sessions_below(top):
             run.last_saved = session
             return True
+        if keys_hold(session):
+            # No folder took it, the settings keys did: they hold it, without
+            # its layout, and an earlier save a folder took is no longer its last.
+            run.last_saved = WITHOUT_LAYOUT[session]
         counts["unsaved"] += 1
         if not said_failure(run.said):
             counts["unsaved unsaid"] += 1
@@ -475,10 +541,12 @@ def main():
         stopped = None
         if data_disk and minute % 4 == 1:
             # Read-only about a third of the time.
-            data_disk.set("read-only" if data_disk.state == "free" and rng.random() < 0.5 else "free")
+            wanted = "read-only" if data_disk.state == "free" and rng.random() < 0.5 else "free"
+            if not data_disk.set(wanted):
+                counts["data busy"] += 1
             if data_disk.state == "read-only":
                 counts["data read-only"] += 1
-            trace("data folder " + data_disk.state)
+            trace("data folder " + data_disk.state + ("" if data_disk.state == wanted else " (a remount was busy)"))
         if args.links and minute % 9 == 4:
             run = runs[rng.randrange(len(runs))]
             ticked = rng.random() < 0.5
@@ -566,6 +634,8 @@ def main():
                 later = run.session()
                 try:
                     run.wait_for(b"ticked")
+                    # Where the save it made went (the settings keys alone, say).
+                    saved_now(run, later)
                     ended.append(run.last_saved)
                     run.end("kill")
                 except RunEnded as end:
@@ -608,6 +678,8 @@ def main():
     twice = sum(len(v) - 1 for v in sessions.values())
     current = session_of(w1)
     held = sessions_below(top)
+    # Each session gone on from, also as the keys hold it.
+    went_on |= {WITHOUT_LAYOUT[s] for s in went_on if s in WITHOUT_LAYOUT}
     lost = [s for s in set(ended) if s not in held and s not in went_on]
     for session in lost:
         print("lost: session %s" % session[:12], file=sys.stderr)
@@ -676,7 +748,7 @@ def many_seeds(args):
             for line in out.splitlines():
                 if line.startswith("starts="):
                     for pair in line.replace("chosen yes", "chosen-yes").replace("chosen no", "chosen-no")\
-                            .replace("live named", "live-named").replace("data read-only", "data-read-only")\
+                            .replace("live named", "live-named").replace("data read-only", "data-read-only").replace("data busy", "data-busy")\
                             .replace("not named", "not-named").replace("unsaved unsaid", "unsaved-unsaid").split():
                         name, _, value = pair.partition("=")
                         acts[name] = acts.get(name, 0) + int(value)

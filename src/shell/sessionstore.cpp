@@ -700,13 +700,20 @@ bool SessionStore::keepPlaceAside(const QByteArray &settingsBytes, const QList<S
             where << copy.files->dir;
         if (copy.keys)
             where << settings.fileName();
+        const QString what = QStringLiteral("the session another run of the program saved in ")
+                             + where.join(QStringLiteral(" and "))
+                             + QStringLiteral(", before a later run wrote its own there");
         // Kept once: a folder kept aside that holds these very files serves
-        // (the folder kept in is never the place itself).
+        // (the folder kept in is never the place itself), the folder the
+        // place was in among them; one not listed is listed as named, for
+        // the next start to name and no run to drop.
         const QByteArray problem = copy.files ? copy.files->problem : settingsProblem.toLatin1();
-        if (!SessionFolder::keptAlready(parent, problem, copy.files ? copy.files->graph : QByteArray(), besides,
-                                        copy.files ? QString() : settingsGraph)
-                 .isEmpty())
+        const QString already = SessionFolder::keptAlready(parent, problem, copy.files ? copy.files->graph : QByteArray(),
+                                                           besides, copy.files ? QString() : settingsGraph);
+        if (!already.isEmpty()) {
+            listKept(already, what, KeptNotes::Named);
             continue;
+        }
         const QString folder = SessionFolder::keptName(parent);
         QString failed;
         if (copy.files) {
@@ -731,9 +738,6 @@ bool SessionStore::keepPlaceAside(const QByteArray &settingsBytes, const QList<S
                 LogKind::Error);
             return false;
         }
-        const QString what = QStringLiteral("the session another run of the program saved in ")
-                             + where.join(QStringLiteral(" and "))
-                             + QStringLiteral(", before a later run wrote its own there");
         if (listKept(folder, what, KeptNotes::Kept))
             log(folder + QStringLiteral(" keeps ") + what + QLatin1Char('.'), LogKind::Kept);
     }

@@ -259,10 +259,7 @@ bool SessionStore::keepOtherAside(const QString &dir, const Board *board, QStrin
     // shown in a box, already: listed again as named, no run drops it.
     const QString what = QStringLiteral("the session saved in ") + dir
                          + QStringLiteral(" before this program's saves of another session went there");
-    if (FolderIdentity::same(kept, made))
-        listKept(kept, what, KeptNotes::Kept);
-    else
-        KeptNotes::add(dataFolder(), kept, what, KeptNotes::Named);
+    listKept(kept, what, FolderIdentity::same(kept, made) ? KeptNotes::Kept : KeptNotes::Named);
     return true;
 }
 

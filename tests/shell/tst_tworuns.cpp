@@ -404,6 +404,15 @@ QStringList foldersNamed(const QString &text)
     return folders;
 }
 
+// Whether a folder the text names holds the files whose print is given.
+bool namesFiles(const QString &text, const QByteArray &print)
+{
+    for (const QString &folder : foldersNamed(text))
+        if (SessionFolder(folder).sessionPrint() == print)
+            return true;
+    return false;
+}
+
 // The folders a run's log or its quit says no start will name (the list
 // of folders kept aside could not take them).
 QStringList foldersUnnamed(const QString &text)
@@ -549,6 +558,8 @@ private slots:
     void takeOverByChoiceKeepsThePlaceLeft_data();
     void takeOverByChoiceKeepsThePlaceLeft();
     void takeOverKeepsTheStandInCopy();
+    void takeOverFromAKeptFolderNamesIt_data();
+    void takeOverFromAKeptFolderNamesIt();
     void choiceThatTakesNoFile_data();
     void choiceThatTakesNoFile();
     void startBesideWhereNothingTakesItsSave();
@@ -2357,10 +2368,53 @@ void TestTwoRuns::takeOverKeepsTheStandInCopy()
     Session back;
     const QString told = startHere(calculus.get(), back);
     QCOMPARE(back, lastOfB);
-    bool kept = false;
-    for (const QString &folder : foldersNamed(told))
-        kept = kept || SessionFolder(folder).sessionPrint() == lastOfA;
-    QVERIFY2(kept, qPrintable(told + "\n" + b.told.value("log")));
+    QVERIFY2(namesFiles(told, lastOfA), qPrintable(told + "\n" + b.told.value("log")));
+}
+
+void TestTwoRuns::takeOverFromAKeptFolderNamesIt_data()
+{
+    // How the run that held the place ended, and where both folders kept
+    // aside are: in the per-user folder, or beside the working directory.
+    QTest::addColumn<bool>("killed");
+    QTest::addColumn<bool>("inData");
+    QTest::newRow("quit, in the per-user folder") << false << true;
+    QTest::newRow("killed, in the per-user folder") << true << true;
+    QTest::newRow("quit, beside the working directory") << false << false;
+}
+
+// The run that holds the place reopened a folder kept aside K, where its
+// last save stays; a run beside it reopened another one beside K and takes
+// the place over at its quit. K, which holds that last save byte for byte,
+// serves as the folder that keeps it, and the next start names it.
+void TestTwoRuns::takeOverFromAKeptFolderNamesIt()
+{
+    QFETCH(bool, killed);
+    QFETCH(bool, inData);
+    const QString w1 = workDir->filePath("W1");
+    QVERIFY(QDir().mkpath(w1));
+    startShared(w1);
+    const QString parent = inData ? ShellSandbox::dataFolder() : w1;
+    const QString k = SessionFolder::keptName(parent);
+    QVERIFY(QDir().mkpath(k));
+    const QString k2 = SessionFolder::keptName(parent);
+    QVERIFY(QDir().mkpath(k2));
+    Run a(sandbox->store.path());
+    QVERIFY(a.started && a.send("wd " + QFile::encodeName(k), "chosen"));
+    QVERIFY(a.send("put ORDER Petersen 0", "put") && a.send("tick", "ticked"));
+    Run b(sandbox->store.path());
+    QVERIFY(b.started && b.send("wd " + QFile::encodeName(k2), "chosen"));
+    QVERIFY(b.send("put SIZE paw 3", "put") && b.send("tick", "ticked"));
+    QVERIFY(a.send("graph C6 2", "put") && a.send("tick", "ticked"));
+    const QByteArray lastOfA =
+        SessionFolder::filesPrint(a.told.value("problem").toLatin1(), a.told.value("graphfile").toLatin1());
+    QVERIFY(killed ? a.end(SIGKILL) : a.quit());
+    QVERIFY(holdsSession(k, Session(a.told.value("problem"), a.told.value("graph"))));
+    const Session lastOfB = b.board();
+    QVERIFY(b.quit());
+    Session back;
+    const QString told = startHere(calculus.get(), back);
+    QCOMPARE(back, lastOfB);
+    QVERIFY2(namesFiles(told, lastOfA), qPrintable(told + "\n" + b.told.value("log")));
 }
 
 void TestTwoRuns::takeOverByChoiceKeepsThePlaceLeft_data()
@@ -2406,10 +2460,7 @@ void TestTwoRuns::takeOverByChoiceKeepsThePlaceLeft()
     Session back;
     const QString told = startHere(calculus.get(), back);
     QCOMPARE(back, lastOfB);
-    bool kept = false;
-    for (const QString &folder : foldersNamed(told))
-        kept = kept || SessionFolder(folder).sessionPrint() == lastOfA;
-    QVERIFY2(kept, qPrintable(told + "\n" + b.told.value("log")));
+    QVERIFY2(namesFiles(told, lastOfA), qPrintable(told + "\n" + b.told.value("log")));
 }
 
 void TestTwoRuns::choiceThatTakesNoFile_data()
