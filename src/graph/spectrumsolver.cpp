@@ -104,6 +104,25 @@ bool SpectrumSolver::solve(int n)
     return true;
 }
 
+namespace {
+
+// The block of rows linked to those of seed, linked[i] holding the rows
+// that row i has a nonzero entry with: a component of the graph.
+quint32 linkedBlock(const quint32 *linked, quint32 seed)
+{
+    quint32 block = 0;
+    for (quint32 fresh = seed; fresh;) {
+        block |= fresh;
+        quint32 next = 0;
+        for (quint32 f = fresh; f; f &= f - 1)
+            next |= linked[qCountTrailingZeroBits(f)];
+        fresh = next & ~block;
+    }
+    return block;
+}
+
+} // namespace
+
 int SpectrumSolver::linkedBlocks(int n, const quint32 *linked, quint32 *blocks)
 {
     const quint32 all = n == 32 ? ~0u : (1u << n) - 1u;
@@ -115,19 +134,6 @@ int SpectrumSolver::linkedBlocks(int n, const quint32 *linked, quint32 *blocks)
         blocks[count++] = block;
     }
     return count;
-}
-
-quint32 SpectrumSolver::linkedBlock(const quint32 *linked, quint32 seed)
-{
-    quint32 block = 0;
-    for (quint32 fresh = seed; fresh;) {
-        block |= fresh;
-        quint32 next = 0;
-        for (quint32 f = fresh; f; f &= f - 1)
-            next |= linked[qCountTrailingZeroBits(f)];
-        fresh = next & ~block;
-    }
-    return block;
 }
 
 namespace {

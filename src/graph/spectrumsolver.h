@@ -88,10 +88,6 @@ public:
     // How many blocks of linked rows the last solve found.
     int blocks() const { return blockCount; }
 
-    // The block of rows linked to those of seed, linked[i] holding the rows
-    // that row i has a nonzero entry with: a component of the graph.
-    static quint32 linkedBlock(const quint32 *linked, quint32 seed);
-
     // The eigenvalues of the symmetric tridiagonal matrix of order n with
     // diagonal diagonal[0..n-1] and off-diagonal offDiagonal[0..n-2] (entry i
     // joins rows i and i + 1), increasing into out, by bisection on Sturm

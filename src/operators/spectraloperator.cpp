@@ -320,13 +320,14 @@ bool SpectralOperator::loadScaled(const SpectrumSolver &solver)
     // 4096 where 1 is meant); a row of 0.5 beside a block of integers
     // rounds nothing of the block.
     const quint32 all = n == 32 ? ~0u : (1u << n) - 1u;
-    roundedRows = integers ? 0u : all;
-    // The blocks, and those with an entry that is no integer (a nonzero
-    // entry links its row and column), where there are several.
-    quint32 linked[SpectrumSolver::MAX_ORDER] = {};
-    const bool apart = !integers && solver.blocks() > 1;
-    if (apart) {
-        quint32 fractions = 0;
+    // The blocks, and the rows with an entry that is no integer (a nonzero
+    // entry links its row and column); one block where there are no others.
+    quint32 blocks[SpectrumSolver::MAX_ORDER] = {all};
+    int count = 1;
+    quint32 fractions = integers ? 0u : all;
+    if (!integers && solver.blocks() > 1) {
+        quint32 linked[SpectrumSolver::MAX_ORDER] = {};
+        fractions = 0;
         for (int i = 0; i < n; ++i)
             for (int j = 0; j <= i; ++j) {
                 const double x = m[i][j];
@@ -337,20 +338,16 @@ bool SpectralOperator::loadScaled(const SpectrumSolver &solver)
                 if (!IntegerMatrix::integral(x))
                     fractions |= 1u << i;
             }
-        roundedRows = 0;
-        for (quint32 left = all; left;) {
-            const quint32 block = SpectrumSolver::linkedBlock(linked, left & (~left + 1u));
-            left &= ~block;
-            if (block & fractions)
-                roundedRows |= block;
-        }
+        count = SpectrumSolver::linkedBlocks(n, linked, blocks);
     }
+    roundedRows = 0;
     double widest = 0.0;
-    for (quint32 left = roundedRows; left;) {
-        const quint32 block = apart ? SpectrumSolver::linkedBlock(linked, left & (~left + 1u)) : left;
-        left &= ~block;
+    for (int k = 0; k < count; ++k) {
+        if (!(blocks[k] & fractions))
+            continue;
+        roundedRows |= blocks[k];
         double squares = 0.0;
-        for (quint32 r = block; r; r &= r - 1)
+        for (quint32 r = blocks[k]; r; r &= r - 1)
             squares += rowSquares[qCountTrailingZeroBits(r)];
         widest = std::fmax(widest, std::ldexp(std::sqrt(squares) * (1.0 + 0x1p-40), -500) + 0x1p-1060);
     }
