@@ -88,6 +88,31 @@ using Matrix = ItemKit::Matrix;
 using OperatorKit::allIntegers;
 using Spectrum = std::vector<long double>; // exact, decreasing
 
+// For each row, whether the block of rows it is linked with (by nonzero
+// entries) holds only integers up to 2^53, which the items take as exact:
+// the rounding of every other block is weighed.
+QVector<bool> exactBlocks(const Matrix &m)
+{
+    const int n = m.size();
+    quint32 linked[SpectrumSolver::MAX_ORDER] = {};
+    quint32 fractions = 0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            if (i != j && m[i][j] != 0.0)
+                linked[i] |= 1u << j;
+            if (!allIntegers({{m[i][j]}}))
+                fractions |= 1u << i;
+        }
+    quint32 blocks[SpectrumSolver::MAX_ORDER];
+    const int count = SpectrumSolver::linkedBlocks(n, linked, blocks);
+    QVector<bool> exact(n);
+    for (int k = 0; k < count; ++k)
+        for (int i = 0; i < n; ++i)
+            if ((blocks[k] >> i) & 1u)
+                exact[i] = !(blocks[k] & fractions);
+    return exact;
+}
+
 Matrix fill(int n, const std::function<double(int, int)> &cell)
 {
     Matrix m(n, QVector<double>(n));
@@ -674,9 +699,10 @@ void TestSpectralRule::knownSpectra()
                 QVERIFY2(problem.isEmpty(), qPrintable(where + QStringLiteral(": ") + problem));
             }
             // Integers up to 2^53 are taken as exact, fractions as rounded
-            // (their enclosures widened): a scale that makes a matrix of
-            // fractions one of integers may show what the fractions refuse.
-            if (smallest > 0 && std::ldexp(smallest, std::min(e, 0)) > 1e-7L && allIntegers(m) == allIntegers(k.m)) {
+            // (their enclosures widened), block by block: a scale that makes
+            // a block of fractions one of integers, or the reverse, may show
+            // what the other refuses, or another value within its promise.
+            if (smallest > 0 && std::ldexp(smallest, std::min(e, 0)) > 1e-7L && exactBlocks(m) == exactBlocks(k.m)) {
                 ++compared;
                 QVERIFY2(values.error == plain.error, qPrintable(where + QStringLiteral(": the verdict changed")));
                 for (int i = 0; i < values.value.size(); ++i)
@@ -1712,8 +1738,15 @@ void TestSpectralRule::roundedGradedAgainstMeant()
         const long double la = static_cast<long double>(a) / 3, lb = static_cast<long double>(b) / 3, lc = static_cast<long double>(own) / 3;
         const long double large = (la + lc + std::sqrt((la - lc) * (la - lc) + 4 * lb * lb)) / 2;
         const long double small = static_cast<long double>(det) / 9 / large;
-        const Spectrum meant{large, small};
         const Matrix m{{double(la), double(lb)}, {double(lb), double(lc)}};
+        // Where every third rounds to an integer (up to 2^53), that integer
+        // matrix is the one the items take as meant.
+        const __int128 ia = static_cast<__int128>(m[0][0]), ib = static_cast<__int128>(m[0][1]), ic = static_cast<__int128>(m[1][1]);
+        const bool integral = allIntegers(m);
+        const long double ma = integral ? static_cast<long double>(ia) : la, mb = integral ? static_cast<long double>(ib) : lb,
+                          mc = integral ? static_cast<long double>(ic) : lc;
+        const long double mlarge = (ma + mc + std::sqrt((ma - mc) * (ma - mc) + 4 * mb * mb)) / 2;
+        const Spectrum meant = integral ? Spectrum{mlarge, static_cast<long double>(ia * ic - ib * ib) / mlarge} : Spectrum{large, small};
         const QString where = QStringLiteral("case %1: [[%2, %3], [%3, %4]] / 3").arg(c).arg(double(a), 0, 'g', 17).arg(double(b), 0, 'g', 17).arg(double(own), 0, 'g', 17);
         const ItemKit::Outcome values = run("EIGENVALUES", m);
         QVERIFY2(values.error ? values.toolTip == QLatin1String("EIG cannot be computed accurately") : eigenvaluesRight(values, meant).isEmpty(),
