@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSet>
 
 #include <cstdio>
 #include <cstring>
@@ -299,6 +300,16 @@ void DataLoader::addGraphs(QVector<QString> graphs)
 void DataLoader::setGraphs(QVector<QString> graphs)
 {
     static_assert(sizeof(QString) == sizeof(void *), "a string is its shared data's pointer");
+    // What a search put in and no stack has taken yet (Auto add unticked)
+    // stays in the list the next Run starts from, which hands it back: a
+    // stack setting the list never leaves it out, to be cleared unseen.
+    const QVector<QString> untaken = getWaiting();
+    if (!untaken.isEmpty()) {
+        const QSet<QString> listed(graphs.cbegin(), graphs.cend());
+        for (const QString &g : untaken)
+            if (!listed.contains(g))
+                graphs.append(g);
+    }
     {
         std::lock_guard<std::mutex> locker(listMutex);
         if (!list.isEmpty() && list.size() <= graphs.size()

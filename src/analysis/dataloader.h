@@ -31,7 +31,8 @@ class ProgressBar;
 // wait until they are added. Neither replaces the other, so a load and a
 // search's graphs reach the stacks in whichever order they come. Stacks
 // append a delivery, and hand their own graphs back with setGraphs, which
-// leaves both alone, so a delivery reaches each stack once. A load's batch
+// leaves both alone, so a delivery reaches each stack once, and keeps in the
+// list the waiting graphs it was not given. A load's batch
 // comes with the last graph it read, kept or not: the per-vertex columns of
 // the stacks take their order from it.
 //

@@ -9,6 +9,7 @@
 #include "analysis/tableprogress.h"
 #include "analysiskit.h"
 #include "dialogrecorder.h"
+#include "generatorseed.h"
 #include "items/buildcalculus.h"
 #include "items/calculus.h"
 #include "hanglimit.h"
@@ -23,6 +24,7 @@
 
 #include <atomic>
 #include <functional>
+#include <random>
 
 using AnalysisKit::Session;
 
@@ -48,6 +50,7 @@ private slots:
     void boxNamesABuildUnderWay();
     void costlyRebuildOffTheWindow_data();
     void costlyRebuildOffTheWindow();
+    void cancelNeverLosesGraphs();
 
 private:
     // Runs each step on the session, rebuilding at once or on threads.
@@ -639,6 +642,153 @@ void TestAnalystBuild::costlyRebuildOffTheWindow()
     QVERIFY(!ref.graphs.isBuilding() && !ref.vertices.isBuilding());
     QCOMPARE(s.state(), ref.state());
     QVERIFY(s.graphs.getAnalyst()->nbRows() > 0);
+}
+
+// Random acts of the Explorer (loads, Update, a halted search's graphs and
+// the start graphs it hands back, with "Auto add" ticked or not, "Add
+// graphs", one graph), each rebuild cancelled at a random graph: after every
+// act, each graph the Explorer was ever handed is in a table, waits for "Add
+// graphs" or the next Run, or the log said it was left out.
+void TestAnalystBuild::cancelNeverLosesGraphs()
+{
+    struct Gate {
+        std::atomic<int> computed{0};
+        std::atomic<int> holdAt{0};
+        QSemaphore arrived;
+        QSemaphore go;
+        ~Gate() { TableBuild::setGraphSeam(nullptr); }
+    } gate;
+    struct Release {
+        QSemaphore &go;
+        bool done = false;
+        ~Release()
+        {
+            if (!done)
+                go.release(100000);
+        }
+    };
+    // One worker, of whatever build, takes the hold (holdAt becomes -1).
+    TableBuild::setGraphSeam([&gate] {
+        int k = gate.computed.fetch_add(1) + 1;
+        if (k == gate.holdAt.load() && gate.holdAt.compare_exchange_strong(k, -1)) {
+            gate.arrived.release();
+            gate.go.tryAcquire(1, HangLimit::ms);
+        }
+    });
+    TableProgress::setShowAfter(0);
+    AnalystWidget::setBuildAtOnce(false);
+    std::mt19937_64 rng(GeneratorSeed::seed(0x5eed7a61e5ull));
+    auto below = [&rng](int n) { return int(rng() % quint64(n)); };
+    const int sequences = GeneratorSeed::cases(24);
+    int acts = 0;
+    int cancels = 0;
+    for (int sequence = 0; sequence < sequences; ++sequence) {
+        Session s({"ORDER", "SIZE"});
+        // A worker held when a check fails goes on before the session ends.
+        Release release{gate.go, false};
+        DialogRecorder dialogs;
+        QStringList log;
+        for (QObject *o : {static_cast<QObject *>(&s.graphs), static_cast<QObject *>(&s.vertices)})
+            connect(static_cast<AnalystWidget *>(o), &AnalystWidget::signal_console, o,
+                    [&log](const QString &text) { log << text; });
+        // Graphs that are nowhere else, and those a file still holds.
+        QSet<QString> kept;
+        QSet<QString> loaded;
+        const bool autoAdd = below(2);
+        QStringList story{QString("Auto add %1").arg(autoAdd ? "ticked" : "unticked")};
+        const int length = 4 + below(6);
+        for (int act = 0; act < length; ++act, ++acts) {
+            const int kind = below(5);
+            const unsigned graphSeed = unsigned(rng());
+            const int logBefore = log.size();
+            gate.computed.store(0);
+            const int holdAt = 1 + below(300);
+            gate.holdAt.store(holdAt);
+            QString what;
+            if (kind == 0) {
+                const QString file = dir.filePath(QString("list%1.dqvn3").arg(graphSeed));
+                QVERIFY(writeList(file, RandomGraphs::mixedOrders(20 + below(300), graphSeed)));
+                QVERIFY(s.load(file));
+                const QVector<QString> batch = s.loader.getBatch();
+                loaded.unite(QSet<QString>(batch.begin(), batch.end()));
+                what = QString("load of %1 graphs").arg(batch.size());
+            } else if (kind == 1) {
+                for (AnalystWidget *w : {&s.graphs, &s.vertices})
+                    w->slot_update_table();
+                what = "Update";
+            } else if (kind == 2) {
+                // Halted before its job took its start graphs: those that
+                // wait come back, and some of those the tables hold.
+                const QVector<QString> start = s.loader.getGraphs();
+                const QStringList stored = s.graphs.getGraphs();
+                const QStringList found = RandomGraphs::strings(1 + below(200), 5 + below(4), graphSeed);
+                s.loader.clear();
+                for (const QString &g : found)
+                    s.loader.addGraph(g);
+                int back = 0;
+                for (const QString &g : start)
+                    if (!stored.contains(g) || below(8) == 0) {
+                        s.loader.addStartGraph(g);
+                        ++back;
+                    }
+                kept.unite(QSet<QString>(found.begin(), found.end()));
+                if (autoAdd) {
+                    s.graphs.slot_data_loaded();
+                    s.vertices.slot_data_loaded();
+                }
+                what = QString("search: %1 found, %2 handed back").arg(found.size()).arg(back);
+            } else if (kind == 3) {
+                s.graphs.slot_data_loaded();
+                s.vertices.slot_data_loaded();
+                what = "Add graphs";
+            } else {
+                const QString g = RandomGraphs::strings(1, 4 + below(5), graphSeed).first();
+                for (AnalystWidget *w : {&s.graphs, &s.vertices})
+                    w->addGraph(g);
+                kept.insert(g);
+                what = "one graph " + g;
+            }
+            const auto building = [&s] { return s.graphs.isBuilding() || s.vertices.isBuilding(); };
+            QVERIFY(QTest::qWaitFor([&] { return gate.arrived.available() > 0 || !building(); }, HangLimit::ms));
+            const int heldAt = gate.holdAt.exchange(0);
+            if (heldAt == -1) {
+                QVERIFY(gate.arrived.tryAcquire(1, HangLimit::ms));
+                if (building()) {
+                    what += QString(", Cancel at graph %1").arg(holdAt);
+                    s.window.cancelButton()->click();
+                    ++cancels;
+                }
+                gate.go.release();
+            }
+            QVERIFY(s.settle());
+            story << what;
+
+            QSet<QString> somewhere;
+            for (const QStringList &list : {s.graphs.getGraphs(), s.vertices.getGraphs()})
+                somewhere.unite(QSet<QString>(list.begin(), list.end()));
+            for (const QVector<QString> &list : {s.loader.getGraphs(), s.loader.getWaiting()})
+                somewhere.unite(QSet<QString>(list.begin(), list.end()));
+            bool loadLeftOut = false;
+            for (int i = logBefore; i < log.size(); ++i)
+                loadLeftOut = loadLeftOut || log.at(i).contains("of the load were not added");
+            if (loadLeftOut)
+                loaded.intersect(somewhere);
+            const bool boxed = !dialogs.of(DialogSeam::Warning).isEmpty();
+            QStringList lost;
+            for (const QSet<QString> *set : {&kept, &loaded})
+                for (const QString &g : *set)
+                    if (!somewhere.contains(g))
+                        lost << g;
+            QVERIFY2(lost.isEmpty() || boxed,
+                     qPrintable(QString("%1 graphs lost without a word (first %2) after: %3\nlog:\n%4")
+                                    .arg(lost.size())
+                                    .arg(lost.value(0))
+                                    .arg(story.join("; "))
+                                    .arg(log.join('\n'))));
+        }
+        release.done = true;
+    }
+    qInfo("%d sequences, %d acts, %d cancels", sequences, acts, cancels);
 }
 
 QTEST_MAIN(TestAnalystBuild)
